@@ -1,0 +1,37 @@
+# Shared compile settings for every target of the project.
+add_library(vobrisk_options INTERFACE)
+target_compile_options(vobrisk_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow
+                                                 -Wno-missing-field-initializers)
+if(VOBRISK_WERROR)
+  target_compile_options(vobrisk_options INTERFACE -Werror)
+endif()
+if(VOBRISK_SANITIZE)
+  target_compile_options(vobrisk_options INTERFACE -fsanitize=address,undefined
+                                                   -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(vobrisk_options INTERFACE -fsanitize=address,undefined)
+endif()
+target_include_directories(vobrisk_options INTERFACE ${PROJECT_SOURCE_DIR})
+
+# vobrisk_area_library(NAME DIR [LIBS...]): a static library of every .cpp in DIR.
+function(vobrisk_area_library name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_link_libraries(${name} PUBLIC vobrisk_options ${ARGN})
+  else()
+    add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE vobrisk_options ${ARGN})
+  endif()
+endfunction()
+
+# vobrisk_test(NAME DIR [LIBS...]): one GoogleTest program of every *_test.cpp in DIR.
+function(vobrisk_test name dir)
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_support.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE vobrisk_options GTest::gtest GTest::gtest_main GTest::gmock
+                                        vobrisk_test_support ${ARGN})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+endfunction()

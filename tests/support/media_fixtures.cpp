@@ -1,0 +1,123 @@
+#include "tests/support/media_fixtures.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+
+namespace vobrisk::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& argv, int out_fd) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    int null_fd = open("/dev/null", O_RDWR);
+    dup2(null_fd, STDIN_FILENO);
+    dup2(out_fd >= 0 ? out_fd : null_fd, STDOUT_FILENO);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int Wait(pid_t pid) {
+  if (pid < 0) return -1;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string FixtureDir() {
+  fs::path dir = fs::path(VOBRISK_BUILD_DIR) / "fixtures";
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+}  // namespace
+
+int RunProgram(const std::vector<std::string>& argv, const std::string& output_file) {
+  int fd = -1;
+  if (!output_file.empty()) {
+    fd = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  int status = Wait(Spawn(argv, fd));
+  if (fd >= 0) close(fd);
+  return status;
+}
+
+std::string CaptureProgram(const std::vector<std::string>& argv, int* status) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  pid_t pid = Spawn(argv, fds[1]);
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  ssize_t n;
+  while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int s = Wait(pid);
+  if (status) *status = s;
+  return out;
+}
+
+std::string FfmpegFixture(const std::string& name, const std::vector<std::string>& args) {
+  fs::path target = fs::path(FixtureDir()) / name;
+  if (fs::exists(target) && fs::file_size(target) > 0) return target.string();
+  fs::path tmp = target;
+  tmp += ".part" + std::to_string(getpid()) + target.extension().string();
+  std::vector<std::string> argv = {"ffmpeg",    "-nostdin", "-hide_banner",
+                                   "-loglevel", "error",    "-y"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back(tmp.string());
+  if (RunProgram(argv) != 0) {
+    fs::remove(tmp);
+    throw std::runtime_error("ffmpeg could not make fixture " + name);
+  }
+  fs::rename(tmp, target);
+  return target.string();
+}
+
+std::string DvdProgramStream(const DvdStreamSpec& spec) {
+  const char* size = spec.ntsc ? "720x480" : "720x576";
+  const char* rate = spec.ntsc ? "30000/1001" : "25";
+  char name[160];
+  std::snprintf(name, sizeof name, "dvd_%s_%s_%gs_%s%d.mpg", spec.ntsc ? "ntsc" : "pal",
+                spec.wide ? "169" : "43", spec.seconds, spec.audio.c_str(), spec.channels);
+  std::string secs = std::to_string(spec.seconds);
+  std::vector<std::string> args = {"-f", "lavfi", "-i",
+                                   std::string("testsrc2=size=") + size + ":rate=" + rate};
+  if (spec.audio != "none") {
+    args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000"});
+  }
+  args.insert(args.end(), {"-t", secs, "-map", "0:v"});
+  if (spec.audio != "none") args.insert(args.end(), {"-map", "1:a"});
+  args.insert(args.end(), {"-c:v", "mpeg2video", "-b:v", "5000k", "-maxrate", "8000k", "-bufsize",
+                           "1835k", "-g", spec.ntsc ? "18" : "15", "-bf", "2", "-aspect",
+                           spec.wide ? "16:9" : "4:3", "-pix_fmt", "yuv420p"});
+  if (spec.audio == "ac3") {
+    args.insert(args.end(), {"-c:a", "ac3", "-b:a", spec.channels == 6 ? "448k" : "192k", "-ac",
+                             std::to_string(spec.channels), "-ar", "48000"});
+  } else if (spec.audio == "mp2") {
+    args.insert(args.end(), {"-c:a", "mp2", "-b:a", "224k", "-ac", "2", "-ar", "48000"});
+  }
+  args.insert(args.end(), {"-f", "dvd", "-muxrate", "10080000", "-packetsize", "2048"});
+  return FfmpegFixture(name, args);
+}
+
+std::string ScratchDir(const std::string& name) {
+  fs::path dir = fs::path(VOBRISK_BUILD_DIR) / "scratch" / name;
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  return dir.string();
+}
+
+}  // namespace vobrisk::test

@@ -1,0 +1,38 @@
+// Test media made at test time with the ffmpeg command (never kept in git).
+// Files are cached under <build>/fixtures/ by a name derived from their recipe, so
+// a second test asking for the same stream reuses it. Safe across parallel test
+// processes: each file is written under a temporary name and renamed into place.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vobrisk::test {
+
+// Runs a program with arguments (no shell) and returns its exit status, or -1
+// when it could not be started. Output goes to the given file, or is dropped.
+int RunProgram(const std::vector<std::string>& argv, const std::string& output_file = "");
+
+// Runs a program and returns what it printed on standard output.
+std::string CaptureProgram(const std::vector<std::string>& argv, int* status = nullptr);
+
+// Makes (once) a file by running ffmpeg with `args` followed by the output path.
+// `name` is the cached file's name (with extension); it should describe the recipe.
+std::string FfmpegFixture(const std::string& name, const std::vector<std::string>& args);
+
+struct DvdStreamSpec {
+  bool ntsc = false;          // 720x480 at 29.97 fps, else 720x576 at 25 fps
+  bool wide = false;          // 16:9 display, else 4:3
+  double seconds = 5;         // running time
+  std::string audio = "ac3";  // "ac3", "mp2" or "none"
+  int channels = 2;           // 2 or 6
+};
+
+// An MPEG-2 program stream in the DVD layout (ffmpeg's dvd muxer): 2048-byte
+// packs, a navigation pack at every VOBU, moving test picture, a tone.
+std::string DvdProgramStream(const DvdStreamSpec& spec);
+
+// A scratch folder unique to the calling test, emptied first.
+std::string ScratchDir(const std::string& name);
+
+}  // namespace vobrisk::test
