@@ -1,0 +1,84 @@
+// The object through which a job describes the DVD it wants and then runs the
+// authoring engine. The engine ends its process on any fatal error, so Run
+// authors in a forked child: the caller's process always survives, gets the
+// child's status and its last error line, and can stop the child.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <string>
+
+struct menu_set;
+struct pgc_table;
+struct pgc;
+
+class CDvdDescriptionBuilder {
+ public:
+  // Run's result when the authoring child was ended by a stop.
+  static constexpr int kStopped = -2;
+  static constexpr int kMaxTitleSets = 20;
+
+  using ProgressHook = int (*)(int kind, double value);
+
+  CDvdDescriptionBuilder();  // Construct
+  virtual ~CDvdDescriptionBuilder();
+
+  CDvdDescriptionBuilder(const CDvdDescriptionBuilder&) = delete;
+  CDvdDescriptionBuilder& operator=(const CDvdDescriptionBuilder&) = delete;
+
+  // The folder that receives VIDEO_TS and AUDIO_TS. nullptr: -1, folder unchanged.
+  // A folder longer than 255 characters is refused with -1 (never cut short).
+  int SetOutputFolder(const char* folder);
+  int AddTitleSet();
+  // Command type 0 jump to title `argument` (0 means 1), 1 call the video-manager
+  // PGC, 2 call the title-set root menu, 3 and any other: no operation.
+  int AddTitleProgramChain(int type, int argument);
+  // position: 3 only file, 1 first, 2 last, 0 others; interval and duration in seconds.
+  int AddSource(const char* file, int position, int interval, int duration);
+  int MenuLanguage();
+
+  // Authors the description in a child process. Returns 0 on success, the child's
+  // exit status (1) on an authoring error (LastError() then holds its "ERR:" line),
+  // kStopped when the hook answered -1 or Stop() was called.
+  int Run();
+
+  // Receives the child's progress reports (kind 2 while reading the sources, kind 3
+  // while fixing navigation packs), each only when its value changed. Returning -1
+  // stops the authoring.
+  void SetProgressHook(ProgressHook hook);
+  // Ends a running authoring child; Run then returns kStopped. Safe to call from the
+  // progress hook, another thread or a signal handler.
+  void Stop();
+  const std::string& LastError() const;
+
+  // The builder's records, for inspection before Run.
+  const char* OutputFolder() const { return output_folder_; }
+  int TitleSetCount() const { return title_set_count_; }
+  const pgc_table* TitleTable(int title_set) const;
+  const menu_set* TitleSetMenus(int title_set) const;
+
+  // The 8 command bytes of a title program chain's post-command.
+  static void MakeTitleCommand(int type, int argument, unsigned char out[8]);
+
+ private:
+  struct TitleSetSlot {
+    menu_set* menus = nullptr;
+    pgc_table* titles = nullptr;
+    pgc_table* menu_table = nullptr;
+  };
+
+  int AuthorInThisProcess();  // the child's work; ends the process on a fatal error
+  int Relay(pid_t child, int report_fd, int log_fd);
+
+  int title_set_count_ = 0;
+  TitleSetSlot slots_[kMaxTitleSets];
+  menu_set* vmg_menus_ = nullptr;
+  pgc* first_play_ = nullptr;
+  char output_folder_[256] = {};
+
+  ProgressHook hook_ = nullptr;
+  std::string last_error_;
+  std::atomic<pid_t> child_{0};
+  std::atomic<bool> stop_requested_{false};
+};
