@@ -1,0 +1,74 @@
+// The call into the encoder library (libquillonavs.so): the 26-text argument
+// vector, the padding and bitrate choices that go into it, and loading the
+// library around every single call.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace vobrisk::jobs {
+
+// The progress callback the library calls: kinds -1/-2/-3 (probe: duration,
+// width, height), 1 (position in seconds while encoding). Returning -1 asks
+// the library to stop.
+using EncoderCallback = int (*)(int kind, double value);
+
+inline constexpr int kEncoderVectorSize = 26;
+inline constexpr const char kEncoderLibraryFile[] = "libquillonavs.so";
+inline constexpr const char kEncoderEntryName[] = "divx_to_vob";
+
+// Rates in kbit/s. The multiplex of a DVD carries at most 10.08 Mbit/s of packs.
+inline constexpr int kDvdMuxKbps = 10080;
+inline constexpr int kAudioKbps = 448;
+inline constexpr int kMaxAverageVideoKbps = 9800;
+
+// One call of the library.
+struct EncodeRequest {
+  std::string source;  // the listed file
+  std::string output;  // the intermediate file
+  int horizontal = 0;  // paddings from ComputePadding; both 0 when probing
+  int vertical = 0;
+  int probe = 0;         // 1: report duration/width/height only; 0: encode
+  int tv_mode = 0;       // 1 NTSC, else PAL
+  int aspect_ratio = 0;  // 1 16:9, else 4:3
+  int video_kbps = kMaxAverageVideoKbps;  // average video bitrate, see FitVideoBitrate
+  EncoderCallback callback = nullptr;
+};
+
+// Paddings of a w x h source (square pixels assumed) on the 720 x H frame shown
+// at 4:3 or 16:9. A positive horizontal padding means pillarbox, a positive
+// vertical padding letterbox. Returns -1 (and paddings 0, 0: plain scaling)
+// when the width or height is not positive, else 0.
+int ComputePadding(int tv_mode, int aspect_ratio, int width, int height, int* horizontal,
+                   int* vertical);
+
+// The highest video rate any moment of the stream may reach so that video and
+// audio packs stay within the DVD multiplex rate.
+int PeakVideoKbps();
+
+// The average video bitrate that makes a list of total_seconds fit the disc the
+// meter promises (single layer up to 9720 s, else dual layer); never above the
+// ceiling of 9800 kbit/s nor above PeakVideoKbps().
+int FitVideoBitrate(double total_seconds);
+
+// Frame filter chain (vector index 13) and codec options (index 23).
+std::string ScalingFilter(int tv_mode, int horizontal, int vertical);
+std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps);
+
+// The 26 texts of the vector, in order.
+std::vector<std::string> BuildEncoderVector(const EncodeRequest& request);
+
+// Where the library is looked for first: the folder of the running program.
+std::string EncoderLibraryPath();
+
+// Loads the library (the program's folder first, then the system's search),
+// calls divx_to_vob with the vector, unloads it. Returns the library's result
+// (0 success), or -1 without any call when the library or its entry cannot be
+// found; then *error names the library and the reason.
+int EncodeFile(const EncodeRequest& request, std::string* error = nullptr);
+
+// As EncodeFile, with the library taken from library_path only.
+int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
+                          std::string* error = nullptr);
+
+}  // namespace vobrisk::jobs
