@@ -8,10 +8,13 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
+namespace vobrisk::authoring {
 struct menu_set;
 struct pgc_table;
 struct pgc;
+}  // namespace vobrisk::authoring
 
 class CDvdDescriptionBuilder {
  public:
@@ -55,17 +58,25 @@ class CDvdDescriptionBuilder {
   // The builder's records, for inspection before Run.
   const char* OutputFolder() const { return output_folder_; }
   int TitleSetCount() const { return title_set_count_; }
-  const pgc_table* TitleTable(int title_set) const;
-  const menu_set* TitleSetMenus(int title_set) const;
+  const vobrisk::authoring::pgc_table* TitleTable(int title_set) const;
+  const vobrisk::authoring::menu_set* TitleSetMenus(int title_set) const;
 
   // The 8 command bytes of a title program chain's post-command.
   static void MakeTitleCommand(int type, int argument, unsigned char out[8]);
 
+  // The cell ranges of one source in seconds, {start, end}; end -1 means to the
+  // end of the source. Every range starts a chapter.
+  struct Range {
+    double start;
+    double end;
+  };
+  static std::vector<Range> ChapterRanges(int position, int interval, int duration);
+
  private:
   struct TitleSetSlot {
-    menu_set* menus = nullptr;
-    pgc_table* titles = nullptr;
-    pgc_table* menu_table = nullptr;
+    vobrisk::authoring::menu_set* menus = nullptr;
+    vobrisk::authoring::pgc_table* titles = nullptr;
+    vobrisk::authoring::pgc_table* menu_table = nullptr;
   };
 
   int AuthorInThisProcess();  // the child's work; ends the process on a fatal error
@@ -73,8 +84,8 @@ class CDvdDescriptionBuilder {
 
   int title_set_count_ = 0;
   TitleSetSlot slots_[kMaxTitleSets];
-  menu_set* vmg_menus_ = nullptr;
-  pgc* first_play_ = nullptr;
+  vobrisk::authoring::menu_set* vmg_menus_ = nullptr;
+  vobrisk::authoring::pgc* first_play_ = nullptr;
   char output_folder_[256] = {};
 
   ProgressHook hook_ = nullptr;
