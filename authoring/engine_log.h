@@ -1,0 +1,41 @@
+// Log lines of the authoring engine and its progress hook.
+//
+// Every line goes to standard error with one of the prefixes "INFO: ", "WARN: ",
+// "ERR:  " or "STAT: ". A fatal error writes its "ERR:  " line and ends the process
+// with exit status 1 (the engine runs in its own child process, so this never takes
+// the application down).
+#pragma once
+
+#include <cstdint>
+
+namespace vobrisk::authoring {
+
+// "INFO: " + text. The text carries its own line end.
+void log_info(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "WARN: " + text.
+void log_warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "ERR:  " + text, without ending the process (for multi-line messages).
+void log_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "STAT: " + text (progress lines end in "\r" themselves).
+void log_stat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Text without a prefix (line feeds between lines, continuation pieces).
+void log_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// "ERR:  " + text, then exit status 1.
+[[noreturn]] void log_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Flushes the standard streams and ends the process with exit status 1.
+[[noreturn]] void fatal_exit();
+
+// Writes a tick count as "%d.%03d" (seconds, milliseconds; both truncating).
+void log_time(int32_t ticks);
+
+// Progress of the engine: kind 2 = authoring percent (scanner, titles only),
+// kind 3 = navigation-pack fix percent. The result is not looked at by the engine.
+using progress_hook_fn = int (*)(int kind, double value);
+
+// The hook is one global for the whole engine; nullptr (the default) reports nothing.
+void set_progress_hook(progress_hook_fn hook);
+progress_hook_fn progress_hook();
+// Calls the hook when one is set.
+void report_progress(int kind, double value);
+
+}  // namespace vobrisk::authoring

@@ -1,0 +1,44 @@
+// Scanner of encoded program streams: copies every source of a VOB space into the
+// space's VOB files, moving time stamps so each source starts at clock 0, and
+// measures the VOBUs and audio packets on the way.
+#pragma once
+
+#include <cstdint>
+
+#include "authoring/model.h"  // vobu_info, audio_pts_entry, audio_channel, vob_set
+
+namespace vobrisk::authoring {
+
+constexpr int kSectorSize = 2048;
+// A title VOB file holds at most this many sectors (16 short of 1 GiB).
+constexpr int32_t kMaxFileSectors = 0x7FFF0;
+
+// Scans every vob_file of the space, in order, into its VOB files. File names:
+// file number -1 (kind VMGM) the base name itself, else "%s_%d.VOB". Returns 1;
+// every failure is fatal.
+int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind);
+
+// VOB file name for a file number, as the scanner and the fix pass use it.
+// Writes at most `size` bytes into `out`.
+void vob_file_name(char* out, int size, const char* base_name, int file_number);
+
+// Clock fields (ISO/IEC 13818-1 layouts) of 5 bytes; the clock's bit 32 is dropped
+// on reading and written as 0.
+int32_t read_scr(const uint8_t* p);
+void write_scr(uint8_t* p, int32_t value);
+int32_t read_pts(const uint8_t* p);
+void write_pts(uint8_t* p, int32_t value);
+
+// Moves the SCR and the first packet's PTS/DTS of a pack by d ticks.
+void move_time_stamps(uint8_t* pack, int32_t d);
+// Folds a program end code that follows a padding packet into the padding.
+void repair_end_code(uint8_t* pack);
+
+// The output side: 16 sectors of buffer in front of the open VOB file.
+struct sector_writer {
+  uint8_t buffer[16 * kSectorSize];
+  int fill;  // bytes
+  int fd;    // -1 when no file is open
+};
+
+}  // namespace vobrisk::authoring
