@@ -1,0 +1,129 @@
+// The job interfaces on a terminal, for vobrisk-cli: messages and a progress line
+// on stderr, questions asked on the terminal when there is one, Ctrl-C as the
+// progress dialog's Cancel, and the dialogs answered by what the command line gave.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobs/job_ui.h"
+
+namespace vobrisk::jobs {
+
+class JobControl;
+
+// Rows of the source list kept in memory, with one selected row.
+class MemorySourceList : public SourceListView {
+ public:
+  int RowCount() override;
+  void InsertRow(int row, const std::string& number, const std::string& path,
+                 const std::string& duration) override;
+  void DeleteRow(int row) override;
+  std::string RowText(int row, int column) override;
+  void SetRowText(int row, int column, const std::string& text) override;
+  int SelectedRow() override;
+  void SelectRow(int row) override;
+  void DeselectRow(int row) override;
+  void FocusList() override {}
+  void SetMeter(const std::string& text, int position) override;
+  std::vector<std::string> AskFilesToAdd() override;
+
+  // What AskFilesToAdd returns (once; then it is emptied).
+  std::vector<std::string> files_to_add;
+  std::string meter_text;
+  int meter_position = 0;
+
+ protected:
+  struct Row {
+    std::string text[3];
+  };
+  std::vector<Row> rows_;
+  int selected_ = -1;
+};
+
+struct ConsoleOptions {
+  // Answers OK to OK/Cancel questions (the old-file question) without asking.
+  bool assume_yes = false;
+  // Ask questions on the terminal; defaults to whether stdin and stderr are terminals.
+  std::optional<bool> interactive;
+  std::string temporary_folder;  // edit 1018
+  std::string dvd_label;         // edit 1020
+  int recorder_selection = 0;    // combo 1017
+  std::string output_folder;     // what dialog 133 returns on OK (empty: Cancel)
+  std::string burn_folder;       // what dialog 135 returns on OK (empty: Cancel)
+};
+
+class ConsoleJobUi : public JobPrompts,
+                     public ProgressView,
+                     public MessagePump,
+                     public MainWindowView,
+                     public MemorySourceList {
+ public:
+  explicit ConsoleJobUi(const ConsoleOptions& options, std::FILE* out = stderr);
+  ~ConsoleJobUi() override;
+
+  // All interfaces, with the steady clock.
+  JobUi Ui();
+
+  // Ctrl-C becomes a cancel request of `control` at the next pump. Without a
+  // terminal, "Do you really want to stop?" is answered Yes.
+  void CatchInterrupt(JobControl* control);
+  bool interactive() const { return interactive_; }
+  // Whether a Ctrl-C arrived since CatchInterrupt.
+  bool interrupted() const;
+
+  // JobPrompts: without a terminal, Yes/No questions answer Yes and OK/Cancel
+  // questions answer assume_yes.
+  void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  bool AskYesNo(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  bool AskOkCancel(const std::string& text, const std::string& caption, MessageIcon icon) override;
+
+  // ProgressView: one line on `out`, rewritten with a carriage return.
+  void SetCaption(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  void SetRange(int, int) override {}
+  void SetPosition(int) override {}
+  void Show() override;
+  void Hide() override;
+  void Repaint() override {}
+
+  // MessagePump: delivers a pending Ctrl-C.
+  void PumpOneMessage() override;
+  void PumpAllMessages() override;
+
+  // MainWindowView
+  void EnableMainWindow(bool) override {}
+  std::string TemporaryFolderText() override { return options_.temporary_folder; }
+  void SetTemporaryFolderText(const std::string& text) override {
+    options_.temporary_folder = text;
+  }
+  std::string DvdLabelText() override { return options_.dvd_label; }
+  int RecorderSelection() override { return options_.recorder_selection; }
+  void StopPreviewForJob() override {}
+  bool RunOutputFolderDialog(std::string& folder_text) override;
+  bool RunBurnFolderDialog(const std::string& folder_text,
+                           std::string& burn_source_folder) override;
+  std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+
+ private:
+  bool Ask(const std::string& text, const char* choices);
+  void DrawLine(bool force);
+  void EndLine();
+
+  ConsoleOptions options_;
+  std::FILE* out_;
+  bool interactive_ = false;
+  JobControl* control_ = nullptr;
+  std::string caption_;
+  std::string status_;
+  bool line_open_ = false;
+  bool shown_ = false;
+  std::uint32_t last_draw_ms_ = 0;
+};
+
+}  // namespace vobrisk::jobs

@@ -1,0 +1,64 @@
+// The workers a job drives: the encoder library, the authoring engine and the
+// burner, each behind a small interface so the jobs run against fakes in tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "jobs/encode_file.h"
+#include "jobs/job_state.h"
+
+namespace vobrisk::jobs {
+
+// One call of the encoder library (see EncodeFile). Returns 0 on success;
+// otherwise *error says why when the call could not be made or failed.
+class EncoderCall {
+ public:
+  virtual ~EncoderCall() = default;
+  virtual int Encode(const EncodeRequest& request, std::string* error) = 0;
+};
+
+// A DVD description and one authoring run (CDvdDescriptionBuilder).
+class MovieBuilder {
+ public:
+  static constexpr int kStopped = -2;  // Run's result after a confirmed stop
+
+  virtual ~MovieBuilder() = default;
+  virtual int SetOutputFolder(const std::string& folder) = 0;
+  virtual int AddTitleSet() = 0;
+  virtual int AddTitleProgramChain(int type, int argument) = 0;
+  virtual int AddSource(const std::string& file, int position, int interval, int duration) = 0;
+  virtual int MenuLanguage() = 0;
+  virtual void SetProgressHook(ProgressHook hook) = 0;
+  // 0 on success, kStopped after a stop, any other value on an authoring error.
+  virtual int Run() = 0;
+  virtual std::string LastError() = 0;  // the engine's "ERR:" line after a failed Run
+};
+
+using MovieBuilderFactory = std::function<std::unique_ptr<MovieBuilder>()>;
+
+// The burning library around one burn, and the recorders discovery found.
+class DiscBurner {
+ public:
+  virtual ~DiscBurner() = default;
+  virtual int UsableRecorderCount() = 0;
+  // Starts the library, burns `folder` to usable recorder `recorder_index` (the
+  // session shows its own messages and reports through BurnProgressCallback),
+  // shuts the library down. 0 when the disc was written.
+  virtual int BurnFolder(const std::string& folder, int recorder_index) = 0;
+  // The Cancel button during a burn: cancels the live recorder object, if any.
+  virtual void CancelLiveRecorder() = 0;
+};
+
+struct JobServices {
+  EncoderCall* encoder = nullptr;
+  MovieBuilderFactory make_builder;
+  DiscBurner* burner = nullptr;  // may stay null where nothing burns (vobrisk-cli hd)
+};
+
+// The real workers: libquillonavs.so through EncodeFile, CDvdDescriptionBuilder.
+EncoderCall& LibraryEncoder();
+std::unique_ptr<MovieBuilder> MakeEngineBuilder();
+
+}  // namespace vobrisk::jobs

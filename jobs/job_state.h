@@ -1,0 +1,37 @@
+// State shared by the jobs, the progress callback and the Cancel button, and the
+// numbers kept per listed source file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace vobrisk::jobs {
+
+// Progress reports of the encoder (kinds -1, -2, -3, 1) and the authoring engine
+// (kinds 2, 3). Returning -1 asks the caller to stop.
+using ProgressHook = int (*)(int kind, double value);
+
+struct JobState {
+  int step_count = 0;            // 4 "Divx to DVD", 3 "Divx to HD", 1 "HD to DVD"
+  int cancel_requested = 0;      // set by the Cancel button
+  std::uint32_t start_tick = 0;  // milliseconds, when the work of a converting job began
+  double seconds_encoded = 0;    // durations of the files encoded so far in this job
+  int last_progress_kind = 0;
+  double last_progress_value = 999.0;
+  int pump_counter = 0;
+  ProgressHook progress_hook = nullptr;
+  std::int64_t burn_percent = 0;  // last burn percent shown
+};
+
+inline constexpr int kMaxSources = 1024;
+
+// Index for index with the rows of the source list.
+struct SourceTable {
+  int count = 0;
+  std::array<double, kMaxSources> duration{};  // seconds, from the probe
+  std::array<int, kMaxSources> width{};        // pixels, from the probe
+  std::array<int, kMaxSources> height{};
+  double total_duration = 0;  // sum of the listed durations
+};
+
+}  // namespace vobrisk::jobs

@@ -1,0 +1,130 @@
+// The three jobs ("Divx to DVD", "Divx to HD", "HD to DVD"), the burn step, the
+// source list commands, the progress callbacks and the stop request. Everything
+// runs on the one user-interface thread; windows, encoder, engine and burner are
+// reached through job_ui.h and job_services.h.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jobs/job_services.h"
+#include "jobs/job_state.h"
+#include "jobs/job_ui.h"
+#include "jobs/settings.h"
+
+namespace vobrisk::jobs {
+
+// How a job ended. The window ignores it; vobrisk-cli turns it into its exit status.
+enum class JobResult {
+  kSucceeded,
+  kFailed,     // a check or a worker failed; the user was told
+  kStopped,    // the user stopped the work
+  kNotStarted  // a dialog or question was cancelled before any work
+};
+
+// Interval of the chapters cut into every source, seconds.
+inline constexpr int kChapterInterval = 300;
+
+class JobControl {
+ public:
+  // The settings are the process's record (loaded and saved by the caller).
+  // The newest JobControl is the one the C callbacks below report to.
+  JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services);
+  ~JobControl();
+  JobControl(const JobControl&) = delete;
+  JobControl& operator=(const JobControl&) = delete;
+
+  // Buttons 1000, 1001, 1002.
+  JobResult OnDivxToDvd();
+  JobResult OnDivxToHd();
+  JobResult OnHdToDvd();
+  // 0 when the disc was written, -1 otherwise (also when a stop was requested).
+  int BurnMovieFolder();
+
+  // List commands (buttons 1025 to 1028, menu items 32775 to 32778).
+  void OnAddFiles();
+  void OnRemoveFile();
+  void OnMoveUp();
+  void OnMoveDown();
+  void ShowSpaceUsed();
+  // Adds one path as OnAddFiles does; false (with a message) when it was refused.
+  bool AddFile(const std::string& path);
+
+  // Button 1019: browse for the temporary folder ("Select a temporary folder").
+  void OnBrowseTemporaryFolder();
+
+  // Cancel button, Escape and close box of the progress dialog.
+  void OnCancelRequest();
+
+  // Bodies of ProgressCallback and BurnProgressCallback.
+  int ProgressReport(int kind, double value);
+  int BurnProgressReport(int event, std::int64_t total, std::int64_t done);
+
+  // Path routines of the jobs.
+  std::string MakeIntermediateName(const std::string& source) const;
+  // The intermediate files of the listed entries, index for index: distinct
+  // even when two sources share a file name (a numeric suffix tells them apart),
+  // and never one of the listed sources.
+  std::vector<std::string> IntermediateNames();
+  int ConfirmEmptyMovieFolder(const std::string& base, const std::string& label);
+  void DeleteIntermediateFiles(int n);
+  // Paddings of list entry `index` for the encoder; -1 when the source has no size.
+  int ComputePadding(int index, int* horizontal, int* vertical) const;
+
+  JobSettings& settings() { return settings_; }
+  JobState& state() { return state_; }
+  SourceTable& table() { return table_; }
+  // Shared with the folder dialogs: the text they show, and dialog 135's choice.
+  std::string& folder_dialog_text() { return folder_dialog_text_; }
+  std::string& burn_source_folder() { return burn_source_folder_; }
+
+  // The instance the C callbacks report to, or nullptr.
+  static JobControl* Active();
+
+ private:
+  JobResult ConvertAndAuthor(std::uint32_t t0, const std::string& working_folder);
+  JobResult EndWork(JobResult result);
+  void CleanUpMovie(const std::string& movie_folder);
+  void Show(const std::string& text);
+  void SwapRows(int from, int to);
+  void RenumberFrom(int row);
+
+  JobSettings& settings_;
+  JobUi ui_;
+  JobServices services_;
+  JobState state_;
+  SourceTable table_;
+  std::string folder_dialog_text_;
+  std::string burn_source_folder_;
+  std::vector<std::string> intermediates_;  // of the running job
+  JobControl* previous_active_ = nullptr;
+};
+
+// The encoder's and the engine's progress callback (its address goes to the
+// encoder library as text). Reports to JobControl::Active(); 0 when none.
+extern "C" int ProgressCallback(int kind, double value);
+
+// The burning library's write callback: event 12 is progress (total, done).
+extern "C" int BurnProgressCallback(int event, void* context, std::int64_t* total,
+                                    std::int64_t* done);
+
+// "%02d:%02d:%02d" of whole seconds.
+std::string FormatHms(int seconds);
+// Duration column text of a duration in seconds (truncated toward zero).
+std::string DurationText(double seconds);
+// Position column text: ten blanks and the 1-based number.
+std::string RowNumberText(int row);
+
+// Makes the folder level by level from the top; 0 when it exists afterwards.
+int CreateFolderPath(const std::string& path);
+// base + '/' (when missing) + label + '/'.
+std::string MakeMovieFolder(const std::string& base, const std::string& label);
+// temporary folder + '/' (when missing) + the source's file name with its
+// extension replaced by "vob" (appended when it has none).
+std::string MakeIntermediateName(const std::string& temporary_folder, const std::string& source);
+// The DVD files of a VIDEO_TS folder, names matched without regard to case.
+// check_only: 1 when one exists, else 0. Otherwise deletes them all and returns 0.
+int SweepDvdFiles(const std::string& folder, bool check_only);
+
+}  // namespace vobrisk::jobs

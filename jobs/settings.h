@@ -1,0 +1,69 @@
+// The handful of choices that shape every job, and the two files behind them:
+// option.ini in the user's configuration folder (read at start, written at exit)
+// and version.ini beside the program (read only).
+#pragma once
+
+#include <string>
+
+namespace vobrisk::jobs {
+
+struct JobSettings {
+  int tv_mode = 1;                 // 1 NTSC, any other value PAL (the radio button stores 2)
+  int aspect_ratio = 1;            // 1 16:9, any other value 4:3 (the radio button stores 2)
+  int recorder_index = 999;        // 999: no recorder chosen yet
+  int delete_temporary_files = 0;  // 1: sweep the DVD files after "Divx to DVD" burnt
+  std::string temporary_folder;    // always set; default DefaultTemporaryFolder()
+  std::string dvd_label = "vobrisk";
+  std::string version = "1.00";  // from version.ini, never saved
+};
+
+// Where the two files are. Tests point these anywhere.
+struct SettingsFiles {
+  std::string option_ini;
+  std::string version_ini;
+};
+
+// JobSettings with every default, the temporary folder included.
+JobSettings DefaultSettings();
+
+// "my dvd/" in the user's home folder ($HOME, else the password entry).
+std::string DefaultTemporaryFolder();
+
+// Remembers the program's path as the process received it (argv[0]).
+void SetProgramPath(const char* argv0);
+
+// The program's folder, ending in '/': argv[0] cut after its last '/', or the
+// folder of the running executable when argv[0] holds no '/' or was never set.
+std::string ProgramDirectory();
+
+// The folder of the installed data files (version.ini, tips.txt, help pages),
+// ending in '/'.
+std::string InstalledDataDirectory();
+
+// A data file looked up beside the program first, then in the installed data
+// folder. Returns the program-folder path when neither exists.
+std::string FindProgramFile(const std::string& name);
+
+// $XDG_CONFIG_HOME/vobrisk/ or ~/.config/vobrisk/, ending in '/'.
+std::string ConfigDirectory();
+
+// option.ini in ConfigDirectory(), version.ini through FindProgramFile().
+SettingsFiles DefaultSettingsFiles();
+
+// Fills `settings` from the files; every missing key (or file) gives its default.
+// Numbers read like atoi: a value such as "abc" reads as 0.
+void LoadSettings(JobSettings& settings, const SettingsFiles& files);
+void LoadSettings(JobSettings& settings);
+
+// Writes the six keys of option.ini (not the version), in their fixed order, as
+// a fresh file: written beside it under a temporary name, then renamed over it,
+// so a failed save leaves the old file whole. Creates the folder when missing.
+// Returns 0, or -1 when the file could not be written (the caller may ignore it).
+int SaveSettings(const JobSettings& settings, const SettingsFiles& files);
+int SaveSettings(const JobSettings& settings);
+
+// path with a '/' appended unless it already ends in one (the folder browsers'
+// rule; "/" stays "/").
+std::string WithTrailingSlash(const std::string& path);
+
+}  // namespace vobrisk::jobs
