@@ -1,0 +1,52 @@
+// One burn of a DVD movie folder: the disc tree, the recorder, the wait for a
+// suitable disc, preparing the recorder, the write, closing and ejecting.
+#pragma once
+
+#include <string>
+
+#include "burning/burn_library.h"
+
+namespace vobrisk::burning {
+
+// How the burn reaches the user. The session shows messages, asks the disc
+// questions and sets the status text; the bar and the pump are there for the burn
+// event callback the caller gives (it shares the same progress display).
+class BurnPrompts {
+ public:
+  virtual ~BurnPrompts() = default;
+  // A message box with an OK button, captioned with the application's name.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A disc question with OK and Cancel: true for OK.
+  virtual bool AskOkCancel(const std::string& text) = 0;
+  virtual void SetStatusText(const std::string& text) = 0;
+  virtual void SetBarPosition(int position) = 0;
+  virtual void PumpAllMessages() = 0;
+};
+
+// The live recorder of a running burn, published for the cancel request. It names
+// a recorder only between its creation and its destruction by the session.
+struct BurnerReference {
+  BurnLibrary* library = nullptr;
+  Recorder* recorder = nullptr;
+};
+
+// The cancel request's part: the library's own cancel on the live recorder, if any.
+void CancelPublishedBurner(const BurnerReference& burner);
+
+struct BurnRequest {
+  // The folder holding the DVD files, ending with "/"; "VIDEO_TS/" is appended when
+  // the DVD files are not directly in it.
+  std::string folder;
+  std::string recorder_address;  // RecorderRecord::address, or ImageFileAddress(...)
+  bool test_write = false;
+  std::string label_setting;             // the DVD label setting; empty = label from the folder
+  BurnEventCallback progress = nullptr;  // given to the recorder, context 0
+  long long* burn_percent = nullptr;     // the remembered burn percent, 0 before writing
+  BurnerReference* burner = nullptr;     // where the live recorder is published
+};
+
+// Returns 0 when the disc was written and ejected, otherwise the library's last
+// status (31 when no call set one). Every failure is shown through `prompts`.
+long BurnDvdFolder(BurnLibrary& library, BurnPrompts& prompts, BurnRequest& request);
+
+}  // namespace vobrisk::burning
