@@ -1,0 +1,500 @@
+#include "authoring/vob_scanner.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "authoring/engine_log.h"
+#include "authoring/stream_parsers.h"
+
+namespace vobrisk::authoring {
+namespace {
+
+constexpr int kBufferSize = 16 * kSectorSize;
+
+// The output buffer. Packs are read straight into it, ahead of the packs already
+// kept: [0, fill) is kept and waits to be written, [fill, fill + ahead) was read
+// from the source and not yet looked at.
+sector_writer g_writer = {{}, 0, -1};
+int g_ahead = 0;
+
+uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+void write_out() {
+  int done = 0;
+  while (done < g_writer.fill) {
+    ssize_t n = write(g_writer.fd, g_writer.buffer + done, g_writer.fill - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) log_fatal("Error writing data\n");
+    done += static_cast<int>(n);
+  }
+  // Packs read ahead move to the front.
+  if (g_ahead > 0) std::memmove(g_writer.buffer, g_writer.buffer + g_writer.fill, g_ahead);
+  g_writer.fill = 0;
+}
+
+void close_output() {
+  if (g_writer.fill > 0 && g_writer.fd >= 0) write_out();
+  if (g_writer.fd >= 0) close(g_writer.fd);
+  g_writer.fd = -1;
+}
+
+void open_output(const char* name) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) log_fatal("Error opening %s: %s\n", name, std::strerror(errno));
+  g_writer.fd = fd;
+}
+
+// Place of the next sector, filled from the source: nullptr at the end of the
+// source (a partial last pack is dropped).
+uint8_t* next_sector(int source) {
+  if (g_ahead < kSectorSize) {
+    if (g_writer.fill == kBufferSize) write_out();
+    // Read as far as the buffer goes, in as few calls as the source allows.
+    while (g_ahead < kSectorSize) {
+      ssize_t n = read(source, g_writer.buffer + g_writer.fill + g_ahead,
+                       kBufferSize - g_writer.fill - g_ahead);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      g_ahead += static_cast<int>(n);
+    }
+    if (g_ahead < kSectorSize) {
+      g_ahead = 0;
+      return nullptr;
+    }
+  }
+  uint8_t* place = g_writer.buffer + g_writer.fill;
+  g_writer.fill += kSectorSize;
+  g_ahead -= kSectorSize;
+  return place;
+}
+
+// A sector that is not kept: what was read after it moves into its place.
+void give_back(uint8_t* place) {
+  g_writer.fill -= kSectorSize;
+  if (g_ahead > 0) std::memmove(place, place + kSectorSize, g_ahead);
+}
+
+struct source_state {
+  int32_t last_scr;
+  int32_t clock_offset;
+  int first_vobu;
+  int32_t last_video_sector;
+  video_scan_state video;
+  mp2_frame_state mp2[8];
+};
+
+void format_time(char* out, size_t size, int32_t ticks) {
+  std::snprintf(out, size, "%d.%03d", ticks / 90000, (ticks / 90) % 1000);
+}
+
+template <typename T>
+void append_grow(T*& array, int& count, int& capacity, const T& value) {
+  if (count == capacity) {
+    int wanted = capacity ? capacity * 2 : 1;
+    void* p = std::realloc(array, sizeof(T) * static_cast<size_t>(wanted));
+    if (!p) log_fatal("Out of memory\n");
+    array = static_cast<T*>(p);
+    capacity = wanted;
+  }
+  array[count++] = value;
+}
+
+void record_audio(audio_channel* channel, int slot, int32_t start, int32_t end, int32_t adjustment,
+                  int32_t sector) {
+  if (channel->count > 0) {
+    audio_pts_entry& prev = channel->entries[channel->count - 1];
+    if (slot >= kSlotDts && slot < kSlotSubpicture) {
+      prev.end_pts = start;
+    } else {
+      prev.end_pts = ticks_add(prev.end_pts, adjustment);
+    }
+    bool message = false;
+    if (prev.end_pts < start && slot < kSlotSubpicture) {
+      log_warn("Discontinuity in audio channel %d; please remultiplex input.\n", slot);
+      message = true;
+    } else if (prev.end_pts > start) {
+      log_warn("Audio pts for channel %d moves backwards; please remultiplex input.\n", slot);
+      message = true;
+    }
+    if (message) {
+      char a[24], b[24], c[24], d[24];
+      format_time(a, sizeof a, prev.start_pts);
+      format_time(b, sizeof b, prev.end_pts);
+      format_time(c, sizeof c, start);
+      format_time(d, sizeof d, end);
+      log_warn("Previous sector: %s - %s\n", a, b);
+      log_warn("Current sector: %s - %s\n", c, d);
+      prev.end_pts = start;
+    }
+  }
+  append_grow(channel->entries, channel->count, channel->capacity,
+              audio_pts_entry{start, end, sector});
+}
+
+void audio_packet(vob_file* file, uint8_t* pack, source_state* state, int32_t sector) {
+  int id = pack[17];
+  int32_t start = read_pts(pack + 23);
+  int32_t end = start;
+  int32_t adjustment = 0;
+  int p = 23 + pack[22];
+  int length = be16(pack + 18) + 20 - p;
+  if (length > kSectorSize - p) length = kSectorSize - p;  // stay inside the pack
+  int slot;
+  if (id == 0xBD) {
+    int s = pack[p];
+    int first_unit = be16(pack + p + 2);
+    int frames = pack[p + 1];
+    switch (s & 0xF8) {
+      case 0x20:
+      case 0x28:
+      case 0x30:
+      case 0x38:
+        slot = s;
+        break;
+      case 0x80:
+        slot = s & 7;
+        end = ticks_add(start, frames * 2880);
+        read_ac3_header(&file->channels[slot], pack + p + 4, first_unit - 1, length - 4);
+        break;
+      case 0x88:
+        slot = kSlotDts + (s & 7);
+        break;
+      case 0xA0:
+        slot = kSlotLpcm + (s & 7);
+        end = ticks_add(start, frames * 150);
+        read_lpcm_header(&file->channels[slot], pack + p + 4);
+        break;
+      default:
+        log_warn("Invalid audio channel %d\n", -1);
+        return;
+    }
+  } else {
+    slot = kSlotMpegAudio + (id & 7);
+    mp2_frame_counts counts = walk_mp2_frames(&state->mp2[id & 7], pack + p, length);
+    adjustment = counts.begun_before * 2160;
+    end = ticks_add(end, counts.begun_here * 2160);
+    audio_channel* channel = &file->channels[slot];
+    set_audio_attribute(&channel->attributes, &channel->warning, kAudioSamplingRate, "48khz");
+  }
+  record_audio(&file->channels[slot], slot, start, end, adjustment, sector);
+}
+
+// First start pts at or after a sector over the audio slots 0-31; false when none.
+bool first_audio_at(const vob_file* file, int32_t sector, int32_t* pts) {
+  bool found = false;
+  for (int slot = 0; slot < kSlotSubpicture; ++slot) {
+    const audio_channel& c = file->channels[slot];
+    // Entries are in sector order: the first one at or after the sector.
+    int lo = 0, hi = c.count;
+    while (lo < hi) {
+      int mid = lo + (hi - lo) / 2;
+      if (c.entries[mid].sector < sector) {
+        lo = mid + 1;
+      } else {
+        hi = mid;
+      }
+    }
+    if (lo < c.count && (!found || c.entries[lo].start_pts < *pts)) {
+      *pts = c.entries[lo].start_pts;
+      found = true;
+    }
+  }
+  return found;
+}
+
+void compute_vobu_times(const vob_set* vs, vob_file* file) {
+  const int32_t frame = ticks_per_frame(vs);
+  bool have_audio = false;
+  int32_t last_audio_end = -1;
+  for (int slot = 0; slot < kSlotSubpicture; ++slot) {
+    const audio_channel& c = file->channels[slot];
+    if (c.count == 0) continue;
+    int32_t e = c.entries[c.count - 1].end_pts;
+    if (!have_audio || e > last_audio_end) last_audio_end = e;
+    have_audio = true;
+  }
+
+  for (int i = 0; i < file->vobu_count; ++i) {
+    vobu_info& v = file->vobus[i];
+    if (!v.has_video) continue;
+    int64_t lead = static_cast<int64_t>(v.first_i_field) * frame / 2;
+    int64_t span = static_cast<int64_t>(v.field_count) * frame / 2;
+    v.video_start_pts = ticks_sub(v.first_video_pts, static_cast<int32_t>(lead));
+    v.video_end_pts = ticks_add(v.video_start_pts, static_cast<int32_t>(span));
+    v.start_pts = v.video_start_pts;
+    v.end_pts = v.video_end_pts;
+  }
+
+  for (int i = 0; i < file->vobu_count; ++i) {
+    vobu_info& v = file->vobus[i];
+    if (v.has_video) continue;
+    int32_t p;
+    if (!first_audio_at(file, v.start_sector, &p)) {
+      log_warn("Cannot detect pts for VOBU if there is no audio or video\n");
+      log_warn("Using SCR instead.\n");
+      p = ticks_add(read_scr(v.nav_header + 4), 588);
+    }
+    if (i == 0) {
+      log_error("Cannot infer pts for VOBU if there is no audio or video and it is the\n");
+      log_fatal("first VOBU.\n");
+    }
+    // Round up onto the frame grid that starts at the previous VOBU.
+    int32_t base = file->vobus[i - 1].start_pts;
+    int32_t up = ticks_add(p, frame - 1);
+    p = ticks_sub(up, ticks_sub(up, base) % frame);
+    file->vobus[i - 1].end_pts = p;
+    v.start_pts = p;
+    if (i == file->vobu_count - 1) {
+      v.end_pts = have_audio && last_audio_end > p ? last_audio_end : ticks_add(p, frame);
+    } else if (file->vobus[i + 1].has_video) {
+      v.end_pts = file->vobus[i + 1].start_pts;
+    }
+  }
+}
+
+void write_summary(const vob_file* file) {
+  char a[24], b[24];
+  format_time(a, sizeof a, file->vobus[0].video_start_pts);
+  const char* end = "??";
+  for (int i = file->vobu_count - 1; i >= 0; --i) {
+    if (file->vobus[i].has_video) {
+      format_time(b, sizeof b, file->vobus[i].video_end_pts);
+      end = b;
+      break;
+    }
+  }
+  log_text("\n");
+  log_info("Video pts = %s .. %s", a, end);
+  for (int slot = 0; slot < kChannelSlots; ++slot) {
+    const audio_channel& c = file->channels[slot];
+    if (c.count == 0) continue;
+    format_time(a, sizeof a, c.entries[0].start_pts);
+    format_time(b, sizeof b, c.entries[c.count - 1].end_pts);
+    log_text("\n");
+    log_info("Audio[%d] pts = %s .. %s", slot, a, b);
+  }
+  log_text("\n");
+}
+
+bool is_nav_pack(const uint8_t* pack) {
+  static const uint8_t kSystemHeader[4] = {0, 0, 1, 0xBB};
+  static const uint8_t kPrivate2[4] = {0, 0, 1, 0xBF};
+  if (std::memcmp(pack + 14, kSystemHeader, 4) != 0) return false;
+  if (std::memcmp(pack + 38, kPrivate2, 4) == 0 && std::memcmp(pack + 1024, kPrivate2, 4) == 0) {
+    return true;
+  }
+  log_warn(
+      "System header found, but PCI/DSI information is not where expected\n"
+      "\t(make sure your system header is 18 bytes!)\n");
+  return false;
+}
+
+bool has_pack_header(const uint8_t* pack) {
+  return pack[0] == 0 && pack[1] == 0 && pack[2] == 1 && pack[3] == 0xBA;
+}
+
+}  // namespace
+
+int32_t read_scr(const uint8_t* p) {
+  uint32_t v = static_cast<uint32_t>((p[0] >> 3) & 3) << 30 |
+               static_cast<uint32_t>(p[0] & 3) << 28 | static_cast<uint32_t>(p[1]) << 20 |
+               static_cast<uint32_t>(p[2] >> 3) << 15 | static_cast<uint32_t>(p[2] & 3) << 13 |
+               static_cast<uint32_t>(p[3]) << 5 | static_cast<uint32_t>(p[4] >> 3);
+  return static_cast<int32_t>(v);
+}
+
+void write_scr(uint8_t* p, int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  p[0] = static_cast<uint8_t>(0x44 | ((v >> 30) & 3) << 3 | ((v >> 28) & 3));
+  p[1] = static_cast<uint8_t>(v >> 20);
+  p[2] = static_cast<uint8_t>(((v >> 15) & 0x1F) << 3 | 0x04 | ((v >> 13) & 3));
+  p[3] = static_cast<uint8_t>(v >> 5);
+  p[4] = static_cast<uint8_t>((v & 0x1F) << 3 | (p[4] & 7));
+}
+
+int32_t read_pts(const uint8_t* p) {
+  uint32_t v = static_cast<uint32_t>((p[0] >> 1) & 3) << 30 | static_cast<uint32_t>(p[1]) << 22 |
+               static_cast<uint32_t>(p[2] >> 1) << 15 | static_cast<uint32_t>(p[3]) << 7 |
+               static_cast<uint32_t>(p[4] >> 1);
+  return static_cast<int32_t>(v);
+}
+
+void write_pts(uint8_t* p, int32_t value) {
+  uint32_t v = static_cast<uint32_t>(value);
+  p[0] = static_cast<uint8_t>((p[0] & 0xF1) | ((v >> 30) & 3) << 1);
+  uint32_t high = ((v >> 14) | 1) & 0xFFFF;
+  uint32_t low = ((v << 1) | 1) & 0xFFFF;
+  p[1] = static_cast<uint8_t>(high >> 8);
+  p[2] = static_cast<uint8_t>(high);
+  p[3] = static_cast<uint8_t>(low >> 8);
+  p[4] = static_cast<uint8_t>(low);
+}
+
+void move_time_stamps(uint8_t* pack, int32_t d) {
+  if (!has_pack_header(pack)) return;
+  write_scr(pack + 4, ticks_add(read_scr(pack + 4), d));
+  if (pack[14] != 0 || pack[15] != 0 || pack[16] != 1) return;
+  int id = pack[17];
+  if (id != 0xBD && (id < 0xC0 || id > 0xEF)) return;
+  if (!(pack[21] & 0x80)) return;
+  write_pts(pack + 23, ticks_add(read_pts(pack + 23), d));
+  if (pack[21] & 0x40) write_pts(pack + 28, ticks_add(read_pts(pack + 28), d));
+}
+
+void repair_end_code(uint8_t* pack) {
+  int pos = 14;
+  int last = -1;
+  while (pack[pos] == 0 && pack[pos + 1] == 0 && pack[pos + 2] == 1) {
+    int id = pack[pos + 3];
+    if (id < 0xBD || id > 0xEF) {
+      if (id == 0xB9 && last >= 14 && pack[last + 3] == 0xBE) {
+        int length = be16(pack + last + 4) + 4;
+        pack[last + 4] = static_cast<uint8_t>(length >> 8);
+        pack[last + 5] = static_cast<uint8_t>(length);
+        std::memset(pack + pos, 0, 4);
+      }
+      return;
+    }
+    last = pos;
+    pos += 6 + be16(pack + pos + 4);
+    if (pos > 2044) return;
+  }
+}
+
+void vob_file_name(char* out, int size, const char* base_name, int file_number) {
+  if (file_number == -1) {
+    std::snprintf(out, size, "%s", base_name);
+  } else {
+    std::snprintf(out, size, "%s_%d.VOB", base_name, file_number);
+  }
+}
+
+int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
+  int64_t total_sectors = 0;
+  for (int f = 0; f < vs->vob_file_count; ++f) {
+    struct stat st;
+    if (stat(vs->files[f]->file_name, &st) == 0) total_sectors += st.st_size / kSectorSize;
+  }
+
+  int32_t sector_counter = 0;
+  int32_t file_sector = -1;
+  int file_number = 1 - domain_kind;
+  int vobus_so_far = 0;
+  g_writer.fill = 0;
+  g_writer.fd = -1;
+  g_ahead = 0;
+  char name[1000];
+
+  for (int f = 0; f < vs->vob_file_count; ++f) {
+    vob_file* file = vs->files[f];
+    file->vob_id = f + 1;
+    log_text("\n");
+    log_stat("Processing %s...\n", file->file_name);
+    int source = open(file->file_name, O_RDONLY | O_CLOEXEC);
+    if (source < 0) log_fatal("Error opening %s: %s\n", file->file_name, std::strerror(errno));
+    source_state state{};
+    state.last_video_sector = -1;
+    state.video = initial_video_scan_state();
+
+    for (;;) {
+      if (file_sector == kMaxFileSectors) {
+        close_output();
+        if (file_number <= 0) {
+          log_text("\n");
+          log_fatal("Menu VOB reached 1gb\n");
+        }
+        file_sector = -1;
+        ++file_number;
+      }
+      if (domain_kind == kDomainVts) {
+        report_progress(
+            2, total_sectors
+                   ? static_cast<double>(static_cast<int64_t>(sector_counter) * 100 / total_sectors)
+                   : 0.0);
+      }
+      uint8_t* pack = next_sector(source);
+      if (!pack) break;
+
+      bool pack_header = has_pack_header(pack);
+      if (pack_header) {
+        int32_t scr = read_scr(pack + 4);
+        if (scr < state.last_scr) log_fatal("SCR moves backwards, remultiplex input.\n");
+        state.last_scr = scr;
+        if (!state.first_vobu) state.clock_offset = scr;
+        move_time_stamps(pack, ticks_sub(0, state.clock_offset));
+      }
+      if (file_sector == -1) {
+        vob_file_name(name, sizeof name, base_name, file_number);
+        open_output(name);
+        file_sector = 0;
+      }
+
+      if (is_nav_pack(pack)) {
+        if (file->vobu_count > 0) {
+          flush_video_vobu(vs, file, state.last_video_sector, &state.video);
+        }
+        state.first_vobu = 1;
+        vobu_info v{};
+        v.start_sector = sector_counter;
+        v.file_sector = file_sector;
+        v.file_number = file_number;
+        v.first_video_pts = -1;
+        v.nav_header = static_cast<uint8_t*>(std::malloc(38));
+        if (!v.nav_header) log_fatal("Out of memory\n");
+        std::memcpy(v.nav_header, pack, 38);
+        append_grow(file->vobus, file->vobu_count, file->vobu_capacity, v);
+        ++vobus_so_far;
+        if (file->vobu_count % 16 == 0) {
+          log_stat("VOBU %d at %dMB, %d PGCS\r", vobus_so_far, sector_counter / 512, vs->pgc_count);
+        }
+        state.video.reference_pending = 0;
+        state.video.gop_phase = 1;
+      }
+
+      if (!state.first_vobu) {
+        log_warn("Skipping sector, waiting for first VOBU...\n");
+        give_back(pack);
+        continue;
+      }
+
+      vobu_info* vobu = &file->vobus[file->vobu_count - 1];
+      vobu->last_sector = sector_counter;
+      repair_end_code(pack);
+      if (pack_header && pack[14] == 0 && pack[15] == 0 && pack[16] == 1) {
+        int id = pack[17];
+        if (id == 0xE0) {
+          vobu->has_video = 1;
+          scan_video_payload(vs, pack, vobu, sector_counter, state.last_video_sector, &state.video);
+          if ((pack[21] & 0x80) && vobu->first_video_pts == -1) {
+            vobu->first_video_pts = read_pts(pack + 23);
+          }
+          state.last_video_sector = sector_counter;
+        } else if ((id == 0xBD || (id >= 0xC0 && id <= 0xC7)) && (pack[21] & 0x80)) {
+          audio_packet(file, pack, &state, sector_counter);
+        }
+      }
+      ++sector_counter;
+      ++file_sector;
+    }
+
+    close(source);
+    if (file->vobu_count > 0) {
+      flush_video_vobu(vs, file, state.last_video_sector, &state.video);
+      compute_vobu_times(vs, file);
+      write_summary(file);
+    }
+  }
+
+  close_output();
+  log_stat("VOBU %d at %dMB, %d PGCS\r", vobus_so_far, sector_counter / 512, vs->pgc_count);
+  log_text("\n");
+  return 1;
+}
+
+}  // namespace vobrisk::authoring
