@@ -37,8 +37,9 @@ void ShowHelpContents(QWidget* parent);
 // "Home page" (32773): opens the home-page address; a failure shows nothing.
 void OpenHomePage();
 
-// The addresses the about box links and "Home page" use: keys "Home page" and "Technical
-// support" in section "Links" of option.ini override the built-in defaults.
+// The addresses the about box links and "Home page" use: built-in defaults, overridden by the
+// keys "Home page" and "Technical support" in section "Links" of the user's profile file
+// (ProfilePath(), the file that also holds the "Tip" section).
 QString HomePageAddress();
 QString SupportAddress();
 

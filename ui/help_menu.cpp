@@ -1,0 +1,69 @@
+#include "ui/help_menu.h"
+
+#include "ui/about_dialog.h"
+#include "ui/controls/hyperlink_static.h"
+#include "ui/help_support.h"
+#include "ui/help_viewer.h"
+#include "ui/tip_dialog.h"
+
+namespace vobrisk::ui {
+namespace {
+
+const QString kDefaultHomePage = QStringLiteral("https://www.vobrisk.org/");
+const QString kDefaultSupport = QStringLiteral("https://www.vobrisk.org/support/");
+
+QString ProfileAddress(const char* key, const QString& fallback) {
+  const QString value = ProfileFile(ProfilePath()).GetString("Links", key, QString()).trimmed();
+  return value.isEmpty() ? fallback : value;
+}
+
+}  // namespace
+
+void ShowTipOfTheDay(QWidget* parent) {
+  CTipDialog dialog(parent);
+  dialog.exec();
+}
+
+bool ShowSplashFlag(const QStringList& arguments) {
+  // Only the embedding and automation switches clear the flag; they are case-insensitive and
+  // start with '/' or '-'.
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    const QString& argument = arguments[i];
+    if (argument.size() < 2 || (argument[0] != QLatin1Char('/') && argument[0] != QLatin1Char('-')))
+      continue;
+    const QString name = argument.mid(1);
+    if (name.compare(QStringLiteral("Embedding"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QStringLiteral("Automation"), Qt::CaseInsensitive) == 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ShouldShowTipAtStartup() {
+  return ProfileFile(ProfilePath()).GetInt("Tip", "StartUp", 0) == 0;
+}
+
+void RunStartupTip(const QStringList& arguments, QWidget* parent) {
+  if (!ShowSplashFlag(arguments)) return;
+  CTipDialog dialog(parent);
+  if (dialog.show_at_startup()) dialog.exec();
+}
+
+void ShowAboutBox(QWidget* parent, const std::string& version) {
+  CAboutDialog dialog(version, parent);
+  dialog.exec();
+}
+
+void ShowHelpContents(QWidget* parent) {
+  (void)parent;  // the help window stands on its own, like the platform's help viewer
+  OpenHelpViewer(HelpStartPage());
+}
+
+void OpenHomePage() { OpenUrl(HomePageAddress(), kShowNormal); }
+
+QString HomePageAddress() { return ProfileAddress("Home page", kDefaultHomePage); }
+
+QString SupportAddress() { return ProfileAddress("Technical support", kDefaultSupport); }
+
+}  // namespace vobrisk::ui

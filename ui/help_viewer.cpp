@@ -1,0 +1,97 @@
+#include "ui/help_viewer.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+#include "ui/controls/hyperlink_static.h"
+#include "ui/help_support.h"
+
+namespace vobrisk::ui {
+
+CHelpViewer::CHelpViewer(const QString& start_page, QWidget* parent)
+    : QWidget(parent, Qt::Window), start_page_(QUrl::fromLocalFile(start_page)) {
+  setWindowTitle(QStringLiteral("Vobrisk Help"));
+  setObjectName(QStringLiteral("helpViewer"));
+  resize(720, 560);
+
+  auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
+  back_ = new QPushButton(QStringLiteral("&Back"), this);
+  forward_ = new QPushButton(QStringLiteral("&Forward"), this);
+  back_->setEnabled(false);
+  forward_->setEnabled(false);
+  browser_ = new QTextBrowser(this);
+  // Links are followed here: pages of the help inside the viewer, web addresses outside.
+  browser_->setOpenLinks(false);
+  browser_->setOpenExternalLinks(false);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(contents);
+  buttons->addWidget(back_);
+  buttons->addWidget(forward_);
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(buttons);
+  layout->addWidget(browser_, 1);
+
+  connect(contents, &QPushButton::clicked, this, [this] { ShowPage(start_page_); });
+  connect(back_, &QPushButton::clicked, browser_, &QTextBrowser::backward);
+  connect(forward_, &QPushButton::clicked, browser_, &QTextBrowser::forward);
+  connect(browser_, &QTextBrowser::backwardAvailable, back_, &QPushButton::setEnabled);
+  connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QPushButton::setEnabled);
+  connect(browser_, &QTextBrowser::anchorClicked, this, &CHelpViewer::OnAnchorClicked);
+  connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
+    const QString title = browser_->documentTitle();
+    setWindowTitle(title.isEmpty() ? QStringLiteral("Vobrisk Help")
+                                   : QStringLiteral("Vobrisk Help - ") + title);
+  });
+
+  ShowPage(start_page_);
+}
+
+QUrl CHelpViewer::current_page() const { return browser_->source(); }
+
+void CHelpViewer::ShowPage(const QUrl& page) {
+  const QString file = page.toLocalFile();
+  if (!QFileInfo(file).isFile() || !QFileInfo(file).isReadable()) {
+    browser_->setHtml(
+        QStringLiteral("<h2>Help page not found</h2><p>The help page <b>%1</b> could not be "
+                       "read. Reinstalling Vobrisk puts the help pages back beside the "
+                       "program.</p>")
+            .arg(file.toHtmlEscaped()));
+    setWindowTitle(QStringLiteral("Vobrisk Help"));
+    return;
+  }
+  browser_->setSource(page, QTextDocument::HtmlResource);
+}
+
+void CHelpViewer::OnAnchorClicked(const QUrl& link) {
+  const QUrl target = browser_->source().resolved(link);
+  if (target.isLocalFile()) {
+    ShowPage(target);
+    return;
+  }
+  const int result = OpenUrl(target.toString(), kShowNormal);
+  if (result <= 32) ReportOpenError(result, this);
+}
+
+QString HelpStartPage() { return ProgramDataFile(QStringLiteral("help/overview/overview.htm")); }
+
+CHelpViewer* OpenHelpViewer(const QString& start_page) {
+  static QPointer<CHelpViewer> viewer;
+  if (viewer == nullptr) {
+    viewer = new CHelpViewer(start_page);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+  } else {
+    viewer->ShowPage(QUrl::fromLocalFile(start_page));
+  }
+  viewer->show();
+  viewer->raise();
+  viewer->activateWindow();
+  return viewer;
+}
+
+}  // namespace vobrisk::ui
