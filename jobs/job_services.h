@@ -45,8 +45,10 @@ class DiscBurner {
   virtual int UsableRecorderCount() = 0;
   // Starts the library, burns `folder` to usable recorder `recorder_index` (the
   // session shows its own messages and reports through BurnProgressCallback),
-  // shuts the library down. 0 when the disc was written.
-  virtual int BurnFolder(const std::string& folder, int recorder_index) = 0;
+  // shuts the library down. `label` is the DVD label setting (empty: the folder's
+  // name); *burn_percent is the remembered burn percent. 0 when the disc was written.
+  virtual int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
+                         long long* burn_percent) = 0;
   // The Cancel button during a burn: cancels the live recorder object, if any.
   virtual void CancelLiveRecorder() = 0;
 };

@@ -20,7 +20,7 @@ struct JobState {
   double last_progress_value = 999.0;
   int pump_counter = 0;
   ProgressHook progress_hook = nullptr;
-  std::int64_t burn_percent = 0;  // last burn percent shown
+  long long burn_percent = 0;  // last burn percent shown
 };
 
 inline constexpr int kMaxSources = 1024;

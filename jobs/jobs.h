@@ -59,7 +59,7 @@ class JobControl {
 
   // Bodies of ProgressCallback and BurnProgressCallback.
   int ProgressReport(int kind, double value);
-  int BurnProgressReport(int event, std::int64_t total, std::int64_t done);
+  int BurnProgressReport(int event, long long total, long long done);
 
   // Path routines of the jobs.
   std::string MakeIntermediateName(const std::string& source) const;
@@ -106,8 +106,7 @@ class JobControl {
 extern "C" int ProgressCallback(int kind, double value);
 
 // The burning library's write callback: event 12 is progress (total, done).
-extern "C" int BurnProgressCallback(int event, void* context, std::int64_t* total,
-                                    std::int64_t* done);
+extern "C" int BurnProgressCallback(int event, void* context, long long* total, long long* done);
 
 // "%02d:%02d:%02d" of whole seconds.
 std::string FormatHms(int seconds);

@@ -1,0 +1,45 @@
+// The burn step's DiscBurner on the burning library: recorder table from
+// discovery, library start-up, one burn session, shut-down. The session's
+// questions and progress go to the job's own interfaces, so a window or console
+// that implements job_ui.h needs nothing else for burning.
+#pragma once
+
+#include <string>
+
+#include "burning/burn_library.h"
+#include "burning/burn_session.h"
+#include "burning/recorders.h"
+#include "jobs/job_services.h"
+#include "jobs/job_ui.h"
+
+namespace vobrisk::jobs {
+
+class LibraryDiscBurner : public DiscBurner, private burning::BurnPrompts {
+ public:
+  // `recorders` is the discovery result (read at each call, so discovery may run
+  // after construction); `ui` must name prompts, progress and pump.
+  LibraryDiscBurner(burning::BurnLibrary& library, const burning::RecorderTables& recorders,
+                    const JobUi& ui);
+
+  int UsableRecorderCount() override;
+  int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
+                 long long* burn_percent) override;
+  void CancelLiveRecorder() override;
+
+  // The live recorder while a burn runs.
+  const burning::BurnerReference& burner() const { return burner_; }
+
+ private:
+  void ShowMessage(const std::string& text) override;
+  bool AskOkCancel(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  void SetBarPosition(int position) override;
+  void PumpAllMessages() override;
+
+  burning::BurnLibrary& library_;
+  const burning::RecorderTables& recorders_;
+  JobUi ui_;
+  burning::BurnerReference burner_;
+};
+
+}  // namespace vobrisk::jobs

@@ -1,0 +1,49 @@
+// The real workers behind the job interfaces.
+#include "authoring/dvd_description_builder.h"
+#include "jobs/encode_file.h"
+#include "jobs/job_services.h"
+
+namespace vobrisk::jobs {
+namespace {
+
+class LibraryEncoderCall : public EncoderCall {
+ public:
+  int Encode(const EncodeRequest& request, std::string* error) override {
+    return EncodeFile(request, error);
+  }
+};
+
+class EngineBuilder : public MovieBuilder {
+ public:
+  int SetOutputFolder(const std::string& folder) override {
+    return builder_.SetOutputFolder(folder.c_str());
+  }
+  int AddTitleSet() override { return builder_.AddTitleSet(); }
+  int AddTitleProgramChain(int type, int argument) override {
+    return builder_.AddTitleProgramChain(type, argument);
+  }
+  int AddSource(const std::string& file, int position, int interval, int duration) override {
+    return builder_.AddSource(file.c_str(), position, interval, duration);
+  }
+  int MenuLanguage() override { return builder_.MenuLanguage(); }
+  void SetProgressHook(ProgressHook hook) override { builder_.SetProgressHook(hook); }
+  int Run() override {
+    int rc = builder_.Run();
+    return rc == CDvdDescriptionBuilder::kStopped ? kStopped : rc;
+  }
+  std::string LastError() override { return builder_.LastError(); }
+
+ private:
+  CDvdDescriptionBuilder builder_;
+};
+
+}  // namespace
+
+EncoderCall& LibraryEncoder() {
+  static LibraryEncoderCall encoder;
+  return encoder;
+}
+
+std::unique_ptr<MovieBuilder> MakeEngineBuilder() { return std::make_unique<EngineBuilder>(); }
+
+}  // namespace vobrisk::jobs

@@ -1,0 +1,732 @@
+#include "jobs/jobs.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <unordered_map>
+#include <utility>
+
+namespace vobrisk::jobs {
+namespace {
+
+JobControl* g_active = nullptr;
+
+// Only the messages this file formats itself go through here.
+__attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out;
+  if (n > 0) {
+    out.resize(static_cast<size_t>(n) + 1);
+    std::vsnprintf(out.data(), out.size(), format, args);
+    out.resize(static_cast<size_t>(n));
+  }
+  va_end(args);
+  return out;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+// The candidate names of a VIDEO_TS folder, in the order they are visited.
+// Title set 10 marks where the first missing name ends the sweep.
+struct SweepName {
+  std::string name;
+  bool last_title_set;
+};
+
+const std::vector<SweepName>& SweepNames() {
+  static const std::vector<SweepName> names = [] {
+    std::vector<SweepName> v = {
+        {"video_ts.ifo", false}, {"video_ts.bup", false}, {"video_ts.vob", false}};
+    for (int n = 1; n <= 10; ++n) {
+      bool last = n == 10;
+      v.push_back({Format("vts_%02d_0.ifo", n), last});
+      v.push_back({Format("vts_%02d_0.vob", n), last});
+      for (int part = 1; part <= 100; ++part) {
+        v.push_back({Format("vts_%02d_%d.vob", n, part), last});
+      }
+      v.push_back({Format("vts_%02d_0.bup", n), last});
+    }
+    return v;
+  }();
+  return names;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Free helpers
+
+std::string FormatHms(int seconds) {
+  return Format("%02d:%02d:%02d", seconds / 3600, (seconds % 3600) / 60, seconds % 60);
+}
+
+std::string DurationText(double seconds) {
+  int s = static_cast<int>(seconds);
+  return Format("%02d:%02d:%02d", s / 3600, (s / 60) % 60, s % 60);
+}
+
+std::string RowNumberText(int row) { return Format("          %d", row + 1); }
+
+int CreateFolderPath(const std::string& path) {
+  std::string p = path;
+  if (p.size() > 1 && p.back() == '/') {
+    p.pop_back();
+  }
+  if (IsDirectory(p)) {
+    return 0;
+  }
+  size_t slash = p.rfind('/');
+  if (slash == std::string::npos) {
+    return -1;
+  }
+  // A folder right under the root is a level of its own; deeper ones need their parent.
+  if (slash > 0 && CreateFolderPath(p.substr(0, slash)) != 0) {
+    return -1;
+  }
+  if (mkdir(p.c_str(), 0777) != 0 && !(errno == EEXIST && IsDirectory(p))) {
+    return -1;
+  }
+  return 0;
+}
+
+std::string MakeMovieFolder(const std::string& base, const std::string& label) {
+  std::string out = base;
+  if (out.empty() || out.back() != '/') out += '/';
+  return out + label + '/';
+}
+
+std::string MakeIntermediateName(const std::string& temporary_folder, const std::string& source) {
+  std::string out = temporary_folder;
+  if (out.empty() || out.back() != '/') out += '/';
+  size_t slash = source.rfind('/');
+  std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) {
+    name.resize(dot + 1);
+    name += "vob";
+  } else {
+    name += ".vob";
+  }
+  return out + name;
+}
+
+int SweepDvdFiles(const std::string& folder, bool check_only) {
+  std::string dir = folder;
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  // Names are matched without regard to case, also where the file system keeps case.
+  std::unordered_multimap<std::string, std::string> present;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string name = e->d_name;
+      if (name != "." && name != "..") present.emplace(Lower(name), name);
+    }
+    closedir(d);
+  }
+  for (const SweepName& candidate : SweepNames()) {
+    auto [first, last] = present.equal_range(candidate.name);
+    if (first == last) {
+      if (candidate.last_title_set) break;
+      continue;
+    }
+    if (check_only) return 1;
+    for (auto it = first; it != last; ++it) {
+      unlink((dir + it->second).c_str());
+    }
+  }
+  return 0;
+}
+
+extern "C" int ProgressCallback(int kind, double value) {
+  JobControl* control = JobControl::Active();
+  return control != nullptr ? control->ProgressReport(kind, value) : 0;
+}
+
+extern "C" int BurnProgressCallback(int event, void* /*context*/, long long* total,
+                                    long long* done) {
+  JobControl* control = JobControl::Active();
+  if (control == nullptr) return 0;
+  return control->BurnProgressReport(event, total != nullptr ? *total : 0,
+                                     done != nullptr ? *done : 0);
+}
+
+// ---------------------------------------------------------------------------
+// JobControl
+
+JobControl::JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services)
+    : settings_(settings), ui_(ui), services_(services), previous_active_(g_active) {
+  g_active = this;
+}
+
+JobControl::~JobControl() {
+  if (g_active == this) g_active = previous_active_;
+}
+
+JobControl* JobControl::Active() { return g_active; }
+
+void JobControl::Show(const std::string& text) {
+  ui_.prompts->ShowMessage(text, kAppName, MessageIcon::kNone);
+}
+
+std::string JobControl::MakeIntermediateName(const std::string& source) const {
+  return jobs::MakeIntermediateName(settings_.temporary_folder, source);
+}
+
+std::vector<std::string> JobControl::IntermediateNames() {
+  std::vector<std::string> sources;
+  for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
+  std::vector<std::string> names;
+  for (const std::string& source : sources) {
+    const std::string base = MakeIntermediateName(source);
+    std::string candidate = base;
+    for (int n = 2;; ++n) {
+      bool taken = std::any_of(names.begin(), names.end(), [&](const std::string& other) {
+        return Lower(other) == Lower(candidate);
+      });
+      taken = taken || std::any_of(sources.begin(), sources.end(),
+                                   [&](const std::string& s) { return SameFile(s, candidate); });
+      if (!taken) break;
+      candidate = base.substr(0, base.size() - 4) + "_" + std::to_string(n) + ".vob";
+    }
+    names.push_back(candidate);
+  }
+  return names;
+}
+
+int JobControl::ComputePadding(int index, int* horizontal, int* vertical) const {
+  return jobs::ComputePadding(settings_.tv_mode, settings_.aspect_ratio, table_.width[index],
+                              table_.height[index], horizontal, vertical);
+}
+
+int JobControl::ConfirmEmptyMovieFolder(const std::string& base, const std::string& label) {
+  const std::string path = MakeMovieFolder(base, label) + "VIDEO_TS/";
+  if (SweepDvdFiles(path, true) == 0) {
+    return 0;
+  }
+  const std::string question =
+      Format("Found vob or ifo files in %s path %s,delete all of them?",
+             state_.step_count == 4 ? "output" : "temporary", path.c_str());
+  if (!ui_.prompts->AskOkCancel(question, "warning", MessageIcon::kNone)) {
+    return -1;
+  }
+  SweepDvdFiles(path, false);
+  return 0;
+}
+
+void JobControl::DeleteIntermediateFiles(int n) {
+  std::vector<std::string> names = intermediates_;
+  if (static_cast<int>(names.size()) < n) names = IntermediateNames();
+  for (int i = 0; i < n && i < static_cast<int>(names.size()); ++i) {
+    unlink(names[i].c_str());
+  }
+}
+
+// Removes what an authoring run left in the movie folder; the folder held no DVD
+// files before (the old-file question made sure), so all of them are this run's.
+void JobControl::CleanUpMovie(const std::string& movie_folder) {
+  SweepDvdFiles(movie_folder + "VIDEO_TS/", false);
+  rmdir((movie_folder + "VIDEO_TS").c_str());
+  rmdir((movie_folder + "AUDIO_TS").c_str());
+  rmdir(movie_folder.c_str());
+}
+
+JobResult JobControl::EndWork(JobResult result) {
+  ui_.window->EnableMainWindow(true);
+  ui_.progress->Hide();
+  return result;
+}
+
+JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& working_folder) {
+  state_.start_tick = ui_.clock->NowMs();
+  state_.cancel_requested = 0;
+  ui_.window->EnableMainWindow(false);
+
+  ui_.progress->SetCaption(
+      Format("Step 1 of %d, Convert divx files to vob files", state_.step_count));
+  ui_.progress->SetRange(0, 1000);
+  ui_.progress->Show();
+
+  state_.progress_hook = &ProgressCallback;
+  state_.seconds_encoded = 0;
+  intermediates_ = IntermediateNames();
+  const int video_kbps = FitVideoBitrate(table_.total_duration);
+
+  for (int i = 0; i < table_.count; ++i) {
+    const std::string source = ui_.list->RowText(i, 1);
+    const std::string& intermediate = intermediates_[i];
+    unlink(intermediate.c_str());
+
+    EncodeRequest request;
+    request.source = source;
+    request.output = intermediate;
+    ComputePadding(i, &request.horizontal, &request.vertical);
+    request.probe = 0;
+    request.tv_mode = settings_.tv_mode;
+    request.aspect_ratio = settings_.aspect_ratio;
+    request.video_kbps = video_kbps;
+    request.callback = &ProgressCallback;
+    std::string error;
+    int rc = services_.encoder->Encode(request, &error);
+    state_.seconds_encoded += table_.duration[i];
+
+    if (state_.cancel_requested) {
+      DeleteIntermediateFiles(i + 1);
+      return EndWork(JobResult::kStopped);
+    }
+    struct stat st;
+    bool made = stat(intermediate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    if (rc != 0 || !made) {
+      std::string text = Format("Fail to convert %s", source.c_str());
+      if (!error.empty()) {
+        text += "\n" + error;
+      } else if (!made) {
+        text += "\nNo vob file was written to " + intermediate;
+      }
+      DeleteIntermediateFiles(i + 1);
+      Show(text);
+      return EndWork(JobResult::kFailed);
+    }
+  }
+
+  ui_.progress->SetCaption(Format("Step 2 of %d, Generate dvd movie", state_.step_count));
+  ui_.progress->SetRange(0, 100);
+
+  const std::string movie = MakeMovieFolder(working_folder, settings_.dvd_label);
+  auto fail = [&](const std::string& why) {
+    DeleteIntermediateFiles(table_.count);
+    CleanUpMovie(movie);
+    Show(why.empty() ? std::string("Fail to generate dvd movie")
+                     : "Fail to generate dvd movie\n" + why);
+    return EndWork(JobResult::kFailed);
+  };
+
+  std::unique_ptr<MovieBuilder> builder = services_.make_builder();
+  if (builder->SetOutputFolder(movie) != 0) {
+    return fail("Cannot use the output folder " + movie);
+  }
+  if (builder->AddTitleSet() != 0 || builder->AddTitleProgramChain(3, 0) != 0) {
+    return fail(builder->LastError());
+  }
+  for (int i = 0; i < table_.count; ++i) {
+    int position = table_.count == 1 ? 3 : i == 0 ? 1 : i == table_.count - 1 ? 2 : 0;
+    if (builder->AddSource(intermediates_[i], position, kChapterInterval,
+                           static_cast<int>(table_.duration[i])) != 0) {
+      return fail("Cannot use the vob file " + intermediates_[i]);
+    }
+  }
+  if (builder->MenuLanguage() != 0) {
+    return fail(builder->LastError());
+  }
+  builder->SetProgressHook(state_.progress_hook);
+  int rc = builder->Run();
+  if (rc == MovieBuilder::kStopped) {
+    DeleteIntermediateFiles(table_.count);
+    CleanUpMovie(movie);
+    return EndWork(JobResult::kStopped);
+  }
+  if (rc != 0) {
+    return fail(builder->LastError());
+  }
+  DeleteIntermediateFiles(table_.count);
+  return JobResult::kSucceeded;
+}
+
+JobResult JobControl::OnDivxToDvd() {
+  ui_.window->StopPreviewForJob();
+  if (table_.count == 0) {
+    Show("No file in the list");
+    return JobResult::kFailed;
+  }
+  const std::uint32_t t0 = ui_.clock->NowMs();
+  if (services_.burner == nullptr || services_.burner->UsableRecorderCount() == 0) {
+    Show("No DVD recorder found!");
+    return JobResult::kFailed;
+  }
+  state_.step_count = 4;
+  settings_.temporary_folder = ui_.window->TemporaryFolderText();
+  const std::string working = settings_.temporary_folder;
+  if (CreateFolderPath(working) != 0) {
+    Show(Format("Fail to create tmp folder %s", working.c_str()));
+    return JobResult::kFailed;
+  }
+  settings_.dvd_label = ui_.window->DvdLabelText();
+  if (ConfirmEmptyMovieFolder(working, settings_.dvd_label) != 0) {
+    return JobResult::kNotStarted;
+  }
+  JobResult converted = ConvertAndAuthor(t0, working);
+  if (converted != JobResult::kSucceeded) {
+    return converted;
+  }
+  int result = BurnMovieFolder();
+  if (settings_.delete_temporary_files == 1) {
+    SweepDvdFiles(MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label) + "VIDEO_TS/",
+                  false);
+  }
+  if (result == 0) {
+    ui_.prompts->ShowMessage(
+        Format("Mission accomplished! Total Time:%s",
+               FormatHms(static_cast<int>((ui_.clock->NowMs() - t0) / 1000)).c_str()),
+        kAppName, MessageIcon::kInformation);
+  }
+  JobResult outcome = result == 0               ? JobResult::kSucceeded
+                      : state_.cancel_requested ? JobResult::kStopped
+                                                : JobResult::kFailed;
+  return EndWork(outcome);
+}
+
+JobResult JobControl::OnDivxToHd() {
+  if (table_.count == 0) {
+    Show("No file in the list");
+    return JobResult::kFailed;
+  }
+  folder_dialog_text_ = ui_.window->TemporaryFolderText();
+  if (!ui_.window->RunOutputFolderDialog(folder_dialog_text_)) {
+    return JobResult::kNotStarted;
+  }
+  ui_.window->StopPreviewForJob();
+  const std::string working = folder_dialog_text_;
+  ui_.window->SetTemporaryFolderText(working);
+  settings_.temporary_folder = working;
+  const std::uint32_t t0 = ui_.clock->NowMs();
+  state_.step_count = 3;
+  if (CreateFolderPath(working) != 0) {
+    Show(Format("Fail to create tmp folder %s", working.c_str()));
+    return JobResult::kFailed;
+  }
+  settings_.dvd_label = ui_.window->DvdLabelText();
+  if (ConfirmEmptyMovieFolder(working, settings_.dvd_label) != 0) {
+    return JobResult::kNotStarted;
+  }
+  JobResult converted = ConvertAndAuthor(t0, working);
+  if (converted != JobResult::kSucceeded) {
+    return converted;
+  }
+  ui_.prompts->ShowMessage(
+      Format("Mission accomplished! Total Time:%s",
+             FormatHms(static_cast<int>((ui_.clock->NowMs() - t0) / 1000)).c_str()),
+      kAppName, MessageIcon::kInformation);
+  return EndWork(JobResult::kSucceeded);
+}
+
+JobResult JobControl::OnHdToDvd() {
+  if (services_.burner == nullptr || services_.burner->UsableRecorderCount() == 0) {
+    Show("No DVD recorder found!");
+    return JobResult::kFailed;
+  }
+  settings_.temporary_folder = ui_.window->TemporaryFolderText();
+  settings_.dvd_label = ui_.window->DvdLabelText();
+  folder_dialog_text_ =
+      MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label) + "VIDEO_TS/";
+  if (!ui_.window->RunBurnFolderDialog(folder_dialog_text_, burn_source_folder_)) {
+    return JobResult::kNotStarted;
+  }
+  ui_.window->StopPreviewForJob();
+  const std::uint32_t t0 = ui_.clock->NowMs();
+  // The burn step honours a pending stop, so an old one must not block this job.
+  state_.cancel_requested = 0;
+  ui_.window->EnableMainWindow(false);
+  ui_.progress->Show();
+  state_.step_count = 1;
+  int result = BurnMovieFolder();
+  if (result == 0) {
+    ui_.prompts->ShowMessage(
+        Format("Mission accomplished! Total Time:%s",
+               FormatHms(static_cast<int>((ui_.clock->NowMs() - t0) / 1000)).c_str()),
+        kAppName, MessageIcon::kInformation);
+  }
+  return EndWork(result == 0               ? JobResult::kSucceeded
+                 : state_.cancel_requested ? JobResult::kStopped
+                                           : JobResult::kFailed);
+}
+
+int JobControl::BurnMovieFolder() {
+  const int recorder = ui_.window->RecorderSelection();
+  settings_.recorder_index = recorder;
+  std::string folder;
+  if (state_.step_count == 4) {
+    ui_.progress->SetCaption("Step 4 of 4,Burning DVD...");
+    folder = MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label);
+  } else {
+    ui_.progress->SetCaption("Burning DVD...");
+    folder = burn_source_folder_;
+  }
+  // A stop asked for after the last progress report ends the job before it burns.
+  if (state_.cancel_requested) {
+    return -1;
+  }
+  ui_.progress->SetStatusText("Burning DVD...");
+  ui_.progress->SetRange(0, 100);
+  ui_.progress->SetPosition(0);
+  ui_.progress->Repaint();
+  if (services_.burner == nullptr || recorder < 0 ||
+      recorder >= services_.burner->UsableRecorderCount()) {
+    Show("No DVD recorder found!");
+    return -1;
+  }
+  state_.burn_percent = 0;
+  if (services_.burner->BurnFolder(folder, recorder, settings_.dvd_label, &state_.burn_percent) !=
+      0) {
+    return -1;
+  }
+  ui_.progress->SetStatusText("Writing data,finished 100%");
+  ui_.progress->SetPosition(100);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// Progress and stop
+
+int JobControl::ProgressReport(int kind, double value) {
+  if (kind == -1 || kind == -2 || kind == -3) {
+    const int place = table_.count;
+    if (place >= 0 && place < kMaxSources) {
+      if (kind == -1) table_.duration[place] = value;
+      if (kind == -2) table_.width[place] = static_cast<int>(value);
+      if (kind == -3) table_.height[place] = static_cast<int>(value);
+    }
+    return 0;
+  }
+  if (++state_.pump_counter >= 100) {
+    ui_.pump->PumpOneMessage();
+    state_.pump_counter = 0;
+  }
+  if (state_.cancel_requested) {
+    if (ui_.prompts->AskYesNo("Do you really want to stop?", kAppName, MessageIcon::kQuestion)) {
+      return -1;
+    }
+    state_.cancel_requested = 0;
+  }
+  if (state_.last_progress_kind == 2 && kind == 3) {
+    const std::string title = Format("Step 3 of %d, Fixing dvd movie", state_.step_count);
+    ui_.progress->SetCaption(title);
+    ui_.progress->SetStatusText(title);
+  }
+  state_.last_progress_kind = kind;
+
+  if (kind == 1) {
+    ui_.pump->PumpOneMessage();
+    if (value == state_.last_progress_value) return 0;
+    state_.last_progress_value = value;
+    const double total = table_.total_duration;
+    // Without any duration there is nothing to measure against: show 0.
+    double p = total > 0 ? (value + state_.seconds_encoded) * 1000.0 / total : 0.0;
+    if (p > 1000) return 0;
+    if (p < 0) p = 0;
+    const std::uint32_t elapsed = ui_.clock->NowMs() - state_.start_tick;
+    std::int64_t estimate_ms = p != 0 ? static_cast<std::int64_t>(elapsed * 1000.0 / p)
+                                      : static_cast<std::int64_t>(total) * 1000;
+    const int q = static_cast<int>(p);
+    std::string text =
+        Format("Total time:%s;", FormatHms(static_cast<int>(estimate_ms / 1000)).c_str());
+    text += Format("Elapsed time:%s;", FormatHms(static_cast<int>(elapsed / 1000)).c_str());
+    text += Format("Finished %d.%01d%%", q / 10, q % 10);
+    ui_.progress->SetStatusText(text);
+    ui_.progress->SetPosition(q);
+    ui_.pump->PumpOneMessage();
+    return 0;
+  }
+  if (kind == 2 || kind == 3) {
+    ui_.pump->PumpOneMessage();
+    if (value == state_.last_progress_value) return 0;
+    state_.last_progress_value = value;
+    const int n = static_cast<int>(value);
+    ui_.progress->SetStatusText(kind == 2 ? Format("Generate dvd movie...%d%%", n)
+                                          : Format("Fixing dvd movie...%d%%", n));
+    ui_.progress->SetPosition(n);
+    ui_.pump->PumpOneMessage();
+    return 0;
+  }
+  return 0;
+}
+
+int JobControl::BurnProgressReport(int event, long long total, long long done) {
+  if (event == 12) {
+    const long long percent = total > 0 ? done * 100 / total : 0;
+    if (percent != state_.burn_percent) {
+      state_.burn_percent = percent;
+      ui_.progress->SetStatusText(Format("Writing data,finished %lld%% ", percent));
+      if (percent != 0) ui_.progress->SetPosition(static_cast<int>(percent));
+    }
+  }
+  ui_.pump->PumpAllMessages();
+  return 0;
+}
+
+void JobControl::OnCancelRequest() {
+  ui_.progress->SetStatusText("Cancel processing...");
+  state_.cancel_requested = 1;
+  if (services_.burner != nullptr) services_.burner->CancelLiveRecorder();
+}
+
+// ---------------------------------------------------------------------------
+// Source list
+
+void JobControl::ShowSpaceUsed() {
+  const int m = static_cast<int>(table_.total_duration * 0.102880658436214);
+  // The bar ignores positions outside its range, so a full disc keeps it full.
+  ui_.list->SetMeter(Format("Use space %d.%01d%%", m / 10, m % 10), std::clamp(m, 0, 1000));
+}
+
+bool JobControl::AddFile(const std::string& path) {
+  if (table_.count >= kMaxSources) {
+    Show(Format("The list holds at most %d files; %s was not added", kMaxSources, path.c_str()));
+    return false;
+  }
+  const int place = table_.count;
+  // A probe that reports nothing must not leave an older file's numbers behind.
+  table_.duration[place] = 0;
+  table_.width[place] = 0;
+  table_.height[place] = 0;
+
+  EncodeRequest request;
+  request.source = path;
+  request.output = MakeIntermediateName(path);
+  request.probe = 1;
+  request.tv_mode = settings_.tv_mode;
+  request.aspect_ratio = settings_.aspect_ratio;
+  request.callback = &ProgressCallback;
+  state_.progress_hook = &ProgressCallback;
+  std::string error;
+  int rc = services_.encoder->Encode(request, &error);
+  if (rc != 0 && !error.empty()) {
+    Show(Format("Cannot read %s", path.c_str()) + "\n" + error);
+    return false;
+  }
+  const double d = table_.duration[place];
+  if (!(d > 0) || table_.width[place] <= 0 || table_.height[place] <= 0) {
+    Show(Format("Cannot read %s: it has no duration or picture size and was not added",
+                path.c_str()));
+    return false;
+  }
+  table_.total_duration += d;
+  ShowSpaceUsed();
+  ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(d));
+  table_.count = place + 1;
+  return true;
+}
+
+void JobControl::OnAddFiles() {
+  std::vector<std::string> paths = ui_.list->AskFilesToAdd();
+  std::vector<std::string> refused;
+  for (const std::string& path : paths) {
+    if (table_.count >= kMaxSources) {
+      refused.push_back(path);
+      continue;
+    }
+    AddFile(path);
+  }
+  if (!refused.empty()) {
+    std::string text =
+        Format("The list holds at most %d files; these were not added:", kMaxSources);
+    for (const std::string& path : refused) text += "\n" + path;
+    Show(text);
+  }
+}
+
+void JobControl::RenumberFrom(int row) {
+  for (int r = row; r < table_.count; ++r) {
+    ui_.list->SetRowText(r, 0, RowNumberText(r));
+  }
+}
+
+void JobControl::OnRemoveFile() {
+  if (table_.count == 0) return;
+  const int s = ui_.list->SelectedRow();
+  if (s < 0 || s >= table_.count) return;
+  ui_.list->DeleteRow(s);
+  table_.total_duration -= table_.duration[s];
+  for (int i = s; i + 1 < table_.count; ++i) {
+    table_.height[i] = table_.height[i + 1];
+    table_.width[i] = table_.width[i + 1];
+    table_.duration[i] = table_.duration[i + 1];
+  }
+  table_.count -= 1;
+  // Rounding of many additions and removals must not leave a phantom total.
+  if (table_.count == 0) table_.total_duration = 0;
+  ShowSpaceUsed();
+  RenumberFrom(s);
+  if (s < table_.count) {
+    ui_.list->SelectRow(s);
+    ui_.list->FocusList();
+  }
+}
+
+void JobControl::SwapRows(int from, int to) {
+  for (int column = 1; column <= 2; ++column) {
+    std::string a = ui_.list->RowText(from, column);
+    std::string b = ui_.list->RowText(to, column);
+    ui_.list->SetRowText(from, column, b);
+    ui_.list->SetRowText(to, column, a);
+  }
+  ui_.list->SelectRow(to);
+  ui_.list->DeselectRow(from);
+  ui_.list->FocusList();
+  std::swap(table_.duration[from], table_.duration[to]);
+  std::swap(table_.width[from], table_.width[to]);
+  std::swap(table_.height[from], table_.height[to]);
+}
+
+void JobControl::OnMoveUp() {
+  if (table_.count < 2) return;
+  const int s = ui_.list->SelectedRow();
+  if (s < 0 || s >= table_.count) {
+    ui_.prompts->ShowMessage("No item was selected!", "Warning", MessageIcon::kNone);
+    return;
+  }
+  if (s == 0) {
+    ui_.list->FocusList();
+    return;
+  }
+  SwapRows(s, s - 1);
+}
+
+void JobControl::OnMoveDown() {
+  if (table_.count < 2) return;
+  const int s = ui_.list->SelectedRow();
+  if (s < 0 || s >= table_.count) {
+    ui_.prompts->ShowMessage("No item was selected!", "Warning", MessageIcon::kNone);
+    return;
+  }
+  if (s == table_.count - 1) {
+    ui_.list->FocusList();
+    return;
+  }
+  SwapRows(s, s + 1);
+}
+
+void JobControl::OnBrowseTemporaryFolder() {
+  std::optional<std::string> picked =
+      ui_.window->BrowseForFolder("Select a temporary folder", ui_.window->TemporaryFolderText());
+  if (!picked) return;
+  const std::string folder = WithTrailingSlash(*picked);
+  ui_.window->SetTemporaryFolderText(folder);
+  settings_.temporary_folder = folder;
+}
+
+}  // namespace vobrisk::jobs

@@ -1,0 +1,194 @@
+#include "jobs/settings.h"
+
+#define SI_NO_CONVERSION  // the files are plain bytes; names and texts kept as they are
+#include <SimpleIni.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#ifndef VOBRISK_DATA_DIR
+#define VOBRISK_DATA_DIR "/usr/local/share/vobrisk"
+#endif
+
+namespace vobrisk::jobs {
+namespace {
+
+std::string g_program_path;
+
+std::string HomeDirectory() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] != '\0') {
+    return home;
+  }
+  if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+    return pw->pw_dir;
+  }
+  return "/";
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Like atoi: optional blanks and sign, digits up to the first non-digit; 0 when
+// there are none. Out-of-range values stop at the int limits.
+int ReadInt(const char* text) {
+  errno = 0;
+  long value = std::strtol(text, nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+// Makes every missing level of an absolute folder path.
+void MakeFolders(const std::string& folder) {
+  for (size_t i = 1; i <= folder.size(); ++i) {
+    if (i == folder.size() || folder[i] == '/') {
+      mkdir(folder.substr(0, i).c_str(), 0755);
+    }
+  }
+}
+
+bool WriteWhole(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+JobSettings DefaultSettings() {
+  JobSettings s;
+  s.temporary_folder = DefaultTemporaryFolder();
+  return s;
+}
+
+std::string DefaultTemporaryFolder() { return WithTrailingSlash(HomeDirectory()) + "my dvd/"; }
+
+void SetProgramPath(const char* argv0) { g_program_path = argv0 != nullptr ? argv0 : ""; }
+
+std::string ProgramDirectory() {
+  size_t slash = g_program_path.rfind('/');
+  if (slash != std::string::npos) {
+    return g_program_path.substr(0, slash + 1);
+  }
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n > 0) {
+    std::string exe(buffer, static_cast<size_t>(n));
+    slash = exe.rfind('/');
+    if (slash != std::string::npos) {
+      return exe.substr(0, slash + 1);
+    }
+  }
+  return "./";
+}
+
+std::string InstalledDataDirectory() { return WithTrailingSlash(VOBRISK_DATA_DIR); }
+
+std::string FindProgramFile(const std::string& name) {
+  std::string beside = ProgramDirectory() + name;
+  if (FileExists(beside)) {
+    return beside;
+  }
+  std::string installed = InstalledDataDirectory() + name;
+  if (FileExists(installed)) {
+    return installed;
+  }
+  return beside;
+}
+
+std::string ConfigDirectory() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  // Relative values are invalid for XDG and ignored.
+  std::string base = (xdg != nullptr && xdg[0] == '/')
+                         ? std::string(xdg)
+                         : WithTrailingSlash(HomeDirectory()) + ".config";
+  return WithTrailingSlash(base) + "vobrisk/";
+}
+
+SettingsFiles DefaultSettingsFiles() {
+  return {ConfigDirectory() + "option.ini", FindProgramFile("version.ini")};
+}
+
+void LoadSettings(JobSettings& settings, const SettingsFiles& files) {
+  CSimpleIniA version;
+  version.LoadFile(files.version_ini.c_str());
+  settings.version = version.GetValue("General", "Version", "1.00");
+
+  CSimpleIniA option;
+  option.LoadFile(files.option_ini.c_str());
+  settings.tv_mode = ReadInt(option.GetValue("Source", "TV mode", "1"));
+  settings.aspect_ratio = ReadInt(option.GetValue("Source", "Aspect ratio", "1"));
+  settings.recorder_index = ReadInt(option.GetValue("Destinate", "Recorder index", "999"));
+  settings.delete_temporary_files =
+      ReadInt(option.GetValue("Destinate", "Delete temporary files", "0"));
+  const std::string default_folder = DefaultTemporaryFolder();
+  settings.temporary_folder =
+      option.GetValue("Destinate", "Temporary folder", default_folder.c_str());
+  settings.dvd_label = option.GetValue("Destinate", "DVD label", "vobrisk");
+}
+
+void LoadSettings(JobSettings& settings) { LoadSettings(settings, DefaultSettingsFiles()); }
+
+int SaveSettings(const JobSettings& settings, const SettingsFiles& files) {
+  CSimpleIniA ini;
+  ini.SetSpaces(false);
+  ini.SetValue("Source", "TV mode", std::to_string(settings.tv_mode).c_str());
+  ini.SetValue("Source", "Aspect ratio", std::to_string(settings.aspect_ratio).c_str());
+  ini.SetValue("Destinate", "Recorder index", std::to_string(settings.recorder_index).c_str());
+  ini.SetValue("Destinate", "Delete temporary files",
+               std::to_string(settings.delete_temporary_files).c_str());
+  ini.SetValue("Destinate", "Temporary folder", settings.temporary_folder.c_str());
+  ini.SetValue("Destinate", "DVD label", settings.dvd_label.c_str());
+  std::string text;
+  if (ini.Save(text) < 0) {
+    return -1;
+  }
+
+  const std::string& path = files.option_ini;
+  size_t slash = path.rfind('/');
+  if (slash != std::string::npos && slash > 0) {
+    MakeFolders(path.substr(0, slash));
+  }
+  std::string temp = path + ".tmp" + std::to_string(getpid());
+  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    return -1;
+  }
+  bool ok = WriteWhole(fd, text) && fsync(fd) == 0;
+  ok = (close(fd) == 0) && ok;
+  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+    unlink(temp.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+int SaveSettings(const JobSettings& settings) {
+  return SaveSettings(settings, DefaultSettingsFiles());
+}
+
+std::string WithTrailingSlash(const std::string& path) {
+  if (!path.empty() && path.back() == '/') {
+    return path;
+  }
+  return path + "/";
+}
+
+}  // namespace vobrisk::jobs
