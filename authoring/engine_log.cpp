@@ -10,6 +10,7 @@ namespace vobrisk::authoring {
 namespace {
 
 progress_hook_fn g_hook = nullptr;
+fatal_handler_fn g_fatal_handler = nullptr;
 
 // One write per line where it fits, so lines of a child process reach a reading
 // parent whole.
@@ -56,12 +57,15 @@ void log_fatal(const char* format, ...) {
 
 void fatal_exit() {
   std::fflush(nullptr);
+  if (g_fatal_handler) g_fatal_handler();
   // _exit: the engine may run in a forked child of a program with static objects
   // and threads of its own; none of their clean-up belongs to the child.
   _exit(1);
 }
 
 void log_time(int32_t ticks) { log_text("%d.%03d", ticks / 90000, (ticks / 90) % 1000); }
+
+void set_fatal_handler(fatal_handler_fn handler) { g_fatal_handler = handler; }
 
 void set_progress_hook(progress_hook_fn hook) { g_hook = hook; }
 

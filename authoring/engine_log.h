@@ -24,6 +24,11 @@ void log_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void log_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Flushes the standard streams and ends the process with exit status 1.
 [[noreturn]] void fatal_exit();
+// For test harnesses that must survive a fatal error: the handler is called
+// instead of ending the process and must not return (it jumps out). nullptr
+// restores the exit.
+using fatal_handler_fn = void (*)();
+void set_fatal_handler(fatal_handler_fn handler);
 
 // Writes a tick count as "%d.%03d" (seconds, milliseconds; both truncating).
 void log_time(int32_t ticks);

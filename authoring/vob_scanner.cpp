@@ -234,7 +234,7 @@ void compute_vobu_times(const vob_set* vs, vob_file* file) {
   for (int i = 0; i < file->vobu_count; ++i) {
     vobu_info& v = file->vobus[i];
     if (v.has_video) continue;
-    int32_t p;
+    int32_t p = -1;
     if (!first_audio_at(file, v.start_sector, &p)) {
       log_warn("Cannot detect pts for VOBU if there is no audio or video\n");
       log_warn("Using SCR instead.\n");

@@ -1,0 +1,74 @@
+// Fuzzes the program-stream scanner and the elementary-stream parsers: the input
+// is one source (first byte: options), scanned into VOB files in a scratch folder,
+// then the attribute pass. Fatal errors jump back here instead of ending the run.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "authoring/engine_log.h"
+#include "authoring/media_attributes.h"
+#include "authoring/model.h"
+#include "authoring/vob_scanner.h"
+
+using namespace vobrisk::authoring;
+
+namespace {
+
+std::jmp_buf g_jump;
+std::string g_dir;
+
+void on_fatal() { std::longjmp(g_jump, 1); }
+
+void make_dir() {
+  char pattern[] = "/tmp/vobrisk-fuzz-XXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  g_dir = pattern;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  if (g_dir.empty()) make_dir();
+  set_fatal_handler(on_fatal);
+  uint8_t options = data[0];
+  std::string source = g_dir + "/source.mpg";
+  int fd = open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) std::abort();
+  if (size > 1 && write(fd, data + 1, size - 1) != static_cast<ssize_t>(size - 1)) std::abort();
+  close(fd);
+
+  int kind = (options >> 1) % 3;
+  pgc_table* table = create_pgc_table(kDomainVts);
+  pgc* chain = create_pgc();
+  // Bit 0: the source twice (two VOB files of one space: carry buffer, numbering).
+  int sources = (options & 1) ? 2 : 1;
+  for (int i = 0; i < sources; ++i) {
+    pgc_source* s = create_pgc_source();
+    std::string name = i == 0 ? source : g_dir + "/./source.mpg";
+    set_source_file_name(s, name.c_str());
+    add_cell_range(s, 0, -1, kChapterProgram, 0);
+    add_source(chain, s);
+  }
+  add_pgc(table, chain);
+  attach_vob_files(table, table->vobs);
+
+  // Descriptors the scan may leave open when a fatal error jumps out: they are the
+  // lowest free ones at its start.
+  int first_free = dup(0);
+  close(first_free);
+  std::string base = kind == kDomainVmgm ? g_dir + "/VIDEO_TS.VOB" : g_dir + "/VTS_01";
+  if (setjmp(g_jump) == 0) {
+    scan_vob_set(base.c_str(), table->vobs, kind);
+    finish_attributes(table->vobs, kind);
+  } else {
+    for (int f = first_free; f < first_free + 3; ++f) close(f);
+  }
+  release_pgc_table(table);
+  return 0;
+}
