@@ -81,6 +81,8 @@ class CDvdDescriptionBuilder {
 
   int AuthorInThisProcess();  // the child's work; ends the process on a fatal error
   int Relay(pid_t child, int report_fd, int log_fd);
+  void ReleaseRecords();
+  static bool MenuTableInSet(const TitleSetSlot& slot);
 
   int title_set_count_ = 0;
   TitleSetSlot slots_[kMaxTitleSets];
@@ -88,6 +90,7 @@ class CDvdDescriptionBuilder {
   vobrisk::authoring::pgc* first_play_ = nullptr;
   char output_folder_[256] = {};
 
+  bool ran_ = false;
   ProgressHook hook_ = nullptr;
   std::string last_error_;
   std::atomic<pid_t> child_{0};

@@ -1,0 +1,27 @@
+// Output folders and the authoring of one title set, in the order the formats
+// require: scan, cell layout, attributes, information file, navigation packs.
+#pragma once
+
+#include <string>
+
+#include "authoring/model.h"
+
+namespace vobrisk::authoring {
+
+// Creates the output folder with VIDEO_TS and AUDIO_TS; failures are ignored (the
+// first file that cannot be written reports them).
+void make_output_folders(const char* output_folder);
+
+// The first title set number 1..99 whose information file is not there (100 when
+// all are).
+int pick_title_set_number(const char* output_folder);
+
+void author_title_set(menu_set* menus, pgc_table* titles, const char* output_folder);
+
+// output folder + "/VIDEO_TS"
+std::string video_folder_name(const char* output_folder);
+
+// Formats an engine path into a 1000-character buffer; a longer path is fatal.
+void format_path(char (&out)[1000], const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace vobrisk::authoring

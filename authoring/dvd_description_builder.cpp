@@ -1,0 +1,455 @@
+#include "authoring/dvd_description_builder.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "authoring/authoring_driver.h"
+#include "authoring/engine_log.h"
+#include "authoring/model.h"
+#include "authoring/vmg_writer.h"
+
+namespace au = vobrisk::authoring;
+
+namespace {
+
+// One progress report on the pipe from the authoring child.
+struct ProgressRecord {
+  int32_t kind;
+  int32_t pad;
+  double value;
+};
+
+int g_report_fd = -1;
+
+// The child's progress hook: forwards a report only when it changed.
+int ReportToParent(int kind, double value) {
+  static int last_kind = 0;
+  static double last_value = -1;
+  if (kind == last_kind && value == last_value) {
+    return 0;
+  }
+  last_kind = kind;
+  last_value = value;
+  ProgressRecord r{kind, 0, value};
+  ssize_t n;
+  do {
+    n = ::write(g_report_fd, &r, sizeof r);
+  } while (n < 0 && errno == EINTR);
+  return 0;
+}
+
+void WriteAll(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    ssize_t n = ::write(fd, data, size);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      return;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+// Follows the child's log and keeps its last error message: consecutive "ERR:"
+// lines form one message.
+class ErrorTracker {
+ public:
+  void Feed(const char* data, size_t size, std::string* last_error) {
+    for (size_t i = 0; i < size; ++i) {
+      char ch = data[i];
+      if (ch == '\n' || ch == '\r') {
+        EndPiece(last_error);
+      } else {
+        piece_ += ch;
+      }
+    }
+  }
+  void Finish(std::string* last_error) { EndPiece(last_error); }
+
+ private:
+  void EndPiece(std::string* last_error) {
+    if (piece_.empty()) {
+      return;
+    }
+    if (piece_.compare(0, 4, "ERR:") == 0) {
+      if (last_was_error_) {
+        *last_error += "\n" + piece_;
+      } else {
+        *last_error = piece_;
+      }
+      last_was_error_ = true;
+    } else {
+      last_was_error_ = false;
+    }
+    piece_.clear();
+  }
+
+  std::string piece_;
+  bool last_was_error_ = false;
+};
+
+}  // namespace
+
+CDvdDescriptionBuilder::CDvdDescriptionBuilder() = default;
+
+CDvdDescriptionBuilder::~CDvdDescriptionBuilder() { ReleaseRecords(); }
+
+void CDvdDescriptionBuilder::ReleaseRecords() {
+  for (int i = 0; i < title_set_count_; ++i) {
+    TitleSetSlot& slot = slots_[i];
+    if (slot.titles != nullptr) {
+      au::release_pgc_table(slot.titles);
+    }
+    if (slot.menu_table != nullptr && !MenuTableInSet(slot)) {
+      au::release_pgc_table(slot.menu_table);
+    }
+    if (slot.menus != nullptr) {
+      au::release_menu_set(slot.menus);
+    }
+    slot = TitleSetSlot{};
+  }
+  if (vmg_menus_ != nullptr) {
+    au::release_menu_set(vmg_menus_);
+    vmg_menus_ = nullptr;
+  }
+}
+
+bool CDvdDescriptionBuilder::MenuTableInSet(const TitleSetSlot& slot) {
+  if (slot.menus == nullptr) {
+    return false;
+  }
+  for (int u = 0; u < slot.menus->unit_count; ++u) {
+    if (slot.menus->units[u].table == slot.menu_table) {
+      return true;
+    }
+  }
+  return false;
+}
+
+int CDvdDescriptionBuilder::SetOutputFolder(const char* folder) {
+  if (folder == nullptr) {
+    return -1;
+  }
+  size_t length = std::strlen(folder);
+  if (length >= sizeof output_folder_) {
+    // Cutting the path would author into another folder.
+    last_error_ = "ERR:  Output folder is longer than 255 characters: ";
+    last_error_ += folder;
+    std::fprintf(stderr, "%s\n", last_error_.c_str());
+    return -1;
+  }
+  std::memcpy(output_folder_, folder, length + 1);
+  return 0;
+}
+
+int CDvdDescriptionBuilder::AddTitleSet() {
+  if (title_set_count_ >= kMaxTitleSets) {
+    return -1;
+  }
+  TitleSetSlot& slot = slots_[title_set_count_];
+  slot = TitleSetSlot{};
+  slot.menus = au::create_menu_set();
+  ++title_set_count_;
+  return 0;
+}
+
+void CDvdDescriptionBuilder::MakeTitleCommand(int type, int argument, unsigned char out[8]) {
+  std::memset(out, 0, 8);
+  switch (type) {
+    case 0:  // JumpVTS_TT
+      out[0] = 0x30;
+      out[1] = 0x03;
+      out[5] = static_cast<unsigned char>(argument == 0 ? 1 : argument);
+      break;
+    case 1:  // CallSS to video-manager PGC 0, resume cell 0
+    case 2:  // CallSS to the title-set root menu, resume cell 0
+    {
+      const int number = 0;
+      const int resume_cell = 0;
+      out[0] = 0x30;
+      out[1] = 0x08;
+      if (type == 1) {
+        out[2] = static_cast<unsigned char>((number >> 8) & 0x03);
+        out[3] = static_cast<unsigned char>(number & 0xFF);
+        out[5] = 0xC0;
+      } else {
+        out[5] = 0x83;
+      }
+      out[4] = static_cast<unsigned char>(resume_cell == 0 || resume_cell == 1 ? resume_cell : 0);
+      break;
+    }
+    default:  // no operation
+      break;
+  }
+}
+
+int CDvdDescriptionBuilder::AddTitleProgramChain(int type, int argument) {
+  if (title_set_count_ == 0) {
+    return -1;
+  }
+  TitleSetSlot& slot = slots_[title_set_count_ - 1];
+  if (slot.titles == nullptr) {
+    slot.titles = au::create_pgc_table(au::kDomainVts);
+  }
+  au::pgc* p = au::create_pgc();
+  unsigned char command[8];
+  MakeTitleCommand(type, argument, command);
+  au::append_post_command(p, command);
+  au::add_pgc(slot.titles, p);
+  return 0;
+}
+
+std::vector<CDvdDescriptionBuilder::Range> CDvdDescriptionBuilder::ChapterRanges(int position,
+                                                                                 int interval,
+                                                                                 int duration) {
+  constexpr double kEnd = -1;
+  std::vector<Range> ranges;
+  if (interval < 0) {
+    // -1 asks for a lead-in chapter only; other negative intervals would never end.
+    ranges.push_back({0, 0.5});
+    ranges.push_back({0.5, kEnd});
+    return ranges;
+  }
+  if (interval == 0) {
+    ranges.push_back({0, kEnd});
+    return ranges;
+  }
+  double c = 0;
+  if (position == 1 || position == 3) {
+    ranges.push_back({0, 0.5});
+    c = 0.5;
+  }
+  const double d_total = duration;
+  for (double d = c + interval; d_total > d; d += interval) {
+    ranges.push_back({c, d});
+    c = d;
+  }
+  if ((position == 2 || position == 3) && c + 10 < d_total) {
+    ranges.push_back({c, d_total - 0.5});
+    ranges.push_back({d_total - 0.5, kEnd});
+  } else {
+    ranges.push_back({c, kEnd});
+  }
+  return ranges;
+}
+
+int CDvdDescriptionBuilder::AddSource(const char* file, int position, int interval, int duration) {
+  if (title_set_count_ == 0 || file == nullptr) {
+    return -1;
+  }
+  TitleSetSlot& slot = slots_[title_set_count_ - 1];
+  if (slot.titles == nullptr || slot.titles->pgc_count == 0) {
+    return -1;
+  }
+  au::pgc_source* source = au::create_pgc_source();
+  au::set_source_file_name(source, file);
+  for (const Range& r : ChapterRanges(position, interval, duration)) {
+    au::add_cell_range(source, r.start, r.end, au::kChapterProgram, 0);
+  }
+  au::add_source(slot.titles->pgcs[0], source);
+  return 0;
+}
+
+int CDvdDescriptionBuilder::MenuLanguage() {
+  if (title_set_count_ == 0) {
+    return 0;
+  }
+  TitleSetSlot& slot = slots_[title_set_count_ - 1];
+  if (slot.menu_table != nullptr && !MenuTableInSet(slot)) {
+    au::add_menu_language(slot.menus, "en", slot.menu_table);
+  }
+  return 0;
+}
+
+const au::pgc_table* CDvdDescriptionBuilder::TitleTable(int title_set) const {
+  return title_set >= 0 && title_set < title_set_count_ ? slots_[title_set].titles : nullptr;
+}
+
+const au::menu_set* CDvdDescriptionBuilder::TitleSetMenus(int title_set) const {
+  return title_set >= 0 && title_set < title_set_count_ ? slots_[title_set].menus : nullptr;
+}
+
+void CDvdDescriptionBuilder::SetProgressHook(ProgressHook hook) { hook_ = hook; }
+
+const std::string& CDvdDescriptionBuilder::LastError() const { return last_error_; }
+
+void CDvdDescriptionBuilder::Stop() {
+  stop_requested_.store(true);
+  pid_t pid = child_.load();
+  if (pid > 0) {
+    ::kill(pid, SIGKILL);
+  }
+}
+
+int CDvdDescriptionBuilder::AuthorInThisProcess() {
+  for (int i = 0; i < title_set_count_; ++i) {
+    TitleSetSlot& slot = slots_[i];
+    if (slot.titles == nullptr) {
+      slot.titles = au::create_pgc_table(au::kDomainVts);  // reported as "no titles defined"
+    }
+    au::author_title_set(slot.menus, slot.titles, output_folder_);
+    au::release_pgc_table(slot.titles);
+    au::release_menu_set(slot.menus);
+    slot = TitleSetSlot{};
+  }
+  if (vmg_menus_ == nullptr) {
+    vmg_menus_ = au::create_menu_set();
+  }
+  au::author_video_manager(first_play_, vmg_menus_, output_folder_, title_set_count_);
+  au::release_menu_set(vmg_menus_);
+  vmg_menus_ = nullptr;
+  return 0;
+}
+
+int CDvdDescriptionBuilder::Run() {
+  if (ran_) {
+    last_error_ = "ERR:  This description was already authored";
+    return 1;
+  }
+  ran_ = true;
+  last_error_.clear();
+  if (stop_requested_.load()) {
+    ReleaseRecords();
+    return kStopped;
+  }
+  int report_pipe[2];
+  int log_pipe[2];
+  if (::pipe2(report_pipe, O_CLOEXEC) != 0) {
+    last_error_ = std::string("ERR:  Cannot start authoring: ") + std::strerror(errno);
+    return 1;
+  }
+  if (::pipe2(log_pipe, O_CLOEXEC) != 0) {
+    last_error_ = std::string("ERR:  Cannot start authoring: ") + std::strerror(errno);
+    ::close(report_pipe[0]);
+    ::close(report_pipe[1]);
+    return 1;
+  }
+  std::fflush(nullptr);
+  const pid_t parent = ::getpid();
+  pid_t pid = ::fork();
+  if (pid < 0) {
+    last_error_ = std::string("ERR:  Cannot start authoring: ") + std::strerror(errno);
+    for (int fd : {report_pipe[0], report_pipe[1], log_pipe[0], log_pipe[1]}) {
+      ::close(fd);
+    }
+    return 1;
+  }
+  if (pid == 0) {
+    // The authoring child: ends with the parent, logs into the pipe.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) {
+      _exit(1);
+    }
+    ::signal(SIGPIPE, SIG_IGN);
+    ::close(report_pipe[0]);
+    ::close(log_pipe[0]);
+    ::dup2(log_pipe[1], STDERR_FILENO);
+    ::close(log_pipe[1]);
+    g_report_fd = report_pipe[1];
+    au::set_progress_hook(&ReportToParent);
+    AuthorInThisProcess();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  ::close(report_pipe[1]);
+  ::close(log_pipe[1]);
+  child_.store(pid);
+  int result = Relay(pid, report_pipe[0], log_pipe[0]);
+  ::close(report_pipe[0]);
+  ::close(log_pipe[0]);
+  ReleaseRecords();
+  return result;
+}
+
+int CDvdDescriptionBuilder::Relay(pid_t child, int report_fd, int log_fd) {
+  ErrorTracker errors;
+  char report_bytes[sizeof(ProgressRecord) * 64];
+  size_t report_fill = 0;
+  bool have_last = false;
+  ProgressRecord last{};
+  pollfd fds[2] = {{report_fd, POLLIN, 0}, {log_fd, POLLIN, 0}};
+  int open_count = 2;
+  while (open_count > 0 && !stop_requested_.load()) {
+    int ready = ::poll(fds, 2, 200);
+    if (ready < 0 && errno != EINTR) {
+      break;
+    }
+    if (ready <= 0) {
+      continue;
+    }
+    if (fds[1].fd >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char buf[4096];
+      ssize_t n = ::read(log_fd, buf, sizeof buf);
+      if (n > 0) {
+        WriteAll(STDERR_FILENO, buf, static_cast<size_t>(n));
+        errors.Feed(buf, static_cast<size_t>(n), &last_error_);
+      } else if (n == 0 || errno != EINTR) {
+        fds[1].fd = -1;
+        --open_count;
+      }
+    }
+    if (fds[0].fd >= 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      ssize_t n = ::read(report_fd, report_bytes + report_fill, sizeof report_bytes - report_fill);
+      if (n > 0) {
+        report_fill += static_cast<size_t>(n);
+        size_t whole = report_fill / sizeof(ProgressRecord);
+        for (size_t i = 0; i < whole && !stop_requested_.load(); ++i) {
+          ProgressRecord r;
+          std::memcpy(&r, report_bytes + i * sizeof r, sizeof r);
+          if (have_last && r.kind == last.kind && r.value == last.value) {
+            continue;
+          }
+          have_last = true;
+          last = r;
+          if (hook_ != nullptr && hook_(r.kind, r.value) == -1) {
+            Stop();
+          }
+        }
+        size_t used = whole * sizeof(ProgressRecord);
+        std::memmove(report_bytes, report_bytes + used, report_fill - used);
+        report_fill -= used;
+      } else if (n == 0 || errno != EINTR) {
+        fds[0].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  errors.Finish(&last_error_);
+
+  const bool stopped = stop_requested_.load();
+  if (stopped) {
+    ::kill(child, SIGKILL);
+  }
+  child_.store(0);
+  int status = 0;
+  pid_t waited;
+  do {
+    waited = ::waitpid(child, &status, 0);
+  } while (waited < 0 && errno == EINTR);
+  if (stopped) {
+    return kStopped;
+  }
+  if (waited < 0) {
+    last_error_ = std::string("ERR:  Lost the authoring process: ") + std::strerror(errno);
+    return 1;
+  }
+  if (WIFEXITED(status)) {
+    int code = WEXITSTATUS(status);
+    if (code != 0 && last_error_.empty()) {
+      last_error_ = "ERR:  Authoring ended with status " + std::to_string(code);
+    }
+    return code;
+  }
+  last_error_ = "ERR:  Authoring ended by signal " + std::to_string(WTERMSIG(status));
+  return 1;
+}

@@ -1,0 +1,84 @@
+#include "tests/authoring/author_support.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "authoring/dvd_description_builder.h"
+
+namespace vobrisk::test {
+
+double ProbeSeconds(const std::string& path) {
+  std::string out = CaptureProgram({"ffprobe", "-v", "error", "-show_entries", "format=duration",
+                                    "-of", "default=noprint_wrappers=1:nokey=1", path});
+  return std::stod(out);
+}
+
+const AuthoredFolder& AuthorStreams(const std::string& name,
+                                    const std::vector<DvdStreamSpec>& specs, int interval) {
+  static std::map<std::string, AuthoredFolder> cache;
+  auto found = cache.find(name);
+  if (found != cache.end()) {
+    return found->second;
+  }
+  AuthoredFolder a;
+  a.folder = ScratchDir("authored_" + name) + "/DISC";
+  for (const DvdStreamSpec& spec : specs) {
+    a.sources.push_back(DvdProgramStream(spec));
+    a.seconds.push_back(ProbeSeconds(a.sources.back()));
+  }
+  CDvdDescriptionBuilder builder;
+  builder.SetOutputFolder(a.folder.c_str());
+  builder.AddTitleSet();
+  builder.AddTitleProgramChain(3, 0);
+  for (size_t i = 0; i < a.sources.size(); ++i) {
+    int position = a.sources.size() == 1 ? 3 : i == 0 ? 1 : i + 1 == a.sources.size() ? 2 : 0;
+    int duration = static_cast<int>(a.seconds[i]);
+    builder.AddSource(a.sources[i].c_str(), position, interval, duration);
+    a.chapters += static_cast<int>(
+        CDvdDescriptionBuilder::ChapterRanges(position, interval, duration).size());
+  }
+  builder.MenuLanguage();
+  a.run_result = builder.Run();
+  a.last_error = builder.LastError();
+  return cache.emplace(name, a).first->second;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+StderrCapture::StderrCapture() {
+  char name[] = "/tmp/vobrisk_stderr_XXXXXX";
+  int fd = ::mkstemp(name);
+  path_ = name;
+  std::fflush(stderr);
+  saved_ = ::dup(STDERR_FILENO);
+  ::dup2(fd, STDERR_FILENO);
+  ::close(fd);
+}
+
+StderrCapture::~StderrCapture() { Finish(); }
+
+std::string StderrCapture::Finish() {
+  if (done_) {
+    return {};
+  }
+  done_ = true;
+  std::fflush(stderr);
+  ::dup2(saved_, STDERR_FILENO);
+  ::close(saved_);
+  std::ifstream in(path_);
+  std::stringstream text;
+  text << in.rdbuf();
+  ::unlink(path_.c_str());
+  return text.str();
+}
+
+}  // namespace vobrisk::test
