@@ -1,0 +1,33 @@
+// Dialog layouts are given in dialog units of the dialog's font: a horizontal
+// unit is a quarter of the font's average character width, a vertical unit an
+// eighth of its height.
+#pragma once
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+namespace vobrisk::ui {
+
+class DialogUnits {
+ public:
+  explicit DialogUnits(const QFont& font);
+  DialogUnits(int base_x, int base_y) : base_x_(base_x), base_y_(base_y) {}
+
+  int base_x() const { return base_x_; }
+  int base_y() const { return base_y_; }
+  int X(int units) const;
+  int Y(int units) const;
+  QRect Rect(int x, int y, int w, int h) const;
+  QSize Size(int w, int h) const;
+
+ private:
+  int base_x_;
+  int base_y_;
+};
+
+// The template fonts of the program's dialogs, mapped onto fonts found here.
+QFont MainDialogFont();             // "MS Sans Serif" 8 point
+QFont ArialDialogFont(int points);  // "Arial" at the given size
+
+}  // namespace vobrisk::ui

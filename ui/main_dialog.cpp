@@ -1,0 +1,804 @@
+#include "ui/main_dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "burning/burn_library.h"
+#include "jobs/disc_burner.h"
+#include "ui/controls/image_button.h"
+#include "ui/controls/nice_slider_ctrl.h"
+#include "ui/dialog_units.h"
+#include "ui/folder_dialogs.h"
+#include "ui/help_menu.h"
+#include "ui/images.h"
+#include "ui/progress_dialog.h"
+#include "ui/resource_ids.h"
+#include "ui/widget_ids.h"
+
+namespace vobrisk::ui {
+
+int g_current_preview_index = -1;
+CProgressDialog* g_progress_dialog = nullptr;
+
+namespace {
+
+const QColor kMagenta(255, 0, 255);
+
+}  // namespace
+
+// The source list: report view, single selection, full-row select. A press on
+// the empty area below the rows clears the selection, as the platform's list does.
+class SourceListWidget : public QTreeWidget {
+ public:
+  explicit SourceListWidget(QWidget* parent) : QTreeWidget(parent) {}
+  std::function<void()> on_double_click;
+  std::function<void(QPoint)> on_right_click;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (!indexAt(event->position().toPoint()).isValid()) {
+      clearSelection();
+      if (event->button() == Qt::RightButton && on_right_click) {
+        on_right_click(event->globalPosition().toPoint());
+      }
+      return;
+    }
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() == Qt::RightButton && on_right_click) {
+      on_right_click(event->globalPosition().toPoint());
+    }
+  }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    if (!indexAt(event->position().toPoint()).isValid()) clearSelection();
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton && on_double_click) on_double_click();
+  }
+  void contextMenuEvent(QContextMenuEvent* event) override {
+    // The keyboard's menu key: the point rule of the popup puts it at the corner.
+    if (event->reason() == QContextMenuEvent::Keyboard && on_right_click) {
+      on_right_click(QPoint(-1, -1));
+    }
+    event->accept();
+  }
+};
+
+CMainDialog::CMainDialog(MainDialogOptions options)
+    : QDialog(nullptr), options_(std::move(options)) {
+  InitResources();
+  settings_files_ =
+      options_.settings_files ? *options_.settings_files : jobs::DefaultSettingsFiles();
+  settings_ = jobs::DefaultSettings();
+  jobs::LoadSettings(settings_, settings_files_);
+  if (options_.help) {
+    help_ = *options_.help;
+  } else {
+    help_.contents = [](QWidget* parent) { ShowHelpContents(parent); };
+    help_.about = [](QWidget* parent, const std::string& version) {
+      ShowAboutBox(parent, version);
+    };
+    help_.home_page = [] { OpenHomePage(); };
+    help_.tip_of_the_day = [](QWidget* parent) { ShowTipOfTheDay(parent); };
+  }
+  CreateControls();
+  OnInitDialog();
+}
+
+CMainDialog::~CMainDialog() {
+  if (player_) {
+    player_->on_ended = nullptr;
+    player_->on_position = nullptr;
+    player_->Stop();
+  }
+  g_progress_dialog = nullptr;
+  delete progress_;
+  progress_ = nullptr;
+  jobs::SaveSettings(settings_, settings_files_);
+  jobs_.reset();
+}
+
+QTreeWidget* CMainDialog::list() const { return list_; }
+
+void CMainDialog::CreateControls() {
+  SetWidgetId(this, ids::kDialogMain);
+  setWindowTitle(QStringLiteral("Vobrisk"));
+  // Caption, system menu and minimise box; not resizable.
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                 Qt::CustomizeWindowHint);
+  setFont(MainDialogFont());
+  const DialogUnits du(font());
+  setFixedSize(du.Size(429, 285));
+
+  auto image_button = [&](int id, const QString& text, int x, int y, int w, int h,
+                          bool owner_drawn = true) {
+    auto* b = new CImageButton(this, owner_drawn);
+    SetWidgetId(b, id);
+    b->setText(text);
+    b->setGeometry(du.Rect(x, y, w, h));
+    connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+    return b;
+  };
+  auto label = [&](const QString& text, int x, int y, int w, int h) {
+    auto* l = new QLabel(text, this);
+    l->setGeometry(du.Rect(x, y, w, h));
+    return l;
+  };
+  auto radio = [&](int id, const QString& text, int x, int y, int w, int h) {
+    auto* r = new QRadioButton(text, this);
+    SetWidgetId(r, id);
+    // The two pairs are kept apart by re-setting all four marks after each click.
+    r->setAutoExclusive(false);
+    r->setFocusPolicy(Qt::ClickFocus);
+    r->setGeometry(du.Rect(x, y, w, h));
+    connect(r, &QRadioButton::clicked, this, [this, id] { OnRadioClicked(id); });
+    return r;
+  };
+
+  // Created in tab order.
+  button_divx_to_dvd_ =
+      image_button(ids::kButtonDivxToDvd, QStringLiteral("Divx to DVD"), 15, 3, 49, 44);
+  button_divx_to_hd_ =
+      image_button(ids::kButtonDivxToHd, QStringLiteral("Divx to HD"), 78, 3, 49, 44);
+  button_hd_to_dvd_ =
+      image_button(ids::kButtonHdToDvd, QStringLiteral("HD to DVD"), 141, 3, 49, 44);
+  button_help_ = image_button(ids::kButtonHelp, QStringLiteral("Help"), 219, 3, 49, 44);
+
+  auto* hline = new QFrame(this);
+  hline->setFrameShape(QFrame::HLine);
+  hline->setFrameShadow(QFrame::Sunken);
+  hline->setGeometry(du.Rect(15, 50, 384, 1).adjusted(0, 0, 0, 1));
+
+  list_ = new SourceListWidget(this);
+  SetWidgetId(list_, ids::kListSources);
+  list_->setGeometry(du.Rect(15, 55, 384, 113));
+  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->setRootIsDecorated(false);
+  list_->setItemsExpandable(false);
+  list_->setUniformRowHeights(true);
+  list_->setAllColumnsShowFocus(true);
+  list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  list_->header()->setStretchLastSection(false);
+  list_->header()->setSectionsMovable(false);
+  list_->on_double_click = [this] { PlaySelectedInPreview(); };
+  list_->on_right_click = [this](QPoint global) { ShowListContextMenu(global); };
+
+  use_space_ = label(QStringLiteral("Use space"), 15, 176, 67, 8);
+  SetWidgetId(use_space_, ids::kStaticUseSpace);
+  meter_ = new QProgressBar(this);
+  SetWidgetId(meter_, ids::kProgressUseSpace);
+  meter_->setGeometry(du.Rect(90, 177, 309, 6));
+  meter_->setTextVisible(false);
+
+  button_play_ = image_button(ids::kButtonPlayPause, QString(), 14, 268, 11, 10);
+  button_play_->setFocusPolicy(Qt::ClickFocus);
+  button_stop_ = image_button(ids::kButtonStop, QString(), 29, 268, 11, 10);
+  button_stop_->setFocusPolicy(Qt::ClickFocus);
+
+  slider_ = new CNiceSliderCtrl(this);
+  SetWidgetId(slider_, ids::kSliderPosition);
+  slider_->setGeometry(du.Rect(43, 270, 95, 8));
+  slider_->setTickPosition(QSlider::NoTicks);
+  slider_->setFocusPolicy(Qt::StrongFocus);
+  connect(slider_, &CNiceSliderCtrl::ReleasedCapture, this, [this] { SeekPreview(); });
+
+  label(QStringLiteral("TV mode"), 150, 194, 29, 8);
+  label(QStringLiteral("Aspect ratio"), 150, 209, 40, 8);
+  label(QStringLiteral("DVD recorder"), 150, 231, 64, 8);
+  combo_recorder_ = new QComboBox(this);
+  SetWidgetId(combo_recorder_, ids::kComboRecorder);
+  // A drop-down list: the height is that of the closed box.
+  combo_recorder_->setGeometry(du.Rect(218, 228, 156, 12));
+  combo_recorder_->setEditable(false);
+  combo_recorder_->setMaxVisibleItems(8);
+  connect(combo_recorder_, &QComboBox::activated, this,
+          [this](int index) { settings_.recorder_index = index; });
+
+  label(QStringLiteral("Temporary folder"), 150, 250, 66, 8);
+  edit_temp_folder_ = new QLineEdit(this);
+  SetWidgetId(edit_temp_folder_, ids::kEditTempFolder);
+  edit_temp_folder_->setGeometry(du.Rect(218, 248, 156, 12));
+  button_browse_ = image_button(ids::kButtonBrowseTemp, QStringLiteral(".."), 389, 248, 20, 13,
+                                /*owner_drawn=*/false);
+  button_browse_->setFocusPolicy(Qt::StrongFocus);
+
+  label(QStringLiteral("DVD label"), 150, 268, 62, 8);
+  edit_label_ = new QLineEdit(this);
+  SetWidgetId(edit_label_, ids::kEditDvdLabel);
+  edit_label_->setGeometry(du.Rect(218, 266, 79, 12));
+
+  radio_pal_ = radio(ids::kRadioPal, QStringLiteral("PAL"), 218, 192, 29, 10);
+  radio_ntsc_ = radio(ids::kRadioNtsc, QStringLiteral("NTSC"), 313, 192, 34, 10);
+  radio_4x3_ = radio(ids::kRadio4x3, QStringLiteral("4:3"), 218, 207, 26, 10);
+  radio_16x9_ = radio(ids::kRadio16x9, QStringLiteral("16:9"), 313, 207, 30, 10);
+
+  auto* vline = new QFrame(this);
+  vline->setFrameShape(QFrame::VLine);
+  vline->setFrameShadow(QFrame::Sunken);
+  vline->setEnabled(false);
+  vline->setGeometry(du.Rect(204, 12, 1, 28).adjusted(0, 0, 1, 0));
+
+  button_add_ = image_button(ids::kButtonAdd, QString(), 405, 68, 18, 17);
+  button_remove_ = image_button(ids::kButtonRemove, QString(), 405, 95, 18, 17);
+  button_up_ = image_button(ids::kButtonMoveUp, QString(), 405, 122, 18, 17);
+  button_down_ = image_button(ids::kButtonMoveDown, QString(), 405, 149, 18, 17);
+  for (CImageButton* b : {button_add_, button_remove_, button_up_, button_down_}) {
+    b->setFocusPolicy(Qt::ClickFocus);
+  }
+
+  check_delete_ = new QCheckBox(QStringLiteral("Delete tmp files"), this);
+  SetWidgetId(check_delete_, ids::kCheckDeleteTmp);
+  check_delete_->setGeometry(du.Rect(313, 267, 85, 8).adjusted(0, -2, 0, 2));
+  connect(check_delete_, &QCheckBox::clicked, this,
+          [this] { settings_.delete_temporary_files = 1 - settings_.delete_temporary_files; });
+
+  PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
+  player_ = factory(this);
+  QWidget* player_widget = player_->Widget();
+  SetWidgetId(player_widget, ids::kPlayer);
+  player_widget->setGeometry(du.Rect(15, 190, 120, 73));
+  player_widget->setFocusPolicy(Qt::StrongFocus);
+  player_->on_ended = [this] { OnPreviewEnded(); };
+  player_->on_position = [this](double seconds, const QString&) { OnPreviewPosition(seconds); };
+
+  black_frame_ = new QFrame(this);
+  SetWidgetId(black_frame_, ids::kStaticPlayerFrame);
+  black_frame_->setGeometry(du.Rect(15, 190, 120, 73));
+  black_frame_->setAutoFillBackground(true);
+  QPalette black = black_frame_->palette();
+  black.setColor(QPalette::Window, Qt::black);
+  black_frame_->setPalette(black);
+  // The player draws over the black frame that shares its rectangle.
+  black_frame_->lower();
+  player_widget->raise();
+
+  // Tab order of the template: only the controls with a tab stop take part.
+  const std::vector<QWidget*> order = {button_divx_to_dvd_,
+                                       button_divx_to_hd_,
+                                       button_hd_to_dvd_,
+                                       button_help_,
+                                       list_,
+                                       slider_,
+                                       combo_recorder_,
+                                       edit_temp_folder_,
+                                       button_browse_,
+                                       edit_label_,
+                                       check_delete_,
+                                       player_widget};
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void CMainDialog::OnInitDialog() {
+  // The platform offers no system menu to append to: the about entry (string 101)
+  // lives in the window menu shown by a right click on the window or Alt+Space.
+  setWindowIcon(LoadIconResource(ids::kIconMain));
+
+  list_->setColumnCount(3);
+  list_->setHeaderLabels(
+      {QStringLiteral(" Number"), QStringLiteral("  File path"), QStringLiteral("   Duration")});
+  list_->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
+  list_->headerItem()->setTextAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
+  list_->headerItem()->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
+  list_->setColumnWidth(0, 90);
+  list_->setColumnWidth(1, 360);
+  list_->setColumnWidth(2, 122);
+
+  SetUpImageButtons();
+  ShowSettingsInControls();
+
+  meter_->setRange(0, 1000);
+  meter_->setValue(0);
+  use_space_->setText(QStringLiteral("Use space 0.0%"));
+
+  progress_ = new CProgressDialog(this);
+  g_progress_dialog = progress_;
+  progress_->CentreOnScreen();
+  progress_->hide();
+
+  jobs::JobUi ui;
+  ui.prompts = &prompts_;
+  ui.progress = progress_;
+  ui.pump = &pump_;
+  ui.window = this;
+  ui.list = this;
+  ui.clock = &jobs::SystemClock();
+
+  jobs::DiscBurner* burner = options_.burner;
+  if (burner == nullptr) {
+    burn_library_ = burning::MakeLibburnLibrary();
+    own_burner_ = std::make_unique<jobs::LibraryDiscBurner>(*burn_library_, recorders_, ui);
+    burner = own_burner_.get();
+  }
+  jobs::JobServices services;
+  services.encoder = options_.encoder != nullptr ? options_.encoder : &jobs::LibraryEncoder();
+  services.make_builder = options_.make_builder
+                              ? options_.make_builder
+                              : jobs::MovieBuilderFactory(jobs::MakeEngineBuilder);
+  services.burner = burner;
+  jobs_ = std::make_unique<jobs::JobControl>(settings_, ui, services);
+  jobs_->table().total_duration = 0;
+  progress_->SetCancelHandler([this] { jobs_->OnCancelRequest(); });
+
+  if (options_.discover) {
+    options_.discover(recorders_, this, settings_.recorder_index);
+  } else if (burn_library_) {
+    burning::DiscoverRecorders(*burn_library_, recorders_, this, settings_.recorder_index);
+  }
+  button_divx_to_dvd_->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainDialog::SetUpImageButtons() {
+  struct IconSetup {
+    CImageButton* button;
+    int icon;
+    int size;  // 0: the icon's default size
+    const char* tooltip;
+  };
+  const IconSetup icons[] = {
+      {button_divx_to_dvd_, ids::kIconDivxToDvd, 48,
+       "Convert divx files to DVD movie,and burn it to disc"},
+      {button_divx_to_hd_, ids::kIconDivxToHd, 48,
+       "Convert divx files to DVD movie,and save it to hard disk"},
+      {button_hd_to_dvd_, ids::kIconHdToDvd, 48, "Burn hard disk DVD movie to blank disc"},
+      {button_help_, ids::kIconHelp, 0, "About,help,home page,tip of the day."},
+      {button_add_, ids::kIconAdd, 0, "Add divx files to the list"},
+      {button_remove_, ids::kIconRemove, 0, "Remove the selected divx file"},
+      {button_up_, ids::kIconMoveUp, 0, "Move the selected divx file up"},
+      {button_down_, ids::kIconMoveDown, 0, "Move the selected divx file down"},
+  };
+  for (const IconSetup& s : icons) {
+    s.button->SetIconImage(s.icon, s.size, s.size);
+    s.button->SetTooltip(QString::fromUtf8(s.tooltip), true);
+    s.button->SetTransparent(false);
+    s.button->SetImageAlignment(1, true);
+  }
+  button_play_->SetBitmapImage(ids::kBitmapPlay, kMagenta);
+  button_play_->SetTooltip(QStringLiteral("Play the selected divx file"), true);
+  button_play_->SetTransparent(false);
+  button_play_->SetBorderDrawn(false, false);
+  button_play_->SetCursorResource(ids::kCursorHand, true);
+  preview_state_ = Stopped;
+  button_stop_->SetBitmapImage(ids::kBitmapStop, kMagenta);
+  button_stop_->SetTooltip(QStringLiteral("Stop playing"), true);
+  button_stop_->SetTransparent(false);
+  button_stop_->SetBorderDrawn(false, false);
+  button_stop_->SetCursorResource(ids::kCursorHand, true);
+}
+
+void CMainDialog::ShowSettingsInControls() {
+  check_delete_->setChecked(settings_.delete_temporary_files != 0);
+  SetRadioChecks();
+  edit_temp_folder_->setText(QString::fromStdString(settings_.temporary_folder));
+  edit_label_->setText(QString::fromStdString(settings_.dvd_label));
+}
+
+void CMainDialog::SetRadioChecks() {
+  radio_pal_->setChecked(settings_.tv_mode != 1);
+  radio_ntsc_->setChecked(settings_.tv_mode == 1);
+  radio_4x3_->setChecked(settings_.aspect_ratio != 1);
+  radio_16x9_->setChecked(settings_.aspect_ratio == 1);
+}
+
+void CMainDialog::OnRadioClicked(int id) {
+  switch (id) {
+    case ids::kRadioPal:
+      settings_.tv_mode = 2;
+      break;
+    case ids::kRadioNtsc:
+      settings_.tv_mode = 1;
+      break;
+    case ids::kRadio4x3:
+      settings_.aspect_ratio = 2;
+      break;
+    case ids::kRadio16x9:
+      settings_.aspect_ratio = 1;
+      break;
+  }
+  SetRadioChecks();
+}
+
+void CMainDialog::OnCommand(int id) {
+  switch (id) {
+    case ids::kButtonDivxToDvd:
+      jobs_->OnDivxToDvd();
+      break;
+    case ids::kButtonDivxToHd:
+      jobs_->OnDivxToHd();
+      break;
+    case ids::kButtonHdToDvd:
+      jobs_->OnHdToDvd();
+      break;
+    case ids::kButtonHelp:
+      ShowHelpPopup(QCursor::pos());
+      break;
+    case ids::kCmdHelpContent:
+      if (help_.contents) help_.contents(this);
+      break;
+    case ids::kCmdAbout:
+      if (help_.about) help_.about(this, settings_.version);
+      break;
+    case ids::kCmdHomePage:
+      if (help_.home_page) help_.home_page();
+      break;
+    case ids::kCmdTipOfTheDay:
+      if (help_.tip_of_the_day) help_.tip_of_the_day(this);
+      break;
+    case ids::kButtonAdd:
+    case ids::kCmdAddFiles:
+      jobs_->OnAddFiles();
+      break;
+    case ids::kButtonRemove:
+    case ids::kCmdRemoveFile:
+      jobs_->OnRemoveFile();
+      break;
+    case ids::kButtonMoveUp:
+    case ids::kCmdMoveUp:
+      jobs_->OnMoveUp();
+      break;
+    case ids::kButtonMoveDown:
+    case ids::kCmdMoveDown:
+      jobs_->OnMoveDown();
+      break;
+    case ids::kButtonPlayPause:
+    case ids::kCmdPlayPause:
+      TogglePreview();
+      break;
+    case ids::kButtonStop:
+    case ids::kCmdStopPlaying:
+      StopPreview();
+      break;
+    case ids::kButtonBrowseTemp:
+      jobs_->OnBrowseTemporaryFolder();
+      break;
+    case ids::kSysCmdAbout:
+      OnSysCommand(id);
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainDialog::OnSysCommand(int id) {
+  if ((id & 0xFFF0) == ids::kSysCmdAbout) {
+    if (help_.about) help_.about(this, settings_.version);
+  }
+}
+
+std::unique_ptr<QMenu> CMainDialog::LoadMenu(int menu_id) {
+  auto menu = std::make_unique<QMenu>();
+  auto add = [&](const char* text, int id) {
+    QAction* action = menu->addAction(QString::fromUtf8(text));
+    action->setData(id);
+  };
+  switch (menu_id) {
+    case ids::kMenuHelp:
+      add("Content", ids::kCmdHelpContent);
+      menu->addSeparator();
+      add("About", ids::kCmdAbout);
+      add("Home page", ids::kCmdHomePage);
+      add("Tip of the Day...", ids::kCmdTipOfTheDay);
+      break;
+    case ids::kMenuListContext:
+      add("Add divx files to list", ids::kCmdAddFiles);
+      add("Remove divx file from list", ids::kCmdRemoveFile);
+      add("Move up", ids::kCmdMoveUp);
+      add("Move down", ids::kCmdMoveDown);
+      menu->addSeparator();
+      add("Play/Pause", ids::kCmdPlayPause);
+      add("Stop playing", ids::kCmdStopPlaying);
+      break;
+    case ids::kStringAboutMenu:
+      // The window menu standing in for the system menu's about entry.
+      menu->addSeparator();
+      add("&About Vobrisk...", ids::kSysCmdAbout);
+      break;
+    default:
+      return nullptr;
+  }
+  return menu;
+}
+
+QPoint CMainDialog::PopupPoint(QPoint global) const {
+  if (global == QPoint(-1, -1)) return mapToGlobal(QPoint(5, 5));
+  return global;
+}
+
+int CMainDialog::RunPopup(QMenu& menu, const QPoint& global) {
+  if (options_.popup_driver) return options_.popup_driver(menu, global);
+  QAction* chosen = menu.exec(global);
+  return chosen != nullptr ? chosen->data().toInt() : 0;
+}
+
+void CMainDialog::ShowHelpPopup(QPoint global) {
+  const QPoint point = PopupPoint(global);
+  std::unique_ptr<QMenu> menu = LoadMenu(ids::kMenuHelp);
+  menu->setParent(window(), Qt::Popup);
+  const int command = RunPopup(*menu, point);
+  menu.reset();
+  if (command != 0) OnCommand(command);
+}
+
+void CMainDialog::ShowListContextMenu(QPoint global) {
+  const QPoint point = PopupPoint(global);
+  std::unique_ptr<QMenu> menu = LoadMenu(ids::kMenuListContext);
+  menu->setParent(window(), Qt::Popup);
+  const int command = RunPopup(*menu, point);
+  menu.reset();
+  if (command != 0) OnCommand(command);
+}
+
+void CMainDialog::ShowWindowMenu(QPoint global) {
+  std::unique_ptr<QMenu> menu = LoadMenu(ids::kStringAboutMenu);
+  menu->setParent(window(), Qt::Popup);
+  const int command = RunPopup(*menu, PopupPoint(global));
+  menu.reset();
+  if (command != 0) OnSysCommand(command);
+}
+
+void CMainDialog::contextMenuEvent(QContextMenuEvent* event) {
+  // A right click on the window's own background (not on a control).
+  if (childAt(event->pos()) == nullptr || childAt(event->pos()) == black_frame_) {
+    ShowWindowMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
+                                                               : QPoint(-1, -1));
+    event->accept();
+    return;
+  }
+  QDialog::contextMenuEvent(event);
+}
+
+void CMainDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
+    ShowWindowMenu(QPoint(-1, -1));
+    return;
+  }
+  // Enter is left to the focused button (the default-button rule); it never
+  // ends the program.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void CMainDialog::accept() {}
+
+void CMainDialog::reject() {
+  // A disabled window takes no Esc and no close box.
+  if (!main_enabled_) return;
+  QDialog::reject();
+}
+
+void CMainDialog::closeEvent(QCloseEvent* event) {
+  if (!main_enabled_) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+// ---- Preview -------------------------------------------------------------
+
+void CMainDialog::SetPlayGlyph(bool pause) {
+  button_play_->SetBitmapImage(pause ? ids::kBitmapPause : ids::kBitmapPlay, kMagenta);
+}
+
+void CMainDialog::SetSliderZero() {
+  slider_->setValue(0);
+  slider_->update();
+}
+
+void CMainDialog::TogglePreview() {
+  if (RowCount() == 0) return;
+  switch (preview_state_) {
+    case Playing:
+      preview_state_ = Paused;
+      SetPlayGlyph(false);
+      player_->Pause();
+      return;
+    case Paused:
+      preview_state_ = Playing;
+      SetPlayGlyph(true);
+      player_->Play();
+      return;
+    case Stopped:
+      break;
+  }
+  int row = SelectedRow();
+  if (row < 0) row = 0;
+  preview_state_ = Playing;
+  SetPlayGlyph(true);
+  const QString path = QString::fromStdString(RowText(row, 1));
+  FocusList();
+  g_current_preview_index = row;
+  const double duration = row < jobs::kMaxSources ? jobs_->table().duration[row] : 0.0;
+  slider_->setRange(0, static_cast<int>(duration));
+  SetSliderZero();
+  player_->SetFileName(path);
+  player_->SetStartProperty(0);
+  player_->Play();
+}
+
+void CMainDialog::StopPreview() {
+  if (preview_state_ == Playing) SetPlayGlyph(false);
+  preview_state_ = Stopped;
+  FocusList();
+  player_->Stop();
+  SetSliderZero();
+}
+
+void CMainDialog::OnPreviewEnded() {
+  preview_state_ = Stopped;
+  SetPlayGlyph(false);
+  FocusList();
+  player_->Stop();
+  SetSliderZero();
+}
+
+void CMainDialog::OnPreviewPosition(double seconds) {
+  if (slider_->pressed == 1) return;
+  slider_->setValue(static_cast<int>(seconds));  // truncated toward zero
+  slider_->update();
+}
+
+void CMainDialog::SeekPreview() {
+  slider_->pressed = 0;
+  slider_->dragging = false;
+  if (preview_state_ == Stopped) {
+    SetSliderZero();
+    return;
+  }
+  const int position = slider_->value();
+  player_->Seek(static_cast<double>(position));
+  if (preview_state_ == Paused) SetPlayGlyph(true);
+  player_->Play();
+  preview_state_ = Playing;
+}
+
+void CMainDialog::PlaySelectedInPreview() {
+  if (RowCount() == 0) return;
+  const int row = SelectedRow();
+  if (row < 0) return;
+  if (row != g_current_preview_index && preview_state_ != Stopped) {
+    player_->Stop();
+    preview_state_ = Stopped;
+  }
+  TogglePreview();
+}
+
+void CMainDialog::StopPreviewForJob() {
+  if (preview_state_ != Stopped) {
+    player_->Stop();
+    SetSliderZero();
+  }
+  if (preview_state_ == Playing) SetPlayGlyph(false);
+  preview_state_ = Stopped;
+}
+
+// ---- The jobs' view of the window ----------------------------------------
+
+void CMainDialog::EnableMainWindow(bool enable) {
+  main_enabled_ = enable;
+  // Every control of the window; the progress dialog and message boxes are
+  // windows of their own and stay live.
+  for (QObject* child : children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget != nullptr && !widget->isWindow()) widget->setEnabled(enable);
+  }
+}
+
+std::string CMainDialog::TemporaryFolderText() { return edit_temp_folder_->text().toStdString(); }
+
+void CMainDialog::SetTemporaryFolderText(const std::string& text) {
+  edit_temp_folder_->setText(QString::fromStdString(text));
+}
+
+std::string CMainDialog::DvdLabelText() { return edit_label_->text().toStdString(); }
+
+int CMainDialog::RecorderSelection() { return combo_recorder_->currentIndex(); }
+
+bool CMainDialog::RunOutputFolderDialog(std::string& folder_text) {
+  COutputFolderDialog dialog(folder_text);
+  return RunFolderDialog(dialog) == QDialog::Accepted;
+}
+
+bool CMainDialog::RunBurnFolderDialog(const std::string& folder_text,
+                                      std::string& burn_source_folder) {
+  CBurnFolderDialog dialog(folder_text, burn_source_folder);
+  return RunFolderDialog(dialog) == QDialog::Accepted;
+}
+
+std::optional<std::string> CMainDialog::BrowseForFolder(const std::string& title,
+                                                        const std::string&) {
+  const std::optional<QString> picked = PickFolder(this, QString::fromStdString(title));
+  if (!picked || picked->isEmpty()) return std::nullopt;
+  return picked->toStdString();
+}
+
+int CMainDialog::RowCount() { return list_->topLevelItemCount(); }
+
+void CMainDialog::InsertRow(int row, const std::string& number, const std::string& path,
+                            const std::string& duration) {
+  auto* item = new QTreeWidgetItem();
+  item->setText(0, QString::fromStdString(number));
+  item->setText(1, QString::fromStdString(path));
+  item->setText(2, QString::fromStdString(duration));
+  item->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
+  list_->insertTopLevelItem(row, item);
+}
+
+void CMainDialog::DeleteRow(int row) { delete list_->takeTopLevelItem(row); }
+
+std::string CMainDialog::RowText(int row, int column) {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  return item != nullptr ? item->text(column).toStdString() : std::string();
+}
+
+void CMainDialog::SetRowText(int row, int column, const std::string& text) {
+  if (QTreeWidgetItem* item = list_->topLevelItem(row)) {
+    item->setText(column, QString::fromStdString(text));
+  }
+}
+
+int CMainDialog::SelectedRow() {
+  const QList<QTreeWidgetItem*> selected = list_->selectedItems();
+  if (selected.isEmpty()) return -1;
+  return list_->indexOfTopLevelItem(selected.first());
+}
+
+void CMainDialog::SelectRow(int row) {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  if (item == nullptr) return;
+  item->setSelected(true);
+  list_->scrollToItem(item);
+  list_->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+}
+
+void CMainDialog::DeselectRow(int row) {
+  if (QTreeWidgetItem* item = list_->topLevelItem(row)) item->setSelected(false);
+}
+
+void CMainDialog::FocusList() { list_->setFocus(Qt::OtherFocusReason); }
+
+void CMainDialog::SetMeter(const std::string& text, int position) {
+  use_space_->setText(QString::fromStdString(text));
+  meter_->setValue(std::min(std::max(position, meter_->minimum()), meter_->maximum()));
+}
+
+std::vector<std::string> CMainDialog::AskFilesToAdd() {
+  if (options_.open_files) return options_.open_files(this);
+  // Extensions match without regard to case.
+  const QStringList files = QFileDialog::getOpenFileNames(
+      nullptr, QStringLiteral("Import divx files"), QString(),
+      QStringLiteral("*.AVI,*.DivX,*.Div,*.Xvid (*.[aA][vV][iI] *.[dD][iI][vV][xX] "
+                     "*.[dD][iI][vV] *.[xX][vV][iI][dD])"));
+  std::vector<std::string> paths;
+  for (const QString& f : files) paths.push_back(f.toStdString());
+  return paths;
+}
+
+void CMainDialog::Clear() { combo_recorder_->clear(); }
+
+void CMainDialog::AddText(const std::string& text) {
+  combo_recorder_->addItem(QString::fromStdString(text));
+}
+
+void CMainDialog::Select(int index) { combo_recorder_->setCurrentIndex(index); }
+
+}  // namespace vobrisk::ui

@@ -1,0 +1,219 @@
+// The main window (dialog 102): the job buttons, the source list with its
+// buttons and meter, the settings, the Help popup and the preview player.
+// Constructing it loads the settings; destroying it deletes the progress dialog
+// and then saves them.
+#pragma once
+
+#include <QDialog>
+#include <QPoint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "burning/recorders.h"
+#include "jobs/job_services.h"
+#include "jobs/job_ui.h"
+#include "jobs/jobs.h"
+#include "jobs/settings.h"
+#include "ui/movie_player.h"
+#include "ui/qt_job_ui.h"
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QRadioButton;
+class QTreeWidget;
+
+namespace vobrisk::burning {
+class BurnLibrary;
+}
+
+namespace vobrisk::ui {
+
+class CImageButton;
+class CNiceSliderCtrl;
+class CProgressDialog;
+class SourceListWidget;
+
+enum PreviewState { Stopped = 0, Playing = 1, Paused = 2 };
+
+// The list index of the file last loaded into the player; -1 at program start.
+extern int g_current_preview_index;
+
+// The one progress dialog of the process (null when no main window exists).
+extern CProgressDialog* g_progress_dialog;
+
+// What the Help popup and the about entry open.
+struct HelpActions {
+  std::function<void(QWidget*)> contents;
+  std::function<void(QWidget*, const std::string& version)> about;
+  std::function<void()> home_page;
+  std::function<void(QWidget*)> tip_of_the_day;
+};
+
+// Shows a popup menu at a point and returns the chosen command id, 0 for none.
+using PopupMenuDriver = std::function<int(QMenu& menu, const QPoint& global)>;
+
+// Picks the files of "Import divx files"; empty when cancelled.
+using OpenFilesPicker = std::function<std::vector<std::string>(QWidget* parent)>;
+
+struct MainDialogOptions {
+  std::optional<jobs::SettingsFiles> settings_files;  // default DefaultSettingsFiles()
+  PlayerFactory make_player;                          // default MakeMoviePlayer
+  jobs::EncoderCall* encoder = nullptr;               // default LibraryEncoder()
+  jobs::MovieBuilderFactory make_builder;             // default MakeEngineBuilder
+  // Recorder discovery and the burner; by default libburn's drives.
+  std::function<void(burning::RecorderTables&, burning::RecorderChoice*, int& recorder_index)>
+      discover;
+  jobs::DiscBurner* burner = nullptr;
+  std::optional<HelpActions> help;  // default: the help menu's own dialogs
+  PopupMenuDriver popup_driver;     // default QMenu::exec
+  OpenFilesPicker open_files;       // default QFileDialog
+};
+
+class CMainDialog : public QDialog,
+                    public jobs::MainWindowView,
+                    public jobs::SourceListView,
+                    public burning::RecorderChoice {
+  Q_OBJECT
+
+ public:
+  explicit CMainDialog(MainDialogOptions options = {});
+  ~CMainDialog() override;
+
+  // Routes a command or menu id as the window's command handler does.
+  void OnCommand(int id);
+  // A system-menu command (the about entry is 16).
+  void OnSysCommand(int id);
+
+  // Preview.
+  void TogglePreview();
+  void StopPreview();
+  void OnPreviewEnded();
+  void OnPreviewPosition(double seconds);
+  void SeekPreview();
+  void PlaySelectedInPreview();
+
+  // Popups: the Help popup (button 1003) and the list's context menu at `global`
+  // ((-1, -1) puts it at the client area's corner plus (5, 5)).
+  void ShowHelpPopup(QPoint global);
+  void ShowListContextMenu(QPoint global);
+  void ShowWindowMenu(QPoint global);
+
+  // Builds menu 136, 144 or the window menu; each action carries its command id.
+  static std::unique_ptr<QMenu> LoadMenu(int menu_id);
+
+  PreviewState preview_state() const { return preview_state_; }
+  jobs::JobControl& jobs() { return *jobs_; }
+  jobs::JobSettings& settings() { return settings_; }
+  const burning::RecorderTables& recorders() const { return recorders_; }
+  CProgressDialog* progress_dialog() const { return progress_; }
+  PreviewPlayer* player() const { return player_.get(); }
+  CImageButton* play_button() const { return button_play_; }
+  CNiceSliderCtrl* slider() const { return slider_; }
+  QTreeWidget* list() const;
+  bool main_window_enabled() const { return main_enabled_; }
+
+  // jobs::MainWindowView
+  void EnableMainWindow(bool enable) override;
+  std::string TemporaryFolderText() override;
+  void SetTemporaryFolderText(const std::string& text) override;
+  std::string DvdLabelText() override;
+  int RecorderSelection() override;
+  void StopPreviewForJob() override;
+  bool RunOutputFolderDialog(std::string& folder_text) override;
+  bool RunBurnFolderDialog(const std::string& folder_text,
+                           std::string& burn_source_folder) override;
+  std::optional<std::string> BrowseForFolder(const std::string& title,
+                                             const std::string& start) override;
+
+  // jobs::SourceListView
+  int RowCount() override;
+  void InsertRow(int row, const std::string& number, const std::string& path,
+                 const std::string& duration) override;
+  void DeleteRow(int row) override;
+  std::string RowText(int row, int column) override;
+  void SetRowText(int row, int column, const std::string& text) override;
+  int SelectedRow() override;
+  void SelectRow(int row) override;
+  void DeselectRow(int row) override;
+  void FocusList() override;
+  void SetMeter(const std::string& text, int position) override;
+  std::vector<std::string> AskFilesToAdd() override;
+
+  // burning::RecorderChoice (combo 1017)
+  void Clear() override;
+  void AddText(const std::string& text) override;
+  void Select(int index) override;
+
+ public slots:
+  void reject() override;  // Esc and the close box end the dialog
+  void accept() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void CreateControls();
+  void OnInitDialog();
+  void SetUpImageButtons();
+  void ShowSettingsInControls();
+  void SetRadioChecks();
+  void OnRadioClicked(int id);
+  void SetPlayGlyph(bool pause);
+  void SetSliderZero();
+  int RunPopup(QMenu& menu, const QPoint& global);
+  QPoint PopupPoint(QPoint global) const;
+
+  MainDialogOptions options_;
+  jobs::SettingsFiles settings_files_;
+  PreviewState preview_state_ = Stopped;
+  jobs::JobSettings settings_;
+
+  // Controls.
+  QLabel* use_space_ = nullptr;
+  CNiceSliderCtrl* slider_ = nullptr;
+  QLineEdit* edit_temp_folder_ = nullptr;
+  QLineEdit* edit_label_ = nullptr;
+  QComboBox* combo_recorder_ = nullptr;
+  CImageButton* button_browse_ = nullptr;
+  CImageButton* button_stop_ = nullptr;
+  CImageButton* button_play_ = nullptr;
+  CImageButton* button_up_ = nullptr;
+  CImageButton* button_remove_ = nullptr;
+  CImageButton* button_down_ = nullptr;
+  CImageButton* button_add_ = nullptr;
+  CImageButton* button_help_ = nullptr;
+  CImageButton* button_hd_to_dvd_ = nullptr;
+  CImageButton* button_divx_to_hd_ = nullptr;
+  CImageButton* button_divx_to_dvd_ = nullptr;
+  QCheckBox* check_delete_ = nullptr;
+  QProgressBar* meter_ = nullptr;
+  QFrame* black_frame_ = nullptr;
+  SourceListWidget* list_ = nullptr;
+  std::unique_ptr<PreviewPlayer> player_;
+  QRadioButton* radio_pal_ = nullptr;
+  QRadioButton* radio_ntsc_ = nullptr;
+  QRadioButton* radio_4x3_ = nullptr;
+  QRadioButton* radio_16x9_ = nullptr;
+
+  CProgressDialog* progress_ = nullptr;
+  QtJobPrompts prompts_{this};
+  QtMessagePump pump_;
+  std::unique_ptr<burning::BurnLibrary> burn_library_;
+  burning::RecorderTables recorders_;
+  std::unique_ptr<jobs::DiscBurner> own_burner_;
+  std::unique_ptr<jobs::JobControl> jobs_;
+  HelpActions help_;
+  bool main_enabled_ = true;
+};
+
+}  // namespace vobrisk::ui

@@ -1,0 +1,100 @@
+#include "ui/movie_player.h"
+
+#include <QAudioOutput>
+#include <QMediaPlayer>
+#include <QMetaObject>
+#include <QPalette>
+#include <QResizeEvent>
+#include <QUrl>
+#include <QVideoWidget>
+
+namespace vobrisk::ui {
+
+CMoviePlayer::CMoviePlayer(QWidget* parent) : QWidget(parent) {
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, Qt::black);
+  setPalette(pal);
+  setFocusPolicy(Qt::StrongFocus);
+
+  video_ = new QVideoWidget(this);
+  video_->setAspectRatioMode(Qt::KeepAspectRatio);
+  video_->setFocusPolicy(Qt::NoFocus);
+  player_ = new QMediaPlayer(this);
+  audio_ = new QAudioOutput(this);
+  player_->setAudioOutput(audio_);
+  player_->setVideoOutput(video_);
+
+  connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+    if (player_->playbackState() != QMediaPlayer::PlayingState) return;
+    if (on_position) on_position(static_cast<double>(ms) / 1000.0, file_);
+  });
+  auto report_end = [this] {
+    // Delivered after the player's own signal handling is done.
+    const unsigned generation = generation_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+          if (generation == generation_ && on_ended) on_ended();
+        },
+        Qt::QueuedConnection);
+  };
+  connect(player_, &QMediaPlayer::mediaStatusChanged, this,
+          [report_end](QMediaPlayer::MediaStatus status) {
+            if (status == QMediaPlayer::EndOfMedia) report_end();
+          });
+  // A file the player cannot play ends at once.
+  connect(player_, &QMediaPlayer::errorOccurred, this,
+          [report_end](QMediaPlayer::Error error, const QString&) {
+            if (error != QMediaPlayer::NoError) report_end();
+          });
+}
+
+CMoviePlayer::~CMoviePlayer() {
+  on_ended = nullptr;
+  on_position = nullptr;
+  player_->stop();
+}
+
+void CMoviePlayer::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  video_->setGeometry(rect());
+}
+
+void CMoviePlayer::SetStartProperty(int seconds) { start_seconds_ = seconds; }
+
+void CMoviePlayer::SetFileName(const QString& path) {
+  ++generation_;
+  file_ = path;
+  source_dirty_ = true;
+}
+
+void CMoviePlayer::Play() {
+  if (source_dirty_) {
+    source_dirty_ = false;
+    player_->setSource(QUrl::fromLocalFile(file_));
+    if (start_seconds_ > 0) player_->setPosition(static_cast<qint64>(start_seconds_) * 1000);
+  }
+  player_->play();
+}
+
+void CMoviePlayer::Stop() {
+  ++generation_;
+  player_->stop();
+}
+
+void CMoviePlayer::Pause() { player_->pause(); }
+
+void CMoviePlayer::Seek(double seconds) {
+  player_->setPosition(static_cast<qint64>(seconds * 1000.0));
+}
+
+double CMoviePlayer::PositionSeconds() const {
+  return static_cast<double>(player_->position()) / 1000.0;
+}
+
+std::unique_ptr<PreviewPlayer> MakeMoviePlayer(QWidget* parent) {
+  return std::make_unique<CMoviePlayer>(parent);
+}
+
+}  // namespace vobrisk::ui
