@@ -47,7 +47,7 @@ int OpenUrl(const QString& address, int show_mode) {
     if (checked != kOpened) return checked;
     url = QUrl::fromLocalFile(address);
   } else {
-    const QUrl parsed(address, QUrl::StrictMode);
+    const QUrl parsed(address, QUrl::TolerantMode);
     if (parsed.isValid() && parsed.scheme().size() > 1) {
       if (parsed.isLocalFile()) {
         const int checked = CheckLocalFile(parsed.toLocalFile());
