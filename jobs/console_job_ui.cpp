@@ -110,8 +110,6 @@ void ConsoleJobUi::CatchInterrupt(JobControl* control) {
   sigaction(SIGINT, &action, nullptr);
 }
 
-bool ConsoleJobUi::interrupted() const { return g_interrupts != 0; }
-
 bool ConsoleJobUi::Ask(const std::string& text, const char* choices) {
   EndLine();
   for (;;) {

@@ -72,8 +72,6 @@ class ConsoleJobUi : public JobPrompts,
   // terminal, "Do you really want to stop?" is answered Yes.
   void CatchInterrupt(JobControl* control);
   bool interactive() const { return interactive_; }
-  // Whether a Ctrl-C arrived since CatchInterrupt.
-  bool interrupted() const;
 
   // JobPrompts: without a terminal, Yes/No questions answer Yes and OK/Cancel
   // questions answer assume_yes.

@@ -1,6 +1,7 @@
 #include "jobs/settings.h"
 
-#define SI_NO_CONVERSION  // the files are plain bytes; names and texts kept as they are
+// Plain bytes in and out: names and texts are kept exactly as they are.
+#define SI_NO_CONVERSION
 #include <SimpleIni.h>
 #include <fcntl.h>
 #include <pwd.h>

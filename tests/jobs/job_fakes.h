@@ -1,0 +1,193 @@
+// Fakes of every interface the jobs reach: they record each call as one line of
+// text in a shared log, so a test can check both what happened and in what order.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jobs/console_job_ui.h"
+#include "jobs/jobs.h"
+
+namespace vobrisk::jobs::test {
+
+using Log = std::vector<std::string>;
+
+class FakeClock : public Clock {
+ public:
+  std::uint32_t NowMs() override { return now; }
+  std::uint32_t now = 1000;
+};
+
+class FakeUi : public JobPrompts,
+               public ProgressView,
+               public MessagePump,
+               public MainWindowView,
+               public MemorySourceList {
+ public:
+  explicit FakeUi(Log& log) : log_(log) {}
+  JobUi Ui();
+
+  void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  bool AskYesNo(const std::string& text, const std::string& caption, MessageIcon icon) override;
+  bool AskOkCancel(const std::string& text, const std::string& caption, MessageIcon icon) override;
+
+  void SetCaption(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  void SetRange(int low, int high) override;
+  void SetPosition(int position) override;
+  void Show() override;
+  void Hide() override;
+  void Repaint() override;
+
+  void PumpOneMessage() override;
+  void PumpAllMessages() override;
+
+  void EnableMainWindow(bool enable) override;
+  std::string TemporaryFolderText() override { return temporary_folder_edit; }
+  void SetTemporaryFolderText(const std::string& text) override;
+  std::string DvdLabelText() override { return dvd_label_edit; }
+  int RecorderSelection() override { return recorder_selection; }
+  void StopPreviewForJob() override;
+  bool RunOutputFolderDialog(std::string& folder_text) override;
+  bool RunBurnFolderDialog(const std::string& folder_text,
+                           std::string& burn_source_folder) override;
+  std::optional<std::string> BrowseForFolder(const std::string& title,
+                                             const std::string& start) override;
+
+  void SelectRow(int row) override;
+  void DeselectRow(int row) override;
+  void FocusList() override;
+  void SetMeter(const std::string& text, int position) override;
+
+  // Answers, taken in order; when empty the defaults answer.
+  std::deque<bool> yes_no_answers;
+  std::deque<bool> ok_cancel_answers;
+  bool default_yes_no = true;
+  bool default_ok_cancel = true;
+  // Runs at every pump (a Cancel press can be simulated from here).
+  std::function<void()> on_pump;
+
+  std::string temporary_folder_edit;
+  std::string dvd_label_edit = "vobrisk";
+  int recorder_selection = 0;
+  // The folder dialogs: empty means Cancel.
+  std::string output_folder_choice;
+  std::string burn_folder_choice;
+  std::optional<std::string> browse_choice;
+
+  std::string caption;
+  std::string status;
+  int position = -1;
+  bool shown = false;
+  bool enabled = true;
+  int pumps = 0;
+
+ private:
+  void Record(const std::string& line) { log_.push_back(line); }
+  Log& log_;
+};
+
+// The encoder library: probes answer from `media`, encodings report positions
+// and write the output file.
+class FakeEncoder : public EncoderCall {
+ public:
+  struct Media {
+    double duration = 0;
+    int width = 0;
+    int height = 0;
+  };
+  explicit FakeEncoder(Log& log) : log_(log) {}
+  int Encode(const EncodeRequest& request, std::string* error) override;
+
+  std::map<std::string, Media> media;  // by source path; a missing path reports nothing
+  std::vector<EncodeRequest> requests;
+  // Positions reported (kind 1) while encoding; the last one is the duration.
+  int reports_per_file = 4;
+  // Runs before report `report` of encoding number `index` (0-based among encodings).
+  std::function<void(int index, int report)> on_report;
+  bool write_output = true;
+  int result = 0;
+  std::string error_text;
+  int encodings = 0;
+
+ private:
+  Log& log_;
+};
+
+// The description builder: records the description, reports kinds 2 and 3 and
+// writes a few DVD files into the output folder.
+class FakeBuilder : public MovieBuilder {
+ public:
+  struct Script {
+    int result = 0;
+    std::string last_error;
+    std::vector<double> kind2 = {0, 50, 100};
+    std::vector<double> kind3 = {0, 50, 100};
+    // Runs before each report with its kind and value.
+    std::function<void(int kind, double value)> on_report;
+  };
+  FakeBuilder(Log& log, Script& script) : log_(log), script_(script) {}
+
+  int SetOutputFolder(const std::string& folder) override;
+  int AddTitleSet() override;
+  int AddTitleProgramChain(int type, int argument) override;
+  int AddSource(const std::string& file, int position, int interval, int duration) override;
+  int MenuLanguage() override;
+  void SetProgressHook(ProgressHook hook) override;
+  int Run() override;
+  std::string LastError() override { return script_.last_error; }
+
+ private:
+  Log& log_;
+  Script& script_;
+  std::string folder_;
+  ProgressHook hook_ = nullptr;
+};
+
+class FakeBurner : public DiscBurner {
+ public:
+  explicit FakeBurner(Log& log) : log_(log) {}
+  int UsableRecorderCount() override { return recorders; }
+  int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
+                 long long* burn_percent) override;
+  void CancelLiveRecorder() override;
+
+  int recorders = 1;
+  int result = 0;
+  std::function<void()> during_burn;
+
+ private:
+  Log& log_;
+};
+
+// Everything wired together around one JobControl.
+struct JobRig {
+  JobRig();
+  // Adds files through the add dialog; each gets `media` in the fake encoder.
+  void AddMedia(const std::string& path, double duration, int width = 640, int height = 480);
+  // Log lines that start with `prefix`.
+  std::vector<std::string> Lines(const std::string& prefix) const;
+  bool HasLine(const std::string& line) const;
+
+  Log log;
+  JobSettings settings;
+  FakeClock clock;
+  FakeUi ui{log};
+  FakeEncoder encoder{log};
+  FakeBuilder::Script builder_script;
+  FakeBurner burner{log};
+  std::unique_ptr<JobControl> control;
+};
+
+// A scratch folder of the running test (unique per test, so tests run in parallel).
+std::string TestDir();
+// Whether a path exists.
+bool Exists(const std::string& path);
+// Writes a small file.
+void Touch(const std::string& path, const std::string& content = "x");
+
+}  // namespace vobrisk::jobs::test

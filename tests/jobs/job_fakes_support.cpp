@@ -1,0 +1,317 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "tests/jobs/job_fakes.h"
+#include "tests/support/media_fixtures.h"
+
+namespace vobrisk::jobs::test {
+namespace {
+
+const char* IconName(MessageIcon icon) {
+  switch (icon) {
+    case MessageIcon::kNone:
+      return "";
+    case MessageIcon::kInformation:
+      return "info";
+    case MessageIcon::kQuestion:
+      return "question";
+    case MessageIcon::kWarning:
+      return "warning";
+    case MessageIcon::kError:
+      return "error";
+  }
+  return "?";
+}
+
+}  // namespace
+
+std::string TestDir() {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("jobs/") + info->test_suite_name() + "." + info->name();
+  for (char& c : name) {
+    if (c == '/' && &c != &name[4]) c = '_';
+  }
+  return vobrisk::test::ScratchDir(name);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+void Touch(const std::string& path, const std::string& content) {
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// ---------------------------------------------------------------------------
+// FakeUi
+
+JobUi FakeUi::Ui() {
+  JobUi ui;
+  ui.prompts = this;
+  ui.progress = this;
+  ui.pump = this;
+  ui.window = this;
+  ui.list = this;
+  return ui;
+}
+
+void FakeUi::ShowMessage(const std::string& text, const std::string& caption_text,
+                         MessageIcon icon) {
+  Record("message[" + caption_text + "|" + IconName(icon) + "] " + text);
+}
+
+bool FakeUi::AskYesNo(const std::string& text, const std::string& caption_text, MessageIcon icon) {
+  bool answer = default_yes_no;
+  if (!yes_no_answers.empty()) {
+    answer = yes_no_answers.front();
+    yes_no_answers.pop_front();
+  }
+  Record("yesno[" + caption_text + "|" + IconName(icon) + "] " + text + " -> " +
+         (answer ? "yes" : "no"));
+  return answer;
+}
+
+bool FakeUi::AskOkCancel(const std::string& text, const std::string& caption_text,
+                         MessageIcon icon) {
+  bool answer = default_ok_cancel;
+  if (!ok_cancel_answers.empty()) {
+    answer = ok_cancel_answers.front();
+    ok_cancel_answers.pop_front();
+  }
+  Record("okcancel[" + caption_text + "|" + IconName(icon) + "] " + text + " -> " +
+         (answer ? "ok" : "cancel"));
+  return answer;
+}
+
+void FakeUi::SetCaption(const std::string& text) {
+  caption = text;
+  Record("caption " + text);
+}
+
+void FakeUi::SetStatusText(const std::string& text) {
+  status = text;
+  Record("status " + text);
+}
+
+void FakeUi::SetRange(int low, int high) {
+  Record("range " + std::to_string(low) + "-" + std::to_string(high));
+}
+
+void FakeUi::SetPosition(int value) {
+  position = value;
+  Record("position " + std::to_string(value));
+}
+
+void FakeUi::Show() {
+  shown = true;
+  Record("show");
+}
+
+void FakeUi::Hide() {
+  shown = false;
+  Record("hide");
+}
+
+void FakeUi::Repaint() { Record("repaint"); }
+
+void FakeUi::PumpOneMessage() {
+  ++pumps;
+  if (on_pump) on_pump();
+}
+
+void FakeUi::PumpAllMessages() {
+  ++pumps;
+  Record("pump-all");
+  if (on_pump) on_pump();
+}
+
+void FakeUi::EnableMainWindow(bool enable) {
+  enabled = enable;
+  Record(enable ? "enable" : "disable");
+}
+
+void FakeUi::SetTemporaryFolderText(const std::string& text) {
+  temporary_folder_edit = text;
+  Record("edit1018 " + text);
+}
+
+void FakeUi::StopPreviewForJob() { Record("stop-preview"); }
+
+bool FakeUi::RunOutputFolderDialog(std::string& folder_text) {
+  Record("dialog133 " + folder_text);
+  if (output_folder_choice.empty()) return false;
+  folder_text = output_folder_choice;
+  return true;
+}
+
+bool FakeUi::RunBurnFolderDialog(const std::string& folder_text, std::string& burn_source_folder) {
+  Record("dialog135 " + folder_text);
+  if (burn_folder_choice.empty()) return false;
+  burn_source_folder = burn_folder_choice;
+  return true;
+}
+
+std::optional<std::string> FakeUi::BrowseForFolder(const std::string& title,
+                                                   const std::string& start) {
+  Record("browse[" + title + "] " + start);
+  return browse_choice;
+}
+
+void FakeUi::SelectRow(int row) {
+  MemorySourceList::SelectRow(row);
+  Record("select " + std::to_string(row));
+}
+
+void FakeUi::DeselectRow(int row) {
+  MemorySourceList::DeselectRow(row);
+  Record("deselect " + std::to_string(row));
+}
+
+void FakeUi::FocusList() { Record("focus-list"); }
+
+void FakeUi::SetMeter(const std::string& text, int value) {
+  MemorySourceList::SetMeter(text, value);
+  Record("meter " + text + " " + std::to_string(value));
+}
+
+// ---------------------------------------------------------------------------
+// FakeEncoder
+
+int FakeEncoder::Encode(const EncodeRequest& request, std::string* error) {
+  requests.push_back(request);
+  if (result != 0) {
+    if (error != nullptr) *error = error_text;
+    log_.push_back("encode-failed " + request.source);
+    return result;
+  }
+  auto found = media.find(request.source);
+  if (request.probe == 1) {
+    log_.push_back("probe " + request.source);
+    if (found != media.end()) {
+      request.callback(-1, found->second.duration);
+      request.callback(-2, found->second.width);
+      request.callback(-3, found->second.height);
+    }
+    return 0;
+  }
+  const int index = encodings++;
+  log_.push_back("encode " + request.source + " -> " + request.output);
+  const double duration = found != media.end() ? found->second.duration : 0;
+  bool stopped = false;
+  for (int r = 0; r < reports_per_file && !stopped; ++r) {
+    if (on_report) on_report(index, r);
+    double position = reports_per_file > 1 ? duration * r / (reports_per_file - 1) : duration;
+    stopped = request.callback(1, position) == -1;
+  }
+  if (write_output) Touch(request.output, stopped ? "partial" : "mpeg program stream");
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// FakeBuilder
+
+int FakeBuilder::SetOutputFolder(const std::string& folder) {
+  folder_ = folder;
+  log_.push_back("builder folder " + folder);
+  return 0;
+}
+
+int FakeBuilder::AddTitleSet() {
+  log_.push_back("builder title-set");
+  return 0;
+}
+
+int FakeBuilder::AddTitleProgramChain(int type, int argument) {
+  log_.push_back("builder pgc " + std::to_string(type) + " " + std::to_string(argument));
+  return 0;
+}
+
+int FakeBuilder::AddSource(const std::string& file, int position, int interval, int duration) {
+  log_.push_back("builder source " + file + " " + std::to_string(position) + " " +
+                 std::to_string(interval) + " " + std::to_string(duration));
+  return 0;
+}
+
+int FakeBuilder::MenuLanguage() {
+  log_.push_back("builder menu-language");
+  return 0;
+}
+
+void FakeBuilder::SetProgressHook(ProgressHook hook) { hook_ = hook; }
+
+int FakeBuilder::Run() {
+  log_.push_back("builder run");
+  mkdir(folder_.c_str(), 0777);
+  mkdir((folder_ + "VIDEO_TS").c_str(), 0777);
+  mkdir((folder_ + "AUDIO_TS").c_str(), 0777);
+  Touch(folder_ + "VIDEO_TS/VTS_01_1.VOB");
+  auto report = [&](int kind, double value) {
+    if (script_.on_report) script_.on_report(kind, value);
+    return hook_ != nullptr && hook_(kind, value) == -1;
+  };
+  for (double v : script_.kind2) {
+    if (report(2, v)) return kStopped;
+  }
+  Touch(folder_ + "VIDEO_TS/VTS_01_0.IFO");
+  for (double v : script_.kind3) {
+    if (report(3, v)) return kStopped;
+  }
+  if (script_.result != 0) return script_.result;
+  Touch(folder_ + "VIDEO_TS/VTS_01_0.BUP");
+  Touch(folder_ + "VIDEO_TS/VIDEO_TS.IFO");
+  Touch(folder_ + "VIDEO_TS/VIDEO_TS.BUP");
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// FakeBurner
+
+int FakeBurner::BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
+                           long long* burn_percent) {
+  log_.push_back("burn " + folder + " #" + std::to_string(recorder_index) + " label " + label +
+                 " percent " + std::to_string(burn_percent != nullptr ? *burn_percent : -1));
+  if (during_burn) during_burn();
+  return result;
+}
+
+void FakeBurner::CancelLiveRecorder() { log_.push_back("burner-cancel"); }
+
+// ---------------------------------------------------------------------------
+// JobRig
+
+JobRig::JobRig() {
+  settings = DefaultSettings();
+  JobUi ui_set = ui.Ui();
+  ui_set.clock = &clock;
+  JobServices services;
+  services.encoder = &encoder;
+  services.make_builder = [this]() -> std::unique_ptr<MovieBuilder> {
+    return std::make_unique<FakeBuilder>(log, builder_script);
+  };
+  services.burner = &burner;
+  control = std::make_unique<JobControl>(settings, ui_set, services);
+}
+
+void JobRig::AddMedia(const std::string& path, double duration, int width, int height) {
+  encoder.media[path] = {duration, width, height};
+  ui.files_to_add = {path};
+  control->OnAddFiles();
+}
+
+std::vector<std::string> JobRig::Lines(const std::string& prefix) const {
+  std::vector<std::string> out;
+  for (const std::string& line : log) {
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  }
+  return out;
+}
+
+bool JobRig::HasLine(const std::string& line) const {
+  return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+}  // namespace vobrisk::jobs::test

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "jobs/jobs.h"
+#include "tests/jobs/job_fakes.h"
+
+namespace vobrisk::jobs {
+namespace {
+
+class ProgressTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rig_.control->table().total_duration = 4000;
+    rig_.control->state().start_tick = 1000;
+    rig_.clock.now = 1000;
+  }
+  JobState& state() { return rig_.control->state(); }
+  test::JobRig rig_;
+};
+
+TEST_F(ProgressTest, ProbeReportsLandInTheNextPlace) {
+  rig_.AddMedia("/a.avi", 10);
+  rig_.AddMedia("/b.avi", 20);
+  const int pumps = rig_.ui.pumps;
+  state().cancel_requested = 1;  // probes are never asked about
+  EXPECT_EQ(ProgressCallback(-1, 12.5), 0);
+  EXPECT_EQ(ProgressCallback(-2, 704.9), 0);
+  EXPECT_EQ(ProgressCallback(-3, 396), 0);
+  const SourceTable& t = rig_.control->table();
+  EXPECT_EQ(t.duration[2], 12.5);
+  EXPECT_EQ(t.width[2], 704);
+  EXPECT_EQ(t.height[2], 396);
+  EXPECT_EQ(t.duration[1], 20);
+  EXPECT_EQ(rig_.ui.pumps, pumps);
+  EXPECT_TRUE(rig_.Lines("yesno").empty());
+}
+
+TEST_F(ProgressTest, EncodingTextsAndPerMille) {
+  struct Case {
+    double encoded, position;
+    std::uint32_t start, elapsed_ms;
+    const char* text;
+    int bar;
+  };
+  const Case cases[] = {
+      {1000, 600, 1000, 600000, "Total time:00:25:00;Elapsed time:00:10:00;Finished 40.0%", 400},
+      {0, 1000, 1000, 600000, "Total time:00:40:00;Elapsed time:00:10:00;Finished 25.0%", 250},
+      {0, 0, 1000, 5000, "Total time:01:06:40;Elapsed time:00:00:05;Finished 0.0%", 0},
+      {3000, 999.9, 1000, 7200000, "Total time:02:00:00;Elapsed time:02:00:00;Finished 99.9%", 999},
+      // The tick count wraps between start and now: the difference still counts.
+      {0, 40, 0xFFFF0000u, 60000, "Total time:01:40:00;Elapsed time:00:01:00;Finished 1.0%", 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    state().seconds_encoded = c.encoded;
+    state().start_tick = c.start;
+    rig_.clock.now = c.start + c.elapsed_ms;
+    EXPECT_EQ(ProgressCallback(1, c.position), 0);
+    EXPECT_EQ(rig_.ui.status, c.text);
+    EXPECT_EQ(rig_.ui.position, c.bar);
+  }
+}
+
+TEST_F(ProgressTest, LongJobsDoNotOverflowTheEstimate) {
+  rig_.control->table().total_duration = 9 * 3600;
+  rig_.clock.now = 1000 + 3 * 3600 * 1000;  // three hours: elapsed x 1000 needs 64 bits
+  ProgressCallback(1, 3 * 3600);
+  EXPECT_EQ(rig_.ui.status, "Total time:09:00:00;Elapsed time:03:00:00;Finished 33.3%");
+}
+
+TEST_F(ProgressTest, RepeatedAndOutOfRangeValuesChangeNothingButStillPump) {
+  ProgressCallback(1, 3.5);
+  const std::string status = rig_.ui.status;
+  const size_t lines = rig_.log.size();
+  int pumps = rig_.ui.pumps;
+  ProgressCallback(1, 3.5);
+  EXPECT_EQ(rig_.ui.pumps, pumps + 1);
+  EXPECT_EQ(rig_.log.size(), lines);
+
+  pumps = rig_.ui.pumps;
+  ProgressCallback(1, 5000);  // beyond 1000 per mille
+  EXPECT_EQ(rig_.ui.status, status);
+  EXPECT_EQ(rig_.log.size(), lines);
+  EXPECT_EQ(rig_.ui.pumps, pumps + 1);
+
+  // The last value is shared by all kinds: a kind-2 report repeating the last
+  // kind-1 value is dropped too.
+  ProgressCallback(2, 5000);
+  EXPECT_EQ(rig_.log.size(), lines);
+}
+
+TEST_F(ProgressTest, NoDurationAtAllShowsZero) {
+  rig_.control->table().total_duration = 0;
+  ProgressCallback(1, 12);
+  EXPECT_EQ(rig_.ui.status, "Total time:00:00:00;Elapsed time:00:00:00;Finished 0.0%");
+}
+
+TEST_F(ProgressTest, EveryHundredthReportPumpsOnce) {
+  for (int i = 0; i < 99; ++i) ProgressCallback(7, i);
+  EXPECT_EQ(rig_.ui.pumps, 0);
+  ProgressCallback(7, 0);
+  EXPECT_EQ(rig_.ui.pumps, 1);
+  EXPECT_EQ(state().pump_counter, 0);
+}
+
+TEST_F(ProgressTest, AuthoringTextsAndTheStepThreeCaption) {
+  for (int steps : {4, 3}) {
+    SCOPED_TRACE(steps);
+    rig_.log.clear();
+    state().step_count = steps;
+    state().last_progress_kind = 0;
+    state().last_progress_value = 999;
+    ProgressCallback(2, 37.8);
+    EXPECT_EQ(rig_.ui.status, "Generate dvd movie...37%");
+    EXPECT_EQ(rig_.ui.position, 37);
+    ProgressCallback(2, 100);
+    const std::string title = "Step 3 of " + std::to_string(steps) + ", Fixing dvd movie";
+    ProgressCallback(3, 0);
+    EXPECT_EQ(rig_.ui.caption, title);
+    EXPECT_EQ(rig_.ui.status, "Fixing dvd movie...0%");
+    EXPECT_EQ(rig_.Lines("caption"), std::vector<std::string>{"caption " + title});
+    EXPECT_TRUE(rig_.HasLine("status " + title));
+    ProgressCallback(3, 1);
+    EXPECT_EQ(rig_.Lines("caption").size(), 1u) << "only the first kind-3 report sets it";
+  }
+}
+
+TEST_F(ProgressTest, StopQuestion) {
+  state().cancel_requested = 1;
+  rig_.ui.yes_no_answers = {true};
+  EXPECT_EQ(ProgressCallback(1, 10), -1);
+  EXPECT_EQ(state().cancel_requested, 1) << "a confirmed stop stays requested";
+  EXPECT_EQ(rig_.Lines("yesno"),
+            std::vector<std::string>{"yesno[Vobrisk|question] Do you really want to stop? -> yes"});
+
+  rig_.ui.yes_no_answers = {false};
+  EXPECT_EQ(ProgressCallback(1, 20), 0);
+  EXPECT_EQ(state().cancel_requested, 0);
+  EXPECT_EQ(rig_.ui.status, "Total time:00:00:00;Elapsed time:00:00:00;Finished 0.5%");
+  EXPECT_EQ(ProgressCallback(1, 30), 0);
+  EXPECT_EQ(rig_.Lines("yesno").size(), 2u);
+}
+
+TEST_F(ProgressTest, CancelRequestAndBurnProgress) {
+  rig_.control->OnCancelRequest();
+  EXPECT_EQ(state().cancel_requested, 1);
+  EXPECT_EQ(rig_.ui.status, "Cancel processing...");
+  EXPECT_TRUE(rig_.HasLine("burner-cancel"));
+
+  rig_.ui.position = 77;
+  long long total = 200, done = 0;
+  state().burn_percent = -1;
+  EXPECT_EQ(BurnProgressCallback(12, nullptr, &total, &done), 0);
+  EXPECT_EQ(rig_.ui.status, "Writing data,finished 0% ");
+  EXPECT_EQ(rig_.ui.position, 77) << "0 % leaves the bar where it was";
+  done = 101;
+  BurnProgressCallback(12, nullptr, &total, &done);
+  EXPECT_EQ(rig_.ui.status, "Writing data,finished 50% ");
+  EXPECT_EQ(rig_.ui.position, 50);
+  const size_t lines = rig_.log.size();
+  BurnProgressCallback(12, nullptr, &total, &done);
+  BurnProgressCallback(5, nullptr, &total, &done);
+  BurnProgressCallback(6, nullptr, &total, &done);
+  EXPECT_EQ(rig_.log.size(), lines + 3) << "only the three pumps";
+  EXPECT_EQ(rig_.Lines("pump-all").size(), 5u);
+  total = 1LL << 40;  // bigger than 32 bits
+  done = total;
+  BurnProgressCallback(12, nullptr, &total, &done);
+  EXPECT_EQ(rig_.ui.status, "Writing data,finished 100% ");
+}
+
+}  // namespace
+}  // namespace vobrisk::jobs

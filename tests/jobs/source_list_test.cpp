@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include "jobs/jobs.h"
+#include "tests/jobs/job_fakes.h"
+
+namespace vobrisk::jobs {
+namespace {
+
+class SourceListTest : public ::testing::Test {
+ protected:
+  // Rows as "number|path|duration".
+  std::vector<std::string> Rows() {
+    std::vector<std::string> rows;
+    for (int r = 0; r < rig_.ui.RowCount(); ++r) {
+      rows.push_back(rig_.ui.RowText(r, 0) + "|" + rig_.ui.RowText(r, 1) + "|" +
+                     rig_.ui.RowText(r, 2));
+    }
+    return rows;
+  }
+  void AddThree() {
+    rig_.encoder.media["/m/a.avi"] = {1800, 640, 480};
+    rig_.encoder.media["/m/b.avi"] = {3600, 720, 576};
+    rig_.encoder.media["/m/c.avi"] = {2700.5, 640, 272};
+    rig_.ui.files_to_add = {"/m/a.avi", "/m/b.avi", "/m/c.avi"};
+    rig_.control->OnAddFiles();
+  }
+  SourceTable& table() { return rig_.control->table(); }
+  test::JobRig rig_;
+};
+
+TEST_F(SourceListTest, AddingProbesEachFileAndFillsRowsAndMeter) {
+  AddThree();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"          1|/m/a.avi|00:30:00",
+                                              "          2|/m/b.avi|01:00:00",
+                                              "          3|/m/c.avi|00:45:00"}));
+  EXPECT_EQ(table().count, 3);
+  EXPECT_DOUBLE_EQ(table().total_duration, 8100.5);
+  EXPECT_EQ(table().width[2], 640);
+  EXPECT_EQ(table().height[2], 272);
+  EXPECT_EQ(rig_.ui.meter_text, "Use space 83.3%");
+  EXPECT_EQ(rig_.ui.meter_position, 833);
+  ASSERT_EQ(rig_.encoder.requests.size(), 3u);
+  const EncodeRequest& probe = rig_.encoder.requests[0];
+  EXPECT_EQ(probe.probe, 1);
+  EXPECT_EQ(probe.horizontal, 0);
+  EXPECT_EQ(probe.vertical, 0);
+  EXPECT_EQ(probe.callback, &ProgressCallback);
+}
+
+TEST_F(SourceListTest, MeterTexts) {
+  struct Case {
+    double total;
+    const char* text;
+    int bar;
+  };
+  const Case cases[] = {{0, "Use space 0.0%", 0},
+                        {9720, "Use space 100.0%", 1000},
+                        {12000, "Use space 123.4%", 1000},  // the bar stays full
+                        {4435, "Use space 45.6%", 456}};
+  for (const Case& c : cases) {
+    table().total_duration = c.total;
+    rig_.control->ShowSpaceUsed();
+    EXPECT_EQ(rig_.ui.meter_text, c.text);
+    EXPECT_EQ(rig_.ui.meter_position, c.bar) << c.text;
+  }
+}
+
+TEST_F(SourceListTest, RemovingRenumbersAndSelectsTheNextRow) {
+  AddThree();
+  rig_.ui.SelectRow(1);
+  rig_.log.clear();
+  rig_.control->OnRemoveFile();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"          1|/m/a.avi|00:30:00",
+                                              "          2|/m/c.avi|00:45:00"}));
+  EXPECT_DOUBLE_EQ(table().total_duration, 4500.5);
+  EXPECT_EQ(table().count, 2);
+  EXPECT_EQ(table().duration[1], 2700.5);
+  EXPECT_EQ(table().height[1], 272);
+  EXPECT_EQ(rig_.ui.SelectedRow(), 1);
+  EXPECT_EQ(rig_.log.back(), "focus-list");
+
+  rig_.ui.SelectRow(1);  // the last row
+  rig_.control->OnRemoveFile();
+  EXPECT_EQ(rig_.ui.SelectedRow(), -1);
+  EXPECT_EQ(Rows(), std::vector<std::string>{"          1|/m/a.avi|00:30:00"});
+
+  rig_.log.clear();
+  rig_.control->OnRemoveFile();  // nothing selected
+  EXPECT_TRUE(rig_.log.empty());
+  rig_.ui.SelectRow(0);
+  rig_.control->OnRemoveFile();
+  EXPECT_EQ(table().count, 0);
+  EXPECT_EQ(table().total_duration, 0);
+  EXPECT_EQ(rig_.ui.meter_text, "Use space 0.0%");
+}
+
+TEST_F(SourceListTest, MovingSwapsPathsDurationsAndNumbersStay) {
+  AddThree();
+  rig_.ui.SelectRow(2);
+  rig_.log.clear();
+  rig_.control->OnMoveUp();
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"          1|/m/a.avi|00:30:00",
+                                              "          2|/m/c.avi|00:45:00",
+                                              "          3|/m/b.avi|01:00:00"}));
+  EXPECT_EQ(rig_.ui.SelectedRow(), 1);
+  EXPECT_EQ(table().duration[1], 2700.5);
+  EXPECT_EQ(table().height[1], 272);
+  EXPECT_EQ(table().duration[2], 3600);
+  EXPECT_EQ(table().width[2], 720);
+  EXPECT_EQ(rig_.Lines("select"), std::vector<std::string>{"select 1"});
+
+  rig_.control->OnMoveDown();
+  EXPECT_EQ(rig_.ui.RowText(2, 1), "/m/c.avi");
+  EXPECT_EQ(rig_.ui.SelectedRow(), 2);
+
+  // At the ends only the focus moves.
+  for (auto [row, down] : {std::pair{2, true}, std::pair{0, false}}) {
+    rig_.ui.SelectRow(row);
+    const std::vector<std::string> before = Rows();
+    rig_.log.clear();
+    down ? rig_.control->OnMoveDown() : rig_.control->OnMoveUp();
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(rig_.log, std::vector<std::string>{"focus-list"});
+  }
+}
+
+TEST_F(SourceListTest, MovingWithoutSelectionWarnsAndOneFileDoesNothing) {
+  AddThree();
+  rig_.ui.DeselectRow(rig_.ui.SelectedRow());
+  rig_.log.clear();
+  rig_.control->OnMoveUp();
+  rig_.control->OnMoveDown();
+  EXPECT_EQ(rig_.log, (std::vector<std::string>{"message[Warning|] No item was selected!",
+                                                "message[Warning|] No item was selected!"}));
+
+  test::JobRig one;
+  one.AddMedia("/x.avi", 5);
+  one.log.clear();
+  one.control->OnMoveUp();
+  EXPECT_TRUE(one.log.empty());
+}
+
+TEST_F(SourceListTest, UnreadableFilesAreRefusedByName) {
+  rig_.AddMedia("/m/ok.avi", 100);
+  rig_.encoder.media["/m/sound-only.avi"] = {30, 0, 0};
+  rig_.ui.files_to_add = {"/m/garbage.avi", "/m/sound-only.avi", "/m/ok2.avi"};
+  rig_.encoder.media["/m/ok2.avi"] = {50, 320, 240};
+  rig_.log.clear();
+  rig_.control->OnAddFiles();
+  EXPECT_EQ(table().count, 2);
+  EXPECT_EQ(rig_.ui.RowText(1, 1), "/m/ok2.avi");
+  EXPECT_DOUBLE_EQ(table().total_duration, 150);
+  const std::vector<std::string> messages = rig_.Lines("message");
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("/m/garbage.avi"), std::string::npos);
+  EXPECT_NE(messages[1].find("/m/sound-only.avi"), std::string::npos);
+
+  // A reused place must not keep an older file's numbers.
+  rig_.ui.SelectRow(1);
+  rig_.control->OnRemoveFile();
+  rig_.ui.files_to_add = {"/m/garbage.avi"};
+  rig_.control->OnAddFiles();
+  EXPECT_EQ(table().count, 1);
+  EXPECT_EQ(table().duration[1], 0);
+}
+
+TEST_F(SourceListTest, MissingEncoderLibraryIsReported) {
+  rig_.encoder.result = -1;
+  rig_.encoder.error_text = "libquillonavs.so: cannot open shared object file";
+  rig_.ui.files_to_add = {"/m/a.avi"};
+  rig_.control->OnAddFiles();
+  EXPECT_EQ(table().count, 0);
+  EXPECT_EQ(rig_.Lines("message"),
+            std::vector<std::string>{"message[Vobrisk|] Cannot read /m/a.avi\n"
+                                     "libquillonavs.so: cannot open shared object file"});
+}
+
+TEST_F(SourceListTest, TheListHoldsAtMost1024Files) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < kMaxSources + 2; ++i) {
+    paths.push_back("/many/" + std::to_string(i) + ".avi");
+    rig_.encoder.media[paths.back()] = {1, 16, 16};
+  }
+  rig_.ui.files_to_add = paths;
+  rig_.control->OnAddFiles();
+  EXPECT_EQ(table().count, kMaxSources);
+  EXPECT_EQ(rig_.ui.RowCount(), kMaxSources);
+  EXPECT_EQ(rig_.encoder.requests.size(), static_cast<size_t>(kMaxSources));
+  EXPECT_EQ(rig_.Lines("message"),
+            std::vector<std::string>{"message[Vobrisk|] The list holds at most 1024 files; these "
+                                     "were not added:\n/many/1024.avi\n/many/1025.avi"});
+  // A probe report while the list is full lands nowhere.
+  ProgressCallback(-1, 99);
+  EXPECT_EQ(table().duration[kMaxSources - 1], 1);
+}
+
+TEST_F(SourceListTest, BrowsingForTheTemporaryFolderAddsTheSlash) {
+  rig_.ui.temporary_folder_edit = "/old/";
+  rig_.ui.browse_choice = "/data/work";
+  rig_.control->OnBrowseTemporaryFolder();
+  EXPECT_TRUE(rig_.HasLine("browse[Select a temporary folder] /old/"));
+  EXPECT_EQ(rig_.ui.temporary_folder_edit, "/data/work/");
+  EXPECT_EQ(rig_.settings.temporary_folder, "/data/work/");
+
+  rig_.ui.browse_choice = std::nullopt;
+  rig_.control->OnBrowseTemporaryFolder();
+  EXPECT_EQ(rig_.ui.temporary_folder_edit, "/data/work/");
+  rig_.ui.browse_choice = "/";
+  rig_.control->OnBrowseTemporaryFolder();
+  EXPECT_EQ(rig_.settings.temporary_folder, "/");
+}
+
+}  // namespace
+}  // namespace vobrisk::jobs
