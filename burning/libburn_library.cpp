@@ -1,0 +1,470 @@
+// The burning library on libburn. libburn runs each long job (blank, write) in its
+// own thread; the calls here wait for it on the caller's thread and report progress
+// through the recorder's event callback meanwhile, so the caller's user interface
+// stays alive and its Cancel reaches burn_drive_cancel.
+#include <libburn/libburn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "burning/burn_library.h"
+#include "burning/disc_image.h"
+
+using namespace burn;
+
+namespace vobrisk::burning {
+
+class Recorder {
+ public:
+  burn_drive_info* infos = nullptr;
+  burn_drive* drive = nullptr;
+  bool released = false;
+  bool stdio = false;
+  std::string image_path;  // stdio: the file the disc goes into
+  BurnEventCallback callback = nullptr;
+  void* context = nullptr;
+  std::atomic<bool> cancelled{false};
+  bool underrun_protection = false;
+  bool perform_opc = false;
+  int read_speed = 0, write_speed = 0;  // 0 = fastest
+};
+
+namespace {
+
+constexpr useconds_t kPollMicroseconds = 50000;
+
+// The newest queued libburn complaint becomes the call's status and text.
+void TakeMessages(CallReport& report) {
+  int code = 0, os_errno = 0;
+  char text[BURN_MSGS_MESSAGE_LEN];
+  char severity[80];
+  while (burn_msgs_obtain(const_cast<char*>("SORRY"), &code, text, &os_errno, severity) > 0) {
+    report.status = code != 0 ? code : report.status;
+    report.text = text;
+  }
+}
+
+void DropMessages() {
+  int code = 0, os_errno = 0;
+  char text[BURN_MSGS_MESSAGE_LEN];
+  char severity[80];
+  burn_msgs_obtain(const_cast<char*>("NEVER"), &code, text, &os_errno, severity);
+}
+
+long Fail(CallReport& report, long exception, const std::string& text) {
+  TakeMessages(report);
+  report.exception = exception;
+  if (report.text.empty()) report.text = text;
+  return exception;
+}
+
+long Ok(CallReport& report) {
+  report.exception = kExceptionNone;
+  return kExceptionNone;
+}
+
+bool HasProfile(burn_drive* drive, std::initializer_list<int> wanted) {
+  int count = 0;
+  int profiles[64];
+  char current[64];
+  if (burn_drive_get_all_profiles(drive, &count, profiles, current) <= 0) return false;
+  for (int i = 0; i < count && i < 64; ++i) {
+    for (int w : wanted) {
+      if (profiles[i] == w) return true;
+    }
+  }
+  return false;
+}
+
+// The image as a libburn data source: bytes straight from DiscImage::Read.
+struct ImageSource {
+  DiscImage* image;
+  std::uint64_t offset = 0;
+  off_t fixed_size = 0;
+};
+
+int ImageRead(burn_source* source, unsigned char* buffer, int size) {
+  auto* s = static_cast<ImageSource*>(source->data);
+  const long long got = s->image->Read(s->offset, buffer, static_cast<std::size_t>(size));
+  if (got < 0) return -1;
+  s->offset += static_cast<std::uint64_t>(got);
+  return static_cast<int>(got);
+}
+off_t ImageSize(burn_source* source) {
+  auto* s = static_cast<ImageSource*>(source->data);
+  return s->fixed_size > 0 ? s->fixed_size : static_cast<off_t>(s->image->SizeBytes());
+}
+int ImageSetSize(burn_source* source, off_t size) {
+  static_cast<ImageSource*>(source->data)->fixed_size = size;
+  return 1;
+}
+void ImageFree(burn_source* source) { delete static_cast<ImageSource*>(source->data); }
+int ImageCancel(burn_source*) { return 1; }
+
+// Waits for the drive's job to end, reporting `event` progress meanwhile.
+void WaitForDrive(Recorder* r, int event, long long total) {
+  burn_progress progress{};
+  while (burn_drive_get_status(r->drive, &progress) == BURN_DRIVE_SPAWNING) {
+    usleep(1000);
+  }
+  for (;;) {
+    const burn_drive_status status = burn_drive_get_status(r->drive, &progress);
+    if (status == BURN_DRIVE_IDLE) break;
+    long long done = 0;
+    long long whole = total;
+    if (event == kBurnEventWriting) {
+      done = static_cast<long long>(progress.sector) * 2048;
+      if (done > total) done = total;
+    } else {
+      whole = 0x10000;
+      done = progress.sector;
+    }
+    const int reported = status == BURN_DRIVE_CLOSING_SESSION || status == BURN_DRIVE_CLOSING_TRACK
+                             ? kBurnEventClosing
+                             : event;
+    if (r->callback != nullptr) r->callback(reported, r->context, &whole, &done);
+    usleep(kPollMicroseconds);
+  }
+}
+
+class LibburnLibrary : public BurnLibrary {
+ public:
+  long Start(CallReport& report) override {
+    if (burn_initialize() == 0) return Fail(report, kExceptionFailed, "libburn did not start");
+    // Messages are queued for the call reports, never printed.
+    burn_msgs_set_severities(const_cast<char*>("SORRY"), const_cast<char*>("NEVER"),
+                             const_cast<char*>("vobrisk: "));
+    return Ok(report);
+  }
+
+  void Stop() override {
+    DropMessages();
+    burn_finish();
+  }
+
+  void FindDevices(const std::function<void(const std::string& address)>& found) override {
+    burn_drive_info* list = nullptr;
+    unsigned int count = 0;
+    while (burn_drive_scan(&list, &count) == 0) usleep(1002);
+    std::vector<std::string> addresses;
+    for (unsigned int i = 0; i < count; ++i) {
+      char adr[BURN_DRIVE_ADR_LEN];
+      if (burn_drive_get_adr(&list[i], adr) > 0) addresses.emplace_back(adr);
+    }
+    // Leave every drive unlocked: each one is grabbed again by its address.
+    for (unsigned int i = 0; i < count; ++i) burn_drive_info_forget(&list[i], 0);
+    if (list != nullptr) burn_drive_info_free(list);
+    DropMessages();
+    for (const std::string& a : addresses) found(a);
+  }
+
+  std::string DeviceName(const std::string& address) override { return address; }
+
+  long CreateRecorder(const std::string& address, BurnEventCallback callback, void* context,
+                      Recorder** recorder, CallReport& report) override {
+    *recorder = nullptr;
+    auto r = std::make_unique<Recorder>();
+    r->callback = callback;
+    r->context = context;
+    r->stdio = address.compare(0, 6, "stdio:") == 0;
+    if (r->stdio) r->image_path = address.substr(6);
+    std::string adr = address;
+    if (burn_drive_scan_and_grab(&r->infos, adr.data(), 1) != 1 || r->infos == nullptr) {
+      if (r->infos != nullptr) burn_drive_info_free(r->infos);
+      return Fail(report, kExceptionFailed, "Cannot open the recorder " + address);
+    }
+    r->drive = r->infos[0].drive;
+    *recorder = r.release();
+    return Ok(report);
+  }
+
+  void DestroyRecorder(Recorder** recorder) override {
+    Recorder* r = *recorder;
+    if (r == nullptr) return;
+    if (!r->released && r->drive != nullptr) {
+      if (burn_drive_get_status(r->drive, nullptr) != BURN_DRIVE_IDLE) {
+        burn_drive_cancel(r->drive);
+        WaitForDrive(r, kBurnEventWriting, 0);
+      }
+      burn_drive_release(r->drive, 0);
+    }
+    if (r->infos != nullptr) burn_drive_info_free(r->infos);
+    delete r;
+    *recorder = nullptr;
+    DropMessages();
+  }
+
+  long GetDeviceInformation(Recorder* r, DeviceInformation& info, CallReport& report) override {
+    info.vendor = r->infos[0].vendor;
+    info.product = r->infos[0].product;
+    info.revision = r->infos[0].revision;
+    return Ok(report);
+  }
+
+  long GetSupportedMediaFormats(Recorder* r, MediaFormats& f, CallReport& report) override {
+    const burn_drive_info& i = r->infos[0];
+    f.read_cdr = i.read_cdr;
+    f.read_cdrw = i.read_cdrw;
+    f.read_dvdrom = i.read_dvdrom;
+    f.read_dvdr = i.read_dvdr;
+    f.read_dvdram = i.read_dvdram;
+    f.write_cdr = i.write_cdr;
+    f.write_cdrw = i.write_cdrw;
+    f.write_simulate = i.write_simulate;
+    // DVD-RW and DL writing show only in the profile list.
+    f.write_dvdr = i.write_dvdr || HasProfile(r->drive, {0x11, 0x13, 0x14, 0x15, 0x16});
+    f.write_dvdram = i.write_dvdram || HasProfile(r->drive, {0x12});
+    return Ok(report);
+  }
+
+  long GetSupportedMediaFormatsEx(Recorder* r, MediaFormatsEx& f, CallReport& report) override {
+    f.read_dvd_plus_r = f.write_dvd_plus_r = HasProfile(r->drive, {0x1b, 0x2b});
+    f.read_dvd_plus_rw = f.write_dvd_plus_rw = HasProfile(r->drive, {0x1a, 0x2a});
+    return Ok(report);
+  }
+
+  long ProbeSupportedWriteModes(Recorder* r, WriteModes& m, CallReport& report) override {
+    const burn_drive_info& i = r->infos[0];
+    m.track_at_once = (i.tao_block_types & BURN_BLOCK_MODE1) != 0;
+    m.session_at_once = (i.sao_block_types & BURN_BLOCK_SAO) != 0;
+    m.raw = i.raw_block_types != 0;
+    m.packet = i.packet_block_types != 0;
+    return Ok(report);
+  }
+
+  long TestUnitReady(Recorder* r, CallReport& report) override {
+    // The user may have changed the disc since the drive was last looked at.
+    if (!r->stdio) burn_drive_re_assess(r->drive, 0);
+    const burn_disc_status s = burn_disc_get_status(r->drive);
+    if (s == BURN_DISC_EMPTY || s == BURN_DISC_UNREADY || s == BURN_DISC_UNGRABBED) {
+      return Fail(report, kExceptionNoDisc, "No disc in the recorder");
+    }
+    return Ok(report);
+  }
+
+  long GetTrackInformation(Recorder* r, int track, TrackInformation& info,
+                           CallReport& report) override {
+    info.track_number = track;
+    info.free_sectors = static_cast<long long>(burn_disc_available_space(r->drive, nullptr) / 2048);
+    return Ok(report);
+  }
+
+  long GetDiscInformation(Recorder* r, DiscInformation& info, CallReport& report) override {
+    const burn_disc_status s = burn_disc_get_status(r->drive);
+    info.not_empty = s == BURN_DISC_BLANK ? 0 : 1;
+    info.erasable = burn_disc_erasable(r->drive) ? 1 : 0;
+    return Ok(report);
+  }
+
+  long GetInsertedDiscType(Recorder* r, int& type, CallReport& report) override {
+    int profile = 0;
+    char name[80];
+    if (burn_disc_get_profile(r->drive, &profile, name) <= 0) profile = 0;
+    switch (profile) {
+      case 0:
+        type = kDiscNone;
+        break;
+      case 0x08:
+      case 0x09:
+      case 0x0a:
+        type = kDiscCd;
+        break;
+      case 0x10:
+        type = kDiscDvdRom;
+        break;
+      case 0x11:
+        type = kDiscDvdR;
+        break;
+      case 0x12:
+        type = kDiscDvdRam;
+        break;
+      case 0x13:
+      case 0x14:
+        type = kDiscDvdRw;
+        break;
+      case 0x15:
+      case 0x16:
+        type = kDiscDvdMinusRDualLayer;
+        break;
+      case 0x1a:
+        type = kDiscDvdPlusRw;
+        break;
+      case 0x1b:
+        type = kDiscDvdPlusR;
+        break;
+      case 0x2a:
+      case 0x2b:
+        type = kDiscDvdPlusRDualLayer;
+        break;
+      case 0x40:
+      case 0x41:
+      case 0x42:
+      case 0x43:
+        type = kDiscBluRay;
+        break;
+      // An image file has no layer limit: it takes any movie a dual-layer disc takes.
+      case 0xffff:
+        type = kDiscDvdMinusRDualLayer;
+        break;
+      default:
+        type = kDiscUnknown;
+        break;
+    }
+    return Ok(report);
+  }
+
+  long GetBufferUnderrunProtection(Recorder* r, BufferUnderrunProtection& bup,
+                                   CallReport& report) override {
+    burn_write_opts* opts = burn_write_opts_new(r->drive);
+    bup.supported = opts != nullptr && burn_write_opts_set_underrun_proof(opts, 1) > 0;
+    if (opts != nullptr) burn_write_opts_free(opts);
+    bup.enabled = r->underrun_protection;
+    DropMessages();
+    return Ok(report);
+  }
+
+  long SetBufferUnderrunProtection(Recorder* r, bool on, CallReport& report) override {
+    r->underrun_protection = on;
+    return Ok(report);
+  }
+
+  long SetSpeeds(Recorder* r, int read_speed, int write_speed, CallReport& report) override {
+    // Speeds are in kB/s; 0xFFFF asks for the fastest, which is libburn's 0.
+    r->read_speed = read_speed == 0xFFFF ? 0 : read_speed;
+    r->write_speed = write_speed == 0xFFFF ? 0 : write_speed;
+    burn_drive_set_speed(r->drive, r->read_speed, r->write_speed);
+    return Ok(report);
+  }
+
+  long Blank(Recorder* r, bool fast, CallReport& report) override {
+    if (r->cancelled) return Fail(report, kExceptionCancelled, "Cancelled");
+    DropMessages();
+    burn_disc_erase(r->drive, fast ? 1 : 0);
+    WaitForDrive(r, kBurnEventBlanking, 0);
+    if (r->cancelled) return Fail(report, kExceptionCancelled, "Cancelled");
+    if (!burn_drive_wrote_well(r->drive)) return Fail(report, kExceptionFailed, "Blanking failed");
+    if (!r->stdio) burn_drive_re_assess(r->drive, 0);
+    return Ok(report);
+  }
+
+  long SendOpc(Recorder* r, CallReport& report) override {
+    // libburn calibrates the laser power itself when the write starts.
+    r->perform_opc = true;
+    return Ok(report);
+  }
+
+  long TrackAtOnceFromTree(Recorder* r, DiscImage* image, bool test_write,
+                           CallReport& report) override {
+    if (image == nullptr) return Fail(report, kExceptionInvalidArgument, "No disc image");
+    if (r->cancelled) return Fail(report, kExceptionCancelled, "Cancelled");
+    DropMessages();
+    const long long total = static_cast<long long>(image->SizeBytes());
+
+    // libburn releases the source with free().
+    auto* source = static_cast<burn_source*>(std::calloc(1, sizeof(burn_source)));
+    if (source == nullptr) return Fail(report, kExceptionFailed, "Out of memory");
+    source->refcount = 1;
+    source->read = nullptr;
+    source->get_size = ImageSize;
+    source->set_size = ImageSetSize;
+    source->free_data = ImageFree;
+    source->data = new ImageSource{image};
+    source->version = 1;
+    source->read_xt = ImageRead;
+    source->cancel = ImageCancel;
+    // 4 MiB between the folder and the drive; the fifo thread reads large blocks.
+    burn_source* fifo = burn_fifo_source_new(source, 2048, 2048, 1);
+    burn_source_free(source);
+    if (fifo == nullptr) return Fail(report, kExceptionFailed, "Cannot set up the data buffer");
+
+    burn_disc* disc = burn_disc_create();
+    burn_session* session = burn_session_create();
+    burn_track* track = burn_track_create();
+    burn_disc_add_session(disc, session, BURN_POS_END);
+    burn_track_define_data(track, 0, 0, 1, BURN_MODE1);
+    burn_track_set_source(track, fifo);
+    burn_session_add_track(session, track, BURN_POS_END);
+
+    burn_write_opts* opts = burn_write_opts_new(r->drive);
+    burn_write_opts_set_perform_opc(opts, r->perform_opc ? 1 : 0);
+    burn_write_opts_set_underrun_proof(opts, r->underrun_protection ? 1 : 0);
+    burn_write_opts_set_simulate(opts, test_write ? 1 : 0);
+    burn_write_opts_set_multi(opts, 0);  // one track, and the disc gets closed
+    // An image file is as safe as any other file once written: no fsync rhythm.
+    if (r->stdio) burn_write_opts_set_stdio_fsync(opts, -1);
+    char reasons[BURN_REASONS_LEN] = "";
+    burn_write_opts_set_write_type(opts, BURN_WRITE_TAO, BURN_BLOCK_MODE1);
+    bool ready = burn_precheck_write(opts, disc, reasons, 1) > 0;
+    if (!ready) {
+      // Some discs (a quickly blanked DVD-RW) take one whole session only.
+      ready = burn_write_opts_auto_write_type(opts, disc, reasons, 0) != BURN_WRITE_NONE;
+    }
+    long result = kExceptionNone;
+    if (!ready) {
+      result =
+          Fail(report, kExceptionNotSupported, std::string("Cannot write this disc: ") + reasons);
+    } else {
+      burn_disc_write(opts, disc);
+      WaitForDrive(r, kBurnEventWriting, total);
+      if (r->cancelled) {
+        result = kExceptionCancelled;
+        report.exception = kExceptionCancelled;
+        report.text = "Cancelled";
+        DropMessages();
+      } else if (!burn_drive_wrote_well(r->drive) || !image->error().empty()) {
+        result = Fail(report, kExceptionFailed,
+                      image->error().empty() ? "The write failed" : image->error());
+        if (!image->error().empty()) report.text = image->error();
+      } else {
+        long long done = total;
+        long long whole = total;
+        if (r->callback != nullptr) r->callback(kBurnEventWriting, r->context, &whole, &done);
+        // An image file that held something longer before ends where the disc ends.
+        struct stat st {};
+        if (r->stdio && !test_write && ::stat(r->image_path.c_str(), &st) == 0 &&
+            S_ISREG(st.st_mode) && st.st_size > total) {
+          if (::truncate(r->image_path.c_str(), total) != 0) {
+            result = Fail(report, kExceptionFailed, "Cannot truncate " + r->image_path);
+          }
+        }
+        if (result == kExceptionNone) Ok(report);
+      }
+    }
+    burn_write_opts_free(opts);
+    burn_track_free(track);
+    burn_session_free(session);
+    burn_disc_free(disc);
+    burn_source_free(fifo);
+    return result;
+  }
+
+  long CloseSession(Recorder* r, CallReport& report) override {
+    // The write ended with the disc closed (no further session); nothing is left.
+    if (r->callback != nullptr) {
+      long long total = 0, done = 0;
+      r->callback(kBurnEventClosing, r->context, &total, &done);
+    }
+    return Ok(report);
+  }
+
+  long Eject(Recorder* r, CallReport& report) override {
+    if (r->released) return Ok(report);
+    burn_drive_release(r->drive, r->stdio ? 0 : 1);
+    r->released = true;
+    return Ok(report);
+  }
+
+  void Cancel(Recorder* r) override {
+    r->cancelled = true;
+    if (!r->released && r->drive != nullptr) burn_drive_cancel(r->drive);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<BurnLibrary> MakeLibburnLibrary() { return std::make_unique<LibburnLibrary>(); }
+
+}  // namespace vobrisk::burning
