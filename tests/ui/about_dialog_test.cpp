@@ -201,6 +201,7 @@ TEST(HelpPagesTest, ContentOpensTheViewerAtTheOverview) {
   EXPECT_EQ(viewer->current_page(), QUrl::fromLocalFile(start));
   EXPECT_EQ(viewer->browser()->documentTitle(), "Vobrisk overview");
   EXPECT_TRUE(viewer->browser()->toPlainText().contains("Divx to DVD"));
+  viewer->grab().save(test::ScreenshotPath("help_overview.png"));
 
   // A link to another page is followed inside the viewer; a web address goes to the desktop.
   emit viewer->browser()->anchorClicked(QUrl("../jobs/hd_to_dvd.htm"));
