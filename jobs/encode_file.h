@@ -28,9 +28,9 @@ struct EncodeRequest {
   std::string output;  // the intermediate file
   int horizontal = 0;  // paddings from ComputePadding; both 0 when probing
   int vertical = 0;
-  int probe = 0;         // 1: report duration/width/height only; 0: encode
-  int tv_mode = 0;       // 1 NTSC, else PAL
-  int aspect_ratio = 0;  // 1 16:9, else 4:3
+  int probe = 0;                          // 1: report duration/width/height only; 0: encode
+  int tv_mode = 0;                        // 1 NTSC, else PAL
+  int aspect_ratio = 0;                   // 1 16:9, else 4:3
   int video_kbps = kMaxAverageVideoKbps;  // average video bitrate, see FitVideoBitrate
   EncoderCallback callback = nullptr;
 };

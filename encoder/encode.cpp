@@ -1,0 +1,839 @@
+// Encoding: demux, decode, rate-convert and scale, encode and multiplex, each
+// stage on its own thread so the stages overlap; the calling thread writes the
+// program stream and talks to the callback.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "encoder/media.h"
+#include "encoder/probe.h"
+#include "encoder/queue.h"
+
+extern "C" {
+#include <libavutil/audio_fifo.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/log.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+namespace quillonavs {
+namespace {
+
+constexpr int kMuxRate = 10080000;  // bits per second of 2048-byte packs
+
+std::atomic<int> g_underflows{0};
+std::atomic<int> g_logged_lines{0};
+
+void LogToStderr(void* avcl, int level, const char* fmt, va_list args) {
+  if (level > AV_LOG_ERROR) return;
+  char line[1024];
+  int prefix = 1;
+  av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &prefix);
+  if (std::strstr(line, "buffer underflow")) g_underflows++;
+  // Damaged files can make a decoder complain on every frame.
+  if (g_logged_lines++ < 20) std::fprintf(stderr, "quillonavs: %s", line);
+}
+
+// Installs our log line writer for the duration of one call.
+struct LogScope {
+  LogScope() {
+    g_underflows = 0;
+    g_logged_lines = 0;
+    av_log_set_callback(LogToStderr);
+  }
+  ~LogScope() { av_log_set_callback(av_log_default_callback); }
+};
+
+struct SourceFrame {
+  FramePtr frame;
+  int64_t index = 0;     // output frame number
+  int64_t sequence = 0;  // which decoded frame; repeats mean a duplicated frame
+};
+
+struct MuxItem {
+  int stream = 0;
+  PacketPtr packet;
+};
+
+struct SwsFree {
+  void operator()(SwsContext* c) const { sws_freeContext(c); }
+};
+struct SwrFree {
+  void operator()(SwrContext* c) const { swr_free(&c); }
+};
+struct FifoFree {
+  void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+};
+struct OutputClose {
+  void operator()(AVFormatContext* f) const {
+    if (f->pb) avio_closep(&f->pb);
+    avformat_free_context(f);
+  }
+};
+
+class Encoder {
+ public:
+  explicit Encoder(const EncodeOptions& o) : o_(o) {}
+  int Run();
+
+ private:
+  bool OpenSource();
+  bool OpenEncoders();
+  bool OpenOutput();
+  void Abort();
+
+  void DemuxLoop();
+  void VideoDecodeLoop();
+  void EmitVideoFrame(const AVFrame* frame);
+  struct Lane;
+  AVFrame* ScaleFrame(Lane& lane, const AVFrame* source);
+  // Sends the held frame for every output frame whose middle is before t.
+  bool EmitUpTo(double t);
+  void LaneLoop(int lane);
+  CodecPtr NewVideoEncoder(int threads);
+  bool WriteVideo(PacketPtr packet);
+  void PatchGopTimeCode(AVPacket* packet, int64_t frame);
+  void AudioLoop();
+  bool DecodedAudio(AVFrame* frame);
+  bool EncodeAudio(bool final);
+  bool SendMux(int stream, AVCodecContext* codec);
+
+  double FrameMid(int64_t n) const { return (n + 0.5) * o_.fps_den / o_.fps_num; }
+
+  const EncodeOptions& o_;
+  int frame_w_ = 720;
+  int frame_h_ = 576;
+
+  InputPtr input_;
+  int video_index_ = -1;
+  int audio_index_ = -1;
+  double origin_ = 0;                   // source seconds that become output time 0
+  CodecPtr vdec_, adec_, venc_, aenc_;  // venc_ describes the stream; lanes encode
+
+  // The picture is encoded by several encoders at once, each taking whole
+  // groups of pictures in turn; their packets are put back in order.
+  // Each lane also scales its own pictures.
+  struct Lane {
+    CodecPtr codec;
+    std::unique_ptr<BoundedQueue<SourceFrame>> frames;
+    std::unique_ptr<BoundedQueue<PacketPtr>> packets;
+    std::unique_ptr<SwsContext, SwsFree> sws;
+    int sws_w = 0, sws_h = 0, sws_format = -1;
+    PictureRect rect;
+  };
+  std::vector<Lane> lanes_;
+  int segment_frames_ = 15;
+  int64_t video_packets_written_ = 0;
+  std::unique_ptr<AVFormatContext, OutputClose> output_;
+
+  BoundedQueue<PacketPtr> video_packets_{64};
+  BoundedQueue<PacketPtr> audio_packets_{256};
+  BoundedQueue<MuxItem> mux_{4096};  // audio packets
+  std::atomic<bool> aborted_{false};
+  std::atomic<bool> failed_{false};
+
+  // Video decoding and rate conversion (video decode thread).
+  FramePtr held_;  // the frame shown until the next one starts
+  int64_t held_sequence_ = 0;
+  double held_time_ = 0;
+  double frame_seconds_ = 0.04;
+  int64_t next_output_ = 0;
+  int64_t output_limit_ = INT64_MAX;
+  std::atomic<int64_t> frames_emitted_{0};
+  std::atomic<bool> video_finished_{false};
+  std::atomic<int> decode_errors_{0};
+  int read_error_ = 0;
+
+  // Audio (audio thread).
+  std::unique_ptr<SwrContext, SwrFree> swr_;
+  std::unique_ptr<AVAudioFifo, FifoFree> fifo_;
+  int swr_rate_ = 0, swr_format_ = -1, swr_channels_ = 0;
+  bool audio_started_ = false;
+  int64_t audio_drop_ = 0;
+  int64_t audio_samples_out_ = 0;
+  int64_t audio_limit_ = INT64_MAX;
+
+  std::atomic<int64_t> video_frames_encoded_{0};
+};
+
+bool Encoder::OpenSource() {
+  std::string error;
+  input_ = OpenInput(o_.source, true, &error);
+  if (!input_) {
+    std::fprintf(stderr, "quillonavs: cannot read %s: %s\n", o_.source.c_str(), error.c_str());
+    return false;
+  }
+  const AVCodec* vcodec = nullptr;
+  video_index_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &vcodec, 0);
+  if (video_index_ < 0 || !vcodec) {
+    std::fprintf(stderr, "quillonavs: %s has no video stream this encoder can decode\n",
+                 o_.source.c_str());
+    return false;
+  }
+  AVStream* vst = input_->streams[video_index_];
+  vdec_.reset(avcodec_alloc_context3(vcodec));
+  avcodec_parameters_to_context(vdec_.get(), vst->codecpar);
+  vdec_->thread_count = std::min(CoreCount(), 8);
+  vdec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+  vdec_->pkt_timebase = vst->time_base;
+  if (avcodec_open2(vdec_.get(), vcodec, nullptr) < 0) {
+    std::fprintf(stderr, "quillonavs: cannot decode the video of %s\n", o_.source.c_str());
+    return false;
+  }
+  AVRational rate = vst->avg_frame_rate.num > 0 ? vst->avg_frame_rate : vst->r_frame_rate;
+  if (rate.num > 0 && rate.den > 0 && av_q2d(rate) < 1000) frame_seconds_ = 1 / av_q2d(rate);
+
+  const AVCodec* acodec = nullptr;
+  audio_index_ =
+      av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, video_index_, &acodec, 0);
+  if (audio_index_ >= 0 && acodec) {
+    AVStream* ast = input_->streams[audio_index_];
+    adec_.reset(avcodec_alloc_context3(acodec));
+    avcodec_parameters_to_context(adec_.get(), ast->codecpar);
+    adec_->pkt_timebase = ast->time_base;
+    if (avcodec_open2(adec_.get(), acodec, nullptr) < 0) {
+      std::fprintf(stderr, "quillonavs: cannot decode the audio of %s; writing silence\n",
+                   o_.source.c_str());
+      adec_.reset();
+    }
+  }
+  if (!adec_) audio_index_ = -1;
+
+  // Output time 0 is the earliest start of the streams we use.
+  double start = 1e300;
+  for (int i : {video_index_, audio_index_}) {
+    if (i < 0) continue;
+    const AVStream* st = input_->streams[i];
+    if (st->start_time != AV_NOPTS_VALUE)
+      start = std::min(start, st->start_time * av_q2d(st->time_base));
+  }
+  origin_ = start < 1e299 ? start : 0;
+  return true;
+}
+
+CodecPtr Encoder::NewVideoEncoder(int threads) {
+  const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+  if (!vcodec) return nullptr;
+  CodecPtr codec(avcodec_alloc_context3(vcodec));
+  AVCodecContext* v = codec.get();
+  v->width = frame_w_;
+  v->height = frame_h_;
+  v->pix_fmt = AV_PIX_FMT_YUV420P;
+  v->time_base = AVRational{o_.fps_den, o_.fps_num};
+  v->framerate = AVRational{o_.fps_num, o_.fps_den};
+  av_reduce(&v->sample_aspect_ratio.num, &v->sample_aspect_ratio.den,
+            static_cast<int64_t>(o_.aspect_num) * frame_h_,
+            static_cast<int64_t>(o_.aspect_den) * frame_w_, 1 << 30);
+  v->bit_rate = static_cast<int64_t>(o_.video_kbps) * 1000;
+  v->rc_max_rate = static_cast<int64_t>(o_.video_max_kbps) * 1000;
+  v->rc_buffer_size = o_.video_buffer_kbit * 1000;
+  // The lanes force an I picture at every group start; the encoder's own
+  // count must never cut a group short.
+  v->gop_size = 2 * o_.keyint;
+  v->max_b_frames = o_.keyint >= 3 ? 2 : 0;
+  // Closed groups: every group decodes on its own, so lanes can encode them
+  // apart and every VOBU can start a cell.
+  v->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+  v->thread_count = threads;
+  v->thread_type = FF_THREAD_SLICE;
+  AVDictionary* vopts = nullptr;
+  // Closed groups cannot take extra I pictures at scene changes.
+  av_dict_set(&vopts, "sc_threshold", "1000000000", 0);
+  int rc = avcodec_open2(v, vcodec, &vopts);
+  av_dict_free(&vopts);
+  if (rc < 0) {
+    std::fprintf(stderr, "quillonavs: cannot open the MPEG-2 encoder\n");
+    return nullptr;
+  }
+  return codec;
+}
+
+bool Encoder::OpenEncoders() {
+  FrameSize(o_, &frame_w_, &frame_h_);
+  const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+  const AVCodec* acodec = avcodec_find_encoder_by_name("ac3");
+  if (!vcodec || !acodec) {
+    std::fprintf(stderr, "quillonavs: FFmpeg lacks the MPEG-2 or AC-3 encoder\n");
+    return false;
+  }
+  // Each lane encodes whole groups of pictures; a few slice threads each.
+  int cores = CoreCount();
+  int lane_count = std::clamp(cores / 2, 1, 8);
+  int threads = std::max(1, cores / lane_count);
+  segment_frames_ = o_.keyint;
+  venc_ = NewVideoEncoder(1);
+  if (!venc_) return false;
+  for (int i = 0; i < lane_count; ++i) {
+    Lane lane;
+    lane.codec = NewVideoEncoder(threads);
+    if (!lane.codec) return false;
+    lane.frames = std::make_unique<BoundedQueue<SourceFrame>>(segment_frames_ + 4);
+    lane.packets = std::make_unique<BoundedQueue<PacketPtr>>(1 << 20);
+    lanes_.push_back(std::move(lane));
+  }
+
+  aenc_.reset(avcodec_alloc_context3(acodec));
+  AVCodecContext* a = aenc_.get();
+  a->sample_fmt = AV_SAMPLE_FMT_FLTP;
+  a->sample_rate = o_.sample_rate;
+  a->bit_rate = static_cast<int64_t>(o_.audio_kbps) * 1000;
+  a->time_base = AVRational{1, o_.sample_rate};
+  AVChannelLayout layout = AV_CHANNEL_LAYOUT_STEREO;
+  if (adec_ && adec_->ch_layout.nb_channels == 6) {
+    layout = AV_CHANNEL_LAYOUT_5POINT1_BACK;
+    AVChannelLayout side = AV_CHANNEL_LAYOUT_5POINT1;
+    if (av_channel_layout_compare(&adec_->ch_layout, &side) == 0) layout = side;
+  }
+  av_channel_layout_copy(&a->ch_layout, &layout);
+  if (avcodec_open2(a, acodec, nullptr) < 0) {
+    std::fprintf(stderr, "quillonavs: cannot open the AC-3 encoder\n");
+    return false;
+  }
+  fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, a->ch_layout.nb_channels, a->frame_size * 4));
+  if (o_.end_seconds >= 0) {
+    output_limit_ =
+        static_cast<int64_t>(std::ceil(o_.end_seconds * o_.fps_num / o_.fps_den - 1e-9));
+    audio_limit_ = static_cast<int64_t>(std::llround(o_.end_seconds * o_.sample_rate));
+  }
+  return fifo_ != nullptr;
+}
+
+bool Encoder::OpenOutput() {
+  AVFormatContext* raw = nullptr;
+  if (avformat_alloc_output_context2(&raw, nullptr, "dvd", nullptr) < 0 || !raw) {
+    std::fprintf(stderr, "quillonavs: FFmpeg lacks the DVD multiplexer\n");
+    return false;
+  }
+  output_.reset(raw);
+  for (AVCodecContext* c : {venc_.get(), aenc_.get()}) {
+    AVStream* st = avformat_new_stream(raw, nullptr);
+    avcodec_parameters_from_context(st->codecpar, c);
+    st->time_base = c->time_base;
+    for (int i = 0; i < c->nb_coded_side_data; ++i) {
+      const AVPacketSideData& sd = c->coded_side_data[i];
+      uint8_t* dst = av_stream_new_side_data(st, sd.type, sd.size);
+      if (dst) std::memcpy(dst, sd.data, sd.size);
+    }
+  }
+  raw->packet_size = 2048;
+  raw->max_delay = 700000;
+  AVDictionary* io_opts = nullptr;
+  av_dict_set(&io_opts, "protocol_whitelist", "file", 0);
+  int rc = avio_open2(&raw->pb, FileUrl(o_.output).c_str(), AVIO_FLAG_WRITE, nullptr, &io_opts);
+  av_dict_free(&io_opts);
+  if (rc < 0) {
+    std::fprintf(stderr, "quillonavs: cannot write %s: %s\n", o_.output.c_str(),
+                 AvError(rc).c_str());
+    return false;
+  }
+  AVDictionary* mux_opts = nullptr;
+  av_dict_set_int(&mux_opts, "muxrate", kMuxRate, 0);
+  rc = avformat_write_header(raw, &mux_opts);
+  av_dict_free(&mux_opts);
+  if (rc < 0) {
+    std::fprintf(stderr, "quillonavs: cannot start %s: %s\n", o_.output.c_str(),
+                 AvError(rc).c_str());
+    return false;
+  }
+  return true;
+}
+
+void Encoder::Abort() {
+  aborted_ = true;
+  video_packets_.Abort();
+  audio_packets_.Abort();
+  for (Lane& lane : lanes_) {
+    lane.frames->Abort();
+    lane.packets->Abort();
+  }
+  mux_.Abort();
+}
+
+void Encoder::DemuxLoop() {
+  bool video_open = true;
+  bool audio_open = audio_index_ >= 0;
+  PacketPtr packet(av_packet_alloc());
+  while (!aborted_ && (video_open || audio_open)) {
+    int rc = av_read_frame(input_.get(), packet.get());
+    if (rc == AVERROR(EAGAIN)) continue;
+    if (rc < 0) {
+      if (rc != AVERROR_EOF) read_error_ = rc;
+      break;
+    }
+    if (packet->stream_index == video_index_ && video_open) {
+      video_open = video_packets_.Push(PacketPtr(av_packet_clone(packet.get())));
+    } else if (packet->stream_index == audio_index_ && audio_open) {
+      audio_open = audio_packets_.Push(PacketPtr(av_packet_clone(packet.get())));
+    }
+    av_packet_unref(packet.get());
+  }
+  video_packets_.Close();
+  audio_packets_.Close();
+}
+
+bool Encoder::EmitUpTo(double t) {
+  while (next_output_ < output_limit_ && FrameMid(next_output_) < t) {
+    int64_t index = next_output_++;
+    size_t lane = static_cast<size_t>(index / segment_frames_) % lanes_.size();
+    if (!lanes_[lane].frames->Push(
+            {FramePtr(av_frame_clone(held_.get())), index, held_sequence_})) {
+      return false;
+    }
+    frames_emitted_ = next_output_;
+  }
+  return true;
+}
+
+void Encoder::EmitVideoFrame(const AVFrame* frame) {
+  int64_t ts = frame->best_effort_timestamp;
+  double t = ts == AV_NOPTS_VALUE ? (held_ ? held_time_ + frame_seconds_ : 0)
+                                  : ts * av_q2d(input_->streams[video_index_]->time_base) - origin_;
+  if (held_ && t <= held_time_) t = held_time_ + frame_seconds_;
+  // Each output frame shows the source frame on screen at its middle, so
+  // frames repeat or drop and the running time stays the source's.
+  if (held_) {
+    if (!EmitUpTo(t)) return;
+  }
+  held_.reset(av_frame_clone(frame));
+  held_sequence_++;
+  held_time_ = t;
+  if (next_output_ == 0) {
+    // A late first frame also covers the time before it.
+    if (!EmitUpTo(t)) return;
+  }
+}
+
+void Encoder::VideoDecodeLoop() {
+  FramePtr frame(av_frame_alloc());
+  PacketPtr packet;
+  auto drain = [&] {
+    while (!aborted_ && avcodec_receive_frame(vdec_.get(), frame.get()) == 0) {
+      EmitVideoFrame(frame.get());
+      av_frame_unref(frame.get());
+    }
+  };
+  while (!aborted_ && next_output_ < output_limit_ && video_packets_.Pop(&packet)) {
+    int rc = avcodec_send_packet(vdec_.get(), packet.get());
+    if (rc < 0 && rc != AVERROR(EAGAIN)) decode_errors_++;
+    drain();
+  }
+  video_packets_.Close();  // past the end position: stop reading video
+  if (!aborted_) {
+    avcodec_send_packet(vdec_.get(), nullptr);
+    drain();
+  }
+  if (held_ && !aborted_) {
+    double end = held_time_ + frame_seconds_;
+    EmitUpTo(end);
+  }
+  held_.reset();
+  video_finished_ = true;
+  for (Lane& lane : lanes_) lane.frames->Close();
+}
+
+AVFrame* Encoder::ScaleFrame(Lane& lane, const AVFrame* src) {
+  if (!lane.sws || src->width != lane.sws_w || src->height != lane.sws_h ||
+      src->format != lane.sws_format) {
+    AVRational sar = src->sample_aspect_ratio;
+    if (sar.num <= 0 || sar.den <= 0) {
+      sar = av_guess_sample_aspect_ratio(input_.get(), input_->streams[video_index_], nullptr);
+    }
+    lane.rect = PlacePicture(o_, src->width, src->height, sar);
+    lane.sws.reset(sws_getContext(src->width, src->height, static_cast<AVPixelFormat>(src->format),
+                                  lane.rect.width, lane.rect.height, AV_PIX_FMT_YUV420P,
+                                  SWS_BICUBIC, nullptr, nullptr, nullptr));
+    lane.sws_w = src->width;
+    lane.sws_h = src->height;
+    lane.sws_format = src->format;
+    if (!lane.sws) return nullptr;
+  }
+  AVFrame* out = av_frame_alloc();
+  out->width = frame_w_;
+  out->height = frame_h_;
+  out->format = AV_PIX_FMT_YUV420P;
+  if (av_frame_get_buffer(out, 0) < 0) {
+    av_frame_free(&out);
+    return nullptr;
+  }
+  // Black borders, then the picture in the middle.
+  for (int y = 0; y < frame_h_; ++y) std::memset(out->data[0] + y * out->linesize[0], 16, frame_w_);
+  for (int p = 1; p < 3; ++p) {
+    for (int y = 0; y < frame_h_ / 2; ++y) {
+      std::memset(out->data[p] + y * out->linesize[p], 128, frame_w_ / 2);
+    }
+  }
+  uint8_t* dst[4] = {out->data[0] + lane.rect.y * out->linesize[0] + lane.rect.x,
+                     out->data[1] + lane.rect.y / 2 * out->linesize[1] + lane.rect.x / 2,
+                     out->data[2] + lane.rect.y / 2 * out->linesize[2] + lane.rect.x / 2, nullptr};
+  int dst_stride[4] = {out->linesize[0], out->linesize[1], out->linesize[2], 0};
+  sws_scale(lane.sws.get(), src->data, src->linesize, 0, src->height, dst, dst_stride);
+  return out;
+}
+
+bool Encoder::SendMux(int stream, AVCodecContext* codec) {
+  while (true) {
+    PacketPtr packet(av_packet_alloc());
+    int rc = avcodec_receive_packet(codec, packet.get());
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+    if (rc < 0) return false;
+    if (!mux_.Push({stream, std::move(packet)})) return false;
+  }
+}
+
+void Encoder::LaneLoop(int index) {
+  Lane& lane = lanes_[static_cast<size_t>(index)];
+  AVCodecContext* codec = lane.codec.get();
+  auto drain = [&] {
+    while (true) {
+      PacketPtr packet(av_packet_alloc());
+      int rc = avcodec_receive_packet(codec, packet.get());
+      if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+      if (rc < 0) return false;
+      video_frames_encoded_++;
+      if (!lane.packets->Push(std::move(packet))) return false;
+    }
+  };
+  SourceFrame item;
+  FramePtr last;
+  int64_t last_sequence = -1;
+  bool ok = true;
+  while (ok && lane.frames->Pop(&item)) {
+    if (item.sequence != last_sequence || !last) {
+      last.reset(ScaleFrame(lane, item.frame.get()));
+      last_sequence = item.sequence;
+      if (!last) {
+        std::fprintf(stderr, "quillonavs: cannot scale the picture\n");
+        failed_ = true;
+        break;
+      }
+    }
+    FramePtr out(av_frame_clone(last.get()));
+    out->pts = item.index;
+    // Every group starts where a lane's turn starts; with closed groups the
+    // picture before a forced I is never a B, so no group reaches another lane.
+    out->pict_type = item.index % segment_frames_ == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    ok = avcodec_send_frame(codec, out.get()) >= 0 && drain();
+  }
+  if (ok && !aborted_) {
+    avcodec_send_frame(codec, nullptr);
+    ok = drain();
+  }
+  if (!ok && !aborted_) {
+    std::fprintf(stderr, "quillonavs: the MPEG-2 encoder failed\n");
+    failed_ = true;
+  }
+  lane.frames->Close();
+  lane.packets->Close();
+}
+
+void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
+  // Each lane counts only its own pictures; the group header's time code must
+  // count the whole stream.
+  const uint8_t* end = packet->data + packet->size;
+  for (uint8_t* p = packet->data; p + 8 <= end; ++p) {
+    if (p[0] != 0 || p[1] != 0 || p[2] != 1) continue;
+    if (p[3] == 0x00) return;  // first picture: no group header before it
+    if (p[3] != 0xB8) continue;
+    int fps = (o_.fps_num + o_.fps_den - 1) / o_.fps_den;
+    int64_t seconds = frame / fps;
+    uint32_t code = (static_cast<uint32_t>(seconds / 3600 % 24) << 19) |
+                    (static_cast<uint32_t>(seconds / 60 % 60) << 13) | (1u << 12) |
+                    (static_cast<uint32_t>(seconds % 60) << 6) | static_cast<uint32_t>(frame % fps);
+    // 25 bits of time code (drop flag 0), then closed_gop and broken_link.
+    uint32_t old = (uint32_t(p[4]) << 24) | (uint32_t(p[5]) << 16) | (uint32_t(p[6]) << 8) | p[7];
+    uint32_t bits = (code << 7) | (old & 0x7Fu);
+    p[4] = static_cast<uint8_t>(bits >> 24);
+    p[5] = static_cast<uint8_t>(bits >> 16);
+    p[6] = static_cast<uint8_t>(bits >> 8);
+    p[7] = static_cast<uint8_t>(bits);
+    return;
+  }
+}
+
+bool Encoder::WriteVideo(PacketPtr packet) {
+  // Merged in coding order, one picture per packet: the decoding time of the
+  // m-th packet is m - 1 frames (the stream has B pictures one frame deep).
+  int64_t m = video_packets_written_++;
+  if (packet->flags & AV_PKT_FLAG_KEY) PatchGopTimeCode(packet.get(), packet->pts);
+  packet->dts = venc_->max_b_frames > 0 ? m - 1 : m;
+  if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts) packet->pts = packet->dts;
+  AVStream* st = output_->streams[0];
+  av_packet_rescale_ts(packet.get(), venc_->time_base, st->time_base);
+  packet->stream_index = 0;
+  return av_interleaved_write_frame(output_.get(), packet.get()) >= 0;
+}
+
+bool Encoder::EncodeAudio(bool final) {
+  AVCodecContext* a = aenc_.get();
+  int size = a->frame_size;
+  while (av_audio_fifo_size(fifo_.get()) >= size ||
+         (final && av_audio_fifo_size(fifo_.get()) > 0)) {
+    if (audio_samples_out_ >= audio_limit_) {
+      av_audio_fifo_reset(fifo_.get());
+      break;
+    }
+    FramePtr frame(av_frame_alloc());
+    frame->nb_samples = size;
+    frame->format = a->sample_fmt;
+    frame->sample_rate = a->sample_rate;
+    av_channel_layout_copy(&frame->ch_layout, &a->ch_layout);
+    if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
+    int got = av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), size);
+    if (got < size) {
+      av_samples_set_silence(frame->data, got, size - got, a->ch_layout.nb_channels, a->sample_fmt);
+    }
+    frame->pts = audio_samples_out_;
+    audio_samples_out_ += size;
+    if (avcodec_send_frame(a, frame.get()) < 0 || !SendMux(1, a)) return false;
+  }
+  return true;
+}
+
+bool Encoder::DecodedAudio(AVFrame* frame) {
+  AVCodecContext* a = aenc_.get();
+  if (!swr_ || frame->sample_rate != swr_rate_ || frame->format != swr_format_ ||
+      frame->ch_layout.nb_channels != swr_channels_) {
+    AVChannelLayout in;
+    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0) {
+      av_channel_layout_default(&in, std::max(1, frame->ch_layout.nb_channels));
+    } else {
+      av_channel_layout_copy(&in, &frame->ch_layout);
+    }
+    SwrContext* raw = nullptr;
+    int rc = swr_alloc_set_opts2(&raw, &a->ch_layout, a->sample_fmt, a->sample_rate, &in,
+                                 static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
+                                 nullptr);
+    av_channel_layout_uninit(&in);
+    swr_.reset(raw);
+    if (rc < 0 || swr_init(raw) < 0) {
+      swr_.reset();
+      return false;
+    }
+    swr_rate_ = frame->sample_rate;
+    swr_format_ = frame->format;
+    swr_channels_ = frame->ch_layout.nb_channels;
+  }
+  if (!audio_started_) {
+    audio_started_ = true;
+    int64_t ts = frame->best_effort_timestamp;
+    double t =
+        ts == AV_NOPTS_VALUE ? 0 : ts * av_q2d(input_->streams[audio_index_]->time_base) - origin_;
+    int64_t offset = std::llround(t * a->sample_rate);
+    if (offset > 0) {
+      // Audio starting late: silence up to its start keeps it in step.
+      std::vector<float> zeros(static_cast<size_t>(std::min<int64_t>(offset, 48000 * 60)), 0.0f);
+      std::vector<void*> planes(a->ch_layout.nb_channels, zeros.data());
+      av_audio_fifo_write(fifo_.get(), planes.data(), static_cast<int>(zeros.size()));
+    } else {
+      audio_drop_ = -offset;
+    }
+  }
+  int out_max = swr_get_out_samples(swr_.get(), frame->nb_samples);
+  if (out_max < 0) return false;
+  FramePtr out(av_frame_alloc());
+  out->nb_samples = out_max;
+  out->format = a->sample_fmt;
+  av_channel_layout_copy(&out->ch_layout, &a->ch_layout);
+  out->sample_rate = a->sample_rate;
+  if (av_frame_get_buffer(out.get(), 0) < 0) return false;
+  int got = swr_convert(swr_.get(), out->data, out_max,
+                        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+  if (got < 0) return false;
+  int skip = static_cast<int>(std::min<int64_t>(audio_drop_, got));
+  audio_drop_ -= skip;
+  if (got > skip) {
+    std::vector<void*> planes(a->ch_layout.nb_channels);
+    for (int c = 0; c < a->ch_layout.nb_channels; ++c) {
+      planes[c] = reinterpret_cast<float*>(out->extended_data[c]) + skip;
+    }
+    av_audio_fifo_write(fifo_.get(), planes.data(), got - skip);
+  }
+  return EncodeAudio(false);
+}
+
+void Encoder::AudioLoop() {
+  bool ok = true;
+  AVCodecContext* a = aenc_.get();
+  if (adec_) {
+    FramePtr frame(av_frame_alloc());
+    PacketPtr packet;
+    auto drain = [&] {
+      while (ok && avcodec_receive_frame(adec_.get(), frame.get()) == 0) {
+        ok = DecodedAudio(frame.get());
+        av_frame_unref(frame.get());
+      }
+    };
+    while (ok && audio_samples_out_ < audio_limit_ && audio_packets_.Pop(&packet)) {
+      int rc = avcodec_send_packet(adec_.get(), packet.get());
+      if (rc < 0 && rc != AVERROR(EAGAIN)) decode_errors_++;
+      drain();
+    }
+    audio_packets_.Close();
+    if (ok && !aborted_) {
+      avcodec_send_packet(adec_.get(), nullptr);
+      drain();
+    }
+    if (ok && swr_ && !aborted_) {
+      // What the resampler still holds.
+      FramePtr tail(av_frame_alloc());
+      tail->nb_samples = 4096;
+      tail->format = a->sample_fmt;
+      av_channel_layout_copy(&tail->ch_layout, &a->ch_layout);
+      if (av_frame_get_buffer(tail.get(), 0) == 0) {
+        int got = swr_convert(swr_.get(), tail->data, 4096, nullptr, 0);
+        if (got > 0) av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(tail->data), got);
+      }
+    }
+  } else {
+    // No audio in the source: silence as long as the picture.
+    std::vector<float> zeros(static_cast<size_t>(a->frame_size), 0.0f);
+    std::vector<void*> planes(a->ch_layout.nb_channels, zeros.data());
+    int64_t written = 0;
+    while (ok && !aborted_) {
+      bool done = video_finished_;
+      int64_t target = av_rescale(frames_emitted_,
+                                  static_cast<int64_t>(a->sample_rate) * o_.fps_den, o_.fps_num);
+      while (ok && written + a->frame_size <= target) {
+        av_audio_fifo_write(fifo_.get(), planes.data(), a->frame_size);
+        written += a->frame_size;
+        ok = EncodeAudio(false);
+      }
+      if (done) {
+        if (target > written) {
+          av_audio_fifo_write(fifo_.get(), planes.data(), static_cast<int>(target - written));
+        }
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  if (ok && !aborted_) ok = EncodeAudio(true);
+  if (ok && !aborted_) {
+    avcodec_send_frame(a, nullptr);
+    ok = SendMux(1, a);
+  }
+  if (!ok && !aborted_) {
+    std::fprintf(stderr, "quillonavs: the audio could not be converted\n");
+    failed_ = true;
+  }
+  mux_.Close();
+}
+
+int Encoder::Run() {
+  if (!OpenSource() || !OpenEncoders()) return 1;
+  if (!OpenOutput()) {
+    output_.reset();
+    std::remove(o_.output.c_str());
+    return 1;
+  }
+  std::vector<std::thread> threads;
+  threads.emplace_back(&Encoder::DemuxLoop, this);
+  threads.emplace_back(&Encoder::VideoDecodeLoop, this);
+  threads.emplace_back(&Encoder::AudioLoop, this);
+  for (size_t i = 0; i < lanes_.size(); ++i) {
+    threads.emplace_back(&Encoder::LaneLoop, this, static_cast<int>(i));
+  }
+
+  double frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
+  double position = 0;
+  double reported = -1;
+  bool stopped = false;
+  bool write_failed = false;
+  bool video_done = false;
+  bool audio_done = false;
+  int64_t segment = 0;
+  int segment_count = 0;
+  while (!video_done || !audio_done) {
+    // Audio packets as they come; the interleaver orders them with the video.
+    MuxItem item;
+    while (!audio_done) {
+      auto wait = mux_.PopFor(&item, std::chrono::milliseconds(0));
+      if (wait == BoundedQueue<MuxItem>::Wait::kEnd) audio_done = true;
+      if (wait != BoundedQueue<MuxItem>::Wait::kItem) break;
+      AVStream* st = output_->streams[1];
+      av_packet_rescale_ts(item.packet.get(), aenc_->time_base, st->time_base);
+      item.packet->stream_index = 1;
+      if (av_interleaved_write_frame(output_.get(), item.packet.get()) < 0) write_failed = true;
+    }
+    // Video packets of the current group from the lane that encodes it.
+    if (!video_done) {
+      Lane& lane = lanes_[static_cast<size_t>(segment) % lanes_.size()];
+      PacketPtr packet;
+      auto wait = lane.packets->PopFor(&packet, std::chrono::milliseconds(audio_done ? 50 : 2));
+      if (wait == BoundedQueue<PacketPtr>::Wait::kEnd) video_done = true;
+      if (wait == BoundedQueue<PacketPtr>::Wait::kItem) {
+        if (!WriteVideo(std::move(packet))) write_failed = true;
+        position = std::max(position, video_packets_written_ * frame_seconds);
+        if (++segment_count == segment_frames_) {
+          segment_count = 0;
+          segment++;
+        }
+      }
+    } else if (!audio_done) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (write_failed) {
+      std::fprintf(stderr, "quillonavs: cannot write %s\n", o_.output.c_str());
+      Abort();
+      break;
+    }
+    if (failed_) {
+      Abort();
+      break;
+    }
+    if (o_.callback && position >= reported + 0.1) {
+      reported = position;
+      if (o_.callback(1, position) == -1) {
+        stopped = true;
+        Abort();
+        break;
+      }
+    }
+  }
+  for (std::thread& t : threads) t.join();
+
+  int rc = write_failed ? -1 : av_write_trailer(output_.get());
+  if (rc >= 0 && !stopped && o_.callback && position > reported) o_.callback(1, position);
+  output_.reset();
+
+  if (stopped) {
+    std::fprintf(stderr, "quillonavs: stopped at %.1f s of %s\n", position, o_.source.c_str());
+    return 2;
+  }
+  if (video_frames_encoded_ == 0 || rc < 0 || failed_) {
+    std::remove(o_.output.c_str());
+    std::fprintf(stderr, "quillonavs: no picture could be converted from %s; nothing written\n",
+                 o_.source.c_str());
+    return 1;
+  }
+  if (read_error_ != 0 || decode_errors_ > 0) {
+    std::fprintf(stderr, "quillonavs: %s is damaged (%s, %d undecodable packets); wrote %.1f s\n",
+                 o_.source.c_str(), read_error_ ? AvError(read_error_).c_str() : "read to its end",
+                 decode_errors_.load(), position);
+  }
+  if (g_underflows > 0) {
+    std::fprintf(stderr, "quillonavs: the multiplexer reported %d buffer underflows\n",
+                 g_underflows.load());
+  }
+  return 0;
+}
+
+}  // namespace
+
+int Encode(const EncodeOptions& options) {
+  LogScope log;
+  Encoder encoder(options);
+  return encoder.Run();
+}
+
+}  // namespace quillonavs

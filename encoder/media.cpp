@@ -1,0 +1,107 @@
+#include "encoder/media.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+extern "C" {
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+}
+
+namespace quillonavs {
+
+std::string FileUrl(const std::string& path) {
+  if (!path.empty() && path[0] != '/') return "file:./" + path;
+  return "file:" + path;
+}
+
+std::string AvError(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+InputPtr OpenInput(const std::string& path, bool read_stream_info, std::string* error) {
+  AVFormatContext* raw = avformat_alloc_context();
+  if (!raw) {
+    *error = "out of memory";
+    return nullptr;
+  }
+  AVDictionary* opts = nullptr;
+  // A crafted file must not make a demuxer open other files or the network.
+  av_dict_set(&opts, "protocol_whitelist", "file", 0);
+  int rc = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, &opts);
+  av_dict_free(&opts);
+  if (rc < 0) {
+    *error = AvError(rc);
+    return nullptr;  // avformat_open_input frees the context on failure
+  }
+  InputPtr input(raw);
+  if (read_stream_info) {
+    rc = avformat_find_stream_info(input.get(), nullptr);
+    if (rc < 0) {
+      *error = AvError(rc);
+      return nullptr;
+    }
+  }
+  return input;
+}
+
+PictureRect PlacePicture(const EncodeOptions& o, int source_width, int source_height,
+                         AVRational source_sar) {
+  int frame_w = 0;
+  int frame_h = 0;
+  FrameSize(o, &frame_w, &frame_h);
+  double sar = source_sar.num > 0 && source_sar.den > 0 ? av_q2d(source_sar) : 1.0;
+  double shape = source_width * sar / std::max(1, source_height);  // source display aspect
+  // Display width of one output pixel relative to its height.
+  double pixel = static_cast<double>(o.aspect_num) / o.aspect_den * frame_h / frame_w;
+  double w = 0;
+  double h = 0;
+  bool free_dimension = o.scale.width < 0 || o.scale.height < 0;
+  if (o.scale.width > 0 && o.scale.height > 0) {
+    w = o.scale.width;
+    h = o.scale.height;
+  } else if (o.scale.height > 0) {
+    h = o.scale.height;
+    w = shape * h / pixel;
+  } else if (o.scale.width > 0) {
+    w = o.scale.width;
+    h = w * pixel / shape;
+  } else {
+    w = frame_w;
+    h = w * pixel / shape;
+  }
+  if (free_dimension) {
+    // Keep the shape and stay inside the frame.
+    if (w > frame_w) {
+      w = frame_w;
+      h = w * pixel / shape;
+    }
+    if (h > frame_h) {
+      h = frame_h;
+      w = shape * h / pixel;
+    }
+  }
+  auto even = [](double v, int limit) {
+    int r = static_cast<int>(std::lround(v / 2)) * 2;
+    return std::clamp(r, 2, limit & ~1);
+  };
+  PictureRect rect;
+  rect.width = even(w, frame_w);
+  rect.height = even(h, frame_h);
+  rect.x = ((frame_w - rect.width) / 2) & ~1;
+  rect.y = ((frame_h - rect.height) / 2) & ~1;
+  return rect;
+}
+
+int CoreCount() {
+  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  if (n < 1) n = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp<long>(n, 1, 64));
+}
+
+}  // namespace quillonavs

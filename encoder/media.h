@@ -1,0 +1,54 @@
+// Small owners and helpers around the FFmpeg structures the encoder uses.
+#pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+}
+
+#include <memory>
+#include <string>
+
+#include "encoder/options.h"
+
+namespace quillonavs {
+
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct CodecFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct InputClose {
+  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
+using InputPtr = std::unique_ptr<AVFormatContext, InputClose>;
+
+// "file:" URL of a local path; a name starting with "-" or holding ":" stays a
+// plain file name.
+std::string FileUrl(const std::string& path);
+
+// Opens a local file for reading with only the file protocol allowed. Returns
+// null (and sets *error) when it is not a media file FFmpeg can read.
+InputPtr OpenInput(const std::string& path, bool read_stream_info, std::string* error);
+
+std::string AvError(int code);
+
+// Where the scaled source sits inside the output frame.
+struct PictureRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+PictureRect PlacePicture(const EncodeOptions& options, int source_width, int source_height,
+                         AVRational source_sar);
+
+// Number of processor cores to use.
+int CoreCount();
+
+}  // namespace quillonavs

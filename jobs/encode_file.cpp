@@ -1,0 +1,168 @@
+#include "jobs/encode_file.h"
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+namespace vobrisk::jobs {
+namespace {
+
+// Disc sizes in 2048-byte sectors.
+constexpr int64_t kSingleLayerSectors = 2294921;
+constexpr int64_t kDualLayerSectors = 4150390;
+constexpr double kSingleLayerSeconds = 9720;
+
+// Multiplex overhead measured on streams of the DVD multiplexer: pack and PES
+// headers take about 1.7 % of the audio and video bytes, the navigation pack of
+// every VOBU (one 2048-byte pack per 15 or 18 frames) about 27 kbit/s.
+constexpr double kPackOverhead = 0.017;
+constexpr double kNavPackKbps = 28;
+// One-pass rate control lands within a few percent of its target.
+constexpr double kRateControlMargin = 0.03;
+constexpr int kMinVideoKbps = 1000;
+
+using EntryFn = int (*)(int, char**);
+
+}  // namespace
+
+int ComputePadding(int tv_mode, int aspect_ratio, int width, int height, int* horizontal,
+                   int* vertical) {
+  *horizontal = 0;
+  *vertical = 0;
+  if (width <= 0 || height <= 0) return -1;
+  const int64_t frame_h = tv_mode == 1 ? 480 : 576;
+  const int64_t a_num = aspect_ratio == 1 ? 16 : 4;
+  const int64_t a_den = aspect_ratio == 1 ? 9 : 3;
+  const int64_t w = width;
+  const int64_t h = height;
+  // Sizes in display units: the frame is a_num:a_den whatever its pixel count.
+  *horizontal = static_cast<int>(720 - (720 * w * a_den) / (h * a_num));
+  *vertical = static_cast<int>(frame_h - (frame_h * a_num * h) / (w * a_den));
+  return 0;
+}
+
+int PeakVideoKbps() {
+  // Video and audio packs plus the navigation packs within the multiplex rate.
+  double room = (kDvdMuxKbps - kNavPackKbps) / (1 + kPackOverhead) - kAudioKbps;
+  return std::min(kMaxAverageVideoKbps, static_cast<int>(std::floor(room * 0.98)));
+}
+
+int FitVideoBitrate(double total_seconds) {
+  int ceiling = std::min(kMaxAverageVideoKbps, PeakVideoKbps());
+  if (!(total_seconds > 0)) return ceiling;
+  int64_t sectors = total_seconds <= kSingleLayerSeconds ? kSingleLayerSectors : kDualLayerSectors;
+  double total_kbps = static_cast<double>(sectors) * 2048 * 8 / total_seconds / 1000;
+  double video =
+      ((total_kbps - kNavPackKbps) / (1 + kPackOverhead) - kAudioKbps) * (1 - kRateControlMargin);
+  if (video >= ceiling) return ceiling;
+  return std::max(kMinVideoKbps, static_cast<int>(std::floor(video)));
+}
+
+std::string ScalingFilter(int tv_mode, int horizontal, int vertical) {
+  const char* h = tv_mode == 1 ? "480" : "576";
+  std::string frame = std::string("720:") + h;
+  if (horizontal > 0) return std::string("scale=-3:") + h + ",harddup,expand=" + frame;
+  if (vertical > 0) return "scale=720:-3,harddup,expand=" + frame;
+  return "scale=" + frame + ",harddup";
+}
+
+std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps) {
+  int peak = PeakVideoKbps();
+  int average = std::clamp(video_kbps, kMinVideoKbps, peak);
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "aspect=%s:vcodec=mpeg2video:vbitrate=%d:acodec=ac3:abitrate=%d:keyint=%d:"
+                "vrc_buf_size=1835:vrc_maxrate=%d",
+                aspect_ratio == 1 ? "16/9" : "4/3", average, kAudioKbps, tv_mode == 1 ? 18 : 15,
+                peak);
+  return text;
+}
+
+std::vector<std::string> BuildEncoderVector(const EncodeRequest& r) {
+  char address[32];
+  std::snprintf(address, sizeof address, "%" PRIdPTR,
+                reinterpret_cast<intptr_t>(reinterpret_cast<void*>(r.callback)));
+  return {"quillonavs",
+          r.source,
+          "-o",
+          r.output,
+          "-oac",
+          "lavc",
+          "-ovc",
+          "lavc",
+          "-of",
+          "mpeg",
+          "-mpegopts",
+          "format=dvd",
+          "-vf",
+          ScalingFilter(r.tv_mode, r.horizontal, r.vertical),
+          "-ofps",
+          r.tv_mode == 1 ? "30000/1001" : "25",
+          "-srate",
+          "48000",
+          "-af",
+          "lavcresample=48000",
+          "-endpos",
+          "9:0:0",
+          "-lavcopts",
+          CodecOptions(r.tv_mode, r.aspect_ratio, r.video_kbps),
+          r.probe ? "1" : "0",
+          address};
+}
+
+std::string EncoderLibraryPath() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return kEncoderLibraryFile;
+  std::string path(exe, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return path.substr(0, slash + 1) + kEncoderLibraryFile;
+}
+
+int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
+                          std::string* error) {
+  void* library = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    if (error) {
+      const char* why = dlerror();
+      *error = "Cannot load the encoder library " + library_path + ": " + (why ? why : "not found");
+    }
+    return -1;
+  }
+  auto entry = reinterpret_cast<EntryFn>(dlsym(library, kEncoderEntryName));
+  if (!entry) {
+    if (error) {
+      *error =
+          std::string("The encoder library ") + library_path + " has no entry " + kEncoderEntryName;
+    }
+    dlclose(library);
+    return -1;
+  }
+  std::vector<std::string> texts = BuildEncoderVector(request);
+  std::vector<char*> vector;
+  for (std::string& t : texts) vector.push_back(t.data());
+  int result = entry(static_cast<int>(vector.size()), vector.data());
+  dlclose(library);
+  return result;
+}
+
+int EncodeFile(const EncodeRequest& request, std::string* error) {
+  std::string beside = EncoderLibraryPath();
+  if (access(beside.c_str(), F_OK) == 0) return EncodeFileWithLibrary(beside, request, error);
+  // Installed elsewhere: the system's library search.
+  std::string ignored;
+  int result = EncodeFileWithLibrary(kEncoderLibraryFile, request, error ? &ignored : nullptr);
+  if (result == -1 && error) {
+    *error = "Cannot load the encoder library " + std::string(kEncoderLibraryFile) +
+             " (looked in " + beside.substr(0, beside.rfind('/') + 1) + " and the system folders)";
+  }
+  return result;
+}
+
+}  // namespace vobrisk::jobs
