@@ -11,6 +11,7 @@
 namespace vobrisk::authoring {
 namespace {
 
+using test::Ac3Frame;
 using test::Bytes;
 using test::Concat;
 using test::GopHeader;
@@ -269,30 +270,6 @@ TEST_F(VideoScan, ShortPayloadsAreNotSearchedAndResetTheCarry) {
   Feed(Bytes(16, 0xFF), 2);
   Flush();
   EXPECT_EQ(0, vobu().sequence_end);
-}
-
-// An AC-3 syncframe start: sync word, CRC, then fscod/frmsizecod and the BSI.
-Bytes Ac3Frame(int fscod, int bsid, int acmod, int dsurmod, int lfeon) {
-  uint32_t w = static_cast<uint32_t>(fscod) << 30 | 0x1Cu << 24 |
-               static_cast<uint32_t>(bsid) << 19 | static_cast<uint32_t>(acmod) << 13;
-  int bit = 12;
-  if ((acmod & 1) && acmod != 1) bit -= 2;  // centre mix level 0
-  if (acmod & 4) bit -= 2;                  // surround mix level 0
-  if (acmod == 2) {
-    w |= static_cast<uint32_t>(dsurmod) << (bit - 1);
-    bit -= 2;
-  }
-  w |= static_cast<uint32_t>(lfeon) << bit;
-  return {0x0B,
-          0x77,
-          0x12,
-          0x34,
-          static_cast<uint8_t>(w >> 24),
-          static_cast<uint8_t>(w >> 16),
-          static_cast<uint8_t>(w >> 8),
-          static_cast<uint8_t>(w),
-          0,
-          0};
 }
 
 TEST(AudioHeaders, Ac3) {

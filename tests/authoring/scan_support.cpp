@@ -188,6 +188,29 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return all;
 }
 
+Bytes Ac3Frame(int fscod, int bsid, int acmod, int dsurmod, int lfeon) {
+  uint32_t w = static_cast<uint32_t>(fscod) << 30 | 0x1Cu << 24 |
+               static_cast<uint32_t>(bsid) << 19 | static_cast<uint32_t>(acmod) << 13;
+  int bit = 12;
+  if ((acmod & 1) && acmod != 1) bit -= 2;  // centre mix level
+  if (acmod & 4) bit -= 2;                  // surround mix level
+  if (acmod == 2) {
+    w |= static_cast<uint32_t>(dsurmod) << (bit - 1);
+    bit -= 2;
+  }
+  w |= static_cast<uint32_t>(lfeon) << bit;
+  return {0x0B,
+          0x77,
+          0x12,
+          0x34,
+          static_cast<uint8_t>(w >> 24),
+          static_cast<uint8_t>(w >> 16),
+          static_cast<uint8_t>(w >> 8),
+          static_cast<uint8_t>(w),
+          0,
+          0};
+}
+
 void WriteStream(const std::string& path, const std::vector<Pack>& packs, const Bytes& tail) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   for (const Pack& p : packs) out.write(reinterpret_cast<const char*>(p.data()), p.size());

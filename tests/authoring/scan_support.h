@@ -41,6 +41,9 @@ Bytes PictureHeader(int temporal_reference, int type);
 Bytes PictureCodingExtension(int structure, bool repeat_first_field);
 Bytes SequenceEnd();
 Bytes Concat(std::initializer_list<Bytes> parts);
+// The start of an AC-3 syncframe: sync word, CRC, fscod/frmsizecod and the BSI up
+// to lfeon (mix levels 0), then two zero bytes.
+Bytes Ac3Frame(int fscod, int bsid, int acmod, int dsurmod, int lfeon);
 
 // Writes packs (and an optional tail of raw bytes) to a file.
 void WriteStream(const std::string& path, const std::vector<Pack>& packs, const Bytes& tail = {});
