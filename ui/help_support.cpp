@@ -2,7 +2,6 @@
 
 // Plain char data: the profile is read and written as the bytes it holds.
 #define SI_NO_CONVERSION
-#define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
 #include <QDesktopServices>
