@@ -443,6 +443,11 @@ struct RealCase {
   int32_t tv, aspect, frame_rate, format, channels, slot;
 };
 
+void PrintTo(const RealCase& c, std::ostream* os) {
+  *os << (c.spec.ntsc ? "NTSC " : "PAL ") << (c.spec.wide ? "16:9 " : "4:3 ") << c.spec.audio << " "
+      << c.spec.channels << "ch";
+}
+
 class RealStream : public Scanner, public testing::WithParamInterface<RealCase> {};
 
 TEST_P(RealStream, ScansIntoContinuousVobus) {
@@ -510,12 +515,19 @@ RealCase Case(bool ntsc, bool wide, const char* audio, int channels, int32_t for
                   slot};
 }
 
+std::string CaseName(const testing::TestParamInfo<RealCase>& info) {
+  const test::DvdStreamSpec& s = info.param.spec;
+  return std::string(s.ntsc ? "ntsc" : "pal") + (s.wide ? "_169_" : "_43_") + s.audio +
+         std::to_string(s.channels);
+}
+
 INSTANTIATE_TEST_SUITE_P(Dvd, RealStream,
                          testing::Values(Case(false, false, "ac3", 2, kFormatAc3, 0),
                                          Case(false, true, "ac3", 6, kFormatAc3, 0),
                                          Case(true, false, "ac3", 6, kFormatAc3, 0),
                                          Case(true, true, "ac3", 2, kFormatAc3, 0),
-                                         Case(false, true, "mp2", 2, kFormatMp2, 8)));
+                                         Case(false, true, "mp2", 2, kFormatMp2, 8)),
+                         CaseName);
 
 // Moves every clock value of a stream by d in 33-bit arithmetic: the SCR of each
 // pack and the PTS/DTS of its first packet.
