@@ -89,7 +89,7 @@ CTipDialog::CTipDialog(QWidget* parent, const TipFiles& files)
       position = 0;
     }
     if (std::fseek(tips_file_, position, SEEK_SET) != 0) {
-      ShowHelpMessage(parent, kTipsFileTrouble);
+      ShowHelpMessage(parent, kTipsFileTrouble, QMessageBox::Warning);
     } else {
       GetNextTipString(tip_text_);
     }
@@ -179,7 +179,7 @@ void CTipDialog::GetNextTipString(QString& out) {
     wrapped = true;
     std::clearerr(tips_file_);
     if (std::fseek(tips_file_, 0, SEEK_SET) != 0) {
-      ShowHelpMessage(parentWidget(), kTipsFileTrouble);
+      ShowHelpMessage(parentWidget(), kTipsFileTrouble, QMessageBox::Warning);
       out.clear();
       return;
     }

@@ -141,6 +141,7 @@ TEST_F(TipDialogTest, FailingSeekToStoredPositionShowsTroubleOnceAndNoHint) {
   EXPECT_EQ(dialog->tip_text(), "");
   ASSERT_EQ(messages.messages.size(), 1u);
   EXPECT_EQ(messages.messages[0].text, "Trouble reading the tips file");
+  EXPECT_EQ(messages.messages[0].icon, QMessageBox::Warning);
   // The stream is still open: "&Next Tip" reads on from the start.
   dialog->OnNextTip();
   EXPECT_EQ(dialog->tip_text(), "Hint A\n");
