@@ -1,6 +1,7 @@
 #include "tests/authoring/author_support.h"
 
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -27,7 +28,8 @@ const AuthoredFolder& AuthorStreams(const std::string& name,
     return found->second;
   }
   AuthoredFolder a;
-  a.folder = ScratchDir("authored_" + name) + "/DISC";
+  // Test processes run in parallel: each authors into a folder of its own.
+  a.folder = ScratchDir("authored_" + name + "_" + std::to_string(::getpid())) + "/DISC";
   for (const DvdStreamSpec& spec : specs) {
     a.sources.push_back(DvdProgramStream(spec));
     a.seconds.push_back(ProbeSeconds(a.sources.back()));
@@ -47,6 +49,30 @@ const AuthoredFolder& AuthorStreams(const std::string& name,
   a.run_result = builder.Run();
   a.last_error = builder.LastError();
   return cache.emplace(name, a).first->second;
+}
+
+int RunToFile(const std::vector<std::string>& argv, const std::string& output_file) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) {
+    args.push_back(const_cast<char*>(a.c_str()));
+  }
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int out = ::open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(in, STDIN_FILENO);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(out, STDERR_FILENO);
+    ::execvp(args[0], args.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid) {
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::string& path) {

@@ -27,6 +27,10 @@ double ProbeSeconds(const std::string& path);
 const AuthoredFolder& AuthorStreams(const std::string& name,
                                     const std::vector<DvdStreamSpec>& specs, int interval = 300);
 
+// Runs a program (no shell) with standard output and error both into a file;
+// returns its exit status, -1 when it did not exit normally.
+int RunToFile(const std::vector<std::string>& argv, const std::string& output_file);
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 
 // Captures what is written to standard error (fd 2) while alive.

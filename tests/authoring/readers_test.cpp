@@ -5,6 +5,7 @@
 #include <dvdread/nav_read.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -206,6 +207,110 @@ TEST_P(AuthoredFolderTest, LsdvdShowsTheTitleChaptersAndLength) {
   EXPECT_NEAR(length, total, 0.1);
   EXPECT_EQ(std::stoi(m[5]), a.chapters);
   EXPECT_EQ(out.find("Title: 02"), std::string::npos);
+}
+
+// mpv keeps restarting a title whose post-command does not jump (libdvdnav restarts the
+// stopped machine at first play), so the run ends at the title's length. Remarks that
+// are not complaints: libdvdread/libdvdnav notes about a folder that is no drive, the
+// clock restarting at each source (the cells say so), and the stream layer's note when
+// the demuxer probes again after the start seek.
+struct MpvRun {
+  int status = -1;
+  std::vector<double> positions;
+  std::vector<std::string> complaints;
+};
+
+MpvRun PlayWithMpv(const std::string& folder, double end, const std::string& start) {
+  std::string out_path = folder + "/../mpv_out.txt";
+  std::vector<std::string> argv = {"mpv",
+                                   "--no-config",
+                                   "--dvd-device=" + folder,
+                                   "dvd://",
+                                   "--vo=null",
+                                   "--ao=null",
+                                   "--untimed",
+                                   "--ao-null-untimed",
+                                   "--end=" + std::to_string(end),
+                                   "--term-status-msg=POS ${=time-pos}",
+                                   "--msg-level=all=warn,statusline=status"};
+  if (!start.empty()) {
+    argv.push_back("--start=" + start);
+  }
+  MpvRun run;
+  run.status = RunToFile(argv, out_path);
+  std::vector<uint8_t> bytes = ReadFileBytes(out_path);
+  std::string text(bytes.begin(), bytes.end());
+  std::string line;
+  auto finish_line = [&] {
+    // The status line clears itself with ESC [K.
+    for (size_t k; (k = line.find("\x1b[K")) != std::string::npos;) {
+      line.erase(k, 3);
+    }
+    size_t pos = line.find("POS ");
+    if (pos != std::string::npos) {
+      if (line.compare(pos + 4, 1, "(") != 0) {
+        run.positions.push_back(std::atof(line.c_str() + pos + 4));
+      }
+    } else if (!line.empty() && line.rfind("libdvd", 0) != 0 && line.rfind("**", 0) != 0 &&
+               line.find("PTS discontinuity") == std::string::npos &&
+               line.find("Cannot seek backward in linear streams") == std::string::npos) {
+      run.complaints.push_back(line);
+    }
+    line.clear();
+  };
+  for (char ch : text) {
+    if (ch == '\n' || ch == '\r') {
+      finish_line();
+    } else {
+      line += ch;
+    }
+  }
+  finish_line();
+  return run;
+}
+
+double TitleSeconds(const std::string& folder) {
+  dvd_reader_t* dvd = DVDOpen(folder.c_str());
+  ifo_handle_t* vts = dvd != nullptr ? ifoOpen(dvd, 1) : nullptr;
+  double seconds = vts != nullptr ? Seconds(vts->vts_pgcit->pgci_srp[0].pgc->playback_time) : 0;
+  if (vts != nullptr) {
+    ifoClose(vts);
+  }
+  if (dvd != nullptr) {
+    DVDClose(dvd);
+  }
+  return seconds;
+}
+
+TEST_P(AuthoredFolderTest, MpvPlaysToTheEndAndStartsAtSixtyPercent) {
+  const AuthoredFolder& a = Folder();
+  double length = TitleSeconds(a.folder);
+  ASSERT_GT(length, 1.0);
+
+  MpvRun whole = PlayWithMpv(a.folder, length - 0.2, "");
+  EXPECT_EQ(whole.status, 0);
+  EXPECT_TRUE(whole.complaints.empty()) << whole.complaints.front();
+  ASSERT_FALSE(whole.positions.empty());
+  EXPECT_LT(whole.positions.front(), 1.0);
+  EXPECT_GT(whole.positions.back(), length - 1.0);
+  for (size_t i = 1; i < whole.positions.size(); ++i) {
+    ASSERT_GE(whole.positions[i], whole.positions[i - 1]) << "played backwards at " << i;
+  }
+
+  MpvRun tail = PlayWithMpv(a.folder, length - 0.2, "60%");
+  EXPECT_EQ(tail.status, 0);
+  // A seek may land where the first audio packet starts inside an AC-3 frame (the
+  // demuxer ignores the first-access-unit pointer): one decode error, then it plays.
+  auto partial = std::find_if(
+      tail.complaints.begin(), tail.complaints.end(),
+      [](const std::string& l) { return l.find("Error decoding audio.") != std::string::npos; });
+  if (partial != tail.complaints.end()) {
+    tail.complaints.erase(partial);
+  }
+  EXPECT_TRUE(tail.complaints.empty()) << tail.complaints.front();
+  ASSERT_FALSE(tail.positions.empty());
+  EXPECT_NEAR(tail.positions.front(), 0.6 * length, 1.0);
+  EXPECT_GT(tail.positions.back(), length - 1.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, AuthoredFolderTest, ::testing::ValuesIn(Cases()),
