@@ -128,6 +128,7 @@ bool ConsoleJobUi::Ask(const std::string& text, const char* choices) {
 
 void ConsoleJobUi::ShowMessage(const std::string& text, const std::string& caption,
                                MessageIcon /*icon*/) {
+  if (shown_) DrawLine(true);  // the status the message follows
   EndLine();
   std::fprintf(out_, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(out_);
@@ -172,29 +173,35 @@ void ConsoleJobUi::Show() {
 }
 
 void ConsoleJobUi::Hide() {
-  if (shown_) DrawLine(true);
+  // The last status may have been held back by the rate limit.
+  if (line_open_ || !interactive_) DrawLine(true);
   EndLine();
   shown_ = false;
 }
 
 void ConsoleJobUi::DrawLine(bool force) {
-  const std::uint32_t now = NowMs();
-  // Reports come by the thousand; a line a tenth of a second is plenty.
-  if (!force && line_open_ && now - last_draw_ms_ < 100) return;
-  last_draw_ms_ = now;
   std::string line = caption_;
   if (!status_.empty()) line += (line.empty() ? "" : " | ") + status_;
+  if (line == drawn_) return;
+  const std::uint32_t now = NowMs();
+  // Reports come by the thousand: a terminal line is rewritten at most ten times
+  // a second, a log gets a line a second.
+  const std::uint32_t interval = interactive_ ? 100 : 1000;
+  if (!force && !drawn_.empty() && now - last_draw_ms_ < interval) return;
+  last_draw_ms_ = now;
+  drawn_ = line;
   if (interactive_) {
     std::fprintf(out_, "\r%s\033[K", line.c_str());
+    line_open_ = true;
   } else {
-    std::fprintf(out_, "%s\r", line.c_str());
+    std::fprintf(out_, "%s\n", line.c_str());
   }
   std::fflush(out_);
-  line_open_ = true;
 }
 
 void ConsoleJobUi::EndLine() {
   if (line_open_) {
+    drawn_.clear();
     std::fprintf(out_, "\n");
     std::fflush(out_);
     line_open_ = false;

@@ -119,6 +119,7 @@ class ConsoleJobUi : public JobPrompts,
   JobControl* control_ = nullptr;
   std::string caption_;
   std::string status_;
+  std::string drawn_;  // the line last written
   bool line_open_ = false;
   bool shown_ = false;
   std::uint32_t last_draw_ms_ = 0;

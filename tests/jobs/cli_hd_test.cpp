@@ -1,0 +1,256 @@
+// vobrisk-cli hd for real: the encoder library, the authoring engine, libdvdread
+// as the reader of the result.
+#include <dirent.h>
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "tests/jobs/job_fakes.h"
+#include "tests/support/media_fixtures.h"
+
+namespace vobrisk::jobs {
+namespace {
+
+using test::Exists;
+
+std::string Cli() { return std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli"; }
+
+// A Xvid + MP3 AVI made by ffmpeg.
+std::string Avi(const std::string& size, const std::string& rate, int seconds) {
+  const std::string s = std::to_string(seconds);
+  std::string name = "jobs_" + size + "_" + rate + "_" + s + "s.avi";
+  for (char& c : name) {
+    if (c == '/') c = '-';
+  }
+  return vobrisk::test::FfmpegFixture(
+      name, {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=" + rate + ":duration=" + s, "-f",
+             "lavfi", "-i", "sine=frequency=440:duration=" + s, "-c:v", "mpeg4", "-vtag", "XVID",
+             "-q:v", "5", "-c:a", "libmp3lame", "-b:a", "128k", "-shortest"});
+}
+
+struct Child {
+  pid_t pid = -1;
+  std::string log;
+};
+
+// Starts vobrisk-cli with no terminal (stdin from /dev/null), its output into a
+// file, the configuration folder `config` and an optional file-size limit.
+Child Start(const std::vector<std::string>& args, const std::string& config, const std::string& log,
+            std::optional<rlim_t> file_limit = std::nullopt) {
+  std::vector<std::string> argv = {Cli()};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_t pid = fork();
+  if (pid == 0) {
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(out, 2);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    if (file_limit) {
+      rlimit limit{*file_limit, *file_limit};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+  return {pid, log};
+}
+
+int Wait(const Child& run) {
+  int status = 0;
+  waitpid(run.pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Names in a folder ending in `suffix` (case ignored).
+std::vector<std::string> Files(const std::string& dir, const std::string& suffix) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      if (n.size() >= suffix.size() &&
+          strcasecmp(n.c_str() + n.size() - suffix.size(), suffix.c_str()) == 0) {
+        names.push_back(n);
+      }
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+struct MovieInfo {
+  int titles = -1;
+  int chapters = -1;
+  int video_format = -1;  // 0 NTSC, 1 PAL
+  int aspect = -1;        // 0 4:3, 3 16:9
+};
+
+MovieInfo ReadMovie(const std::string& folder) {
+  MovieInfo info;
+  dvd_reader_t* dvd = DVDOpen(folder.c_str());
+  if (dvd == nullptr) return info;
+  if (ifo_handle_t* vmg = ifoOpen(dvd, 0)) {
+    if (vmg->tt_srpt != nullptr) {
+      info.titles = vmg->tt_srpt->nr_of_srpts;
+      if (info.titles > 0) info.chapters = vmg->tt_srpt->title[0].nr_of_ptts;
+    }
+    ifoClose(vmg);
+  }
+  if (ifo_handle_t* vts = ifoOpen(dvd, 1)) {
+    info.video_format = vts->vtsi_mat->vts_video_attr.video_format;
+    info.aspect = vts->vtsi_mat->vts_video_attr.display_aspect_ratio;
+    ifoClose(vts);
+  }
+  DVDClose(dvd);
+  return info;
+}
+
+// The intermediate file name of a source: its name with the extension "vob".
+std::string Intermediate(const std::string& source) {
+  std::string name = source.substr(source.rfind('/') + 1);
+  return name.substr(0, name.rfind('.')) + ".vob";
+}
+
+class CliHdTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(Exists(Cli())) << "vobrisk-cli is not built";
+    dir_ = test::TestDir();
+    config_ = dir_ + "/config";
+    out_ = dir_ + "/out";
+    a_ = Avi("320x240", "25", 3);
+    b_ = Avi("480x272", "30000/1001", 4);
+  }
+  int RunCli(const std::vector<std::string>& args, std::optional<rlim_t> limit = std::nullopt) {
+    log_ = dir_ + "/log" + std::to_string(runs_++) + ".txt";
+    return Wait(Start(args, config_, log_, limit));
+  }
+  std::string Log() { return ReadAll(log_); }
+  // No intermediate file and no DVD file of the movie `label`.
+  void ExpectNothingLeft(const std::string& label) {
+    EXPECT_EQ(Files(out_, ".vob"), std::vector<std::string>{});
+    EXPECT_EQ(Files(out_ + "/" + label + "/VIDEO_TS", ""), std::vector<std::string>{});
+  }
+
+  std::string dir_, config_, out_, a_, b_, log_;
+  int runs_ = 0;
+};
+
+TEST_F(CliHdTest, TwoFilesMakeOneTitleWithTheirChapters) {
+  ASSERT_EQ(RunCli({"hd", "--tv", "pal", "--aspect", "16:9", "--label", "holiday", out_, a_, b_}),
+            0)
+      << Log();
+  MovieInfo movie = ReadMovie(out_ + "/holiday");
+  EXPECT_EQ(movie.titles, 1);
+  // First file: the half-second opening chapter and the rest; last file: one chapter.
+  EXPECT_EQ(movie.chapters, 3);
+  EXPECT_EQ(movie.video_format, 1);
+  EXPECT_EQ(movie.aspect, 3);
+  EXPECT_EQ(Files(out_, ".vob"), std::vector<std::string>{}) << "intermediates are deleted";
+  EXPECT_FALSE(Exists(config_ + "/vobrisk/option.ini")) << "the command writes no settings";
+  const std::string log = Log();
+  EXPECT_NE(log.find("Step 1 of 3, Convert divx files to vob files"), std::string::npos);
+  EXPECT_NE(log.find("Mission accomplished! Total Time:"), std::string::npos);
+}
+
+TEST_F(CliHdTest, SettingsGiveTheDefaultsAndOldFilesNeedYes) {
+  ASSERT_EQ(CreateFolderPath(config_ + "/vobrisk"), 0);
+  test::Touch(config_ + "/vobrisk/option.ini",
+              "[Source]\nTV mode=1\nAspect ratio=2\n[Destinate]\nDVD label=from ini\n");
+  ASSERT_EQ(RunCli({"hd", out_, a_}), 0) << Log();
+  MovieInfo movie = ReadMovie(out_ + "/from ini");
+  EXPECT_EQ(movie.titles, 1);
+  EXPECT_EQ(movie.chapters, 2);
+  EXPECT_EQ(movie.video_format, 0) << "NTSC from option.ini";
+  EXPECT_EQ(movie.aspect, 0);
+
+  // No terminal and no --yes: the old files are kept and the job does not run.
+  struct stat before;
+  ASSERT_EQ(stat((out_ + "/from ini/VIDEO_TS/VTS_01_1.VOB").c_str(), &before), 0);
+  EXPECT_EQ(RunCli({"hd", out_, b_}), 1);
+  EXPECT_NE(Log().find("Found vob or ifo files in temporary path " + out_ +
+                       "/from ini/VIDEO_TS/,delete all of them?"),
+            std::string::npos)
+      << Log();
+  struct stat kept;
+  ASSERT_EQ(stat((out_ + "/from ini/VIDEO_TS/VTS_01_1.VOB").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_size, before.st_size);
+
+  EXPECT_EQ(RunCli({"hd", "--yes", out_, b_}), 0) << Log();
+  EXPECT_EQ(ReadMovie(out_ + "/from ini").chapters, 2);
+
+  EXPECT_EQ(RunCli({"hd", "--tv", "secam", out_, a_}), 2);
+  EXPECT_EQ(RunCli({"hd", out_}), 2);
+}
+
+TEST_F(CliHdTest, InterruptDuringEncodingLeavesNothing) {
+  const std::string longer = Avi("320x240", "25", 40);
+  Child run = Start({"hd", "--label", "stopped", out_, longer, a_}, config_, dir_ + "/log.txt");
+  // Wait until the first intermediate file is being written.
+  bool encoding = false;
+  for (int i = 0; i < 6000 && !encoding; ++i) {
+    struct stat st;
+    encoding = stat((out_ + "/" + Intermediate(longer)).c_str(), &st) == 0 && st.st_size > 0;
+    if (!encoding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  kill(run.pid, SIGINT);
+  EXPECT_EQ(Wait(run), 130) << ReadAll(run.log);
+  EXPECT_TRUE(encoding);
+  log_ = run.log;
+  ExpectNothingLeft("stopped");
+  EXPECT_FALSE(Exists(out_ + "/stopped"));
+}
+
+// A disk that fills up, played by a file-size limit: while encoding (no
+// intermediate fits) and while authoring (the intermediates fit, the movie does not).
+TEST_F(CliHdTest, AFullDiskEndsTheJobCleanly) {
+  ASSERT_EQ(RunCli({"hd", "--label", "full", out_, a_, b_}), 0) << Log();
+  struct stat vob;
+  ASSERT_EQ(stat((out_ + "/full/VIDEO_TS/VTS_01_1.VOB").c_str(), &vob), 0);
+  const rlim_t movie_size = static_cast<rlim_t>(vob.st_size);
+
+  struct Case {
+    const char* label;
+    rlim_t limit;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"encoding", 64 * 1024, "Fail to convert "},
+      {"authoring", movie_size * 4 / 5, "Fail to generate dvd movie"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(RunCli({"hd", "--label", c.label, out_, a_, b_}, c.limit), 1) << Log();
+    EXPECT_NE(Log().find(c.message), std::string::npos) << Log();
+    ExpectNothingLeft(c.label);
+    EXPECT_FALSE(Exists(out_ + "/" + c.label));
+  }
+  EXPECT_EQ(ReadMovie(out_ + "/full").titles, 1) << "an earlier movie is not touched";
+}
+
+}  // namespace
+}  // namespace vobrisk::jobs
