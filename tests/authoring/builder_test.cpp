@@ -1,0 +1,280 @@
+// The description builder: chapter ranges, commands, and the authoring child.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "authoring/dvd_description_builder.h"
+#include "authoring/model.h"
+#include "tests/authoring/author_support.h"
+
+namespace vobrisk::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Range = CDvdDescriptionBuilder::Range;
+constexpr double kEnd = -1;
+
+TEST(ChapterRanges, FollowTheChapterRule) {
+  struct {
+    const char* what;
+    int position, interval, duration;
+    std::vector<Range> ranges;
+  } cases[] = {
+      {"only file of 1000 s",
+       3,
+       300,
+       1000,
+       {{0, 0.5}, {0.5, 300.5}, {300.5, 600.5}, {600.5, 900.5}, {900.5, 999.5}, {999.5, kEnd}}},
+      {"middle file of 1000 s", 0, 300, 1000, {{0, 300}, {300, 600}, {600, 900}, {900, kEnd}}},
+      {"last file, exactly 10 s after the last chapter", 2, 300, 310, {{0, 300}, {300, kEnd}}},
+      {"last file, 11 s after the last chapter",
+       2,
+       300,
+       311,
+       {{0, 300}, {300, 310.5}, {310.5, kEnd}}},
+      {"first file shorter than the interval", 1, 300, 100, {{0, 0.5}, {0.5, kEnd}}},
+      {"middle file shorter than the interval", 0, 300, 100, {{0, kEnd}}},
+      {"first file of 1000 s",
+       1,
+       300,
+       1000,
+       {{0, 0.5}, {0.5, 300.5}, {300.5, 600.5}, {600.5, 900.5}, {900.5, kEnd}}},
+      {"interval 0", 3, 0, 1000, {{0, kEnd}}},
+      {"interval -1", 0, -1, 1000, {{0, 0.5}, {0.5, kEnd}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<Range> got =
+        CDvdDescriptionBuilder::ChapterRanges(c.position, c.interval, c.duration);
+    ASSERT_EQ(got.size(), c.ranges.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].start, c.ranges[i].start) << c.what << " range " << i;
+      EXPECT_EQ(got[i].end, c.ranges[i].end) << c.what << " range " << i;
+    }
+  }
+}
+
+TEST(TitleCommands, BytesOfEveryType) {
+  struct {
+    int type, argument;
+    std::array<unsigned char, 8> bytes;
+  } cases[] = {
+      {0, 0, {0x30, 0x03, 0, 0, 0, 0x01, 0, 0}},
+      {0, 5, {0x30, 0x03, 0, 0, 0, 0x05, 0, 0}},
+      {0, 0x105, {0x30, 0x03, 0, 0, 0, 0x05, 0, 0}},
+      {1, 9, {0x30, 0x08, 0, 0, 0, 0xC0, 0, 0}},
+      {2, 9, {0x30, 0x08, 0, 0, 0, 0x83, 0, 0}},
+      {3, 0, {}},
+      {7, 4, {}},
+  };
+  for (const auto& c : cases) {
+    std::array<unsigned char, 8> got;
+    got.fill(0xEE);
+    CDvdDescriptionBuilder::MakeTitleCommand(c.type, c.argument, got.data());
+    EXPECT_EQ(got, c.bytes) << "type " << c.type << " argument " << c.argument;
+  }
+}
+
+TEST(DescriptionBuilder, RecordsHoldTheTitleAndItsSources) {
+  CDvdDescriptionBuilder b;
+  EXPECT_EQ(b.AddSource("early.vob", 3, 300, 10), -1);  // before any title
+  ASSERT_EQ(b.AddTitleSet(), 0);
+  EXPECT_EQ(b.AddSource("early.vob", 3, 300, 10), -1);  // before the title PGC
+  ASSERT_EQ(b.AddTitleProgramChain(7, 0), 0);
+  ASSERT_EQ(b.AddSource("/tmp/a.vob", 1, 300, 1000), 0);
+  ASSERT_EQ(b.AddSource("/tmp/b.vob", 2, 300, 20), 0);
+  EXPECT_EQ(b.MenuLanguage(), 0);
+  EXPECT_EQ(b.TitleSetCount(), 1);
+
+  const authoring::pgc_table* titles = b.TitleTable(0);
+  ASSERT_NE(titles, nullptr);
+  EXPECT_EQ(titles->kind, authoring::kDomainVts);
+  ASSERT_EQ(titles->pgc_count, 1);
+  const authoring::pgc* p = titles->pgcs[0];
+  ASSERT_EQ(p->post_count, 1);
+  EXPECT_EQ(std::vector<uint8_t>(p->post_commands[0], p->post_commands[0] + 8),
+            std::vector<uint8_t>(8, 0));
+  ASSERT_EQ(p->source_count, 2);
+  EXPECT_STREQ(p->sources[0]->file_name, "/tmp/a.vob");
+  ASSERT_EQ(p->sources[0]->range_count, 5);
+  const authoring::cell_range& lead = p->sources[0]->ranges[0];
+  EXPECT_EQ(lead.start, 0);
+  EXPECT_EQ(lead.end, 45000);
+  EXPECT_EQ(lead.chapter_kind, authoring::kChapterProgram);
+  EXPECT_EQ(lead.pause, 0);
+  EXPECT_EQ(p->sources[0]->ranges[1].end, 300.5 * 90000);
+  EXPECT_LT(p->sources[0]->ranges[4].end, 0);  // to the end of the source
+  ASSERT_EQ(p->sources[1]->range_count, 2);
+  EXPECT_EQ(p->sources[1]->ranges[1].start, 19.5 * 90000);
+  const authoring::menu_set* menus = b.TitleSetMenus(0);
+  ASSERT_NE(menus, nullptr);
+  EXPECT_EQ(menus->unit_count, 0);
+}
+
+TEST(DescriptionBuilder, OutputFolderIsNeverCutShort) {
+  CDvdDescriptionBuilder b;
+  EXPECT_EQ(b.SetOutputFolder(nullptr), -1);
+  EXPECT_STREQ(b.OutputFolder(), "");
+  std::string fits(255, 'f');
+  EXPECT_EQ(b.SetOutputFolder(fits.c_str()), 0);
+  EXPECT_EQ(b.OutputFolder(), fits);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(b.SetOutputFolder(std::string(300, 'g').c_str()), -1);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(b.OutputFolder(), fits);
+  EXPECT_NE(said.find("ERR:  Output folder is longer than 255 characters"), std::string::npos);
+  EXPECT_EQ(b.LastError().rfind("ERR:  Output folder is longer", 0), 0u);
+}
+
+TEST(DescriptionBuilder, TwentyTitleSetsAtMost) {
+  CDvdDescriptionBuilder b;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(b.AddTitleSet(), 0);
+  }
+  EXPECT_EQ(b.AddTitleSet(), -1);
+  EXPECT_EQ(b.TitleSetCount(), 20);
+}
+
+// Progress reports the parent relayed, in order.
+std::vector<std::pair<int, double>> g_reports;
+int g_stop_after = -1;
+std::atomic<int> g_report_count{0};
+
+int RecordReport(int kind, double value) {
+  g_reports.emplace_back(kind, value);
+  ++g_report_count;
+  return g_stop_after >= 0 && static_cast<int>(g_reports.size()) >= g_stop_after ? -1 : 0;
+}
+
+void Describe(CDvdDescriptionBuilder& b, const std::string& folder,
+              const std::vector<std::string>& files) {
+  b.SetOutputFolder(folder.c_str());
+  b.AddTitleSet();
+  b.AddTitleProgramChain(3, 0);
+  for (size_t i = 0; i < files.size(); ++i) {
+    b.AddSource(files[i].c_str(),
+                files.size() == 1       ? 3
+                : i == 0                ? 1
+                : i + 1 == files.size() ? 2
+                                        : 0,
+                300, 12);
+  }
+  b.MenuLanguage();
+}
+
+DvdStreamSpec TwelveSeconds() {
+  DvdStreamSpec s;
+  s.seconds = 12;
+  return s;
+}
+
+TEST(DescriptionBuilderRun, RelaysChangedProgressAndAuthorsTheFolder) {
+  std::string folder = ScratchDir("builder_run") + "/DISC";
+  std::string source = DvdProgramStream(TwelveSeconds());
+  CDvdDescriptionBuilder b;
+  Describe(b, folder, {source});
+  g_reports.clear();
+  g_stop_after = -1;
+  b.SetProgressHook(&RecordReport);
+  testing::internal::CaptureStderr();
+  int result = b.Run();
+  std::string log = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(result, 0) << b.LastError();
+  EXPECT_EQ(b.LastError(), "");
+  // The child's log reaches the caller's standard error.
+  EXPECT_NE(log.find("INFO: vobforge creating VTS\n"), std::string::npos);
+  EXPECT_NE(log.find("INFO: vobforge creating table of contents\n"), std::string::npos);
+  EXPECT_NE(log.find("STAT: fixed "), std::string::npos);
+
+  ASSERT_FALSE(g_reports.empty());
+  EXPECT_EQ(g_reports.front().first, 2);
+  EXPECT_EQ(g_reports.back(), std::make_pair(3, 100.0));
+  bool fixing = false;
+  for (size_t i = 0; i < g_reports.size(); ++i) {
+    if (i > 0) {
+      EXPECT_NE(g_reports[i], g_reports[i - 1]) << "repeated report " << i;
+    }
+    fixing = fixing || g_reports[i].first == 3;
+    EXPECT_EQ(g_reports[i].first, fixing ? 3 : 2) << "kind 2 after kind 3 at " << i;
+  }
+  for (const char* name :
+       {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_0.BUP", "VTS_01_1.VOB"}) {
+    EXPECT_TRUE(fs::exists(folder + "/VIDEO_TS/" + name)) << name;
+  }
+  EXPECT_EQ(b.Run(), 1);  // a description is authored once
+}
+
+TEST(DescriptionBuilderRun, AnAuthoringErrorReturnsTheChildStatusAndItsErrorLine) {
+  std::string folder = ScratchDir("builder_error") + "/DISC";
+  CDvdDescriptionBuilder b;
+  Describe(b, folder, {folder + "/../missing.vob"});
+  testing::internal::CaptureStderr();
+  int result = b.Run();
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(b.LastError(),
+            "ERR:  Error opening " + folder + "/../missing.vob: No such file or directory");
+  EXPECT_FALSE(fs::exists(folder + "/VIDEO_TS/VIDEO_TS.IFO"));
+
+  CDvdDescriptionBuilder empty;
+  empty.SetOutputFolder(folder.c_str());
+  empty.AddTitleSet();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(empty.Run(), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(empty.LastError(), "ERR:  no titles defined");
+}
+
+TEST(DescriptionBuilderRun, AHookAnsweringMinusOneEndsTheChild) {
+  std::string folder = ScratchDir("builder_stop") + "/DISC";
+  std::string source = DvdProgramStream(TwelveSeconds());
+  CDvdDescriptionBuilder b;
+  Describe(b, folder, {source, source, source, source});
+  g_reports.clear();
+  g_stop_after = 1;
+  b.SetProgressHook(&RecordReport);
+  testing::internal::CaptureStderr();
+  int result = b.Run();
+  testing::internal::GetCapturedStderr();
+  g_stop_after = -1;
+  EXPECT_EQ(result, CDvdDescriptionBuilder::kStopped);
+  EXPECT_EQ(g_reports.size(), 1u);
+  // The child is gone: nothing more is written, the video manager never appears.
+  std::string vob = folder + "/VIDEO_TS/VTS_01_1.VOB";
+  auto size_of = [&] { return fs::exists(vob) ? fs::file_size(vob) : 0; };
+  auto before = size_of();
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  EXPECT_EQ(size_of(), before);
+  EXPECT_FALSE(fs::exists(folder + "/VIDEO_TS/VIDEO_TS.IFO"));
+}
+
+TEST(DescriptionBuilderRun, StopFromAnotherThreadEndsTheChild) {
+  std::string folder = ScratchDir("builder_stop_thread") + "/DISC";
+  std::string source = DvdProgramStream(TwelveSeconds());
+  CDvdDescriptionBuilder b;
+  Describe(b, folder, {source, source, source, source});
+  g_reports.clear();
+  g_report_count = 0;
+  g_stop_after = -1;
+  b.SetProgressHook(&RecordReport);
+  std::thread stopper([&] {
+    while (g_report_count.load() == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    b.Stop();
+  });
+  testing::internal::CaptureStderr();
+  int result = b.Run();
+  testing::internal::GetCapturedStderr();
+  stopper.join();
+  EXPECT_EQ(result, CDvdDescriptionBuilder::kStopped);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(fs::exists(folder + "/VIDEO_TS/VIDEO_TS.IFO"));
+}
+
+}  // namespace
+}  // namespace vobrisk::test
