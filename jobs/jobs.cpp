@@ -263,6 +263,19 @@ JobResult JobControl::EndWork(JobResult result) {
 }
 
 JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& working_folder) {
+  // The engine takes paths of at most 255 characters: refuse before hours of encoding,
+  // never cut a path short.
+  intermediates_ = IntermediateNames();
+  std::vector<std::string> paths = intermediates_;
+  paths.insert(paths.begin(), MakeMovieFolder(working_folder, settings_.dvd_label));
+  for (const std::string& path : paths) {
+    if (path.size() > kMaxEnginePath) {
+      Show(Format("The path %s is longer than %zu characters; choose a shorter folder or label",
+                  path.c_str(), kMaxEnginePath));
+      return JobResult::kFailed;
+    }
+  }
+
   state_.start_tick = ui_.clock->NowMs();
   state_.cancel_requested = 0;
   ui_.window->EnableMainWindow(false);
@@ -274,7 +287,6 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
 
   state_.progress_hook = &ProgressCallback;
   state_.seconds_encoded = 0;
-  intermediates_ = IntermediateNames();
   const int video_kbps = FitVideoBitrate(table_.total_duration);
 
   for (int i = 0; i < table_.count; ++i) {

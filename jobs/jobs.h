@@ -25,6 +25,8 @@ enum class JobResult {
 
 // Interval of the chapters cut into every source, seconds.
 inline constexpr int kChapterInterval = 300;
+// Longest movie folder and intermediate file path the authoring engine takes.
+inline constexpr size_t kMaxEnginePath = 255;
 
 class JobControl {
  public:

@@ -157,6 +157,20 @@ TEST_F(JobsTest, ChecksBeforeAnyWork) {
   EXPECT_EQ(rig_.encoder.encodings, 0);
 }
 
+TEST_F(JobsTest, PathsTooLongForTheEngineAreRefusedBeforeEncoding) {
+  List(1);
+  const std::string long_folder = dir_ + "/" + std::string(250 - dir_.size(), 'd') + "/";
+  ASSERT_LE(long_folder.size(), 255u);
+  rig_.ui.output_folder_choice = long_folder;  // fits; the movie folder under it does not
+  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kFailed);
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "message[Vobrisk|] The path " + long_folder +
+                            "vobrisk/ is longer than 255 characters; choose a shorter folder or "
+                            "label"});
+  EXPECT_EQ(rig_.encoder.encodings, 0);
+  EXPECT_TRUE(rig_.Lines("disable").empty());
+}
+
 TEST_F(JobsTest, OldDvdFilesAreDeletedOnlyAfterOk) {
   List(1);
   const std::string old = dir_ + "/out/vobrisk/VIDEO_TS/";
