@@ -276,5 +276,30 @@ TEST(DescriptionBuilderRun, StopFromAnotherThreadEndsTheChild) {
   EXPECT_FALSE(fs::exists(folder + "/VIDEO_TS/VIDEO_TS.IFO"));
 }
 
+TEST(AuthorCommand, AuthorsTheStreamsIntoTheLabelledFolder) {
+  DvdStreamSpec first = TwelveSeconds();
+  first.seconds = 8;
+  DvdStreamSpec last = TwelveSeconds();
+  last.seconds = 14;
+  std::string out = ScratchDir("author_command");
+  std::string cli = std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli";
+  std::string log = out + "/log.txt";
+  ASSERT_EQ(RunToFile({cli, "author", "--label", "MOVIE", out, DvdProgramStream(first),
+                       DvdProgramStream(last)},
+                      log),
+            0);
+  std::vector<uint8_t> text = ReadFileBytes(log);
+  EXPECT_NE(std::string(text.begin(), text.end()).find("INFO: vobforge creating VTS"),
+            std::string::npos);
+  std::string listing = CaptureProgram({"lsdvd", "-c", out + "/MOVIE"});
+  // 8 s first file: lead-in and the rest; 14 s last file: up to the final half second.
+  EXPECT_NE(listing.find("Chapters: 04"), std::string::npos) << listing;
+
+  ASSERT_EQ(RunToFile({cli, "author", out, DvdProgramStream(first)}, log), 0);
+  EXPECT_TRUE(fs::exists(out + "/vobrisk/VIDEO_TS/VIDEO_TS.IFO"));
+  EXPECT_EQ(RunToFile({cli, "author", out, out + "/missing.mpg"}, log), 1);
+  EXPECT_EQ(RunToFile({cli, "author", out}, log), 2);
+}
+
 }  // namespace
 }  // namespace vobrisk::test
