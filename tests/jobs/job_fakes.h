@@ -110,6 +110,8 @@ class FakeEncoder : public EncoderCall {
   // Runs before report `report` of encoding number `index` (0-based among encodings).
   std::function<void(int index, int report)> on_report;
   bool write_output = true;
+  // When set, the output is a copy of this file (a real program stream).
+  std::string content_file;
   int result = 0;
   std::string error_text;
   int encodings = 0;
@@ -166,7 +168,8 @@ class FakeBurner : public DiscBurner {
 
 // Everything wired together around one JobControl.
 struct JobRig {
-  JobRig();
+  // With the fake builder, or with the one `make_builder` gives.
+  explicit JobRig(MovieBuilderFactory make_builder = nullptr);
   // Adds files through the add dialog; each gets `media` in the fake encoder.
   void AddMedia(const std::string& path, double duration, int width = 640, int height = 480);
   // Log lines that start with `prefix`.

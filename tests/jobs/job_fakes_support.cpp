@@ -207,7 +207,12 @@ int FakeEncoder::Encode(const EncodeRequest& request, std::string* error) {
     double position = reports_per_file > 1 ? duration * r / (reports_per_file - 1) : duration;
     stopped = request.callback(1, position) == -1;
   }
-  if (write_output) Touch(request.output, stopped ? "partial" : "mpeg program stream");
+  if (write_output && !content_file.empty() && !stopped) {
+    std::ifstream in(content_file, std::ios::binary);
+    std::ofstream(request.output, std::ios::binary) << in.rdbuf();
+  } else if (write_output) {
+    Touch(request.output, stopped ? "partial" : "mpeg program stream");
+  }
   return 0;
 }
 
@@ -283,13 +288,14 @@ void FakeBurner::CancelLiveRecorder() { log_.push_back("burner-cancel"); }
 // ---------------------------------------------------------------------------
 // JobRig
 
-JobRig::JobRig() {
+JobRig::JobRig(MovieBuilderFactory make_builder) {
   settings = DefaultSettings();
   JobUi ui_set = ui.Ui();
   ui_set.clock = &clock;
   JobServices services;
   services.encoder = &encoder;
-  services.make_builder = [this]() -> std::unique_ptr<MovieBuilder> {
+  services.make_builder =
+      make_builder ? std::move(make_builder) : [this]() -> std::unique_ptr<MovieBuilder> {
     return std::make_unique<FakeBuilder>(log, builder_script);
   };
   services.burner = &burner;
