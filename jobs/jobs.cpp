@@ -253,7 +253,8 @@ void JobControl::CleanUpMovie(const std::string& movie_folder) {
   SweepDvdFiles(movie_folder + "VIDEO_TS/", false);
   rmdir((movie_folder + "VIDEO_TS").c_str());
   rmdir((movie_folder + "AUDIO_TS").c_str());
-  rmdir(movie_folder.c_str());
+  // Without a label the movie folder is the working folder itself, which stays.
+  if (!settings_.dvd_label.empty()) rmdir(movie_folder.c_str());
 }
 
 JobResult JobControl::EndWork(JobResult result) {

@@ -323,6 +323,16 @@ TEST_F(JobsTest, ConfirmedStopWhileAuthoringRemovesThePartialMovie) {
   ExpectWindowBack();
 }
 
+TEST_F(JobsTest, WithoutALabelTheCleanUpKeepsTheWorkingFolder) {
+  List(1);
+  rig_.ui.dvd_label_edit = "";
+  rig_.builder_script.result = 1;
+  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kFailed);
+  EXPECT_TRUE(Exists(dir_ + "/out")) << "the movie folder is the output folder itself";
+  EXPECT_FALSE(Exists(dir_ + "/out/VIDEO_TS"));
+  EXPECT_FALSE(Exists(dir_ + "/out/f0.vob"));
+}
+
 TEST_F(JobsTest, StopRequestedAfterAuthoringEndsBeforeTheBurn) {
   List(1);
   rig_.ui.on_pump = [&] {
