@@ -627,7 +627,8 @@ bool JobControl::AddFile(const std::string& path) {
   state_.progress_hook = &ProgressCallback;
   std::string error;
   int rc = services_.encoder->Encode(request, &error);
-  if (rc != 0 && !error.empty()) {
+  probe_error_ = rc != 0 ? error : std::string();
+  if (!probe_error_.empty()) {
     Show(Format("Cannot read %s", path.c_str()) + "\n" + error);
     return false;
   }
@@ -652,7 +653,8 @@ void JobControl::OnAddFiles() {
       refused.push_back(path);
       continue;
     }
-    AddFile(path);
+    // The encoder library itself failing fails every file alike: one message is enough.
+    if (!AddFile(path) && !probe_error_.empty()) return;
   }
   if (!refused.empty()) {
     std::string text =

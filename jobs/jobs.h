@@ -100,6 +100,7 @@ class JobControl {
   std::string folder_dialog_text_;
   std::string burn_source_folder_;
   std::vector<std::string> intermediates_;  // of the running job
+  std::string probe_error_;                 // the encoder call's error of the last probe
   JobControl* previous_active_ = nullptr;
 };
 

@@ -167,7 +167,7 @@ TEST_F(SourceListTest, UnreadableFilesAreRefusedByName) {
 TEST_F(SourceListTest, MissingEncoderLibraryIsReported) {
   rig_.encoder.result = -1;
   rig_.encoder.error_text = "libquillonavs.so: cannot open shared object file";
-  rig_.ui.files_to_add = {"/m/a.avi"};
+  rig_.ui.files_to_add = {"/m/a.avi", "/m/b.avi"};
   rig_.control->OnAddFiles();
   EXPECT_EQ(table().count, 0);
   EXPECT_EQ(rig_.Lines("message"),
