@@ -1,9 +1,14 @@
 #include "authoring/stream_parsers.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
 #include "authoring/engine_log.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vobrisk::authoring {
 namespace {
@@ -13,6 +18,17 @@ namespace {
 uint8_t g_carry[15] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 bool is_start_code(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1; }
+
+// Of eight bytes at p: bit 8k + 7 is set where bytes k and k + 1 are both zero
+// (byte 7 only says that it is zero itself).
+uint64_t zero_pairs(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  uint64_t zero = ~(((v & kLow7) + kLow7) | v) & ~kLow7;
+  return zero & ((zero >> 8) | (uint64_t{1} << 63));
+}
 
 void sequence_header(vob_set* vs, uint8_t* p, vobu_info* vobu, int32_t sector,
                      video_scan_state* state) {
@@ -80,8 +96,36 @@ void scan_pass(vob_set* vs, uint8_t* payload, int n, vobu_info* vobu, int32_t se
     }
   }
   std::memcpy(payload, g_carry + 7, 8);
-  for (int i = 1; i <= n - 8; ++i) {
-    if (is_start_code(payload + i)) handle_start_code(vs, payload + i, vobu, sector, state);
+  // Start codes at positions 1 to n - 8. A start code begins with two zero bytes,
+  // which picture data rarely holds: look at many bytes at a time for such a pair.
+  // Each candidate is checked on the bytes as they are now (a handled sequence
+  // header may have rewritten one since the block was loaded).
+  const int last = n - 8;
+  int i = 1;
+#if defined(__SSE2__)
+  for (; i + 16 <= n; i += 16) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(payload + i));
+    unsigned zero =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+    unsigned pairs = zero & (zero >> 1);
+    if ((zero & 0x8000) && i + 16 < n && payload[i + 16] == 0) pairs |= 0x8000;
+    for (; pairs; pairs &= pairs - 1) {
+      int at = i + std::countr_zero(pairs);
+      if (at <= last && is_start_code(payload + at)) {
+        handle_start_code(vs, payload + at, vobu, sector, state);
+      }
+    }
+  }
+#endif
+  for (; i <= last; i += 8) {
+    uint64_t pairs = zero_pairs(payload + i);
+    if ((pairs >> 63) && !(i + 8 < n && payload[i + 8] == 0)) pairs &= ~(uint64_t{1} << 63);
+    for (; pairs; pairs &= pairs - 1) {
+      int at = i + std::countr_zero(pairs) / 8;
+      if (at <= last && is_start_code(payload + at)) {
+        handle_start_code(vs, payload + at, vobu, sector, state);
+      }
+    }
   }
 }
 

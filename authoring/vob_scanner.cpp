@@ -398,6 +398,7 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
     log_stat("Processing %s...\n", file->file_name);
     int source = open(file->file_name, O_RDONLY | O_CLOEXEC);
     if (source < 0) log_fatal("Error opening %s: %s\n", file->file_name, std::strerror(errno));
+    posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);  // one pass, front to back
     source_state state{};
     state.last_video_sector = -1;
     state.video = initial_video_scan_state();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "authoring/media_attributes.h"
@@ -38,6 +39,7 @@ class VideoScan : public testing::Test {
   }
   // A fresh space, VOBU and state (for tables of cases in one test).
   void Reset() {
+    release_vob_set(vs_);
     last_sector_ = -1;
     reset_carry_buffer();
     vs_ = create_vob_set();
@@ -270,6 +272,29 @@ TEST_F(VideoScan, ShortPayloadsAreNotSearchedAndResetTheCarry) {
   Feed(Bytes(16, 0xFF), 2);
   Flush();
   EXPECT_EQ(0, vobu().sequence_end);
+}
+
+TEST_F(VideoScan, FindsEveryStartCodeWhereverItLies) {
+  // Payloads thick with zero bytes and 01 bytes, of every length: the pictures found
+  // must be those a byte-by-byte search finds (positions 0 to n - 8).
+  std::mt19937 random(7);
+  for (int round = 0; round < 400; ++round) {
+    Reset();
+    set_video_attribute(vs_, kVideoMpegVersion, "mpeg1");
+    int n = 8 + static_cast<int>(random() % 1990);
+    Bytes payload(n);
+    for (uint8_t& b : payload) {
+      unsigned r = random() % 8;
+      b = r < 4 ? 0 : r == 4 ? 1 : static_cast<uint8_t>(0x10 + random() % 0xA0);  // no B3
+    }
+    int pictures = 0;
+    for (int at = 0; at <= n - 8; ++at) {
+      if (payload[at] == 0 && payload[at + 1] == 0 && payload[at + 2] == 1 && payload[at + 3] == 0)
+        ++pictures;
+    }
+    Feed(payload, 1);
+    ASSERT_EQ(2 * pictures, vobu().field_count) << "round " << round << ", length " << n;
+  }
 }
 
 TEST(AudioHeaders, Ac3) {
