@@ -6,9 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "burning/burn_library.h"
 #include "burning/disc_image.h"
@@ -79,30 +84,122 @@ bool HasProfile(burn_drive* drive, std::initializer_list<int> wanted) {
   return false;
 }
 
-// The image as a libburn data source: bytes straight from DiscImage::Read.
-struct ImageSource {
-  DiscImage* image;
-  std::uint64_t offset = 0;
+// The image as a libburn data source. libburn takes one sector per call from its
+// writer thread; a reader thread of our own reads the image ahead in large blocks
+// meanwhile, so reading the folder and writing the disc overlap. (libburn's own
+// fifo refills only every 50 ms, which caps the rate at its size per 50 ms.)
+constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
+constexpr int kBlocks = 4;
+
+class ImageSource {
+ public:
+  explicit ImageSource(DiscImage* image) : image_(image) {
+    for (int i = 0; i < kBlocks; ++i) free_.push_back(std::vector<unsigned char>(kBlockBytes));
+  }
+  ~ImageSource() { StopReader(); }
+
+  // Fills `out` with `size` bytes; fewer only at the end; -1 on a read error.
+  int Read(unsigned char* out, int size) {
+    if (!started_) {
+      started_ = true;
+      reader_ = std::thread([this] { ReadAhead(); });
+    }
+    int given = 0;
+    while (given < size) {
+      if (current_.data.empty() || used_ == current_.filled) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (!current_.data.empty()) {
+          free_.push_back(std::move(current_.data));
+          current_ = Block{};
+          changed_.notify_all();
+        }
+        changed_.wait(lock, [this] { return !ready_.empty() || ended_; });
+        if (ready_.empty()) return failed_ ? -1 : given;
+        current_ = std::move(ready_.front());
+        ready_.pop_front();
+        used_ = 0;
+      }
+      const std::size_t n =
+          std::min<std::size_t>(static_cast<std::size_t>(size - given), current_.filled - used_);
+      std::memcpy(out + given, current_.data.data() + used_, n);
+      used_ += n;
+      given += static_cast<int>(n);
+    }
+    return given;
+  }
+
+  void StopReader() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+      changed_.notify_all();
+    }
+    if (reader_.joinable()) reader_.join();
+  }
+
   off_t fixed_size = 0;
+  DiscImage* image() const { return image_; }
+
+ private:
+  struct Block {
+    std::vector<unsigned char> data;
+    std::size_t filled = 0;
+  };
+
+  void ReadAhead() {
+    std::uint64_t offset = 0;
+    for (;;) {
+      Block block;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !free_.empty() || stop_; });
+        if (stop_) break;
+        block.data = std::move(free_.back());
+        free_.pop_back();
+      }
+      const long long got = image_->Read(offset, block.data.data(), block.data.size());
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (got <= 0) {
+        failed_ = got < 0;
+        ended_ = true;
+        changed_.notify_all();
+        break;
+      }
+      offset += static_cast<std::uint64_t>(got);
+      block.filled = static_cast<std::size_t>(got);
+      ready_.push_back(std::move(block));
+      changed_.notify_all();
+    }
+  }
+
+  DiscImage* image_;
+  std::thread reader_;
+  bool started_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::vector<unsigned char>> free_;
+  std::deque<Block> ready_;
+  bool ended_ = false, failed_ = false, stop_ = false;
+  Block current_;  // the block being handed out (writer thread only)
+  std::size_t used_ = 0;
 };
 
-int ImageRead(burn_source* source, unsigned char* buffer, int size) {
-  auto* s = static_cast<ImageSource*>(source->data);
-  const long long got = s->image->Read(s->offset, buffer, static_cast<std::size_t>(size));
-  if (got < 0) return -1;
-  s->offset += static_cast<std::uint64_t>(got);
-  return static_cast<int>(got);
+int ImageRead(burn_source* source, unsigned char* out, int size) {
+  return static_cast<ImageSource*>(source->data)->Read(out, size);
 }
 off_t ImageSize(burn_source* source) {
   auto* s = static_cast<ImageSource*>(source->data);
-  return s->fixed_size > 0 ? s->fixed_size : static_cast<off_t>(s->image->SizeBytes());
+  return s->fixed_size > 0 ? s->fixed_size : static_cast<off_t>(s->image()->SizeBytes());
 }
 int ImageSetSize(burn_source* source, off_t size) {
   static_cast<ImageSource*>(source->data)->fixed_size = size;
   return 1;
 }
 void ImageFree(burn_source* source) { delete static_cast<ImageSource*>(source->data); }
-int ImageCancel(burn_source*) { return 1; }
+int ImageCancel(burn_source* source) {
+  static_cast<ImageSource*>(source->data)->StopReader();
+  return 1;
+}
 
 // Waits for the drive's job to end, reporting `event` progress meanwhile.
 void WaitForDrive(Recorder* r, int event, long long total) {
@@ -375,17 +472,14 @@ class LibburnLibrary : public BurnLibrary {
     source->version = 1;
     source->read_xt = ImageRead;
     source->cancel = ImageCancel;
-    // 4 MiB between the folder and the drive; the fifo thread reads large blocks.
-    burn_source* fifo = burn_fifo_source_new(source, 2048, 2048, 1);
-    burn_source_free(source);
-    if (fifo == nullptr) return Fail(report, kExceptionFailed, "Cannot set up the data buffer");
+    burn_source* data = source;
 
     burn_disc* disc = burn_disc_create();
     burn_session* session = burn_session_create();
     burn_track* track = burn_track_create();
     burn_disc_add_session(disc, session, BURN_POS_END);
     burn_track_define_data(track, 0, 0, 1, BURN_MODE1);
-    burn_track_set_source(track, fifo);
+    burn_track_set_source(track, data);
     burn_session_add_track(session, track, BURN_POS_END);
 
     burn_write_opts* opts = burn_write_opts_new(r->drive);
@@ -395,6 +489,7 @@ class LibburnLibrary : public BurnLibrary {
     burn_write_opts_set_multi(opts, 0);  // one track, and the disc gets closed
     // An image file is as safe as any other file once written: no fsync rhythm.
     if (r->stdio) burn_write_opts_set_stdio_fsync(opts, -1);
+    burn_write_opts_set_dvd_obs(opts, 64 * 1024);
     char reasons[BURN_REASONS_LEN] = "";
     burn_write_opts_set_write_type(opts, BURN_WRITE_TAO, BURN_BLOCK_MODE1);
     bool ready = burn_precheck_write(opts, disc, reasons, 1) > 0;
@@ -437,7 +532,7 @@ class LibburnLibrary : public BurnLibrary {
     burn_track_free(track);
     burn_session_free(session);
     burn_disc_free(disc);
-    burn_source_free(fifo);
+    burn_source_free(data);
     return result;
   }
 
