@@ -252,5 +252,23 @@ TEST_F(CliHdTest, AFullDiskEndsTheJobCleanly) {
   EXPECT_EQ(ReadMovie(out_ + "/full").titles, 1) << "an earlier movie is not touched";
 }
 
+// "Divx to DVD" through the burn step, into a disc image: the burner of the jobs
+// on the real burning library.
+TEST_F(CliHdTest, DivxToDvdBurnsAnImageAndSweepsTheTemporaryFiles) {
+  const std::string temp = dir_ + "/temp/";
+  ASSERT_EQ(CreateFolderPath(config_ + "/vobrisk"), 0);
+  test::Touch(config_ + "/vobrisk/option.ini",
+              "[Destinate]\nDelete temporary files=1\nTemporary folder=" + temp + "\n");
+  const std::string image = dir_ + "/disc.iso";
+  ASSERT_EQ(RunCli({"dvd", "--tv", "pal", "--label", "disc", "--image", image, a_, b_}), 0)
+      << Log();
+  MovieInfo movie = ReadMovie(image);
+  EXPECT_EQ(movie.titles, 1);
+  EXPECT_EQ(movie.chapters, 3);
+  EXPECT_NE(Log().find("Step 4 of 4,Burning DVD..."), std::string::npos);
+  EXPECT_EQ(Files(temp, ".vob"), std::vector<std::string>{});
+  EXPECT_EQ(SweepDvdFiles(temp + "disc/VIDEO_TS/", true), 0) << "delete temporary files is on";
+}
+
 }  // namespace
 }  // namespace vobrisk::jobs
