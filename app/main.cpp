@@ -1,6 +1,7 @@
 // The vobrisk window program: the tip of the day, then the main window until it
 // closes; its destructor saves the settings.
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,33 @@
 #include "ui/images.h"
 #include "ui/main_dialog.h"
 #include "ui/resource_ids.h"
+
+namespace {
+
+// For bench/startup: reports the main window's first paint, then closes it.
+class ExitAfterFirstPaint : public QObject {
+ public:
+  explicit ExitAfterFirstPaint(QDialog* dialog) : dialog_(dialog) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!done_ && watched == dialog_ && event->type() == QEvent::Paint) {
+      done_ = true;
+      QTimer::singleShot(0, dialog_, [this] {
+        std::fprintf(stderr, "vobrisk: main window shown\n");
+        std::fflush(stderr);
+        dialog_->reject();
+      });
+    }
+    return false;
+  }
+
+ private:
+  QDialog* dialog_;
+  bool done_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Qt 6.4's FFmpeg media back end crashes without an audio device; GStreamer
@@ -28,14 +56,8 @@ int main(int argc, char** argv) {
   int result = 0;
   {
     vobrisk::ui::CMainDialog dialog;
-    // For bench/startup: report the first show and leave at once.
-    if (qEnvironmentVariableIsSet("VOBRISK_EXIT_AFTER_SHOW")) {
-      QTimer::singleShot(0, &dialog, [&dialog] {
-        std::fprintf(stderr, "vobrisk: main window shown\n");
-        std::fflush(stderr);
-        dialog.reject();
-      });
-    }
+    ExitAfterFirstPaint probe(&dialog);
+    if (qEnvironmentVariableIsSet("VOBRISK_EXIT_AFTER_SHOW")) dialog.installEventFilter(&probe);
     result = dialog.exec();
   }
   (void)result;

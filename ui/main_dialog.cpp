@@ -743,7 +743,11 @@ void CMainDialog::InsertRow(int row, const std::string& number, const std::strin
   list_->insertTopLevelItem(row, item);
 }
 
-void CMainDialog::DeleteRow(int row) { delete list_->takeTopLevelItem(row); }
+void CMainDialog::DeleteRow(int row) {
+  // Qt would select a neighbour of a removed current row; the list must not.
+  list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  delete list_->takeTopLevelItem(row);
+}
 
 std::string CMainDialog::RowText(int row, int column) {
   QTreeWidgetItem* item = list_->topLevelItem(row);

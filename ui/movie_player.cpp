@@ -25,8 +25,17 @@ CMoviePlayer::CMoviePlayer(QWidget* parent) : QWidget(parent) {
   player_->setAudioOutput(audio_);
   player_->setVideoOutput(video_);
 
+  // A seek asked for while the file is still loading waits until it can be made.
+  connect(player_, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+    if (seekable && pending_seek_ms_ >= 0) {
+      const qint64 ms = pending_seek_ms_;
+      pending_seek_ms_ = -1;
+      player_->setPosition(ms);
+    }
+  });
   connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
     if (player_->playbackState() != QMediaPlayer::PlayingState) return;
+    if (pending_seek_ms_ >= 0) return;  // the old position, not where the user asked to be
     if (on_position) on_position(static_cast<double>(ms) / 1000.0, file_);
   });
   auto report_end = [this] {
@@ -72,21 +81,30 @@ void CMoviePlayer::SetFileName(const QString& path) {
 void CMoviePlayer::Play() {
   if (source_dirty_) {
     source_dirty_ = false;
+    pending_seek_ms_ = -1;
     player_->setSource(QUrl::fromLocalFile(file_));
-    if (start_seconds_ > 0) player_->setPosition(static_cast<qint64>(start_seconds_) * 1000);
+    if (start_seconds_ > 0) SeekTo(static_cast<qint64>(start_seconds_) * 1000);
   }
   player_->play();
 }
 
 void CMoviePlayer::Stop() {
   ++generation_;
+  pending_seek_ms_ = -1;
   player_->stop();
 }
 
 void CMoviePlayer::Pause() { player_->pause(); }
 
-void CMoviePlayer::Seek(double seconds) {
-  player_->setPosition(static_cast<qint64>(seconds * 1000.0));
+void CMoviePlayer::Seek(double seconds) { SeekTo(static_cast<qint64>(seconds * 1000.0)); }
+
+void CMoviePlayer::SeekTo(qint64 ms) {
+  if (player_->isSeekable()) {
+    pending_seek_ms_ = -1;
+    player_->setPosition(ms);
+  } else {
+    pending_seek_ms_ = ms;
+  }
 }
 
 double CMoviePlayer::PositionSeconds() const {

@@ -61,12 +61,15 @@ class CMoviePlayer : public QWidget, public PreviewPlayer {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void SeekTo(qint64 ms);
+
   QMediaPlayer* player_ = nullptr;
   QAudioOutput* audio_ = nullptr;
   QVideoWidget* video_ = nullptr;
   QString file_;
   bool source_dirty_ = false;
   int start_seconds_ = 0;
+  qint64 pending_seek_ms_ = -1;  // a seek waiting for the file to become seekable
   // Bumped by every stop and load, so an end queued before them is dropped.
   unsigned generation_ = 0;
 };

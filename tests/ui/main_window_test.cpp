@@ -1,0 +1,437 @@
+// The main window: its controls, the settings behind them, the list commands,
+// the popups, closing and the jobs' view of the window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "tests/ui/window_test_support.h"
+#include "ui/controls/image_button.h"
+#include "ui/dialog_units.h"
+#include "ui/progress_dialog.h"
+#include "ui/resource_ids.h"
+#include "ui/widget_ids.h"
+
+namespace vobrisk::test {
+namespace {
+
+using ui::FindById;
+
+TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
+  WindowHarness h("layout");
+  ui::CMainDialog& d = h.dialog();
+  const ui::DialogUnits du(d.font());
+  EXPECT_EQ(d.size(), du.Size(429, 285));
+  EXPECT_EQ(d.windowTitle(), "Vobrisk");
+  struct Place {
+    int id, x, y, w, h;
+    const char* text;
+  };
+  const Place places[] = {
+      {ids::kButtonDivxToDvd, 15, 3, 49, 44, "Divx to DVD"},
+      {ids::kButtonDivxToHd, 78, 3, 49, 44, "Divx to HD"},
+      {ids::kButtonHdToDvd, 141, 3, 49, 44, "HD to DVD"},
+      {ids::kButtonHelp, 219, 3, 49, 44, "Help"},
+      {ids::kListSources, 15, 55, 384, 113, nullptr},
+      {ids::kStaticUseSpace, 15, 176, 67, 8, "Use space 0.0%"},
+      {ids::kProgressUseSpace, 90, 177, 309, 6, nullptr},
+      {ids::kButtonPlayPause, 14, 268, 11, 10, ""},
+      {ids::kButtonStop, 29, 268, 11, 10, ""},
+      {ids::kSliderPosition, 43, 270, 95, 8, nullptr},
+      {ids::kEditTempFolder, 218, 248, 156, 12, nullptr},
+      {ids::kButtonBrowseTemp, 389, 248, 20, 13, ".."},
+      {ids::kEditDvdLabel, 218, 266, 79, 12, nullptr},
+      {ids::kRadioPal, 218, 192, 29, 10, "PAL"},
+      {ids::kRadioNtsc, 313, 192, 34, 10, "NTSC"},
+      {ids::kRadio4x3, 218, 207, 26, 10, "4:3"},
+      {ids::kRadio16x9, 313, 207, 30, 10, "16:9"},
+      {ids::kButtonAdd, 405, 68, 18, 17, ""},
+      {ids::kButtonRemove, 405, 95, 18, 17, ""},
+      {ids::kButtonMoveUp, 405, 122, 18, 17, ""},
+      {ids::kButtonMoveDown, 405, 149, 18, 17, ""},
+      {ids::kPlayer, 15, 190, 120, 73, nullptr},
+      {ids::kStaticPlayerFrame, 15, 190, 120, 73, nullptr},
+  };
+  for (const Place& p : places) {
+    QWidget* w = FindById(&d, p.id);
+    ASSERT_NE(w, nullptr) << p.id;
+    EXPECT_EQ(w->geometry(), du.Rect(p.x, p.y, p.w, p.h)) << p.id;
+    if (p.text == nullptr) continue;
+    QString text;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) text = l->text();
+    EXPECT_EQ(text, p.text) << p.id;
+  }
+  auto* list = FindById<QTreeWidget>(&d, ids::kListSources);
+  ASSERT_EQ(list->columnCount(), 3);
+  EXPECT_EQ(list->headerItem()->text(0), " Number");
+  EXPECT_EQ(list->headerItem()->text(1), "  File path");
+  EXPECT_EQ(list->headerItem()->text(2), "   Duration");
+  EXPECT_EQ(list->columnWidth(0), 90);
+  EXPECT_EQ(list->columnWidth(1), 360);
+  EXPECT_EQ(list->columnWidth(2), 122);
+  EXPECT_EQ(list->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+  auto* meter = FindById<QProgressBar>(&d, ids::kProgressUseSpace);
+  EXPECT_EQ(meter->minimum(), 0);
+  EXPECT_EQ(meter->maximum(), 1000);
+  EXPECT_EQ(meter->value(), 0);
+  // The progress dialog exists from the start, hidden.
+  ASSERT_NE(d.progress_dialog(), nullptr);
+  EXPECT_FALSE(d.progress_dialog()->isVisible());
+  EXPECT_EQ(ui::g_progress_dialog, d.progress_dialog());
+}
+
+TEST(MainWindow, TabOrderFollowsTheTemplate) {
+  WindowHarness h("tab_order");
+  ui::CMainDialog& d = h.dialog();
+  const int expected[] = {ids::kButtonDivxToDvd, ids::kButtonDivxToHd, ids::kButtonHdToDvd,
+                          ids::kButtonHelp,      ids::kListSources,    ids::kSliderPosition,
+                          ids::kComboRecorder,   ids::kEditTempFolder, ids::kButtonBrowseTemp,
+                          ids::kEditDvdLabel,    ids::kCheckDeleteTmp, ids::kPlayer};
+  QWidget* w = FindById(&d, expected[0]);
+  for (std::size_t i = 1; i < std::size(expected); ++i) {
+    // Skip widgets that take no tab focus (they are not tab stops).
+    do {
+      w = w->nextInFocusChain();
+    } while (!(w->focusPolicy() & Qt::TabFocus) || w->property("vobriskId").isNull());
+    EXPECT_EQ(w->property("vobriskId").toInt(), expected[i]) << i;
+  }
+  // Radio buttons and the small image buttons carry no tab stop.
+  for (int id : {ids::kRadioPal, ids::kRadioNtsc, ids::kRadio4x3, ids::kRadio16x9,
+                 ids::kButtonPlayPause, ids::kButtonStop, ids::kButtonAdd}) {
+    EXPECT_FALSE(FindById(&d, id)->focusPolicy() & Qt::TabFocus) << id;
+  }
+}
+
+TEST(MainWindow, ImageButtonsCarryTheirImagesAndTooltips) {
+  WindowHarness h("buttons");
+  struct Setup {
+    int id;
+    int image;
+    QSize size;
+    const char* tooltip;
+  };
+  const Setup setups[] = {
+      {ids::kButtonDivxToDvd,
+       ids::kIconDivxToDvd,
+       {48, 48},
+       "Convert divx files to DVD movie,and burn it to disc"},
+      {ids::kButtonDivxToHd,
+       ids::kIconDivxToHd,
+       {48, 48},
+       "Convert divx files to DVD movie,and save it to hard disk"},
+      {ids::kButtonHdToDvd, ids::kIconHdToDvd, {48, 48}, "Burn hard disk DVD movie to blank disc"},
+      {ids::kButtonHelp, ids::kIconHelp, {32, 32}, "About,help,home page,tip of the day."},
+      {ids::kButtonAdd, ids::kIconAdd, {16, 16}, "Add divx files to the list"},
+      {ids::kButtonRemove, ids::kIconRemove, {16, 16}, "Remove the selected divx file"},
+      {ids::kButtonMoveUp, ids::kIconMoveUp, {16, 16}, "Move the selected divx file up"},
+      {ids::kButtonMoveDown, ids::kIconMoveDown, {16, 16}, "Move the selected divx file down"},
+      {ids::kButtonPlayPause, ids::kBitmapPlay, {11, 14}, "Play the selected divx file"},
+      {ids::kButtonStop, ids::kBitmapStop, {12, 11}, "Stop playing"},
+  };
+  for (const Setup& s : setups) {
+    auto* b = FindById<ui::CImageButton>(&h.dialog(), s.id);
+    ASSERT_NE(b, nullptr) << s.id;
+    EXPECT_EQ(b->image_resource(), s.image) << s.id;
+    EXPECT_EQ(b->image_size(), s.size) << s.id;
+    EXPECT_EQ(b->toolTip(), s.tooltip) << s.id;
+    EXPECT_TRUE(b->tooltip_active()) << s.id;
+    EXPECT_TRUE(b->transparent()) << s.id;
+    const bool preview = s.id == ids::kButtonPlayPause || s.id == ids::kButtonStop;
+    EXPECT_EQ(b->alignment(), preview ? 0 : 1) << s.id;
+    EXPECT_EQ(b->draw_border(), !preview) << s.id;
+    EXPECT_EQ(b->has_cursor(), preview) << s.id;
+  }
+  auto* browse = FindById<ui::CImageButton>(&h.dialog(), ids::kButtonBrowseTemp);
+  EXPECT_FALSE(browse->has_icon() || browse->has_bitmap());
+  EXPECT_TRUE(browse->toolTip().isEmpty());
+}
+
+TEST(MainWindow, RadioButtonsKeepTheTwoPairsApart) {
+  WindowHarness h("radios");  // defaults: NTSC, 16:9
+  ui::CMainDialog& d = h.dialog();
+  auto checks = [&] {
+    std::string s;
+    for (int id : {ids::kRadioPal, ids::kRadioNtsc, ids::kRadio4x3, ids::kRadio16x9}) {
+      s += FindById<QRadioButton>(&d, id)->isChecked() ? '1' : '0';
+    }
+    return s;
+  };
+  EXPECT_EQ(checks(), "0101");
+  struct Click {
+    int id;
+    const char* marks;
+    int tv_mode, aspect;
+  };
+  const Click clicks[] = {
+      {ids::kRadioPal, "1001", 2, 1},  {ids::kRadio4x3, "1010", 2, 2},
+      {ids::kRadio4x3, "1010", 2, 2},  // clicking a checked one keeps it checked
+      {ids::kRadioNtsc, "0110", 1, 2}, {ids::kRadio16x9, "0101", 1, 1},
+  };
+  for (const Click& c : clicks) {
+    auto* r = FindById<QRadioButton>(&d, c.id);
+    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(4, r->height() / 2));
+    EXPECT_EQ(checks(), c.marks) << c.id;
+    EXPECT_EQ(d.settings().tv_mode, c.tv_mode);
+    EXPECT_EQ(d.settings().aspect_ratio, c.aspect);
+  }
+}
+
+TEST(MainWindow, SettingsShownAtStartAndSavedOnEscape) {
+  WindowHarness h("settings",
+                  /*recorders=*/2,
+                  "[Source]\nTV mode=abc\nAspect ratio=1\n[Destinate]\nRecorder index=5\n"
+                  "Delete temporary files=1\nTemporary folder=/data/work/\nDVD label=holiday\n");
+  ui::CMainDialog& d = h.dialog();
+  EXPECT_TRUE(FindById<QRadioButton>(&d, ids::kRadioPal)->isChecked());  // "abc" reads as 0: PAL
+  EXPECT_TRUE(FindById<QRadioButton>(&d, ids::kRadio16x9)->isChecked());
+  EXPECT_TRUE(FindById<QCheckBox>(&d, ids::kCheckDeleteTmp)->isChecked());
+  EXPECT_EQ(FindById<QLineEdit>(&d, ids::kEditTempFolder)->text(), "/data/work/");
+  EXPECT_EQ(FindById<QLineEdit>(&d, ids::kEditDvdLabel)->text(), "holiday");
+  // Index 5 with two recorders selects the first one.
+  auto* combo = FindById<QComboBox>(&d, ids::kComboRecorder);
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->currentIndex(), 0);
+  EXPECT_EQ(combo->itemText(1), "Test Writer 1");
+
+  // The user picks the second recorder, unticks the check box and types a label
+  // that no job takes.
+  combo->setCurrentIndex(1);
+  emit combo->activated(1);
+  QTest::mouseClick(FindById<QCheckBox>(&d, ids::kCheckDeleteTmp), Qt::LeftButton, {},
+                    QPoint(4, 4));
+  FindById<QLineEdit>(&d, ids::kEditDvdLabel)->setText("typed");
+
+  d.show();
+  QSignalSpy finished(&d, &QDialog::finished);
+  QTest::keyClick(&d, Qt::Key_Escape);
+  ASSERT_EQ(finished.count(), 1);
+  EXPECT_FALSE(d.isVisible());
+  h.Close();
+  EXPECT_EQ(ReadText(h.option_ini),
+            "[Source]\nTV mode=0\nAspect ratio=1\n\n\n[Destinate]\nRecorder index=1\n"
+            "Delete temporary files=0\nTemporary folder=/data/work/\nDVD label=holiday\n");
+}
+
+TEST(MainWindow, NoRecorderLeavesTheComboEmptyAndTheIndexAlone) {
+  WindowHarness h("no_recorder", /*recorders=*/0, "[Destinate]\nRecorder index=3\n");
+  EXPECT_EQ(FindById<QComboBox>(&h.dialog(), ids::kComboRecorder)->count(), 0);
+  EXPECT_EQ(h.dialog().settings().recorder_index, 3);
+}
+
+TEST(MainWindow, ListButtonsAndMenuCommandsRunTheListOperations) {
+  WindowHarness h("list_commands");
+  BoxRecorder boxes;
+  ui::CMainDialog& d = h.dialog();
+  h.AddFiles({{"/m/one.avi", 1800}, {"/m/two.avi", 3600}, {"/m/three.avi", 2700.5}});
+  ASSERT_EQ(d.RowCount(), 3);
+  EXPECT_EQ(d.RowText(0, 0), "          1");
+  EXPECT_EQ(d.RowText(2, 2), "00:45:00");
+  EXPECT_EQ(FindById<QLabel>(&d, ids::kStaticUseSpace)->text(), "Use space 83.3%");
+  EXPECT_EQ(FindById<QProgressBar>(&d, ids::kProgressUseSpace)->value(), 833);
+
+  // Move up through the context menu, move down with the button.
+  d.SelectRow(2);
+  h.popup_commands = {ids::kCmdMoveUp};
+  d.ShowListContextMenu(QPoint(-1, -1));
+  EXPECT_EQ(d.RowText(1, 1), "/m/three.avi");
+  EXPECT_EQ(d.RowText(1, 0), "          2");
+  EXPECT_EQ(d.SelectedRow(), 1);
+  QTest::mouseClick(FindById(&d, ids::kButtonMoveDown), Qt::LeftButton);
+  EXPECT_EQ(d.RowText(2, 1), "/m/three.avi");
+  EXPECT_EQ(d.SelectedRow(), 2);
+
+  // Remove with the menu: the last row goes and nothing stays selected.
+  h.popup_commands = {ids::kCmdRemoveFile};
+  d.ShowListContextMenu(QPoint(20, 20));
+  EXPECT_EQ(d.RowCount(), 2);
+  EXPECT_EQ(d.SelectedRow(), -1);
+  // Move with nothing selected warns.
+  QTest::mouseClick(FindById(&d, ids::kButtonMoveUp), Qt::LeftButton);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "No item was selected!");
+  EXPECT_EQ(boxes.boxes[0].caption, "Warning");
+  // Remove with the button, add through the menu.
+  d.SelectRow(0);
+  QTest::mouseClick(FindById(&d, ids::kButtonRemove), Qt::LeftButton);
+  EXPECT_EQ(d.RowCount(), 1);
+  EXPECT_EQ(d.RowText(0, 1), "/m/two.avi");
+  EXPECT_EQ(d.RowText(0, 0), "          1");
+  EXPECT_EQ(d.SelectedRow(), 0);
+  h.encoder.media["/m/four.avi"] = {100, 720, 576};
+  h.files_to_add = {"/m/four.avi"};
+  h.popup_commands = {ids::kCmdAddFiles};
+  d.ShowListContextMenu(QPoint(20, 20));
+  EXPECT_EQ(d.RowCount(), 2);
+  EXPECT_EQ(d.RowText(1, 1), "/m/four.avi");
+}
+
+TEST(MainWindow, MenusHoldTheirItemsInOrder) {
+  using Items = std::vector<std::pair<QString, int>>;
+  WindowHarness h("menus");
+  h.dialog().ShowHelpPopup(QPoint(-1, -1));
+  h.dialog().ShowListContextMenu(QPoint(-1, -1));
+  h.dialog().ShowWindowMenu(QPoint(-1, -1));
+  ASSERT_EQ(h.popups_seen.size(), 3u);
+  EXPECT_EQ(h.popups_seen[0], (Items{{"Content", 32771},
+                                     {"-", 0},
+                                     {"About", 32772},
+                                     {"Home page", 32773},
+                                     {"Tip of the Day...", 32774}}));
+  EXPECT_EQ(h.popups_seen[1], (Items{{"Add divx files to list", 32775},
+                                     {"Remove divx file from list", 32776},
+                                     {"Move up", 32777},
+                                     {"Move down", 32778},
+                                     {"-", 0},
+                                     {"Play/Pause", 32779},
+                                     {"Stop playing", 32780}}));
+  EXPECT_EQ(h.popups_seen[2], (Items{{"-", 0}, {"&About Vobrisk...", 16}}));
+}
+
+TEST(MainWindow, HelpPopupAndWindowMenuCommandsReachTheHelpActions) {
+  WindowHarness h("help_commands");
+  h.popup_commands = {ids::kCmdHelpContent, ids::kCmdAbout, ids::kCmdHomePage,
+                      ids::kCmdTipOfTheDay};
+  for (int i = 0; i < 4; ++i)
+    QTest::mouseClick(FindById(&h.dialog(), ids::kButtonHelp), Qt::LeftButton);
+  h.popup_commands = {ids::kSysCmdAbout};
+  h.dialog().ShowWindowMenu(QPoint(-1, -1));
+  h.dialog().OnSysCommand(0xF060);  // another system command: default handling
+  h.dialog().OnSysCommand(0x0013);  // the low four bits are masked off
+  EXPECT_EQ(h.help_calls, (std::vector<std::string>{"contents", "about 1.00", "home page", "tip",
+                                                    "about 1.00", "about 1.00"}));
+}
+
+TEST(MainWindow, AJobOnAnEmptyListIsRefused) {
+  WindowHarness h("empty_job");
+  BoxRecorder boxes;
+  QTest::mouseClick(FindById(&h.dialog(), ids::kButtonDivxToDvd), Qt::LeftButton);
+  QTest::mouseClick(FindById(&h.dialog(), ids::kButtonDivxToHd), Qt::LeftButton);
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  for (const RecordedBox& b : boxes.boxes) {
+    EXPECT_EQ(b.text, "No file in the list");
+    EXPECT_EQ(b.caption, "Vobrisk");
+    EXPECT_EQ(b.buttons, ui::BoxButtons::kOk);
+  }
+  EXPECT_TRUE(h.dialog().main_window_enabled());
+  EXPECT_FALSE(h.dialog().progress_dialog()->isVisible());
+}
+
+TEST(MainWindow, ADisabledWindowTakesNoEscapeWhileTheProgressDialogStaysLive) {
+  WindowHarness h("disabled");
+  ui::CMainDialog& d = h.dialog();
+  int cancels = 0;
+  d.progress_dialog()->SetCancelHandler([&] { ++cancels; });
+  d.show();
+  d.EnableMainWindow(false);
+  EXPECT_FALSE(d.main_window_enabled());
+  for (int id :
+       {ids::kButtonDivxToDvd, ids::kListSources, ids::kEditDvdLabel, ids::kSliderPosition}) {
+    EXPECT_FALSE(FindById(&d, id)->isEnabled()) << id;
+  }
+  d.progress_dialog()->Show();
+  EXPECT_TRUE(d.progress_dialog()->isEnabled());
+  QSignalSpy finished(&d, &QDialog::finished);
+  d.reject();
+  d.close();
+  EXPECT_EQ(finished.count(), 0);
+  QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
+  EXPECT_EQ(cancels, 1);
+  d.EnableMainWindow(true);
+  d.progress_dialog()->Hide();
+  EXPECT_TRUE(FindById(&d, ids::kButtonDivxToDvd)->isEnabled());
+}
+
+// Stands in for the authoring engine: reports progress like it and records what
+// the window looked like meanwhile.
+class RecordingBuilder : public jobs::MovieBuilder {
+ public:
+  struct Seen {
+    bool enabled;
+    bool progress_visible;
+    QString caption;
+    QString status;
+  };
+  explicit RecordingBuilder(ui::CMainDialog* d, std::vector<Seen>* seen) : d_(d), seen_(seen) {}
+  int SetOutputFolder(const std::string& f) override {
+    folder_ = f;
+    return 0;
+  }
+  int AddTitleSet() override { return 0; }
+  int AddTitleProgramChain(int, int) override { return 0; }
+  int AddSource(const std::string&, int, int, int) override { return 0; }
+  int MenuLanguage() override { return 0; }
+  void SetProgressHook(jobs::ProgressHook hook) override { hook_ = hook; }
+  int Run() override {
+    hook_(2, 50);
+    Look();
+    hook_(3, 10);
+    Look();
+    return 0;
+  }
+  std::string LastError() override { return {}; }
+
+ private:
+  void Look() {
+    ui::CProgressDialog* p = d_->progress_dialog();
+    seen_->push_back(
+        {d_->main_window_enabled(), p->isVisible(), p->windowTitle(), p->status()->text()});
+  }
+  ui::CMainDialog* d_;
+  std::vector<Seen>* seen_;
+  jobs::ProgressHook hook_ = nullptr;
+  std::string folder_;
+};
+
+TEST(MainWindow, DivxToHdRunsWithTheWindowDisabledAndEndsWithTheSuccessMessage) {
+  EnsureWindowApp();
+  std::vector<RecordingBuilder::Seen> seen;
+  ui::CMainDialog* dialog = nullptr;
+  WindowHarness h("divx_to_hd", 1, "",
+                  [&] { return std::make_unique<RecordingBuilder>(dialog, &seen); });
+  dialog = &h.dialog();
+  BoxRecorder boxes;
+  const std::string out = h.dir + "/out";
+  h.AddFiles({{h.dir + "/a.avi", 60}, {h.dir + "/b.avi", 30}});
+  h.player().calls.clear();
+  h.dialog().OnCommand(ids::kButtonPlayPause);
+  ui::SetFolderDialogDriver([&](ui::CFolderDialogBase& dialog_133) {
+    EXPECT_EQ(dialog_133.windowTitle(), "Convert divx files to DVD movie and save to hard disk");
+    dialog_133.edit()->setText(QString::fromStdString(out));
+    dialog_133.accept();
+    return dialog_133.result();
+  });
+  QTest::mouseClick(FindById(dialog, ids::kButtonDivxToHd), Qt::LeftButton);
+  ui::SetFolderDialogDriver({});
+  // The preview was stopped after the folder dialog closed with OK.
+  EXPECT_EQ(dialog->preview_state(), ui::Stopped);
+  EXPECT_EQ(h.encoder.encodes, 2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_FALSE(seen[0].enabled);
+  EXPECT_TRUE(seen[0].progress_visible);
+  EXPECT_EQ(seen[0].caption, "Step 2 of 3, Generate dvd movie");
+  EXPECT_EQ(seen[0].status, "Generate dvd movie...50%");
+  EXPECT_EQ(seen[1].caption, "Step 3 of 3, Fixing dvd movie");
+  EXPECT_EQ(seen[1].status, "Fixing dvd movie...10%");
+  // Afterwards: enabled, hidden, the output folder is the temporary folder.
+  EXPECT_TRUE(dialog->main_window_enabled());
+  EXPECT_FALSE(dialog->progress_dialog()->isVisible());
+  EXPECT_EQ(FindById<QLineEdit>(dialog, ids::kEditTempFolder)->text().toStdString(), out);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(boxes.boxes[0].text.startsWith("Mission accomplished! Total Time:00:00:0"));
+  EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
+}
+
+}  // namespace
+}  // namespace vobrisk::test

@@ -1,0 +1,105 @@
+// A real file in the real preview player: position reports move the slider, a
+// release of the slider seeks there, the end of the file stops the preview.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "tests/support/media_fixtures.h"
+#include "tests/ui/window_test_support.h"
+#include "ui/controls/image_button.h"
+#include "ui/controls/nice_slider_ctrl.h"
+#include "ui/resource_ids.h"
+
+namespace vobrisk::test {
+
+// A few seconds of Xvid-style MPEG-4 video with MP3 sound in an AVI.
+std::string PreviewAvi(double seconds, const std::string& size = "320x240") {
+  const std::string t = std::to_string(static_cast<int>(seconds));
+  return FfmpegFixture("preview_" + size + "_" + t + "s.avi",
+                       {"-f",    "lavfi",
+                        "-i",    "testsrc=size=" + size + ":rate=25",
+                        "-f",    "lavfi",
+                        "-i",    "sine=frequency=440:sample_rate=44100",
+                        "-t",    t,
+                        "-c:v",  "mpeg4",
+                        "-vtag", "XVID",
+                        "-q:v",  "5",
+                        "-c:a",  "libmp3lame",
+                        "-b:a",  "96k",
+                        "-ac",   "2"});
+}
+
+namespace {
+
+TEST(Playback, PositionSeekAndEndInTheRealPlayer) {
+  const std::string avi = PreviewAvi(6);
+  WindowHarness h("playback", WindowHarness::Real{.player = true});
+  h.AddFiles({{avi, 6.0}});
+  ui::CMainDialog& d = h.dialog();
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+
+  d.OnCommand(ids::kButtonPlayPause);
+  ASSERT_EQ(d.preview_state(), ui::Playing);
+  EXPECT_EQ(d.slider()->maximum(), 6);
+  // Position reports advance the slider.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 1; }, 8000))
+      << "no position report reached the slider";
+  EXPECT_LT(d.slider()->value(), 6);
+
+  // The user drags the thumb to 4 s and lets go: the player seeks there.
+  const double before = h.movie_player().PositionSeconds();
+  ASSERT_LT(before, 3.0);
+  QElapsedTimer clock;
+  clock.start();
+  d.slider()->pressed = 1;
+  d.slider()->dragging = true;
+  d.slider()->setValue(4);
+  emit d.slider()->ReleasedCapture();
+  EXPECT_EQ(d.preview_state(), ui::Playing);
+  // Within a second of the thumb once the player reports again.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.movie_player().PositionSeconds() >= 3.0; }, 3000));
+  const double landed = h.movie_player().PositionSeconds();
+  // Further than playing on alone could have gone meanwhile.
+  EXPECT_GT(landed, before + clock.elapsed() / 1000.0 + 0.3);
+  EXPECT_GE(landed, 3.0);
+  EXPECT_LE(landed, 5.0);
+  EXPECT_GE(d.slider()->value(), 4);
+
+  // The end of the file returns the preview to the stopped state.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.preview_state() == ui::Stopped; }, 8000))
+      << "the player never reported the end";
+  EXPECT_EQ(d.slider()->value(), 0);
+  EXPECT_EQ(d.play_button()->image_resource(), ids::kBitmapPlay);
+  d.hide();
+}
+
+TEST(Playback, PauseHoldsThePositionAndASeekResumes) {
+  const std::string avi = PreviewAvi(6);
+  WindowHarness h("playback_pause", WindowHarness::Real{.player = true});
+  h.AddFiles({{avi, 6.0}});
+  ui::CMainDialog& d = h.dialog();
+  d.show();
+  d.OnCommand(ids::kButtonPlayPause);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 1; }, 8000));
+  d.OnCommand(ids::kButtonPlayPause);
+  ASSERT_EQ(d.preview_state(), ui::Paused);
+  const double paused_at = h.movie_player().PositionSeconds();
+  QTest::qWait(500);
+  EXPECT_NEAR(h.movie_player().PositionSeconds(), paused_at, 0.15);
+  // Seeking while paused plays again from the thumb.
+  d.slider()->pressed = 1;
+  d.slider()->setValue(3);
+  emit d.slider()->ReleasedCapture();
+  EXPECT_EQ(d.preview_state(), ui::Playing);
+  EXPECT_EQ(d.play_button()->image_resource(), ids::kBitmapPause);
+  QTest::qWait(400);
+  EXPECT_NEAR(h.movie_player().PositionSeconds(), 3.2, 1.0);
+  d.OnCommand(ids::kButtonStop);
+  EXPECT_EQ(d.preview_state(), ui::Stopped);
+  d.hide();
+}
+
+}  // namespace
+}  // namespace vobrisk::test

@@ -1,0 +1,201 @@
+#include "tests/ui/window_test_support.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/media_fixtures.h"
+
+namespace vobrisk::test {
+
+namespace {
+
+// Before any QApplication exists, whichever test file makes it first.
+const bool kEnvironment = [] {
+  if (std::getenv("QT_MEDIA_BACKEND") == nullptr) setenv("QT_MEDIA_BACKEND", "gstreamer", 1);
+  return true;
+}();
+
+}  // namespace
+
+QApplication* EnsureWindowApp(bool real_display) {
+  (void)kEnvironment;
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
+  const bool have_display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  if (!real_display || !have_display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  static int argc = 1;
+  static char name[] = "vobrisk_ui_tests";
+  static char* argv[] = {name, nullptr};
+  return new QApplication(argc, argv);
+}
+
+bool ActivateWindow(QWidget* window) {
+  window->show();
+  if (!QTest::qWaitForWindowExposed(window)) return false;
+  window->activateWindow();
+  QApplication::setActiveWindow(window);
+  return QTest::qWaitForWindowActive(window);
+}
+
+// Each test its own folder: ctest runs the tests of one fixture in parallel.
+static std::string TestScratchDir(const std::string& name) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ScratchDir(info != nullptr ? name + "_" + info->name() : name);
+}
+
+void DoubleClick(QWidget* widget, QPoint pos) {
+  QTest::mousePress(widget, Qt::LeftButton, {}, pos);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+  QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(pos), QPointF(pos),
+                  widget->mapToGlobal(QPointF(pos)), Qt::LeftButton, Qt::LeftButton,
+                  Qt::NoModifier);
+  QApplication::sendEvent(widget, &dbl);
+  QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
+int ScriptedEncoder::Encode(const jobs::EncodeRequest& request, std::string* error) {
+  if (request.probe == 1) {
+    auto it = media.find(request.source);
+    if (it == media.end()) {
+      if (error) *error = "no such file";
+      return -1;
+    }
+    request.callback(-1, it->second.duration);
+    request.callback(-2, it->second.width);
+    request.callback(-3, it->second.height);
+    return 0;
+  }
+  ++encodes;
+  std::ofstream(request.output, std::ios::binary) << "not really a program stream";
+  return 0;
+}
+
+BoxRecorder::BoxRecorder(QMessageBox::StandardButton a) : answer(a) {
+  ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& r) {
+    boxes.push_back({r.text, r.caption, r.buttons, r.icon});
+    return answer;
+  });
+}
+
+BoxRecorder::~BoxRecorder() { ui::SetMessageBoxHook({}); }
+
+FolderPickerStub::FolderPickerStub(std::optional<QString> f) : folder(std::move(f)) {
+  ui::SetFolderPicker([this](QWidget*, const QString& title) {
+    titles.push_back(title);
+    return folder;
+  });
+}
+
+FolderPickerStub::~FolderPickerStub() { ui::SetFolderPicker({}); }
+
+WindowHarness::WindowHarness(const std::string& name, int recorders,
+                             const std::string& option_ini_text,
+                             jobs::MovieBuilderFactory make_builder) {
+  EnsureWindowApp();
+  dir = TestScratchDir(name);
+  Build(recorders, option_ini_text, std::move(make_builder), Real{});
+}
+
+WindowHarness::WindowHarness(const std::string& name, Real real) {
+  EnsureWindowApp(real.player);
+  dir = TestScratchDir(name);
+  Build(1, "", {}, real);
+}
+
+void WindowHarness::Build(int recorders, const std::string& option_ini_text,
+                          jobs::MovieBuilderFactory make_builder, Real real) {
+  option_ini = dir + "/option.ini";
+  if (!option_ini_text.empty()) WriteText(option_ini, option_ini_text);
+  burner.recorders = recorders;
+
+  ui::MainDialogOptions options;
+  options.settings_files = jobs::SettingsFiles{option_ini, dir + "/version.ini"};
+  options.make_player = [this, real](QWidget* parent) -> std::unique_ptr<ui::PreviewPlayer> {
+    if (real.player) {
+      auto player = std::make_unique<ui::CMoviePlayer>(parent);
+      movie_player_ = player.get();
+      return player;
+    }
+    auto player = std::make_unique<FakePlayer>(parent);
+    player_ = player.get();
+    return player;
+  };
+  if (!real.workers) {
+    options.encoder = &encoder;
+    options.make_builder = std::move(make_builder);
+  }
+  options.burner = &burner;
+  options.discover = [recorders](burning::RecorderTables& tables, burning::RecorderChoice* choice,
+                                 int& index) {
+    choice->Clear();
+    tables.usable.count = 0;
+    for (int i = 0; i < recorders; ++i) {
+      tables.usable.records[i].address = "/dev/sr" + std::to_string(i);
+      tables.usable.records[i].product = "Writer " + std::to_string(i);
+      tables.usable.count++;
+      choice->AddText("Test Writer " + std::to_string(i));
+    }
+    if (recorders > 0) {
+      if (index >= recorders) index = 0;
+      choice->Select(index);
+    }
+  };
+  ui::HelpActions help;
+  help.contents = [this](QWidget*) { help_calls.push_back("contents"); };
+  help.about = [this](QWidget*, const std::string& version) {
+    help_calls.push_back("about " + version);
+  };
+  help.home_page = [this] { help_calls.push_back("home page"); };
+  help.tip_of_the_day = [this](QWidget*) { help_calls.push_back("tip"); };
+  options.help = help;
+  options.popup_driver = [this](QMenu& menu, const QPoint&) {
+    std::vector<std::pair<QString, int>> items;
+    for (QAction* a : menu.actions()) {
+      items.push_back({a->isSeparator() ? QStringLiteral("-") : a->text(), a->data().toInt()});
+    }
+    popups_seen.push_back(items);
+    if (popup_commands.empty()) return 0;
+    const int command = popup_commands.front();
+    popup_commands.erase(popup_commands.begin());
+    return command;
+  };
+  options.open_files = [this](QWidget*) {
+    std::vector<std::string> files = files_to_add;
+    files_to_add.clear();
+    return files;
+  };
+  dialog_ = std::make_unique<ui::CMainDialog>(std::move(options));
+}
+
+WindowHarness::~WindowHarness() { Close(); }
+
+void WindowHarness::AddFiles(const std::vector<std::pair<std::string, double>>& files) {
+  for (const auto& [path, duration] : files) {
+    if (duration > 0) encoder.media[path] = ScriptedEncoder::Media{duration, 640, 480};
+    files_to_add.push_back(path);
+  }
+  dialog_->OnCommand(1025);
+}
+
+void WindowHarness::Close() {
+  dialog_.reset();
+  player_ = nullptr;
+  movie_player_ = nullptr;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+}  // namespace vobrisk::test

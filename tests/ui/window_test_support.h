@@ -1,0 +1,151 @@
+// Shared pieces of the main-window tests: the Qt application, a recording
+// player, a scripted encoder probe, a burner stand-in, answered message boxes
+// and folder dialogs, and a main window built on them with its own settings files.
+#pragma once
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jobs/job_services.h"
+#include "ui/folder_dialogs.h"
+#include "ui/main_dialog.h"
+#include "ui/movie_player.h"
+#include "ui/qt_job_ui.h"
+
+namespace vobrisk::test {
+
+// The test program's QApplication with GStreamer media. Tests run off-screen, so
+// parallel test processes do not fight over one display's focus; with
+// `real_display` (playback, screenshots) they use the display when there is one.
+QApplication* EnsureWindowApp(bool real_display = false);
+
+// Shows and activates a top-level widget, so it takes the keyboard focus.
+bool ActivateWindow(QWidget* window);
+
+// The events of a real double click: press, release, double click, release
+// (QTest's double click sends the double-click event alone).
+void DoubleClick(QWidget* widget, QPoint pos);
+
+// The player's operations as the window made them, in order.
+class FakePlayer : public QWidget, public ui::PreviewPlayer {
+ public:
+  explicit FakePlayer(QWidget* parent) : QWidget(parent) {}
+  QWidget* Widget() override { return this; }
+  void SetStartProperty(int seconds) override {
+    calls.push_back("start=" + std::to_string(seconds));
+  }
+  void SetFileName(const QString& path) override { calls.push_back("file=" + path.toStdString()); }
+  void Play() override { calls.push_back("play"); }
+  void Stop() override { calls.push_back("stop"); }
+  void Pause() override { calls.push_back("pause"); }
+  void Seek(double seconds) override { calls.push_back("seek=" + std::to_string(seconds)); }
+
+  std::vector<std::string> calls;
+};
+
+// Probes report the scripted numbers through the request's callback; encoding
+// writes an empty intermediate file.
+class ScriptedEncoder : public jobs::EncoderCall {
+ public:
+  struct Media {
+    double duration = 0;
+    int width = 640;
+    int height = 480;
+  };
+  int Encode(const jobs::EncodeRequest& request, std::string* error) override;
+
+  std::map<std::string, Media> media;
+  int encodes = 0;
+};
+
+class FakeBurner : public jobs::DiscBurner {
+ public:
+  int UsableRecorderCount() override { return recorders; }
+  int BurnFolder(const std::string& folder, int, const std::string&, long long*) override {
+    burned.push_back(folder);
+    return 0;
+  }
+  void CancelLiveRecorder() override {}
+
+  int recorders = 0;
+  std::vector<std::string> burned;
+};
+
+struct RecordedBox {
+  QString text;
+  QString caption;
+  ui::BoxButtons buttons;
+  QMessageBox::Icon icon;
+};
+
+// Answers every message box while it lives and keeps what was shown.
+class BoxRecorder {
+ public:
+  explicit BoxRecorder(QMessageBox::StandardButton answer = QMessageBox::Ok);
+  ~BoxRecorder();
+  BoxRecorder(const BoxRecorder&) = delete;
+  BoxRecorder& operator=(const BoxRecorder&) = delete;
+
+  std::vector<RecordedBox> boxes;
+  QMessageBox::StandardButton answer;
+};
+
+// Picks `folder` in every folder browser while it lives (nothing: cancelled).
+class FolderPickerStub {
+ public:
+  explicit FolderPickerStub(std::optional<QString> folder);
+  ~FolderPickerStub();
+  std::vector<QString> titles;
+  std::optional<QString> folder;
+};
+
+// A main window on fakes, with option.ini in a scratch folder.
+class WindowHarness {
+ public:
+  explicit WindowHarness(const std::string& name, int recorders = 1,
+                         const std::string& option_ini_text = "",
+                         jobs::MovieBuilderFactory make_builder = {});
+
+  struct Real {
+    bool player = false;   // the Qt Multimedia player instead of the recording fake
+    bool workers = false;  // the encoder library and the authoring engine
+  };
+  WindowHarness(const std::string& name, Real real);
+  ~WindowHarness();
+
+  ui::CMainDialog& dialog() { return *dialog_; }
+  FakePlayer& player() { return *player_; }
+  ui::CMoviePlayer& movie_player() { return *movie_player_; }
+  // Adds the files through the Add button; each gets the given duration.
+  void AddFiles(const std::vector<std::pair<std::string, double>>& files);
+  // Destroys the window (which saves the settings).
+  void Close();
+
+  std::string dir;
+  std::string option_ini;
+  ScriptedEncoder encoder;
+  FakeBurner burner;
+  std::vector<int> popup_commands;  // what the next popups answer, in order
+  std::vector<std::vector<std::pair<QString, int>>> popups_seen;
+  std::vector<std::string> help_calls;
+  std::vector<std::string> files_to_add;
+
+ private:
+  std::unique_ptr<ui::CMainDialog> dialog_;
+  void Build(int recorders, const std::string& option_ini_text,
+             jobs::MovieBuilderFactory make_builder, Real real);
+
+  FakePlayer* player_ = nullptr;
+  ui::CMoviePlayer* movie_player_ = nullptr;
+};
+
+// Reads a whole file ("" when missing).
+std::string ReadText(const std::string& path);
+void WriteText(const std::string& path, const std::string& text);
+
+}  // namespace vobrisk::test
