@@ -292,6 +292,121 @@ TEST_F(DiscImageTest, AuthoredMoviePlaysFromTheImage) {
   EXPECT_NE(mpv.out.find("Video --vid=1"), std::string::npos) << mpv.out;
 }
 
+// Many title sets: directories of several sectors in both file systems.
+TEST_F(DiscImageTest, DirectoriesSpanningSectorsStayReadable) {
+  std::vector<DvdFile> files = {{"VIDEO_TS.IFO", 2048}, {"VIDEO_TS.BUP", 2048}};
+  std::vector<std::string> order = {"VIDEO_TS.IFO", "VIDEO_TS.BUP"};
+  char name[32];
+  for (int n = 1; n <= 35; ++n) {  // 107 files: the tree holds 119
+    for (const char* kind : {"0.IFO", "1.VOB", "0.BUP"}) {
+      std::snprintf(name, sizeof name, "VTS_%02d_%s", n, kind);
+      files.push_back({name, 2048});
+      order.push_back(name);
+    }
+  }
+  const std::string folder = MakeVideoTsFolder(scratch_ + "/many", files);
+  const std::string image = scratch_ + "/many.iso";
+  ScriptedPrompts prompts;
+  ASSERT_EQ(WriteImage(folder, image, "", prompts), 0) << prompts.messages.at(0);
+  CheckImage(image, folder, order, "many", "MANY", scratch_);
+}
+
+int g_cancel_events = 0;
+BurnerReference* g_burner_to_cancel = nullptr;
+int CancelOnFirstProgress(int event, void*, long long*, long long*) {
+  if (event == kBurnEventWriting && g_cancel_events++ == 0) {
+    CancelPublishedBurner(*g_burner_to_cancel);
+  }
+  return 0;
+}
+
+// Cancel from the progress callback, as the progress dialog's button does while
+// the callback pumps: libburn stops and the burn ends silently.
+TEST_F(DiscImageTest, CancelFromTheProgressCallbackStopsTheWrite) {
+  const std::string folder =
+      MakeVideoTsFolder(scratch_ + "/long", {{"VIDEO_TS.IFO", 2048},
+                                             {"VIDEO_TS.BUP", 2048},
+                                             {"VTS_01_0.IFO", 2048},
+                                             {"VTS_01_1.VOB", 1073739776, true},
+                                             {"VTS_01_0.BUP", 2048}});
+  const std::string image = scratch_ + "/long.iso";
+  auto library = MakeLibburnLibrary();
+  CallReport report;
+  ASSERT_EQ(library->Start(report), 0);
+  BurnerReference burner;
+  ScriptedPrompts prompts;
+  BurnRequest request;
+  request.folder = folder;
+  request.recorder_address = ImageFileAddress(image);
+  request.progress = &CancelOnFirstProgress;
+  request.burner = &burner;
+  g_burner_to_cancel = &burner;
+  g_cancel_events = 0;
+  EXPECT_EQ(BurnDvdFolder(*library, prompts, request), kStatusUnset);
+  library->Stop();
+  EXPECT_GE(g_cancel_events, 1);
+  EXPECT_TRUE(prompts.messages.empty()) << prompts.messages[0];
+  EXPECT_EQ(burner.recorder, nullptr);
+  struct stat st {};
+  if (::stat(image.c_str(), &st) == 0) {
+    EXPECT_LT(st.st_size, 1073739776);
+  }
+}
+
+// A file that changes after the disc was laid out would break the addresses the
+// information files hold: the read fails and the write with it.
+TEST_F(DiscImageTest, FileChangedAfterLayoutFailsTheWrite) {
+  const std::string folder =
+      MakeVideoTsFolder(scratch_ + "/m", {{"VIDEO_TS.IFO", 4096}, {"VIDEO_TS.BUP", 4096}});
+  FakeBurnLibrary files;  // only its (real) tree and image calls
+  DiscTree tree;
+  std::string message;
+  ASSERT_EQ(BuildDiscTree(files, folder, tree, message), kTreeComplete);
+  ImageControlBlock block;
+  CallReport report;
+  VolumeIdentity identity;
+  identity.label = "m";
+  ASSERT_EQ(files.BurnLibrary::CreateImage(tree.directories[0], tree.directories[1],
+                                           tree.directories[2], block, report, identity),
+            0);
+  ASSERT_NE(block.image, nullptr);
+  EXPECT_EQ(block.values[0], block.image->TotalSectors());
+  const DiscImage::FileExtent& bup = block.image->Files()[1];
+  WriteFileOfSize(folder + "VIDEO_TS.BUP", 6144, 3);
+  std::vector<unsigned char> sector(2048);
+  EXPECT_EQ(block.image->Read(std::uint64_t{bup.sector} * 2048, sector.data(), sector.size()), -1);
+  EXPECT_NE(block.image->error().find("changed size"), std::string::npos) << block.image->error();
+  files.DestroyImage(tree.directories[0], block);
+  EXPECT_EQ(block.image, nullptr);
+}
+
+// The console command: the job, the burner and the session together.
+TEST_F(DiscImageTest, ConsoleBurnWritesTheImage) {
+  const std::string folder =
+      MakeVideoTsFolder(scratch_ + "/cli movie", {{"VIDEO_TS.IFO", 4096},
+                                                  {"VIDEO_TS.BUP", 4096},
+                                                  {"VTS_01_0.IFO", 4096},
+                                                  {"VTS_01_1.VOB", 2048 * 20},
+                                                  {"VTS_01_0.BUP", 4096}});
+  const std::string image = scratch_ + "/cli.iso";
+  const Output run = RunTool({std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli", "burn", "--image",
+                              image, "--label", "Console Disc", scratch_ + "/cli movie"},
+                             scratch_);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Mission accomplished! Total Time:"), std::string::npos) << run.err;
+  CheckImage(image, folder,
+             {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_1.VOB", "VTS_01_0.BUP"},
+             "Console Disc", "CONSOLE_DISC", scratch_);
+  // No DVD files there: the session's message, and a failing exit status.
+  const Output bad = RunTool({std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli", "burn", "--image",
+                              scratch_ + "/none.iso", scratch_},
+                             scratch_);
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("Could not find file " + scratch_ + "/VIDEO_TS/video_ts.ifo"),
+            std::string::npos)
+      << bad.err;
+}
+
 TEST(DiscLabelTest, EachFileSystemKeepsItsOwnRules) {
   EXPECT_EQ(IsoVolumeLabel("vobrisk"), "VOBRISK");
   EXPECT_EQ(IsoVolumeLabel("my film-2 (cut)"), "MY_FILM_2__CUT_");
