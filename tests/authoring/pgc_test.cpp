@@ -46,14 +46,9 @@ TEST(PgcTable, OneTitlePgcWithThreeCellsAndItsTables) {
   vob_set* vs = t.table->vobs;
   layout_cells(vs);
   t.table->pgcs[0]->sources[0]->ranges[1].pause = 3;  // a still after the second cell
-  int colours[16];
-  for (int& c : colours) {
-    c = 0x1000000;
-  }
+  int* colours = t.table->pgcs[0]->colour_map;        // the default map attach gave it
+  ASSERT_NE(colours, nullptr);
   colours[1] = 0x00EB8080;
-  t.table->pgcs[0]->colour_map = static_cast<int*>(std::malloc(sizeof colours));
-  std::copy(std::begin(colours), std::end(colours), t.table->pgcs[0]->colour_map);
-
   ifo_context ctx{nullptr, nullptr, t.table, 0};
   ASSERT_EQ(write_pgc_table(nullptr, &ctx, kTableTitles), 1);
   const uint8_t* b = pgc_table_bytes();

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 
 #include "tests/authoring/author_support.h"
@@ -222,6 +223,11 @@ struct MpvRun {
 
 MpvRun PlayWithMpv(const std::string& folder, double end, const std::string& start) {
   std::string out_path = folder + "/../mpv_out.txt";
+  // The status line is throttled; a script reports every position change.
+  std::string probe = folder + "/../posprobe.lua";
+  std::ofstream(probe) << "mp.observe_property('time-pos', 'number', function(_, v)\n"
+                          "  if v then print('POS ' .. v) end\n"
+                          "end)\n";
   std::vector<std::string> argv = {"mpv",
                                    "--no-config",
                                    "--dvd-device=" + folder,
@@ -231,8 +237,8 @@ MpvRun PlayWithMpv(const std::string& folder, double end, const std::string& sta
                                    "--untimed",
                                    "--ao-null-untimed",
                                    "--end=" + std::to_string(end),
-                                   "--term-status-msg=POS ${=time-pos}",
-                                   "--msg-level=all=warn,statusline=status"};
+                                   "--script=" + probe,
+                                   "--msg-level=all=warn,posprobe=info"};
   if (!start.empty()) {
     argv.push_back("--start=" + start);
   }
@@ -242,15 +248,9 @@ MpvRun PlayWithMpv(const std::string& folder, double end, const std::string& sta
   std::string text(bytes.begin(), bytes.end());
   std::string line;
   auto finish_line = [&] {
-    // The status line clears itself with ESC [K.
-    for (size_t k; (k = line.find("\x1b[K")) != std::string::npos;) {
-      line.erase(k, 3);
-    }
     size_t pos = line.find("POS ");
     if (pos != std::string::npos) {
-      if (line.compare(pos + 4, 1, "(") != 0) {
-        run.positions.push_back(std::atof(line.c_str() + pos + 4));
-      }
+      run.positions.push_back(std::atof(line.c_str() + pos + 4));
     } else if (!line.empty() && line.rfind("libdvd", 0) != 0 && line.rfind("**", 0) != 0 &&
                line.find("PTS discontinuity") == std::string::npos &&
                line.find("Cannot seek backward in linear streams") == std::string::npos) {
