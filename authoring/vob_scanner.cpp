@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "authoring/engine_log.h"
 #include "authoring/stream_parsers.h"
@@ -367,12 +368,9 @@ void repair_end_code(uint8_t* pack) {
   }
 }
 
-void vob_file_name(char* out, int size, const char* base_name, int file_number) {
-  if (file_number == -1) {
-    std::snprintf(out, size, "%s", base_name);
-  } else {
-    std::snprintf(out, size, "%s_%d.VOB", base_name, file_number);
-  }
+int vob_file_name(char* out, int size, const char* base_name, int file_number) {
+  if (file_number == -1) return std::snprintf(out, size, "%s", base_name);
+  return std::snprintf(out, size, "%s_%d.VOB", base_name, file_number);
 }
 
 int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
@@ -389,7 +387,7 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
   g_writer.fill = 0;
   g_writer.fd = -1;
   g_ahead = 0;
-  char name[1000];
+  char name[4096];  // PATH_MAX
 
   for (int f = 0; f < vs->vob_file_count; ++f) {
     vob_file* file = vs->files[f];
@@ -431,7 +429,13 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
         move_time_stamps(pack, ticks_sub(0, state.clock_offset));
       }
       if (file_sector == -1) {
-        vob_file_name(name, sizeof name, base_name, file_number);
+        if (vob_file_name(name, sizeof name, base_name, file_number) >=
+            static_cast<int>(sizeof name)) {
+          // Never write to a shortened name.
+          std::string full = base_name;
+          if (file_number != -1) full += "_" + std::to_string(file_number) + ".VOB";
+          log_fatal("Error opening %s: %s\n", full.c_str(), std::strerror(ENAMETOOLONG));
+        }
         open_output(name);
         file_sector = 0;
       }

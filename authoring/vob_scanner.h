@@ -19,8 +19,9 @@ constexpr int32_t kMaxFileSectors = 0x7FFF0;
 int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind);
 
 // VOB file name for a file number, as the scanner and the fix pass use it.
-// Writes at most `size` bytes into `out`.
-void vob_file_name(char* out, int size, const char* base_name, int file_number);
+// Writes at most `size` bytes into `out`; returns the length of the whole name
+// (like snprintf), so a result >= size means it did not fit.
+int vob_file_name(char* out, int size, const char* base_name, int file_number);
 
 // Clock fields (ISO/IEC 13818-1 layouts) of 5 bytes; the clock's bit 32 is dropped
 // on reading and written as 0.

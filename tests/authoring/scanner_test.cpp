@@ -211,6 +211,10 @@ TEST_F(Scanner, OpenErrorsAreFatal) {
   std::string base = Path("no-folder/VTS_01");
   EXPECT_EXIT(scan_vob_set(base.c_str(), space.vs, kDomainVts), testing::ExitedWithCode(1),
               Literal("ERR:  Error opening " + base + "_1.VOB: No such file or directory\n"));
+  // A name too long for a path is refused whole, never written shortened.
+  std::string long_base = Path(std::string(5000, 'v'));
+  EXPECT_EXIT(scan_vob_set(long_base.c_str(), space.vs, kDomainVts), testing::ExitedWithCode(1),
+              Literal("ERR:  Error opening " + long_base + "_1.VOB: File name too long\n"));
 }
 
 TEST_F(Scanner, VobFileNamesByDomainKind) {
