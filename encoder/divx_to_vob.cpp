@@ -2,10 +2,12 @@
 #include <cstdio>
 #include <string>
 
+#include "encoder/media.h"
 #include "encoder/options.h"
 #include "encoder/probe.h"
 
 extern "C" __attribute__((visibility("default"))) int divx_to_vob(int count, char** vector) {
+  quillonavs::LogScope log;
   quillonavs::EncodeOptions options;
   std::string error;
   if (!quillonavs::ParseVector(count, vector, &options, &error)) {

@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -30,34 +31,11 @@ namespace quillonavs {
 namespace {
 
 constexpr int kMuxRate = 10080000;  // bits per second of 2048-byte packs
-
-std::atomic<int> g_underflows{0};
-std::atomic<int> g_logged_lines{0};
-
-void LogToStderr(void* avcl, int level, const char* fmt, va_list args) {
-  if (level > AV_LOG_ERROR) return;
-  char line[1024];
-  int prefix = 1;
-  av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &prefix);
-  if (std::strstr(line, "buffer underflow")) g_underflows++;
-  // Damaged files can make a decoder complain on every frame.
-  if (g_logged_lines++ < 20) std::fprintf(stderr, "quillonavs: %s", line);
-}
-
-// Installs our log line writer for the duration of one call.
-struct LogScope {
-  LogScope() {
-    g_underflows = 0;
-    g_logged_lines = 0;
-    av_log_set_callback(LogToStderr);
-  }
-  ~LogScope() { av_log_set_callback(av_log_default_callback); }
-};
-
 struct SourceFrame {
   FramePtr frame;
   int64_t index = 0;     // output frame number
   int64_t sequence = 0;  // which decoded frame; repeats mean a duplicated frame
+  bool warm_up = false;  // encoded only to teach a lane's rate control; dropped
 };
 
 struct MuxItem {
@@ -100,8 +78,8 @@ class Encoder {
   // Sends the held frame for every output frame whose middle is before t.
   bool EmitUpTo(double t);
   void LaneLoop(int lane);
-  CodecPtr NewVideoEncoder(int threads);
-  bool WriteVideo(PacketPtr packet);
+  CodecPtr NewVideoEncoder(int threads, int buffer_share);
+  bool WriteVideo(PacketPtr packet, int64_t segment);
   void PatchGopTimeCode(AVPacket* packet, int64_t frame);
   void AudioLoop();
   bool DecodedAudio(AVFrame* frame);
@@ -130,6 +108,7 @@ class Encoder {
     std::unique_ptr<SwsContext, SwsFree> sws;
     int sws_w = 0, sws_h = 0, sws_format = -1;
     PictureRect rect;
+    int warm_up_left = 0;  // packets of the warm-up still to drop
   };
   std::vector<Lane> lanes_;
   int segment_frames_ = 15;
@@ -221,7 +200,7 @@ bool Encoder::OpenSource() {
   return true;
 }
 
-CodecPtr Encoder::NewVideoEncoder(int threads) {
+CodecPtr Encoder::NewVideoEncoder(int threads, int buffer_share) {
   const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
   if (!vcodec) return nullptr;
   CodecPtr codec(avcodec_alloc_context3(vcodec));
@@ -236,7 +215,7 @@ CodecPtr Encoder::NewVideoEncoder(int threads) {
             static_cast<int64_t>(o_.aspect_den) * frame_w_, 1 << 30);
   v->bit_rate = static_cast<int64_t>(o_.video_kbps) * 1000;
   v->rc_max_rate = static_cast<int64_t>(o_.video_max_kbps) * 1000;
-  v->rc_buffer_size = o_.video_buffer_kbit * 1000;
+  v->rc_buffer_size = o_.video_buffer_kbit * 1000 / buffer_share;
   // The lanes force an I picture at every group start; the encoder's own
   // count must never cut a group short.
   v->gop_size = 2 * o_.keyint;
@@ -268,16 +247,21 @@ bool Encoder::OpenEncoders() {
   }
   // Each lane encodes whole groups of pictures; a few slice threads each.
   int cores = CoreCount();
-  int lane_count = std::clamp(cores / 2, 1, 8);
+  // In any stretch of the merged stream each lane can run ahead of the peak
+  // rate by at most its own buffer, so the lanes share the decoder's buffer:
+  // then the merged stream keeps to the peak rate as one encoder would.
+  int lane_count = std::clamp(cores / 4, 1, 4);
+  if (getenv("QV_LANES")) lane_count = atoi(getenv("QV_LANES"));
   int threads = std::max(1, cores / lane_count);
   segment_frames_ = o_.keyint;
-  venc_ = NewVideoEncoder(1);
+  venc_ = NewVideoEncoder(1, 1);
   if (!venc_) return false;
   for (int i = 0; i < lane_count; ++i) {
     Lane lane;
-    lane.codec = NewVideoEncoder(threads);
+    lane.codec = NewVideoEncoder(threads, lane_count);
     if (!lane.codec) return false;
-    lane.frames = std::make_unique<BoundedQueue<SourceFrame>>(segment_frames_ + 4);
+    lane.frames = std::make_unique<BoundedQueue<SourceFrame>>(2 * segment_frames_ + 4);
+    lane.warm_up_left = i > 0 ? segment_frames_ : 0;
     lane.packets = std::make_unique<BoundedQueue<PacketPtr>>(1 << 20);
     lanes_.push_back(std::move(lane));
   }
@@ -388,6 +372,16 @@ bool Encoder::EmitUpTo(double t) {
     if (!lanes_[lane].frames->Push(
             {FramePtr(av_frame_clone(held_.get())), index, held_sequence_})) {
       return false;
+    }
+    // A lane starting cold overspends; the others first encode the opening
+    // group too and throw it away.
+    if (index < segment_frames_) {
+      for (size_t other = 1; other < lanes_.size(); ++other) {
+        if (!lanes_[other].frames->Push(
+                {FramePtr(av_frame_clone(held_.get())), index, held_sequence_, true})) {
+          return false;
+        }
+      }
     }
     frames_emitted_ = next_output_;
   }
@@ -518,7 +512,12 @@ void Encoder::LaneLoop(int index) {
       }
     }
     FramePtr out(av_frame_clone(last.get()));
-    out->pts = item.index;
+    // The rate control budgets by time stamps, so each lane counts its own
+    // pictures as one unbroken run.
+    int64_t segment = item.index / segment_frames_;
+    out->pts = item.warm_up ? item.index
+                            : segment / static_cast<int64_t>(lanes_.size()) * segment_frames_ +
+                                  item.index % segment_frames_ + (index > 0 ? segment_frames_ : 0);
     // Every group starts where a lane's turn starts; with closed groups the
     // picture before a forced I is never a B, so no group reaches another lane.
     out->pict_type = item.index % segment_frames_ == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
@@ -560,7 +559,11 @@ void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
   }
 }
 
-bool Encoder::WriteVideo(PacketPtr packet) {
+bool Encoder::WriteVideo(PacketPtr packet, int64_t segment) {
+  if (packet->pts != AV_NOPTS_VALUE) {
+    // Back from the lane's count to the stream's.
+    packet->pts = segment * segment_frames_ + packet->pts % segment_frames_;
+  }
   // Merged in coding order, one picture per packet: the decoding time of the
   // m-th packet is m - 1 frames (the stream has B pictures one frame deep).
   int64_t m = video_packets_written_++;
@@ -753,17 +756,25 @@ int Encoder::Run() {
   bool audio_done = false;
   int64_t segment = 0;
   int segment_count = 0;
-  while (!video_done || !audio_done) {
-    // Audio packets as they come; the interleaver orders them with the video.
+  std::deque<PacketPtr> pending_audio;
+  while (!video_done || !audio_done || !pending_audio.empty()) {
     MuxItem item;
     while (!audio_done) {
       auto wait = mux_.PopFor(&item, std::chrono::milliseconds(0));
       if (wait == BoundedQueue<MuxItem>::Wait::kEnd) audio_done = true;
       if (wait != BoundedQueue<MuxItem>::Wait::kItem) break;
-      AVStream* st = output_->streams[1];
-      av_packet_rescale_ts(item.packet.get(), aenc_->time_base, st->time_base);
-      item.packet->stream_index = 1;
-      if (av_interleaved_write_frame(output_.get(), item.packet.get()) < 0) write_failed = true;
+      pending_audio.push_back(std::move(item.packet));
+    }
+    // Sound at most a second ahead of the picture: a stop leaves no long tail
+    // of sound, and the interleaver holds little.
+    while (
+        !pending_audio.empty() &&
+        (video_done || pending_audio.front()->pts * av_q2d(aenc_->time_base) <= position + 1.0)) {
+      AVPacket* packet = pending_audio.front().get();
+      av_packet_rescale_ts(packet, aenc_->time_base, output_->streams[1]->time_base);
+      packet->stream_index = 1;
+      if (av_interleaved_write_frame(output_.get(), packet) < 0) write_failed = true;
+      pending_audio.pop_front();
     }
     // Video packets of the current group from the lane that encodes it.
     if (!video_done) {
@@ -771,8 +782,10 @@ int Encoder::Run() {
       PacketPtr packet;
       auto wait = lane.packets->PopFor(&packet, std::chrono::milliseconds(audio_done ? 50 : 2));
       if (wait == BoundedQueue<PacketPtr>::Wait::kEnd) video_done = true;
-      if (wait == BoundedQueue<PacketPtr>::Wait::kItem) {
-        if (!WriteVideo(std::move(packet))) write_failed = true;
+      if (wait == BoundedQueue<PacketPtr>::Wait::kItem && lane.warm_up_left > 0) {
+        lane.warm_up_left--;
+      } else if (wait == BoundedQueue<PacketPtr>::Wait::kItem) {
+        if (!WriteVideo(std::move(packet), segment)) write_failed = true;
         position = std::max(position, video_packets_written_ * frame_seconds);
         if (++segment_count == segment_frames_) {
           segment_count = 0;
@@ -816,14 +829,22 @@ int Encoder::Run() {
                  o_.source.c_str());
     return 1;
   }
-  if (read_error_ != 0 || decode_errors_ > 0) {
+  const AVStream* vst = input_->streams[video_index_];
+  double declared = vst->duration > 0 ? vst->duration * av_q2d(vst->time_base)
+                                      : input_->duration / static_cast<double>(AV_TIME_BASE);
+  if (o_.end_seconds >= 0) declared = std::min(declared, o_.end_seconds);
+  if (declared > 0 && position + frame_seconds + 1.0 < declared) {
+    std::fprintf(stderr, "quillonavs: %s ends at %.1f s of the %.1f s its header gives\n",
+                 o_.source.c_str(), position, declared);
+  }
+  if (read_error_ != 0 || decode_errors_ > 0 || LogScope::Errors() > 0) {
     std::fprintf(stderr, "quillonavs: %s is damaged (%s, %d undecodable packets); wrote %.1f s\n",
                  o_.source.c_str(), read_error_ ? AvError(read_error_).c_str() : "read to its end",
                  decode_errors_.load(), position);
   }
-  if (g_underflows > 0) {
+  if (LogScope::Underflows() > 0) {
     std::fprintf(stderr, "quillonavs: the multiplexer reported %d buffer underflows\n",
-                 g_underflows.load());
+                 LogScope::Underflows());
   }
   return 0;
 }
@@ -831,7 +852,6 @@ int Encoder::Run() {
 }  // namespace
 
 int Encode(const EncodeOptions& options) {
-  LogScope log;
   Encoder encoder(options);
   return encoder.Run();
 }

@@ -3,15 +3,45 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 }
 
 namespace quillonavs {
+namespace {
+
+std::atomic<int> g_underflows{0};
+std::atomic<int> g_logged_lines{0};
+std::atomic<int> g_errors{0};
+
+void LogToStderr(void* avcl, int level, const char* fmt, va_list args) {
+  if (level > AV_LOG_ERROR) return;
+  char line[1024];
+  int prefix = 1;
+  av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &prefix);
+  if (std::strstr(line, "buffer underflow")) {
+    g_underflows++;
+  } else {
+    g_errors++;
+  }
+  // Damaged files can make a decoder complain on every frame.
+  if (g_logged_lines++ < 20) std::fprintf(stderr, "quillonavs: %s", line);
+}
+
+const char kSingleFileFormats[] =
+    "avi,matroska,webm,mov,mp4,m4a,3gp,mpeg,mpegts,mpegvideo,m4v,flv,asf,ogg,nut,rm,mp3,wav,ac3,"
+    "h264,hevc,dv,yuv4mpegpipe";
+
+}  // namespace
 
 std::string FileUrl(const std::string& path) {
   if (!path.empty() && path[0] != '/') return "file:./" + path;
@@ -33,6 +63,9 @@ InputPtr OpenInput(const std::string& path, bool read_stream_info, std::string* 
   AVDictionary* opts = nullptr;
   // A crafted file must not make a demuxer open other files or the network.
   av_dict_set(&opts, "protocol_whitelist", "file", 0);
+  // Single-file containers only: playlists and concatenation lists would make
+  // the demuxer open whatever files they name.
+  av_dict_set(&opts, "format_whitelist", kSingleFileFormats, 0);
   int rc = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, &opts);
   av_dict_free(&opts);
   if (rc < 0) {
@@ -97,6 +130,19 @@ PictureRect PlacePicture(const EncodeOptions& o, int source_width, int source_he
   rect.y = ((frame_h - rect.height) / 2) & ~1;
   return rect;
 }
+
+LogScope::LogScope() {
+  g_underflows = 0;
+  g_logged_lines = 0;
+  g_errors = 0;
+  av_log_set_callback(LogToStderr);
+}
+
+// The default writer again: the library may be unloaded after the call.
+LogScope::~LogScope() { av_log_set_callback(av_log_default_callback); }
+
+int LogScope::Underflows() { return g_underflows; }
+int LogScope::Errors() { return g_errors; }
 
 int CoreCount() {
   long n = sysconf(_SC_NPROCESSORS_ONLN);

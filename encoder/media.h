@@ -48,6 +48,16 @@ struct PictureRect {
 PictureRect PlacePicture(const EncodeOptions& options, int source_width, int source_height,
                          AVRational source_sar);
 
+// Sends FFmpeg's error lines to stderr (prefixed, at most 20 per call) and
+// counts the multiplexer's buffer underflows, for the duration of one call.
+class LogScope {
+ public:
+  LogScope();
+  ~LogScope();
+  static int Underflows();
+  static int Errors();  // other error lines, e.g. of a decoder on damaged data
+};
+
 // Number of processor cores to use.
 int CoreCount();
 

@@ -21,8 +21,14 @@ int ProbeCallback(int kind, double value) {
   return 0;
 }
 
+int g_shown = -1;
+
 int ProgressCallback(int kind, double value) {
-  if (kind == 1) std::fprintf(stderr, "\rencoding: %.1f of %.1f s", value, g_duration);
+  // One line, rewritten once per second of material.
+  if (kind == 1 && static_cast<int>(value) != g_shown) {
+    g_shown = static_cast<int>(value);
+    std::fprintf(stderr, "\rencoding: %d of %.0f s", g_shown, g_duration);
+  }
   return 0;
 }
 

@@ -1,0 +1,259 @@
+// Encoding through the real library, checked with ffprobe/ffmpeg as readers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "jobs/encode_file.h"
+#include "tests/encoder/encoder_support.h"
+#include "tests/support/media_fixtures.h"
+
+namespace vobrisk::test {
+namespace {
+namespace fs = std::filesystem;
+
+// Key-frame positions of the video, in decoding order.
+std::vector<int> KeyFrameGaps(const std::string& path) {
+  std::string out = CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
+                                    "-show_entries", "packet=flags", "-of", "csv=p=0", path});
+  std::vector<int> gaps;
+  int since = -1;
+  std::istringstream lines(out);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.empty()) continue;
+    if (line[0] == 'K') {
+      if (since >= 0) gaps.push_back(since);
+      since = 0;
+    }
+    if (since >= 0) since++;
+  }
+  return gaps;
+}
+
+// Checks the pack structure: every 2048 bytes a pack header, and a navigation
+// pack (system header + PCI/DSI private stream 2) opening every VOBU.
+void ExpectDvdPacks(const std::string& path, size_t* nav_packs) {
+  std::ifstream in(path, std::ios::binary);
+  std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(data.size(), 0u);
+  ASSERT_EQ(data.size() % 2048, 0u);
+  *nav_packs = 0;
+  for (size_t at = 0; at + 2048 <= data.size(); at += 2048) {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data.data() + at);
+    ASSERT_TRUE(p[0] == 0 && p[1] == 0 && p[2] == 1 && p[3] == 0xBA) << "pack at " << at;
+    // 14-byte pack header, then the system header (0xBB) of a navigation pack.
+    if (p[14] == 0 && p[15] == 0 && p[16] == 1 && p[17] == 0xBB) (*nav_packs)++;
+  }
+}
+
+struct AttributeCase {
+  const char* source;
+  int tv_mode, aspect_ratio;
+  int channels;
+};
+
+TEST(Encode, StreamsHaveTheDvdAttributes) {
+  const AttributeCase cases[] = {
+      {"xvid_mp3_cbr", 0, 1, 2}, {"divx5_mp3_vbr", 1, 0, 2}, {"ac3_51_sar", 0, 0, 6},
+      {"pcm_odd", 1, 1, 2},      {"no_audio", 0, 0, 2},
+  };
+  std::string dir = ScratchDir("encode_attributes");
+  for (const AttributeCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    std::string out = dir + "/" + c.source + ".vob";
+    EncodeRun run = EncodeWithJobRules(Source(c.source), out, {c.tv_mode, c.aspect_ratio});
+    ASSERT_EQ(run.result, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("underflow"), std::string::npos) << run.errors;
+
+    auto video = StreamInfo(out, "v:0");
+    EXPECT_EQ(video["codec_name"], "mpeg2video");
+    EXPECT_EQ(video["width"], "720");
+    EXPECT_EQ(video["height"], c.tv_mode == 1 ? "480" : "576");
+    EXPECT_EQ(video["display_aspect_ratio"], c.aspect_ratio == 1 ? "16:9" : "4:3");
+    EXPECT_EQ(video["r_frame_rate"], c.tv_mode == 1 ? "30000/1001" : "25/1");
+    auto audio = StreamInfo(out, "a:0");
+    EXPECT_EQ(audio["codec_name"], "ac3");
+    EXPECT_EQ(audio["sample_rate"], "48000");
+    EXPECT_EQ(audio["channels"], std::to_string(c.channels));
+    // Frames repeated or dropped for the new rate keep the running time.
+    EXPECT_NEAR(FormatDuration(out), 3.0, 0.15);
+
+    int keyint = c.tv_mode == 1 ? 18 : 15;
+    std::vector<int> gaps = KeyFrameGaps(out);
+    ASSERT_FALSE(gaps.empty());
+    EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()), keyint);
+    size_t nav_packs = 0;
+    ExpectDvdPacks(out, &nav_packs);
+    EXPECT_GE(nav_packs, gaps.size());
+
+    // Progress: never backwards, never a gap over half a second, up to the end.
+    ASSERT_FALSE(run.progress.empty());
+    EXPECT_EQ(run.other_kinds, 0);
+    EXPECT_LE(run.progress.front(), 0.5);
+    for (size_t i = 1; i < run.progress.size(); ++i) {
+      EXPECT_GE(run.progress[i], run.progress[i - 1]);
+      EXPECT_LE(run.progress[i] - run.progress[i - 1], 0.5);
+    }
+    EXPECT_NEAR(run.progress.back(), 3.0, 0.2);
+  }
+}
+
+TEST(Encode, SourceWithoutAudioGetsSilence) {
+  std::string out = ScratchDir("encode_silence") + "/silent.vob";
+  ASSERT_EQ(EncodeWithJobRules(Source("no_audio"), out, {}).result, 0);
+  EXPECT_TRUE(BeepTimes(out).empty());
+  std::string raw = CaptureProgram({"ffmpeg", "-v", "error", "-i", out, "-map", "0:a:0", "-f",
+                                    "s16le", "-acodec", "pcm_s16le", "-"});
+  // Two channels of 48000 Hz for the three seconds of picture.
+  EXPECT_NEAR(raw.size() / 4.0 / 48000, 3.0, 0.1);
+}
+
+struct ShapeCase {
+  const char* source;
+  int tv_mode, aspect_ratio;
+  int width, height;  // expected bright area
+};
+
+TEST(Encode, PictureKeepsItsShape) {
+  const ShapeCase cases[] = {
+      {"white_640x272", 0, 1, 720, 436},          // 2.35:1 on 16:9: letterbox
+      {"white_640x480", 0, 0, 720, 576},          // 4:3 on 4:3: fills
+      {"white_640x480", 0, 1, 540, 576},          // 4:3 on 16:9: pillarbox
+      {"white_640x360", 0, 0, 720, 432},          // 16:9 on 4:3: letterbox
+      {"white_640x360", 1, 0, 720, 360},          // the same in NTSC
+      {"white_720x480_sar4033", 0, 1, 720, 564},  // sample aspect wider than the frame
+  };
+  std::string dir = ScratchDir("encode_shape");
+  int n = 0;
+  for (const ShapeCase& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.source << " tv " << c.tv_mode << " aspect " << c.aspect_ratio);
+    std::string out = dir + "/" + std::to_string(n++) + ".vob";
+    ASSERT_EQ(EncodeWithJobRules(Source(c.source), out, {c.tv_mode, c.aspect_ratio}).result, 0);
+    ActiveArea area = MeasureActiveArea(out, 1.0);
+    EXPECT_EQ(area.frame_width, 720);
+    EXPECT_EQ(area.frame_height, c.tv_mode == 1 ? 480 : 576);
+    EXPECT_NEAR(area.width, c.width, 4);
+    EXPECT_NEAR(area.height, c.height, 4);
+  }
+}
+
+TEST(Encode, StopsWhenTheCallbackSaysSo) {
+  std::string out = ScratchDir("encode_stop") + "/stopped.vob";
+  EncodeSetup setup;
+  setup.stop_at = 1.0;
+  EncodeRun run = EncodeWithJobRules(Source("mono_long"), out, setup);
+  EXPECT_NE(run.result, 0);
+  EXPECT_EQ(run.calls_after_stop, 0);
+  ASSERT_FALSE(run.progress.empty());
+  EXPECT_GE(run.progress.back(), 1.0);
+  // The output is closed and readable, and far shorter than the 20 s source.
+  ASSERT_TRUE(fs::exists(out));
+  double duration = FormatDuration(out);
+  EXPECT_GT(duration, 0.5);
+  EXPECT_LT(duration, 10.0);
+  EXPECT_EQ(StreamInfo(out, "v:0")["codec_name"], "mpeg2video");
+}
+
+TEST(Encode, RatesStayWithinTheDiscAndTheMultiplex) {
+  // Noise: the encoder spends all it may. At the peak (short list) the
+  // multiplexer must not underflow; fitted to a full disc the stream must fit.
+  std::string dir = ScratchDir("encode_rates");
+  const double single_layer_bits = 2294921.0 * 2048 * 8;
+  for (double total : {0.0, 9720.0, 20000.0}) {
+    SCOPED_TRACE(total);
+    std::string out = dir + "/noisy" + std::to_string(static_cast<int>(total)) + ".vob";
+    EncodeSetup setup;
+    setup.total_seconds = total;
+    EncodeRun run = EncodeWithJobRules(Source("noisy"), out, setup);
+    ASSERT_EQ(run.result, 0) << run.errors;
+    EXPECT_EQ(run.errors.find("underflow"), std::string::npos) << run.errors;
+    double bits_per_second = fs::file_size(out) * 8.0 / FormatDuration(out);
+    EXPECT_LE(bits_per_second, 10080000);
+    if (total == 9720.0) {
+      EXPECT_LE(bits_per_second, single_layer_bits / 9720);
+    } else if (total == 20000.0) {
+      EXPECT_LE(bits_per_second, 4150390.0 * 2048 * 8 / 20000);
+    }
+  }
+}
+
+TEST(Encode, BrokenInputsFailCleanly) {
+  std::string dir = ScratchDir("encode_broken");
+  for (const char* kind : {"missing", "zero_bytes", "text"}) {
+    SCOPED_TRACE(kind);
+    std::string out = dir + "/" + kind + ".vob";
+    EncodeRun run = EncodeWithJobRules(Source(kind), out, {});
+    EXPECT_NE(run.result, 0);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_NE(run.errors.find("cannot read"), std::string::npos) << run.errors;
+    EXPECT_TRUE(run.progress.empty());
+  }
+  // Half a file: what can be decoded is written, and the shortfall is said.
+  std::string out = dir + "/cut.vob";
+  EncodeRun run = EncodeWithJobRules(Source("cut_half"), out, {});
+  EXPECT_EQ(run.result, 0) << run.errors;
+  double duration = FormatDuration(out);
+  EXPECT_GT(duration, 5.0);
+  EXPECT_LT(duration, 15.0);
+  EXPECT_NE(run.errors.find("is damaged"), std::string::npos) << run.errors;
+}
+
+// The vector a job sends, with some texts replaced.
+std::vector<std::string> JobVector(const std::string& source, const std::string& output) {
+  jobs::EncodeRequest r;
+  r.source = source;
+  r.output = output;
+  return jobs::BuildEncoderVector(r);
+}
+
+TEST(Encode, EndPositionEndsTheOutput) {
+  std::string out = ScratchDir("encode_endpos") + "/two.vob";
+  std::vector<std::string> v = JobVector(Source("mono_long"), out);
+  v[21] = "0:0:2.5";
+  std::string errors;
+  ASSERT_EQ(CallLibrary(v, &errors), 0) << errors;
+  EXPECT_NEAR(FormatDuration(out), 2.5, 0.15);
+}
+
+TEST(Encode, UnknownOptionsAreRefusedBeforeWriting) {
+  std::string dir = ScratchDir("encode_options");
+  struct Case {
+    size_t index;
+    const char* text;
+    const char* named;
+  };
+  for (const Case& c : {Case{12, "-vfx", "-vfx"}, Case{13, "scale=720:576,crop=1:2", "crop"},
+                        Case{23, "aspect=4/3:vcodec=mpeg2video:turbo=1", "turbo"},
+                        Case{7, "x264", "x264"}, Case{24, "2", "probe"}}) {
+    SCOPED_TRACE(c.text);
+    std::string out = dir + "/out.vob";
+    std::vector<std::string> v = JobVector(Source("xvid_mp3_cbr"), out);
+    v[c.index] = c.text;
+    std::string errors;
+    EXPECT_NE(CallLibrary(v, &errors), 0);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
+  }
+  std::string errors;
+  EXPECT_NE(CallLibrary({"quillonavs"}, &errors), 0);
+  EXPECT_FALSE(errors.empty());
+}
+
+TEST(Encode, PathsStartingWithDashAreFiles) {
+  std::string dir = ScratchDir("encode_dash");
+  fs::copy_file(Source("xvid_mp3_cbr"), dir + "/-in.avi");
+  fs::path old = fs::current_path();
+  fs::current_path(dir);
+  EncodeRun run = EncodeWithJobRules("-in.avi", "-out.vob", {});
+  fs::current_path(old);
+  EXPECT_EQ(run.result, 0) << run.errors;
+  EXPECT_TRUE(fs::exists(dir + "/-out.vob"));
+}
+
+}  // namespace
+}  // namespace vobrisk::test

@@ -1,0 +1,64 @@
+// Sources, encoder calls and measurements shared by the encoder tests.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vobrisk::test {
+
+// Generated AVI sources (cached fixtures). Names: see encoder_support.cpp.
+std::string Source(const std::string& kind);
+
+// What one probe reported.
+struct ProbeReport {
+  double duration = 0;
+  int width = 0;
+  int height = 0;
+  std::vector<int> kinds;  // in the order reported
+};
+ProbeReport ProbeFile(const std::string& path);
+
+// One encode the way a job does it (probe, paddings, fitted bitrate).
+struct EncodeRun {
+  int result = 0;                // the library's result
+  std::vector<double> progress;  // kind-1 values
+  int other_kinds = 0;           // reports of any other kind
+  int calls_after_stop = 0;
+  std::string errors;  // what the library wrote on standard error
+};
+struct EncodeSetup {
+  int tv_mode = 0;
+  int aspect_ratio = 0;
+  double total_seconds = 0;  // 0: the file's own duration
+  double stop_at = -1;       // >= 0: the callback answers -1 from this position on
+};
+EncodeRun EncodeWithJobRules(const std::string& source, const std::string& output,
+                             const EncodeSetup& setup);
+
+// Calls divx_to_vob of the built library with a vector of our own; *errors
+// gets what it wrote on standard error.
+int CallLibrary(const std::vector<std::string>& vector, std::string* errors);
+
+// Runs a program and returns its standard error (stdout is dropped).
+std::string StderrOf(const std::vector<std::string>& argv, int* status);
+
+// ffprobe key=value pairs of the given entries, for stream `select` ("v:0", "a:0").
+std::map<std::string, std::string> StreamInfo(const std::string& path, const std::string& select);
+double FormatDuration(const std::string& path);
+
+// Bright area of one decoded frame at `seconds`: width and height of the
+// columns and rows whose mean luma is above the midpoint.
+struct ActiveArea {
+  int width = 0;
+  int height = 0;
+  int frame_width = 0;
+  int frame_height = 0;
+};
+ActiveArea MeasureActiveArea(const std::string& path, double seconds);
+
+// Onset times (seconds) of the white flashes and of the beeps in a file.
+std::vector<double> FlashTimes(const std::string& path);
+std::vector<double> BeepTimes(const std::string& path);
+
+}  // namespace vobrisk::test
