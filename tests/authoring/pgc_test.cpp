@@ -97,6 +97,27 @@ TEST(PgcTable, OneTitlePgcWithThreeCellsAndItsTables) {
   EXPECT_EQ(static_cast<int>(16 + positions + 12), length);
 }
 
+TEST(PgcTable, TheLastOf255CellsPointsAtTheLastVobu) {
+  SyntheticSource s{"many.vob", 255, 90000, 2};
+  s.ranges.clear();
+  for (int k = 0; k < 254; ++k) {
+    s.ranges.push_back({static_cast<double>(k), k + 1.0});
+  }
+  s.ranges.push_back({254, -1});
+  Titles t(MakeTitleTable({s}));
+  layout_cells(t.table->vobs);
+  ifo_context ctx{nullptr, nullptr, t.table, 0};
+  write_pgc_table(nullptr, &ctx, kTableTitles);
+  const uint8_t* p = pgc_table_bytes() + 16;
+  EXPECT_EQ(p[3], 255);
+  const uint8_t* last = p + Be16(p + 0xE8) + 24 * 254;
+  EXPECT_EQ(Be32(last + 4), 0x00000140u);  // one second
+  EXPECT_EQ(Be32(last + 8), 508u);
+  EXPECT_EQ(Be32(last + 16), 508u);
+  EXPECT_EQ(Be32(last + 20), 509u);
+  EXPECT_EQ(Be32(p + 4), 0x00041540u);  // 255 s = 00:04:15
+}
+
 TEST(PgcTable, APgcWithoutCommandsOrSourcesEndsAfterItsCommandTable) {
   pgc_table* table = create_pgc_table(kDomainVts);
   add_pgc(table, create_pgc());
