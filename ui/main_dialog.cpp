@@ -785,15 +785,23 @@ void CMainDialog::SetMeter(const std::string& text, int position) {
   meter_->setValue(std::min(std::max(position, meter_->minimum()), meter_->maximum()));
 }
 
+QString ImportFilesFilter() {
+  return QStringLiteral(
+      "*.AVI,*.DivX,*.Div,*.Xvid (*.[aA][vV][iI] *.[dD][iI][vV][xX] *.[dD][iI][vV] "
+      "*.[xX][vV][iI][dD])");
+}
+
 std::vector<std::string> CMainDialog::AskFilesToAdd() {
   if (options_.open_files) return options_.open_files(this);
-  // Extensions match without regard to case.
-  const QStringList files = QFileDialog::getOpenFileNames(
-      nullptr, QStringLiteral("Import divx files"), QString(),
-      QStringLiteral("*.AVI,*.DivX,*.Div,*.Xvid (*.[aA][vV][iI] *.[dD][iI][vV][xX] "
-                     "*.[dD][iI][vV] *.[xX][vV][iI][dD])"));
+  QFileDialog dialog(nullptr, QStringLiteral("Import divx files"));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // One entry; the patterns match the extensions without regard to case.
+  dialog.setNameFilter(ImportFilesFilter());
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   std::vector<std::string> paths;
-  for (const QString& f : files) paths.push_back(f.toStdString());
+  if (dialog.exec() != QDialog::Accepted) return paths;
+  for (const QString& f : dialog.selectedFiles()) paths.push_back(f.toStdString());
   return paths;
 }
 

@@ -63,6 +63,10 @@ using PopupMenuDriver = std::function<int(QMenu& menu, const QPoint& global)>;
 // Picks the files of "Import divx files"; empty when cancelled.
 using OpenFilesPicker = std::function<std::vector<std::string>(QWidget* parent)>;
 
+// The one entry of "Import divx files": the description, then patterns that
+// match the extensions without regard to case.
+QString ImportFilesFilter();
+
 struct MainDialogOptions {
   std::optional<jobs::SettingsFiles> settings_files;  // default DefaultSettingsFiles()
   PlayerFactory make_player;                          // default MakeMoviePlayer

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -311,6 +312,28 @@ TEST(MainWindow, HelpPopupAndWindowMenuCommandsReachTheHelpActions) {
   h.dialog().OnSysCommand(0x0013);  // the low four bits are masked off
   EXPECT_EQ(h.help_calls, (std::vector<std::string>{"contents", "about 1.00", "home page", "tip",
                                                     "about 1.00", "about 1.00"}));
+}
+
+TEST(MainWindow, ImportFilterMatchesTheExtensionsWithoutRegardToCase) {
+  const QString filter = ui::ImportFilesFilter();
+  ASSERT_TRUE(filter.startsWith("*.AVI,*.DivX,*.Div,*.Xvid ("));
+  const QString patterns = filter.mid(filter.indexOf('(') + 1).chopped(1);
+  auto matches = [&](const QString& name) {
+    for (const QString& p : patterns.split(' ', Qt::SkipEmptyParts)) {
+      // The file dialog turns each pattern into a regular expression like this.
+      if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p))
+              .match(name)
+              .hasMatch()) {
+        return true;
+      }
+    }
+    return false;
+  };
+  for (const char* name : {"a.avi", "B.AVI", "c.DivX", "d.divx", "e.DIV", "f.Xvid", "g.XVID"}) {
+    EXPECT_TRUE(matches(name)) << name;
+  }
+  for (const char* name : {"a.mp4", "b.avi.txt", "c.mkv", "avi"})
+    EXPECT_FALSE(matches(name)) << name;
 }
 
 TEST(MainWindow, AJobOnAnEmptyListIsRefused) {
