@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,13 @@ int Author(const std::vector<std::string>& args) {
   std::string folder = args[next];
   while (folder.size() > 1 && folder.back() == '/') {
     folder.pop_back();
+  }
+  // The engine makes the movie folder itself, but not the folders above it.
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(stderr, "author: cannot create %s: %s\n", folder.c_str(), error.message().c_str());
+    return 1;
   }
   folder += "/" + label;
   std::vector<std::string> files(args.begin() + static_cast<long>(next) + 1, args.end());
