@@ -553,6 +553,10 @@ void CMainDialog::ShowWindowMenu(QPoint global) {
 }
 
 void CMainDialog::contextMenuEvent(QContextMenuEvent* event) {
+  if (!main_enabled_) {
+    event->accept();
+    return;
+  }
   // A right click on the window's own background (not on a control).
   if (childAt(event->pos()) == nullptr || childAt(event->pos()) == black_frame_) {
     ShowWindowMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos()
@@ -564,16 +568,17 @@ void CMainDialog::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CMainDialog::keyPressEvent(QKeyEvent* event) {
+  // A disabled window takes no keys (Esc included).
+  if (!main_enabled_) {
+    event->accept();
+    return;
+  }
   if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
     ShowWindowMenu(QPoint(-1, -1));
     return;
   }
-  // Enter is left to the focused button (the default-button rule); it never
-  // ends the program.
-  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-    QDialog::keyPressEvent(event);
-    return;
-  }
+  // Enter reaches the focused image button, which holds the default mark; with
+  // the focus elsewhere it does nothing (it never ends the program).
   QDialog::keyPressEvent(event);
 }
 

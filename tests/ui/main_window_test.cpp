@@ -229,6 +229,13 @@ TEST(MainWindow, NoRecorderLeavesTheComboEmptyAndTheIndexAlone) {
   WindowHarness h("no_recorder", /*recorders=*/0, "[Destinate]\nRecorder index=3\n");
   EXPECT_EQ(FindById<QComboBox>(&h.dialog(), ids::kComboRecorder)->count(), 0);
   EXPECT_EQ(h.dialog().settings().recorder_index, 3);
+  // The close box ends the window too; the settings are written on the way out.
+  h.dialog().show();
+  QSignalSpy finished(&h.dialog(), &QDialog::finished);
+  EXPECT_TRUE(h.dialog().close());
+  EXPECT_EQ(finished.count(), 1);
+  h.Close();
+  EXPECT_NE(ReadText(h.option_ini).find("Recorder index=3\n"), std::string::npos);
 }
 
 TEST(MainWindow, ListButtonsAndMenuCommandsRunTheListOperations) {
@@ -368,6 +375,7 @@ TEST(MainWindow, ADisabledWindowTakesNoEscapeWhileTheProgressDialogStaysLive) {
   QSignalSpy finished(&d, &QDialog::finished);
   d.reject();
   d.close();
+  QTest::keyClick(&d, Qt::Key_Escape);
   EXPECT_EQ(finished.count(), 0);
   QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
   EXPECT_EQ(cancels, 1);
