@@ -32,6 +32,7 @@ class Recorder {
   BurnEventCallback callback = nullptr;
   void* context = nullptr;
   std::atomic<bool> cancelled{false};
+  bool writing = false;  // a write thread of libburn may be running
   bool underrun_protection = false;
   bool perform_opc = false;
   int read_speed = 0, write_speed = 0;  // 0 = fastest
@@ -41,22 +42,50 @@ namespace {
 
 constexpr useconds_t kPollMicroseconds = 50000;
 
-// The newest queued libburn complaint becomes the call's status and text.
-void TakeMessages(CallReport& report) {
+// libburn's message queue, drained on the caller's thread: the newest complaint
+// (SORRY or worse) becomes a failing call's status and text, and the write
+// thread's farewell tells when it no longer touches the library.
+constexpr int kWriteThreadEnded = 0x00020178;
+
+struct MessageState {
+  int error_code = 0;
+  std::string error_text;
+  bool write_thread_ended = false;
+};
+MessageState g_messages;
+
+bool IsComplaint(const char* severity) {
+  return std::strcmp(severity, "SORRY") == 0 || std::strcmp(severity, "FAILURE") == 0 ||
+         std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "ABORT") == 0;
+}
+
+void DrainMessages() {
   int code = 0, os_errno = 0;
   char text[BURN_MSGS_MESSAGE_LEN];
   char severity[80];
-  while (burn_msgs_obtain(const_cast<char*>("SORRY"), &code, text, &os_errno, severity) > 0) {
-    report.status = code != 0 ? code : report.status;
-    report.text = text;
+  while (burn_msgs_obtain(const_cast<char*>("ALL"), &code, text, &os_errno, severity) > 0) {
+    if (code == kWriteThreadEnded) g_messages.write_thread_ended = true;
+    if (IsComplaint(severity)) {
+      g_messages.error_code = code;
+      g_messages.error_text = text;
+    }
   }
 }
 
+void TakeMessages(CallReport& report) {
+  DrainMessages();
+  if (!g_messages.error_text.empty()) {
+    if (g_messages.error_code != 0) report.status = g_messages.error_code;
+    report.text = g_messages.error_text;
+  }
+  g_messages.error_code = 0;
+  g_messages.error_text.clear();
+}
+
 void DropMessages() {
-  int code = 0, os_errno = 0;
-  char text[BURN_MSGS_MESSAGE_LEN];
-  char severity[80];
-  burn_msgs_obtain(const_cast<char*>("NEVER"), &code, text, &os_errno, severity);
+  DrainMessages();
+  g_messages.error_code = 0;
+  g_messages.error_text.clear();
 }
 
 long Fail(CallReport& report, long exception, const std::string& text) {
@@ -208,6 +237,7 @@ void WaitForDrive(Recorder* r, int event, long long total) {
     usleep(1000);
   }
   for (;;) {
+    DrainMessages();
     const burn_drive_status status = burn_drive_get_status(r->drive, &progress);
     if (status == BURN_DRIVE_IDLE) break;
     long long done = 0;
@@ -227,12 +257,22 @@ void WaitForDrive(Recorder* r, int event, long long total) {
   }
 }
 
+// The drive turns idle a moment before libburn's write thread says goodbye on the
+// message queue; until then the library must not be shut down under it.
+void WaitForWriteThread() {
+  for (int i = 0; i < 1000 && !g_messages.write_thread_ended; ++i) {
+    usleep(2000);
+    DrainMessages();
+  }
+  usleep(2000);  // its last steps after the farewell
+}
+
 class LibburnLibrary : public BurnLibrary {
  public:
   long Start(CallReport& report) override {
     if (burn_initialize() == 0) return Fail(report, kExceptionFailed, "libburn did not start");
     // Messages are queued for the call reports, never printed.
-    burn_msgs_set_severities(const_cast<char*>("SORRY"), const_cast<char*>("NEVER"),
+    burn_msgs_set_severities(const_cast<char*>("ALL"), const_cast<char*>("NEVER"),
                              const_cast<char*>("vobrisk: "));
     return Ok(report);
   }
@@ -285,6 +325,7 @@ class LibburnLibrary : public BurnLibrary {
       if (burn_drive_get_status(r->drive, nullptr) != BURN_DRIVE_IDLE) {
         burn_drive_cancel(r->drive);
         WaitForDrive(r, kBurnEventWriting, 0);
+        if (r->writing) WaitForWriteThread();
       }
       burn_drive_release(r->drive, 0);
     }
@@ -502,8 +543,12 @@ class LibburnLibrary : public BurnLibrary {
       result =
           Fail(report, kExceptionNotSupported, std::string("Cannot write this disc: ") + reasons);
     } else {
+      g_messages.write_thread_ended = false;
+      r->writing = true;
       burn_disc_write(opts, disc);
       WaitForDrive(r, kBurnEventWriting, total);
+      WaitForWriteThread();
+      r->writing = false;
       if (r->cancelled) {
         result = kExceptionCancelled;
         report.exception = kExceptionCancelled;
