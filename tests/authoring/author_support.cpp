@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -20,8 +21,28 @@ double ProbeSeconds(const std::string& path) {
   return std::stod(out);
 }
 
+namespace {
+
+// Removes the folders this process authored when it ends (never from a forked child).
+struct AuthoredFolders {
+  std::vector<std::string> dirs;
+  pid_t owner = ::getpid();
+  ~AuthoredFolders() {
+    if (::getpid() != owner) {
+      return;
+    }
+    for (const std::string& dir : dirs) {
+      std::error_code ignored;
+      std::filesystem::remove_all(dir, ignored);
+    }
+  }
+};
+
+}  // namespace
+
 const AuthoredFolder& AuthorStreams(const std::string& name,
                                     const std::vector<DvdStreamSpec>& specs, int interval) {
+  static AuthoredFolders made;
   static std::map<std::string, AuthoredFolder> cache;
   auto found = cache.find(name);
   if (found != cache.end()) {
@@ -29,7 +50,9 @@ const AuthoredFolder& AuthorStreams(const std::string& name,
   }
   AuthoredFolder a;
   // Test processes run in parallel: each authors into a folder of its own.
-  a.folder = ScratchDir("authored_" + name + "_" + std::to_string(::getpid())) + "/DISC";
+  std::string dir = ScratchDir("authored_" + name + "_" + std::to_string(::getpid()));
+  made.dirs.push_back(dir);
+  a.folder = dir + "/DISC";
   for (const DvdStreamSpec& spec : specs) {
     a.sources.push_back(DvdProgramStream(spec));
     a.seconds.push_back(ProbeSeconds(a.sources.back()));
