@@ -251,7 +251,6 @@ bool Encoder::OpenEncoders() {
   // rate by at most its own buffer, so the lanes share the decoder's buffer:
   // then the merged stream keeps to the peak rate as one encoder would.
   int lane_count = std::clamp(cores / 4, 1, 4);
-  if (getenv("QV_LANES")) lane_count = atoi(getenv("QV_LANES"));
   int threads = std::max(1, cores / lane_count);
   segment_frames_ = o_.keyint;
   venc_ = NewVideoEncoder(1, 1);

@@ -92,6 +92,9 @@ int RunEncode(const std::vector<std::string>& args) {
   request.video_kbps = jobs::FitVideoBitrate(total > 0 ? total : g_duration);
   request.probe = 0;
   request.callback = &ProgressCallback;
+  std::fprintf(stderr, "video %d kbit/s (peak %d), filter %s\n", request.video_kbps,
+               jobs::PeakVideoKbps(),
+               jobs::ScalingFilter(tv_mode, request.horizontal, request.vertical).c_str());
   std::remove(output.c_str());
   int result = jobs::EncodeFile(request, &error);
   std::fprintf(stderr, "\n");
