@@ -407,6 +407,33 @@ TEST_F(DiscImageTest, ConsoleBurnWritesTheImage) {
       << bad.err;
 }
 
+// "Divx to DVD" from the console: encode, author in the temporary folder, burn
+// into an image that a player reads.
+TEST_F(DiscImageTest, ConsoleDivxToDvdEndsOnAPlayableImage) {
+  const std::string avi =
+      FfmpegFixture("burning_xvid_640x480_4s.avi",
+                    {"-f", "lavfi", "-i", "testsrc=size=640x480:rate=25", "-f", "lavfi", "-i",
+                     "sine=frequency=440", "-t", "4", "-c:v", "mpeg4", "-vtag", "XVID", "-q:v", "5",
+                     "-c:a", "libmp3lame", "-shortest"});
+  const std::string home = scratch_ + "/home";
+  ::mkdir(home.c_str(), 0755);
+  const std::string image = scratch_ + "/divx.iso";
+  const Output run =
+      RunTool({"/usr/bin/env", "HOME=" + home, "XDG_CONFIG_HOME=" + home + "/.config",
+               std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli", "dvd", "--tv", "ntsc", "--label",
+               "holiday", "--image", image, "--yes", avi},
+              scratch_);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("Mission accomplished!"), std::string::npos) << run.err;
+  const Output lsdvd = RunTool({"lsdvd", image}, scratch_);
+  EXPECT_EQ(lsdvd.status, 0) << lsdvd.err;
+  EXPECT_NE(lsdvd.out.find("Disc Title: HOLIDAY"), std::string::npos) << lsdvd.out;
+  EXPECT_NE(lsdvd.out.find("Title: 01, Length: 00:00:04"), std::string::npos) << lsdvd.out;
+  const Output udf = RunTool({"udfinfo", image}, scratch_);
+  EXPECT_EQ(udf.status, 0);
+  EXPECT_NE(udf.out.find("label=holiday\n"), std::string::npos) << udf.out;
+}
+
 TEST(DiscLabelTest, EachFileSystemKeepsItsOwnRules) {
   EXPECT_EQ(IsoVolumeLabel("vobrisk"), "VOBRISK");
   EXPECT_EQ(IsoVolumeLabel("my film-2 (cut)"), "MY_FILM_2__CUT_");
