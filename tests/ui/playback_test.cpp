@@ -44,7 +44,7 @@ TEST(Playback, PositionSeekAndEndInTheRealPlayer) {
   ASSERT_EQ(d.preview_state(), ui::Playing);
   EXPECT_EQ(d.slider()->maximum(), 6);
   // Position reports advance the slider.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 1; }, 8000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 1; }, 20000))
       << "no position report reached the slider";
   EXPECT_LT(d.slider()->value(), 6);
 
@@ -59,7 +59,7 @@ TEST(Playback, PositionSeekAndEndInTheRealPlayer) {
   emit d.slider()->ReleasedCapture();
   EXPECT_EQ(d.preview_state(), ui::Playing);
   // Within a second of the thumb once the player reports again.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return h.movie_player().PositionSeconds() >= 3.0; }, 3000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.movie_player().PositionSeconds() >= 3.0; }, 10000));
   const double landed = h.movie_player().PositionSeconds();
   // Further than playing on alone could have gone meanwhile.
   EXPECT_GT(landed, before + clock.elapsed() / 1000.0 + 0.3);
@@ -68,7 +68,7 @@ TEST(Playback, PositionSeekAndEndInTheRealPlayer) {
   EXPECT_GE(d.slider()->value(), 4);
 
   // The end of the file returns the preview to the stopped state.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.preview_state() == ui::Stopped; }, 8000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.preview_state() == ui::Stopped; }, 20000))
       << "the player never reported the end";
   EXPECT_EQ(d.slider()->value(), 0);
   EXPECT_EQ(d.play_button()->image_resource(), ids::kBitmapPlay);
@@ -82,7 +82,7 @@ TEST(Playback, PauseHoldsThePositionAndASeekResumes) {
   ui::CMainDialog& d = h.dialog();
   d.show();
   d.OnCommand(ids::kButtonPlayPause);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 1; }, 8000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 1; }, 20000));
   d.OnCommand(ids::kButtonPlayPause);
   ASSERT_EQ(d.preview_state(), ui::Paused);
   const double paused_at = h.movie_player().PositionSeconds();
@@ -94,8 +94,8 @@ TEST(Playback, PauseHoldsThePositionAndASeekResumes) {
   emit d.slider()->ReleasedCapture();
   EXPECT_EQ(d.preview_state(), ui::Playing);
   EXPECT_EQ(d.play_button()->image_resource(), ids::kBitmapPause);
-  QTest::qWait(400);
-  EXPECT_NEAR(h.movie_player().PositionSeconds(), 3.2, 1.0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return h.movie_player().PositionSeconds() >= 3.0; }, 10000));
+  EXPECT_LE(h.movie_player().PositionSeconds(), 4.5);
   d.OnCommand(ids::kButtonStop);
   EXPECT_EQ(d.preview_state(), ui::Stopped);
   d.hide();

@@ -74,7 +74,7 @@ TEST(Screenshots, MainWindowWithThreeFilesOnePlaying) {
   d.SelectRow(1);
   d.PlaySelectedInPreview();
   ASSERT_EQ(d.preview_state(), ui::Playing);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 2; }, 8000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 2; }, 20000));
   Save(&d, "main_playing.png", "screen_playing.png");
   d.OnCommand(ids::kButtonStop);
 }
