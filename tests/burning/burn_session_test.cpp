@@ -215,7 +215,11 @@ class DualLayerSessionTest : public BurnSessionTest {
                    {"VTS_01_" + std::to_string(part) + ".VOB", sectors * 2048, true});
       left -= sectors;
     }
-    request_.folder = MakeVideoTsFolder(ScratchDir("burn_session_dual_layer") + "/dl", files);
+    request_.folder = MakeVideoTsFolder(
+        ScratchDir(std::string("burn_session_dl_") +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+            "/dl",
+        files);
   }
 };
 
