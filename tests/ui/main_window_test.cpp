@@ -464,5 +464,64 @@ TEST(MainWindow, DivxToHdRunsWithTheWindowDisabledAndEndsWithTheSuccessMessage) 
   EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
 }
 
+TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
+  WindowHarness h("cancel_job", 1, "", [] { return std::unique_ptr<jobs::MovieBuilder>(); });
+  ui::CMainDialog& d = h.dialog();
+  BoxRecorder boxes(QMessageBox::Yes);
+  h.AddFiles({{h.dir + "/a.avi", 100}, {h.dir + "/b.avi", 100}});
+  std::vector<int> answers;
+  h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
+    answers.push_back(r.callback(1, 10.0));
+    // The user presses Cancel in the progress dialog while the file encodes.
+    QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
+    EXPECT_EQ(d.progress_dialog()->status()->text(), "Cancel processing...");
+    answers.push_back(r.callback(1, 20.0));
+    return answers.back() == -1 ? 1 : 0;
+  };
+  d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_EQ(answers, (std::vector<int>{0, -1}));
+  EXPECT_EQ(h.encoder.encodes, 1);  // the job ended after the first file
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text, "Do you really want to stop?");
+  EXPECT_EQ(boxes.boxes[0].caption, "Vobrisk");
+  EXPECT_EQ(boxes.boxes[0].buttons, ui::BoxButtons::kYesNo);
+  EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Question);
+  EXPECT_TRUE(d.main_window_enabled());
+  EXPECT_FALSE(d.progress_dialog()->isVisible());
+  EXPECT_TRUE(h.burner.burned.empty());
+}
+
+TEST(MainWindow, HdToDvdOpensTheBurnFolderDialogOnTheMovieFolder) {
+  WindowHarness h("hd_to_dvd", 1, "");
+  ui::CMainDialog& d = h.dialog();
+  BoxRecorder boxes;
+  FindById<QLineEdit>(&d, ids::kEditTempFolder)->setText("/d/out/");
+  FindById<QLineEdit>(&d, ids::kEditDvdLabel)->setText("holiday");
+  QString shown;
+  ui::SetFolderDialogDriver([&](ui::CFolderDialogBase& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), "Burn hard disk DVD movie to blank disc");
+    shown = dialog.edit()->text();
+    dialog.edit()->setText("/media/movie/");
+    dialog.accept();
+    return dialog.result();
+  });
+  QTest::mouseClick(FindById(&d, ids::kButtonHdToDvd), Qt::LeftButton);
+  ui::SetFolderDialogDriver({});
+  EXPECT_EQ(shown, "/d/out/holiday/VIDEO_TS/");
+  EXPECT_EQ(h.burner.burned, (std::vector<std::string>{"/media/movie/"}));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(boxes.boxes[0].text.startsWith("Mission accomplished! Total Time:"));
+  EXPECT_TRUE(d.main_window_enabled());
+  EXPECT_FALSE(d.progress_dialog()->isVisible());
+  // Cancel in the dialog ends the job without burning.
+  ui::SetFolderDialogDriver([](ui::CFolderDialogBase& dialog) {
+    dialog.reject();
+    return dialog.result();
+  });
+  QTest::mouseClick(FindById(&d, ids::kButtonHdToDvd), Qt::LeftButton);
+  ui::SetFolderDialogDriver({});
+  EXPECT_EQ(h.burner.burned.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vobrisk::test

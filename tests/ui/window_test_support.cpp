@@ -1,9 +1,10 @@
 #include "tests/ui/window_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QTest>
-#include <gtest/gtest.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -25,7 +26,8 @@ const bool kEnvironment = [] {
 QApplication* EnsureWindowApp(bool real_display) {
   (void)kEnvironment;
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-  const bool have_display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
+  const bool have_display =
+      std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
   if (!real_display || !have_display) setenv("QT_QPA_PLATFORM", "offscreen", 1);
   static int argc = 1;
   static char name[] = "vobrisk_ui_tests";
@@ -70,6 +72,10 @@ int ScriptedEncoder::Encode(const jobs::EncodeRequest& request, std::string* err
     return 0;
   }
   ++encodes;
+  if (during_encode) {
+    const int rc = during_encode(request);
+    if (rc != 0) return rc;
+  }
   std::ofstream(request.output, std::ios::binary) << "not really a program stream";
   return 0;
 }

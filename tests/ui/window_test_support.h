@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +62,9 @@ class ScriptedEncoder : public jobs::EncoderCall {
 
   std::map<std::string, Media> media;
   int encodes = 0;
+  // Runs inside each encoding, before the intermediate file is written; returns
+  // what the encoder returns.
+  std::function<int(const jobs::EncodeRequest&)> during_encode;
 };
 
 class FakeBurner : public jobs::DiscBurner {
