@@ -295,7 +295,11 @@ class LibburnLibrary : public BurnLibrary {
     for (unsigned int i = 0; i < count; ++i) burn_drive_info_forget(&list[i], 0);
     if (list != nullptr) burn_drive_info_free(list);
     DropMessages();
+    // Recorders opened while devices are being found are only looked at: no tray
+    // is pulled in and no disc spun up for that.
+    discovering_ = true;
     for (const std::string& a : addresses) found(a);
+    discovering_ = false;
   }
 
   std::string DeviceName(const std::string& address) override { return address; }
@@ -309,7 +313,8 @@ class LibburnLibrary : public BurnLibrary {
     r->stdio = address.compare(0, 6, "stdio:") == 0;
     if (r->stdio) r->image_path = address.substr(6);
     std::string adr = address;
-    if (burn_drive_scan_and_grab(&r->infos, adr.data(), 1) != 1 || r->infos == nullptr) {
+    if (burn_drive_scan_and_grab(&r->infos, adr.data(), discovering_ ? 0 : 1) != 1 ||
+        r->infos == nullptr) {
       if (r->infos != nullptr) burn_drive_info_free(r->infos);
       return Fail(report, kExceptionFailed, "Cannot open the recorder " + address);
     }
@@ -601,6 +606,9 @@ class LibburnLibrary : public BurnLibrary {
     r->cancelled = true;
     if (!r->released && r->drive != nullptr) burn_drive_cancel(r->drive);
   }
+
+ private:
+  bool discovering_ = false;
 };
 
 }  // namespace
