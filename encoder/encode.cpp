@@ -1,6 +1,8 @@
-// Encoding: demux, decode, rate-convert and scale, encode and multiplex, each
-// stage on its own thread so the stages overlap; the calling thread writes the
-// program stream and talks to the callback.
+// Encoding. One thread reads the file, one decodes the picture and converts
+// the frame rate, one converts the sound; the picture is scaled and encoded by
+// several lanes at once, each taking whole closed groups of pictures in turn.
+// The calling thread puts the groups back in order, multiplexes them with the
+// sound and talks to the callback.
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,7 @@ namespace quillonavs {
 namespace {
 
 constexpr int kMuxRate = 10080000;  // bits per second of 2048-byte packs
+
 struct SourceFrame {
   FramePtr frame;
   int64_t index = 0;     // output frame number
