@@ -1,5 +1,6 @@
 #include "encoder/media.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -145,7 +146,12 @@ int LogScope::Underflows() { return g_underflows; }
 int LogScope::Errors() { return g_errors; }
 
 int CoreCount() {
-  long n = sysconf(_SC_NPROCESSORS_ONLN);
+  // The cores this process may run on (a container or taskset may allow fewer
+  // than the machine has).
+  cpu_set_t set;
+  long n = 0;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+  if (n < 1) n = sysconf(_SC_NPROCESSORS_ONLN);
   if (n < 1) n = std::thread::hardware_concurrency();
   return static_cast<int>(std::clamp<long>(n, 1, 64));
 }
