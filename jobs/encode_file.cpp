@@ -153,14 +153,21 @@ int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& 
 }
 
 int EncodeFile(const EncodeRequest& request, std::string* error) {
-  std::string beside = EncoderLibraryPath();
-  if (access(beside.c_str(), F_OK) == 0) return EncodeFileWithLibrary(beside, request, error);
-  // Installed elsewhere: the system's library search.
+  // The program's folder first, then the installed data folder, then the
+  // system's library search.
+  std::vector<std::string> places = {EncoderLibraryPath()};
+#ifdef VOBRISK_DATA_DIR
+  places.push_back(std::string(VOBRISK_DATA_DIR) + "/" + kEncoderLibraryFile);
+#endif
+  for (const std::string& place : places) {
+    if (access(place.c_str(), F_OK) == 0) return EncodeFileWithLibrary(place, request, error);
+  }
   std::string ignored;
   int result = EncodeFileWithLibrary(kEncoderLibraryFile, request, error ? &ignored : nullptr);
   if (result == -1 && error) {
-    *error = "Cannot load the encoder library " + std::string(kEncoderLibraryFile) +
-             " (looked in " + beside.substr(0, beside.rfind('/') + 1) + " and the system folders)";
+    *error = "Cannot load the encoder library " + std::string(kEncoderLibraryFile) + " (looked in";
+    for (const std::string& place : places) *error += " " + place.substr(0, place.rfind('/') + 1);
+    *error += " and the system folders)";
   }
   return result;
 }
