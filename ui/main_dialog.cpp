@@ -105,11 +105,12 @@ CMainDialog::~CMainDialog() {
     player_->on_position = nullptr;
     player_->Stop();
   }
+  // The jobs hold the progress dialog; they go first, then the dialog, then the save.
+  jobs_.reset();
   g_progress_dialog = nullptr;
   delete progress_;
   progress_ = nullptr;
   jobs::SaveSettings(settings_, settings_files_);
-  jobs_.reset();
 }
 
 QTreeWidget* CMainDialog::list() const { return list_; }
