@@ -1,6 +1,12 @@
 // Fuzzes the program-stream scanner and the elementary-stream parsers: the input
 // is one source (first byte: options), scanned into VOB files in a scratch folder,
 // then the attribute pass. Fatal errors jump back here instead of ending the run.
+//
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
+//         -DVOBRISK_FUZZ=ON -DVOBRISK_GUI=OFF
+//   ninja -C build-fuzz vobrisk_scan_fuzzer
+//   tests/fuzz/make_seeds /tmp/seeds
+//   build-fuzz/bin/vobrisk_scan_fuzzer -max_len=65536 -close_fd_mask=2 /tmp/corpus /tmp/seeds
 #include <fcntl.h>
 #include <unistd.h>
 
