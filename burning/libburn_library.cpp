@@ -2,12 +2,14 @@
 // own thread; the calls here wait for it on the caller's thread and report progress
 // through the recorder's event callback meanwhile, so the caller's user interface
 // stays alive and its Cancel reaches burn_drive_cancel.
+#include <fcntl.h>
 #include <libburn/libburn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +34,8 @@ class Recorder {
   BurnEventCallback callback = nullptr;
   void* context = nullptr;
   std::atomic<bool> cancelled{false};
-  bool writing = false;  // a write thread of libburn may be running
+  bool writing = false;         // a write thread of libburn may be running
+  long long written_bytes = 0;  // as far as the last progress report went
   bool underrun_protection = false;
   bool perform_opc = false;
   int read_speed = 0, write_speed = 0;  // 0 = fastest
@@ -245,6 +248,7 @@ void WaitForDrive(Recorder* r, int event, long long total) {
     if (event == kBurnEventWriting) {
       done = static_cast<long long>(progress.sector) * 2048;
       if (done > total) done = total;
+      r->written_bytes = done;
     } else {
       whole = 0x10000;
       done = progress.sector;
@@ -265,6 +269,22 @@ void WaitForWriteThread() {
     DrainMessages();
   }
   usleep(2000);  // its last steps after the farewell
+}
+
+// An image file gets its whole size at once: a full file system shows before the
+// write instead of in a cut-off image, and writing into reserved space is cheaper.
+std::string ReserveImageFile(const std::string& path, long long size) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return "";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return "";  // libburn reports what is wrong with the path
+  const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(size));
+  ::close(fd);
+  if (err == ENOSPC || err == EFBIG) {
+    return "No room for the " + std::to_string(size) + " bytes of the image " + path + ": " +
+           std::strerror(err);
+  }
+  return "";  // file systems without reservation write as they go
 }
 
 class LibburnLibrary : public BurnLibrary {
@@ -544,12 +564,17 @@ class LibburnLibrary : public BurnLibrary {
       ready = burn_write_opts_auto_write_type(opts, disc, reasons, 0) != BURN_WRITE_NONE;
     }
     long result = kExceptionNone;
+    std::string space_error;
+    if (ready && r->stdio && !test_write) space_error = ReserveImageFile(r->image_path, total);
     if (!ready) {
       result =
           Fail(report, kExceptionNotSupported, std::string("Cannot write this disc: ") + reasons);
+    } else if (!space_error.empty()) {
+      result = Fail(report, kExceptionFailed, space_error);
     } else {
       g_messages.write_thread_ended = false;
       r->writing = true;
+      r->written_bytes = 0;
       burn_disc_write(opts, disc);
       WaitForDrive(r, kBurnEventWriting, total);
       WaitForWriteThread();
@@ -563,7 +588,18 @@ class LibburnLibrary : public BurnLibrary {
         result = Fail(report, kExceptionFailed,
                       image->error().empty() ? "The write failed" : image->error());
         if (!image->error().empty()) report.text = image->error();
-      } else {
+      }
+      if (result != kExceptionNone && r->stdio && !test_write) {
+        // The reserved length must not pass a broken image off as a whole one.
+        struct stat st {};
+        if (::stat(r->image_path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_size > r->written_bytes) {
+          // Best effort: the write has failed already and says so.
+          const int cut = ::truncate(r->image_path.c_str(), r->written_bytes);
+          (void)cut;
+        }
+      }
+      if (result == kExceptionNone) {
         long long done = total;
         long long whole = total;
         if (r->callback != nullptr) r->callback(kBurnEventWriting, r->context, &whole, &done);

@@ -407,6 +407,30 @@ TEST_F(DiscImageTest, ConsoleBurnWritesTheImage) {
       << bad.err;
 }
 
+// An image that cannot get its room fails before writing, with the reason, and
+// leaves no full-length file behind.
+TEST_F(DiscImageTest, ImageWithoutRoomFailsWithTheReason) {
+  MakeVideoTsFolder(scratch_ + "/room", {{"VIDEO_TS.IFO", 4096},
+                                         {"VIDEO_TS.BUP", 4096},
+                                         {"VTS_01_0.IFO", 4096},
+                                         {"VTS_01_1.VOB", 2048 * 512},
+                                         {"VTS_01_0.BUP", 4096}});
+  const std::string image = scratch_ + "/room.iso";
+  // At most 100 blocks of 512 bytes per file for the command.
+  const Output run = RunTool(
+      {"/bin/sh", "-c", "ulimit -f 100 && exec \"$0\" \"$@\"",
+       std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli", "burn", "--image", image, scratch_ + "/room"},
+      scratch_);
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("Writting failed, exception 1, status 31, text 'No room for the"),
+            std::string::npos)
+      << run.err;
+  struct stat st {};
+  if (::stat(image.c_str(), &st) == 0) {
+    EXPECT_LE(st.st_size, 51200);
+  }
+}
+
 // "Divx to DVD" from the console: encode, author in the temporary folder, burn
 // into an image that a player reads.
 TEST_F(DiscImageTest, ConsoleDivxToDvdEndsOnAPlayableImage) {
