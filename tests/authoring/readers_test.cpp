@@ -26,6 +26,9 @@ struct Case {
   int interval;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 std::vector<Case> Cases() {
   DvdStreamSpec one;
   one.seconds = 12;
@@ -228,17 +231,12 @@ MpvRun PlayWithMpv(const std::string& folder, double end, const std::string& sta
   std::ofstream(probe) << "mp.observe_property('time-pos', 'number', function(_, v)\n"
                           "  if v then print('POS ' .. v) end\n"
                           "end)\n";
-  std::vector<std::string> argv = {"mpv",
-                                   "--no-config",
-                                   "--dvd-device=" + folder,
-                                   "dvd://",
-                                   "--vo=null",
-                                   "--ao=null",
-                                   "--untimed",
-                                   "--ao-null-untimed",
-                                   "--end=" + std::to_string(end),
-                                   "--script=" + probe,
-                                   "--msg-level=all=warn,posprobe=info"};
+  std::vector<std::string> argv = {
+      "mpv", "--no-config", "--dvd-device=" + folder, "dvd://", "--vo=null", "--ao=null",
+      "--untimed", "--ao-null-untimed", "--end=" + std::to_string(end), "--script=" + probe,
+      // The player's own timing warnings (A/V desync on a loaded machine)
+      // say nothing about the disc; decoder and demuxer ones do.
+      "--msg-level=all=warn,cplayer=error,posprobe=info"};
   if (!start.empty()) {
     argv.push_back("--start=" + start);
   }
