@@ -495,7 +495,9 @@ TEST_P(RealStream, ScansIntoContinuousVobus) {
   int frames = static_cast<int>(c.spec.seconds * (c.spec.ntsc ? 30000.0 / 1001 : 25) + 0.5);
   EXPECT_EQ(2 * frames, fields);
   EXPECT_EQ(frames * frame, f->vobus[f->vobu_count - 1].end_pts - f->vobus[0].start_pts);
-  EXPECT_EQ(fs::file_size(source), Vob(1).size());
+  // The muxer starts at clock 0 and writes the aspect codes it was asked for: the
+  // VOB file is the stream, byte for byte.
+  EXPECT_TRUE(Vob(1) == test::ReadFile(source));
   EXPECT_EQ(static_cast<int>(fs::file_size(source) / 2048) - 1,
             f->vobus[f->vobu_count - 1].last_sector);
   const audio_channel& audio = f->channels[c.slot];
