@@ -633,12 +633,20 @@ bool Encoder::DecodedAudio(AVFrame* frame) {
     int64_t ts = frame->best_effort_timestamp;
     double t =
         ts == AV_NOPTS_VALUE ? 0 : ts * av_q2d(input_->streams[audio_index_]->time_base) - origin_;
+    // A start later than the whole file is a broken time stamp, not a pause.
+    double length = input_->duration > 0 ? input_->duration / static_cast<double>(AV_TIME_BASE) : 0;
+    if (t > std::max(length, 1.0)) t = 0;
     int64_t offset = std::llround(t * a->sample_rate);
     if (offset > 0) {
       // Audio starting late: silence up to its start keeps it in step.
-      std::vector<float> zeros(static_cast<size_t>(std::min<int64_t>(offset, 48000 * 60)), 0.0f);
+      std::vector<float> zeros(static_cast<size_t>(a->frame_size), 0.0f);
       std::vector<void*> planes(a->ch_layout.nb_channels, zeros.data());
-      av_audio_fifo_write(fifo_.get(), planes.data(), static_cast<int>(zeros.size()));
+      while (offset > 0) {
+        int n = static_cast<int>(std::min<int64_t>(offset, a->frame_size));
+        av_audio_fifo_write(fifo_.get(), planes.data(), n);
+        offset -= n;
+        if (!EncodeAudio(false)) return false;
+      }
     } else {
       audio_drop_ = -offset;
     }
