@@ -45,8 +45,8 @@ namespace {
 
 constexpr useconds_t kPollMicroseconds = 50000;
 
-// libburn's message queue, drained on the caller's thread: the newest complaint
-// (SORRY or worse) becomes a failing call's status and text, and the write
+// libburn's message queue, drained on the caller's thread: the first complaint
+// (SORRY or worse, usually the cause) becomes a failing call's status and text, and the write
 // thread's farewell tells when it no longer touches the library.
 constexpr int kWriteThreadEnded = 0x00020178;
 
@@ -68,7 +68,7 @@ void DrainMessages() {
   char severity[80];
   while (burn_msgs_obtain(const_cast<char*>("ALL"), &code, text, &os_errno, severity) > 0) {
     if (code == kWriteThreadEnded) g_messages.write_thread_ended = true;
-    if (IsComplaint(severity)) {
+    if (IsComplaint(severity) && g_messages.error_text.empty()) {
       g_messages.error_code = code;
       g_messages.error_text = text;
     }
@@ -164,6 +164,7 @@ class ImageSource {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
+      ended_ = true;  // a read after the stop gets what is left, then the end
       changed_.notify_all();
     }
     if (reader_.joinable()) reader_.join();
