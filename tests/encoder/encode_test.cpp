@@ -227,9 +227,10 @@ TEST(Encode, UnknownOptionsAreRefusedBeforeWriting) {
     const char* text;
     const char* named;
   };
-  for (const Case& c : {Case{12, "-vfx", "-vfx"}, Case{13, "scale=720:576,crop=1:2", "crop"},
-                        Case{23, "aspect=4/3:vcodec=mpeg2video:turbo=1", "turbo"},
-                        Case{7, "x264", "x264"}, Case{24, "2", "probe"}}) {
+  for (const Case& c :
+       {Case{12, "-vfx", "-vfx"}, Case{13, "scale=720:576,crop=1:2", "crop"},
+        Case{23, "aspect=4/3:vcodec=mpeg2video:turbo=1", "turbo"}, Case{7, "x264", "x264"},
+        Case{24, "2", "probe"}, Case{25, "12abc", "callback"}, Case{21, "9:x:0", "-endpos"}}) {
     SCOPED_TRACE(c.text);
     std::string out = dir + "/out.vob";
     std::vector<std::string> v = JobVector(Source("xvid_mp3_cbr"), out);
