@@ -18,9 +18,9 @@ constexpr int64_t kSingleLayerSectors = 2294921;
 constexpr int64_t kDualLayerSectors = 4150390;
 constexpr double kSingleLayerSeconds = 9720;
 
-// Multiplex overhead measured on streams of the DVD multiplexer: pack and PES
-// headers take about 1.7 % of the audio and video bytes, the navigation pack of
-// every VOBU (one 2048-byte pack per 15 or 18 frames) about 27 kbit/s.
+// Multiplex overhead measured on our encoder's streams: pack and PES headers
+// take about 1.5 % of the audio and video bytes, the navigation pack of every
+// VOBU (one 2048-byte pack per 15 or 18 frames) about 27 kbit/s. Rounded up.
 constexpr double kPackOverhead = 0.017;
 constexpr double kNavPackKbps = 28;
 // One-pass rate control lands within a few percent of its target.
