@@ -253,7 +253,10 @@ bool Encoder::OpenEncoders() {
   // In any stretch of the merged stream each lane can run ahead of the peak
   // rate by at most its own buffer, so the lanes share the decoder's buffer:
   // then the merged stream keeps to the peak rate as one encoder would.
-  int lane_count = std::clamp(cores / 4, 1, 4);
+  // A lane's share must still hold one picture at the peak rate.
+  double pictures = static_cast<double>(o_.video_buffer_kbit) * o_.fps_num /
+                    (static_cast<double>(o_.video_max_kbps) * o_.fps_den);
+  int lane_count = std::clamp(std::min(cores / 4, static_cast<int>(pictures)), 1, 4);
   int threads = std::max(1, cores / lane_count);
   segment_frames_ = o_.keyint;
   venc_ = NewVideoEncoder(1, 1);

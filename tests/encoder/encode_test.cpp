@@ -220,6 +220,21 @@ TEST(Encode, EndPositionEndsTheOutput) {
   EXPECT_NEAR(FormatDuration(out), 2.5, 0.15);
 }
 
+TEST(Encode, CodecOptionsOfTheVectorAreHonoured) {
+  // A shorter group and a small decoder buffer (one picture at the peak).
+  std::string out = ScratchDir("encode_codec_options") + "/short_groups.vob";
+  std::vector<std::string> v = JobVector(Source("xvid_mp3_cbr"), out);
+  v[23] =
+      "aspect=16/9:vcodec=mpeg2video:vbitrate=4000:acodec=ac3:abitrate=448:keyint=12:"
+      "vrc_buf_size=500:vrc_maxrate=9000";
+  std::string errors;
+  ASSERT_EQ(CallLibrary(v, &errors), 0) << errors;
+  std::vector<int> gaps = KeyFrameGaps(out);
+  ASSERT_FALSE(gaps.empty());
+  EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()), 12);
+  EXPECT_EQ(StreamInfo(out, "v:0")["display_aspect_ratio"], "16:9");
+}
+
 TEST(Encode, UnknownOptionsAreRefusedBeforeWriting) {
   std::string dir = ScratchDir("encode_options");
   struct Case {
