@@ -1,5 +1,5 @@
 // Real images written through libburn's file pseudo-recorder, checked by readers
-// nobody here wrote: udfinfo, isoinfo, libdvdread, lsdvd, mpv.
+// nobody here wrote: udfinfo, isoinfo, 7-Zip, libdvdread, lsdvd, mpv.
 #include "burning/disc_image.h"
 
 #include <dvdread/dvd_reader.h>
@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <sstream>
@@ -108,12 +109,17 @@ void CheckImage(const std::string& image, const std::string& folder,
   EXPECT_EQ(udf.err, "");
   EXPECT_NE(udf.out.find("label=" + udf_label + "\n"), std::string::npos) << udf.out;
   EXPECT_NE(udf.out.find("udfrev=1.02"), std::string::npos) << udf.out;
+  // The fixed identifiers of the volume.
+  EXPECT_NE(udf.out.find("owner=Quillon\norganization=Quillon\n"), std::string::npos) << udf.out;
+  EXPECT_NE(udf.out.find("appid=*Quillon\n"), std::string::npos) << udf.out;
+  EXPECT_NE(udf.out.find("integrity=closed\n"), std::string::npos) << udf.out;
 
   const Output pvd = RunTool({"isoinfo", "-d", "-i", image}, scratch);
   EXPECT_EQ(pvd.status, 0);
   EXPECT_EQ(pvd.err, "");
   EXPECT_NE(pvd.out.find("Volume id: " + iso_label + "\n"), std::string::npos) << pvd.out;
   EXPECT_NE(pvd.out.find("Publisher id: QUILLON"), std::string::npos) << pvd.out;
+  EXPECT_NE(pvd.out.find("Application id: QUILLON"), std::string::npos) << pvd.out;
   EXPECT_NE(pvd.out.find("Volume size is: " + std::to_string(st.st_size / 2048)), std::string::npos)
       << pvd.out;
 
@@ -127,6 +133,35 @@ void CheckImage(const std::string& image, const std::string& folder,
   EXPECT_TRUE(IsoListing(list.out, "/AUDIO_TS/").empty());
   std::vector<IsoFile> iso = IsoListing(list.out, "/VIDEO_TS/");
   ASSERT_EQ(iso.size(), disc_order.size()) << list.out;
+
+  // 7-Zip's UDF reader: exactly the upper-case tree, and the files' bytes.
+  const Output z = RunTool({"7zz", "l", "-slt", "-tudf", image}, scratch);
+  EXPECT_EQ(z.status, 0) << z.err;
+  EXPECT_EQ(z.err, "");
+  EXPECT_EQ(z.out.find("WARNING"), std::string::npos) << z.out;
+  std::vector<std::string> udf_paths;
+  {
+    std::istringstream in(z.out);
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("Path = ", 0) == 0 && line != "Path = " + image) {
+        udf_paths.push_back(line.substr(7));
+      }
+    }
+  }
+  std::vector<std::string> expected_paths = {"AUDIO_TS", "VIDEO_TS"};
+  for (const std::string& name : disc_order) expected_paths.push_back("VIDEO_TS/" + name);
+  std::sort(udf_paths.begin(), udf_paths.end());
+  std::sort(expected_paths.begin(), expected_paths.end());
+  EXPECT_EQ(udf_paths, expected_paths);
+  const std::string extracted = scratch + "/7z";
+  const Output x = RunTool({"7zz", "x", "-y", "-tudf", "-o" + extracted, image}, scratch);
+  EXPECT_EQ(x.status, 0) << x.out;
+  for (const std::string& name : disc_order) {
+    EXPECT_TRUE(ReadWholeFile(extracted + "/VIDEO_TS/" + name) ==
+                ReadWholeFile(FindFileIgnoringCase(folder, name)))
+        << name;
+  }
 
   dvd_reader_t* dvd = DVDOpen(image.c_str());
   ASSERT_NE(dvd, nullptr);
