@@ -470,7 +470,10 @@ std::unique_ptr<DiscImage> DiscImage::Create(const TreeItem& root, const TreeIte
   image->iso_label_ = IsoVolumeLabel(identity.label);
   const std::string video_name = UpperAscii(video_ts.name);
   const std::string audio_name = UpperAscii(audio_ts.name);
-  (void)root;
+  if (video_ts.parent != &root || audio_ts.parent != &root || !audio_ts.children.empty()) {
+    *error = "The disc tree must be a root holding VIDEO_TS and an empty AUDIO_TS";
+    return nullptr;
+  }
 
   // UDF nodes and their unique ids: root 0, then 16 and up (1-15 are reserved).
   UdfNode root_node, audio_node, video_node;
