@@ -267,7 +267,10 @@ bool Encoder::OpenEncoders() {
     if (!lane.codec) return false;
     lane.frames = std::make_unique<BoundedQueue<SourceFrame>>(2 * segment_frames_ + 4);
     lane.warm_up_left = i > 0 ? segment_frames_ : 0;
-    lane.packets = std::make_unique<BoundedQueue<PacketPtr>>(1 << 20);
+    // Room for the warm-up, the lane's group and the next one: the merger
+    // never waits on a lane that waits on it, yet a callback that keeps the
+    // calling thread (a question to the user) holds the whole pipeline.
+    lane.packets = std::make_unique<BoundedQueue<PacketPtr>>(4 * segment_frames_ + 16);
     lanes_.push_back(std::move(lane));
   }
 
