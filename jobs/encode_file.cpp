@@ -75,12 +75,14 @@ std::string ScalingFilter(int tv_mode, int horizontal, int vertical) {
 std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps) {
   int peak = PeakVideoKbps();
   int average = std::clamp(video_kbps, kMinVideoKbps, peak);
+  // The aspect picks the interval as it always has; the TV system caps it at what a
+  // DVD allows (15 pictures for PAL, 18 for NTSC).
+  int keyint = std::min(aspect_ratio == 1 ? 18 : 15, tv_mode == 1 ? 18 : 15);
   char text[256];
   std::snprintf(text, sizeof text,
                 "aspect=%s:vcodec=mpeg2video:vbitrate=%d:acodec=ac3:abitrate=%d:keyint=%d:"
                 "vrc_buf_size=1835:vrc_maxrate=%d",
-                aspect_ratio == 1 ? "16/9" : "4/3", average, kAudioKbps, tv_mode == 1 ? 18 : 15,
-                peak);
+                aspect_ratio == 1 ? "16/9" : "4/3", average, kAudioKbps, keyint, peak);
   return text;
 }
 

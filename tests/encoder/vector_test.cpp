@@ -116,7 +116,7 @@ TEST(EncoderVector, JobAndProbeVectors) {
   EXPECT_EQ(v[13], "scale=720:480,harddup");
   EXPECT_EQ(v[15], "30000/1001");
   EXPECT_EQ(v[23].substr(0, 11), "aspect=4/3:");
-  EXPECT_NE(v[23].find(":keyint=18:"), std::string::npos);
+  EXPECT_NE(v[23].find(":keyint=15:"), std::string::npos);
   EXPECT_EQ(v[24], "1");
 }
 
@@ -135,10 +135,15 @@ TEST(EncoderVector, CallbackAddressAtFullWidth) {
   EXPECT_EQ(BuildEncoderVector(r)[25], "0");
 }
 
-TEST(EncoderRates, KeyIntervalFollowsTvSystem) {
-  for (int aspect : {0, 1}) {
-    EXPECT_NE(CodecOptions(0, aspect, 5000).find(":keyint=15:"), std::string::npos);
-    EXPECT_NE(CodecOptions(1, aspect, 5000).find(":keyint=18:"), std::string::npos);
+TEST(EncoderRates, KeyIntervalFollowsAspectWithinTvLimit) {
+  struct {
+    int tv_mode, aspect;
+    const char* keyint;
+  } cases[] = {
+      {0, 0, ":keyint=15:"}, {0, 1, ":keyint=15:"}, {1, 0, ":keyint=15:"}, {1, 1, ":keyint=18:"}};
+  for (const auto& c : cases) {
+    EXPECT_NE(CodecOptions(c.tv_mode, c.aspect, 5000).find(c.keyint), std::string::npos)
+        << "tv " << c.tv_mode << " aspect " << c.aspect;
   }
 }
 
