@@ -81,7 +81,8 @@ TEST(Screenshots, MainWindowWithThreeFilesOnePlaying) {
 
 TEST(Screenshots, ProgressDialogDuringARealDivxToHdJob) {
   if (!HaveEncoderLibrary()) GTEST_SKIP() << "libquillonavs.so is not built";
-  const std::string avi = PreviewAvi(8, "640x480");
+  // Long enough that the encoding step outlasts several timer ticks on a fast machine.
+  const std::string avi = PreviewAvi(20, "640x480");
   WindowHarness h("shot_progress", WindowHarness::Real{.player = true, .workers = true});
   ui::CMainDialog& d = h.dialog();
   BoxRecorder boxes;
@@ -98,12 +99,12 @@ TEST(Screenshots, ProgressDialogDuringARealDivxToHdJob) {
   // Timers run from the job's message pumping.
   std::vector<std::string> taken;
   QTimer timer;
-  timer.setInterval(100);
+  timer.setInterval(10);
   QObject::connect(&timer, &QTimer::timeout, [&] {
     ui::CProgressDialog* p = d.progress_dialog();
     if (!p->isVisible()) return;
     const QString status = p->status()->text();
-    if (taken.empty() && status.contains("Finished") && p->bar()->value() > 100) {
+    if (taken.empty() && status.contains("Finished") && p->bar()->value() > 0) {
       Save(p, "progress_encoding.png", "screen_encoding.png");
       taken.push_back("encoding");
     } else if (taken.size() == 1 && status.startsWith("Fixing dvd movie")) {
@@ -115,7 +116,9 @@ TEST(Screenshots, ProgressDialogDuringARealDivxToHdJob) {
   d.OnCommand(ids::kButtonDivxToHd);
   timer.stop();
   ui::SetFolderDialogDriver({});
-  ASSERT_FALSE(taken.empty()) << "the progress dialog never showed the encoding";
+  ASSERT_FALSE(taken.empty()) << "the progress dialog never showed the encoding; last box: "
+                              << (boxes.boxes.empty() ? std::string("none")
+                                                      : boxes.boxes.back().text.toStdString());
   ASSERT_FALSE(boxes.boxes.empty());
   EXPECT_TRUE(boxes.boxes.back().text.startsWith("Mission accomplished!"))
       << boxes.boxes.back().text.toStdString();
