@@ -142,14 +142,18 @@ bool ConsoleJobUi::AskYesNo(const std::string& text, const std::string& /*captio
   return Ask(text, "y/n");
 }
 
-bool ConsoleJobUi::AskOkCancel(const std::string& text, const std::string& /*caption*/,
+bool ConsoleJobUi::AskOkCancel(const std::string& text, const std::string& caption,
                                MessageIcon /*icon*/) {
-  if (options_.assume_yes) {
+  // --yes answers the old-file question (the one captioned "warning"). A disc prompt
+  // answered OK without anybody to change the disc would only come back forever.
+  const bool old_files_question = caption == "warning";
+  if (options_.assume_yes && old_files_question) {
     return true;
   }
   if (!interactive_) {
     EndLine();
-    std::fprintf(out_, "%s (answered Cancel; --yes answers OK)\n", text.c_str());
+    std::fprintf(out_, "%s (answered Cancel%s)\n", text.c_str(),
+                 old_files_question ? "; --yes answers OK" : "");
     return false;
   }
   return Ask(text, "ok/cancel");

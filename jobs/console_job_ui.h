@@ -45,7 +45,7 @@ class MemorySourceList : public SourceListView {
 };
 
 struct ConsoleOptions {
-  // Answers OK to OK/Cancel questions (the old-file question) without asking.
+  // Answers OK to the old-file question without asking (never to a disc prompt).
   bool assume_yes = false;
   // Ask questions on the terminal; defaults to whether stdin and stderr are terminals.
   std::optional<bool> interactive;
@@ -73,8 +73,8 @@ class ConsoleJobUi : public JobPrompts,
   void CatchInterrupt(JobControl* control);
   bool interactive() const { return interactive_; }
 
-  // JobPrompts: without a terminal, Yes/No questions answer Yes and OK/Cancel
-  // questions answer assume_yes.
+  // JobPrompts: without a terminal, Yes/No questions answer Yes, the old-file
+  // question answers assume_yes and the disc prompts answer Cancel.
   void ShowMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
   bool AskYesNo(const std::string& text, const std::string& caption, MessageIcon icon) override;
   bool AskOkCancel(const std::string& text, const std::string& caption, MessageIcon icon) override;
