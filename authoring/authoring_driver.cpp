@@ -86,6 +86,15 @@ void author_title_set(menu_set* menus, pgc_table* titles, const char* output_fol
     finish_attributes(menu_vobs, kDomainVtsm);
   }
   scan_vob_set(base, title_vobs, kDomainVts);
+  // Sources without a single navigation pack are skipped one by one; when none of
+  // them holds one, the titles would be an empty, unplayable disc.
+  int title_vobus = 0;
+  for (int i = 0; i < title_vobs->vob_file_count; ++i) {
+    title_vobus += title_vobs->files[i]->vobu_count;
+  }
+  if (title_vobus == 0) {
+    log_fatal("No DVD video found in the title sources (no navigation pack)\n");
+  }
   layout_cells(title_vobs);
   finish_attributes(title_vobs, kDomainVts);
   if (menu_vobs->vob_file_count == 0) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "authoring/dvd_description_builder.h"
@@ -219,6 +220,17 @@ TEST(DescriptionBuilderRun, AnAuthoringErrorReturnsTheChildStatusAndItsErrorLine
   EXPECT_EQ(b.LastError(),
             "ERR:  Error opening " + folder + "/../missing.vob: No such file or directory");
   EXPECT_FALSE(fs::exists(folder + "/VIDEO_TS/VIDEO_TS.IFO"));
+
+  // A source that is no program stream at all must not author an empty movie.
+  std::string junk = folder + "/../junk.vob";
+  std::ofstream(junk) << std::string(20000, 'x');
+  CDvdDescriptionBuilder no_video;
+  Describe(no_video, folder, {junk});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(no_video.Run(), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(no_video.LastError(),
+            "ERR:  No DVD video found in the title sources (no navigation pack)");
 
   CDvdDescriptionBuilder empty;
   empty.SetOutputFolder(folder.c_str());
