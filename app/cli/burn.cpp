@@ -1,8 +1,5 @@
 // vobrisk-cli burn: the "HD to DVD" job from the console, onto a recorder or into
 // a disc image file.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,6 +7,7 @@
 
 #include "app/cli/burn_target.h"
 #include "app/cli/command.h"
+#include "app/cli/job_options.h"
 #include "jobs/console_job_ui.h"
 #include "jobs/disc_burner.h"
 #include "jobs/jobs.h"
@@ -28,21 +26,16 @@ int Usage(const std::string& why) {
 
 int RunBurn(const std::vector<std::string>& args) {
   using namespace vobrisk::jobs;
+  JobOptions job;
   std::optional<int> recorder;
   std::optional<std::string> image;
-  std::optional<std::string> label;
-  bool yes = false;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string error;
-    if (ParseTargetOption(args, i, recorder, image, error)) {
+    if (ParseTargetOption(args, i, recorder, image, error) ||
+        ParseJobOption(args, i, false, job, error)) {
       if (!error.empty()) return Usage(error);
-    } else if (a == "--label") {
-      if (i + 1 >= args.size()) return Usage("--label takes a name");
-      label = args[++i];
-    } else if (a == "--yes") {
-      yes = true;
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage("unknown option " + a);
     } else {
@@ -50,19 +43,12 @@ int RunBurn(const std::vector<std::string>& args) {
     }
   }
   if (positional.size() != 1) return Usage("one DVD movie folder is needed");
-  std::string folder = positional[0];
-  if (folder[0] != '/') {
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) != nullptr) folder = WithTrailingSlash(cwd) + folder;
-  }
-  folder = WithTrailingSlash(folder);
-  signal(SIGXFSZ, SIG_IGN);
+  const std::string folder = WithTrailingSlash(Absolute(positional[0]));
+  IgnoreFileSizeSignal();
 
-  SetProgramPath(ProgramPath());
-  JobSettings settings = DefaultSettings();
-  LoadSettings(settings);  // this command never saves
+  JobSettings settings = SettingsFor(job);
   // Without --label the disc is named after the folder.
-  settings.dvd_label = label.value_or("");
+  settings.dvd_label = job.label.value_or("");
 
   BurnTarget target;
   std::string error;
@@ -72,8 +58,8 @@ int RunBurn(const std::vector<std::string>& args) {
 
   ConsoleOptions options;
   // An image file is a blank disc every time, so the disc questions never come
-  // up; anything else asked without a terminal takes --yes.
-  options.assume_yes = yes;
+  // up; with a drive and no terminal they are cancelled.
+  options.assume_yes = job.yes;
   options.temporary_folder = settings.temporary_folder;
   options.dvd_label = settings.dvd_label;
   options.recorder_selection = target.selection;
@@ -84,14 +70,7 @@ int RunBurn(const std::vector<std::string>& args) {
   services.burner = &burner;
   JobControl control(settings, ui.Ui(), services);
   ui.CatchInterrupt(&control);
-  switch (control.OnHdToDvd()) {
-    case JobResult::kSucceeded:
-      return 0;
-    case JobResult::kStopped:
-      return 130;
-    default:
-      return 1;
-  }
+  return ExitStatus(control.OnHdToDvd());
 }
 
 CliRegistrar reg({"burn", kUsage, &RunBurn});

@@ -1,8 +1,5 @@
 // vobrisk-cli dvd: the "Divx to DVD" job from the console: convert, author in the
 // temporary folder, and burn onto a recorder or into a disc image file.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -10,6 +7,7 @@
 
 #include "app/cli/burn_target.h"
 #include "app/cli/command.h"
+#include "app/cli/job_options.h"
 #include "jobs/console_job_ui.h"
 #include "jobs/disc_burner.h"
 #include "jobs/jobs.h"
@@ -27,44 +25,18 @@ int Usage(const std::string& why) {
   return 2;
 }
 
-std::string Absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char buffer[4096];
-  if (getcwd(buffer, sizeof buffer) == nullptr) return path;
-  return jobs::WithTrailingSlash(buffer) + path;
-}
-
 int RunDvd(const std::vector<std::string>& args) {
   using namespace vobrisk::jobs;
-  int tv_mode = 0;  // 0: from the settings
-  int aspect = 0;
-  std::optional<std::string> label;
+  JobOptions job;
   std::optional<int> recorder;
   std::optional<std::string> image;
-  bool yes = false;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
     std::string error;
-    if (ParseTargetOption(args, i, recorder, image, error)) {
+    if (ParseTargetOption(args, i, recorder, image, error) ||
+        ParseJobOption(args, i, true, job, error)) {
       if (!error.empty()) return Usage(error);
-    } else if (a == "--tv") {
-      const std::string* v = value();
-      if (v == nullptr || (*v != "pal" && *v != "ntsc")) return Usage("--tv takes pal or ntsc");
-      tv_mode = *v == "ntsc" ? 1 : 2;
-    } else if (a == "--aspect") {
-      const std::string* v = value();
-      if (v == nullptr || (*v != "4:3" && *v != "16:9")) {
-        return Usage("--aspect takes 4:3 or 16:9");
-      }
-      aspect = *v == "16:9" ? 1 : 2;
-    } else if (a == "--label") {
-      const std::string* v = value();
-      if (v == nullptr) return Usage("--label takes a name");
-      label = *v;
-    } else if (a == "--yes") {
-      yes = true;
     } else if (a == "--") {
       files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
@@ -75,14 +47,8 @@ int RunDvd(const std::vector<std::string>& args) {
     }
   }
   if (files.empty()) return Usage("at least one file is needed");
-  signal(SIGXFSZ, SIG_IGN);
-
-  SetProgramPath(ProgramPath());
-  JobSettings settings = DefaultSettings();
-  LoadSettings(settings);  // this command never saves
-  if (tv_mode != 0) settings.tv_mode = tv_mode;
-  if (aspect != 0) settings.aspect_ratio = aspect;
-  if (label) settings.dvd_label = *label;
+  IgnoreFileSizeSignal();
+  JobSettings settings = SettingsFor(job);
 
   BurnTarget target;
   std::string error;
@@ -91,7 +57,7 @@ int RunDvd(const std::vector<std::string>& args) {
   }
 
   ConsoleOptions options;
-  options.assume_yes = yes;
+  options.assume_yes = job.yes;
   options.temporary_folder = settings.temporary_folder;
   options.dvd_label = settings.dvd_label;
   options.recorder_selection = target.selection;
@@ -107,14 +73,7 @@ int RunDvd(const std::vector<std::string>& args) {
   for (const std::string& f : files) ui.files_to_add.push_back(Absolute(f));
   control.OnAddFiles();
   if (control.table().count != static_cast<int>(files.size())) return 1;  // refusals were named
-  switch (control.OnDivxToDvd()) {
-    case JobResult::kSucceeded:
-      return 0;
-    case JobResult::kStopped:
-      return 130;
-    default:
-      return 1;
-  }
+  return ExitStatus(control.OnDivxToDvd());
 }
 
 CliRegistrar reg({"dvd", kUsage, &RunDvd});

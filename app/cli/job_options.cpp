@@ -1,0 +1,73 @@
+#include "app/cli/job_options.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include "app/cli/command.h"
+
+namespace vobrisk::cli {
+
+bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept_tv,
+                    JobOptions& options, std::string& error) {
+  const std::string& a = args[i];
+  auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+  if (accept_tv && a == "--tv") {
+    const std::string* v = value();
+    if (v == nullptr || (*v != "pal" && *v != "ntsc")) {
+      error = "--tv takes pal or ntsc";
+    } else {
+      options.tv_mode = *v == "ntsc" ? 1 : 2;
+    }
+  } else if (accept_tv && a == "--aspect") {
+    const std::string* v = value();
+    if (v == nullptr || (*v != "4:3" && *v != "16:9")) {
+      error = "--aspect takes 4:3 or 16:9";
+    } else {
+      options.aspect_ratio = *v == "16:9" ? 1 : 2;
+    }
+  } else if (a == "--label") {
+    const std::string* v = value();
+    if (v == nullptr) {
+      error = "--label takes a name";
+    } else {
+      options.label = *v;
+    }
+  } else if (a == "--yes") {
+    options.yes = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+jobs::JobSettings SettingsFor(const JobOptions& options) {
+  jobs::SetProgramPath(ProgramPath());
+  jobs::JobSettings settings = jobs::DefaultSettings();
+  jobs::LoadSettings(settings);
+  if (options.tv_mode != 0) settings.tv_mode = options.tv_mode;
+  if (options.aspect_ratio != 0) settings.aspect_ratio = options.aspect_ratio;
+  if (options.label) settings.dvd_label = *options.label;
+  return settings;
+}
+
+std::string Absolute(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char buffer[4096];
+  if (getcwd(buffer, sizeof buffer) == nullptr) return path;
+  return jobs::WithTrailingSlash(buffer) + path;
+}
+
+void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }
+
+int ExitStatus(jobs::JobResult result) {
+  switch (result) {
+    case jobs::JobResult::kSucceeded:
+      return 0;
+    case jobs::JobResult::kStopped:
+      return 130;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace vobrisk::cli

@@ -1,0 +1,41 @@
+// Options the job commands of vobrisk-cli share: the TV system, the picture shape,
+// the label and --yes, plus the plumbing every job command needs around them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jobs/jobs.h"
+#include "jobs/settings.h"
+
+namespace vobrisk::cli {
+
+struct JobOptions {
+  int tv_mode = 0;  // 0: from the settings
+  int aspect_ratio = 0;
+  std::optional<std::string> label;
+  bool yes = false;
+};
+
+// Parses the option at args[i] (advancing i past its value). False when args[i] is
+// none of them; `error` is set when it is one of them but malformed. `accept_tv`
+// says whether --tv and --aspect belong to the command.
+bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept_tv,
+                    JobOptions& options, std::string& error);
+
+// The settings the job runs with: option.ini's (never saved back by a console
+// command) with the options laid over them.
+jobs::JobSettings SettingsFor(const JobOptions& options);
+
+// Job paths must not depend on the working directory.
+std::string Absolute(const std::string& path);
+
+// A write beyond a file-size limit must come back as an error the job reports,
+// not end the program.
+void IgnoreFileSizeSignal();
+
+// 0 after success, 130 after a stop, 1 otherwise.
+int ExitStatus(jobs::JobResult result);
+
+}  // namespace vobrisk::cli
