@@ -95,7 +95,9 @@ void scan_pass(vob_set* vs, uint8_t* payload, int n, vobu_info* vobu, int32_t se
       handle_start_code(vs, g_carry + i, vobu, previous_video_sector, state);
     }
   }
-  std::memcpy(payload, g_carry + 7, 8);
+  // Stored back only when a handled header changed it: the scanner may hand over a
+  // pack in a copy-on-write page.
+  if (std::memcmp(payload, g_carry + 7, 8) != 0) std::memcpy(payload, g_carry + 7, 8);
   // Start codes at positions 1 to n - 8. A start code begins with two zero bytes,
   // which picture data rarely holds: look at many bytes at a time for such a pair.
   // Each candidate is checked on the bytes as they are now (a handled sequence
@@ -217,7 +219,7 @@ void scan_video_payload(vob_set* vs, uint8_t* pack, vobu_info* vobu, int32_t sec
         handle_start_code(vs, g_carry + i, vobu, previous_video_sector, state);
       }
     }
-    std::memcpy(payload, g_carry + 7, n);
+    if (std::memcmp(payload, g_carry + 7, n) != 0) std::memcpy(payload, g_carry + 7, n);
     std::memset(g_carry, 0xFF, 7);
     return;
   }

@@ -2,13 +2,18 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "authoring/engine_log.h"
 #include "authoring/stream_parsers.h"
@@ -18,13 +23,191 @@ namespace {
 
 constexpr int kBufferSize = 16 * kSectorSize;
 
-// The output buffer. Packs are read straight into it, ahead of the packs already
-// kept: [0, fill) is kept and waits to be written, [fill, fill + ahead) was read
-// from the source and not yet looked at.
+// The output buffer of the read path. Packs are read straight into it, ahead of
+// the packs already kept: [0, fill) is kept and waits to be written,
+// [fill, fill + ahead) was read from the source and not yet looked at.
 sector_writer g_writer = {{}, 0, -1};
 int g_ahead = 0;
 
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+// The mapped path. A regular file is read through private windows; its packs are
+// scanned where they lie and written straight from the window, so each byte is
+// copied once, in the kernel. A pack whose time stamps move is moved in a copy
+// instead. A writer thread writes small batches (so a pack is still in the cache
+// when it is written) while the scan goes on.
+constexpr size_t kWindowSize = size_t{2} << 20;
+constexpr int kBatchSectors = 128;
+constexpr int kIovMax = 1024;
+
+struct batch {
+  int fd;
+  int run_count;
+  int sectors;
+  iovec runs[kBatchSectors];
+  uint8_t* changed;  // room for the moved packs, allocated on first use
+  int changed_count;
+  void* window;  // unmapped once the batch is written (nullptr: the window goes on)
+  size_t window_size;
+};
+
+struct mapped_source {
+  int fd;
+  int64_t size;  // whole sectors known so far
+  int64_t position;
+  uint8_t* window;  // maps [window_start, window_start + window_size)
+  int64_t window_start;
+  size_t window_size;
+  uint8_t* pending;  // the pack under scan, or nullptr
+  uint8_t* pending_in_window;
+};
+
+// A ring of batches: the writer writes them in order while the scanner fills the
+// next. Counted from the start of the scan: batches handed over, written, freed.
+constexpr int kBatches = 8;
+batch g_batches[kBatches];
+batch* g_filling = &g_batches[0];
+mapped_source g_mapped = {-1, 0, 0, nullptr, 0, 0, nullptr, nullptr};
+
+std::mutex g_lock;
+std::condition_variable g_wake;
+std::thread* g_thread = nullptr;
+pid_t g_thread_pid = 0;
+int64_t g_submitted = 0;
+int64_t g_done = 0;  // by the writer
+int64_t g_freed = 0;
+bool g_stop = false;
+bool g_write_failed = false;
+const int64_t g_page_size = sysconf(_SC_PAGESIZE);
+
+bool write_runs(int fd, iovec* runs, int count) {
+  while (count > 0) {
+    ssize_t n = writev(fd, runs, count < kIovMax ? count : kIovMax);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    size_t left = static_cast<size_t>(n);
+    while (count > 0 && left >= runs->iov_len) {
+      left -= runs->iov_len;
+      ++runs;
+      --count;
+    }
+    if (left > 0) {
+      runs->iov_base = static_cast<uint8_t*>(runs->iov_base) + left;
+      runs->iov_len -= left;
+    }
+  }
+  return true;
+}
+
+void writer_loop() {
+  std::unique_lock<std::mutex> hold(g_lock);
+  for (;;) {
+    g_wake.wait(hold, [] { return g_done < g_submitted || g_stop; });
+    if (g_done == g_submitted) return;
+    batch* b = &g_batches[g_done % kBatches];
+    bool failed = g_write_failed;
+    hold.unlock();
+    // Nothing more is written after a failure, as the failed write ends the scan.
+    if (!failed && !write_runs(b->fd, b->runs, b->run_count)) failed = true;
+    hold.lock();
+    g_write_failed = failed;
+    ++g_done;
+    g_wake.notify_all();
+  }
+}
+
+void stop_writer() {
+  if (!g_thread) return;
+  if (g_thread_pid == getpid()) {
+    {
+      std::lock_guard<std::mutex> hold(g_lock);
+      g_stop = true;
+    }
+    g_wake.notify_all();
+    g_thread->join();
+    delete g_thread;
+  }
+  // In a forked child the thread does not exist; its object is left alone.
+  g_thread = nullptr;
+  g_stop = false;
+}
+
+void free_batch(batch* b) {
+  if (b->window) munmap(b->window, b->window_size);
+  b->window = nullptr;
+  b->run_count = 0;
+  b->sectors = 0;
+  b->changed_count = 0;
+}
+
+// Waits until at most `in_flight` batches are with the writer and frees the
+// written ones.
+void wait_written(int64_t in_flight) {
+  bool failed;
+  int64_t done;
+  {
+    std::unique_lock<std::mutex> hold(g_lock);
+    g_wake.wait(hold, [&] { return g_submitted - g_done <= in_flight; });
+    failed = g_write_failed;
+    done = g_done;
+  }
+  for (; g_freed < done; ++g_freed) free_batch(&g_batches[g_freed % kBatches]);
+  if (failed) log_fatal("Error writing data\n");
+}
+
+// Hands the filling batch to the writer; `window` (may be nullptr) is unmapped
+// once it is written.
+void submit(uint8_t* window, size_t window_size) {
+  batch* b = g_filling;
+  b->fd = g_writer.fd;
+  b->window = window;
+  b->window_size = window_size;
+  if (b->run_count == 0 && g_submitted == g_done) {
+    free_batch(b);
+    return;
+  }
+  if (!g_thread) {
+    g_thread_pid = getpid();
+    g_thread = new std::thread(writer_loop);
+  }
+  {
+    std::lock_guard<std::mutex> hold(g_lock);
+    ++g_submitted;
+  }
+  g_wake.notify_all();
+  // The next batch to fill must be free.
+  wait_written(kBatches - 1);
+  g_filling = &g_batches[g_submitted % kBatches];
+}
+
+void add_run(const uint8_t* data) {
+  batch* b = g_filling;
+  ++b->sectors;
+  if (b->run_count > 0) {
+    iovec& last = b->runs[b->run_count - 1];
+    if (static_cast<uint8_t*>(last.iov_base) + last.iov_len == data) {
+      last.iov_len += kSectorSize;
+      return;
+    }
+  }
+  b->runs[b->run_count++] = iovec{const_cast<uint8_t*>(data), kSectorSize};
+}
+
+// The pack under scan is kept: written from the window, or from its copy when
+// its time stamps moved.
+void keep_pending() {
+  if (!g_mapped.pending) return;
+  add_run(g_mapped.pending);
+  if (g_mapped.pending != g_mapped.pending_in_window) ++g_filling->changed_count;
+  g_mapped.pending = nullptr;
+}
+
+// Everything scanned so far goes to the writer and is written.
+void drain() {
+  keep_pending();
+  submit(nullptr, 0);
+  wait_written(0);
+}
 
 void write_out() {
   int done = 0;
@@ -40,6 +223,7 @@ void write_out() {
 }
 
 void close_output() {
+  drain();
   if (g_writer.fill > 0 && g_writer.fd >= 0) write_out();
   if (g_writer.fd >= 0) close(g_writer.fd);
   g_writer.fd = -1;
@@ -51,9 +235,127 @@ void open_output(const char* name) {
   g_writer.fd = fd;
 }
 
+int64_t whole_sectors(int fd) {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return -1;
+  return st.st_size / kSectorSize * kSectorSize;
+}
+
+// A regular file of some size is mapped; anything else (a pipe, a device) is read.
+void begin_source(int source) {
+  g_mapped.fd = -1;
+  g_mapped.pending = nullptr;
+  struct stat st;
+  if (fstat(source, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < kSectorSize) {
+    drain();  // the read path writes by itself, after what the writer holds
+    return;
+  }
+  // Packs the read path holds go out first.
+  if (g_writer.fill > 0 && g_writer.fd >= 0) write_out();
+  g_mapped.fd = source;
+  g_mapped.size = st.st_size / kSectorSize * kSectorSize;
+  g_mapped.position = 0;
+  g_mapped.window = nullptr;
+  g_mapped.window_start = 0;
+  g_mapped.window_size = 0;
+}
+
+// Hands the current window over with the batch that ends it.
+void leave_window() {
+  keep_pending();
+  submit(g_mapped.window, g_mapped.window_size);
+  g_mapped.window = nullptr;
+  g_mapped.window_size = 0;
+}
+
+void end_source() {
+  if (g_mapped.fd < 0) return;
+  leave_window();
+  g_mapped.fd = -1;
+}
+
+// Next pack of a mapped source, in its window; nullptr at the end (a partial last
+// pack is dropped). The window is a private mapping: the rare change the scan
+// makes in place copies only that page. Turns the source over to the read path
+// when a window cannot be mapped.
+uint8_t* next_mapped(bool* fallen_back) {
+  keep_pending();
+  mapped_source& m = g_mapped;
+  int source_fd = m.fd;
+  if (m.position + kSectorSize > m.window_start + static_cast<int64_t>(m.window_size)) {
+    leave_window();
+    // The file may have grown since it was opened, or shrunk: map only what it holds now.
+    int64_t size = whole_sectors(m.fd);
+    if (size >= 0) m.size = size;
+    if (m.position >= m.size) return nullptr;
+    // Windows start on a page; one that follows growth may begin inside one.
+    int64_t start = m.position - m.position % g_page_size;
+    int64_t length = m.size - start;
+    if (length > static_cast<int64_t>(kWindowSize)) length = kWindowSize;
+    void* p = mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_PRIVATE, m.fd,
+                   start);
+    // Read faults only: a write fault would copy every page. A window that cannot
+    // be filled (the file shrank, a read error) would fault on first touch: the
+    // read path takes over and meets the end or the error as a read.
+    bool mapped = p != MAP_FAILED;
+    if (mapped) {
+      madvise(p, static_cast<size_t>(length), MADV_SEQUENTIAL);
+      if (madvise(p, static_cast<size_t>(length), MADV_POPULATE_READ) != 0 && errno != EINVAL) {
+        munmap(p, static_cast<size_t>(length));
+        mapped = false;
+      }
+    }
+    if (!mapped) {
+      drain();
+      m.fd = -1;
+      // A failed seek ends the source, as a failed read would.
+      if (lseek(source_fd, m.position, SEEK_SET) == m.position) *fallen_back = true;
+      return nullptr;
+    }
+    m.window = static_cast<uint8_t*>(p);
+    m.window_start = start;
+    m.window_size = static_cast<size_t>(length);
+  }
+  // Batches stay small, so a pack is written while it is still in the cache.
+  if (g_filling->sectors == kBatchSectors) submit(nullptr, 0);
+  uint8_t* pack = m.window + (m.position - m.window_start);
+  m.position += kSectorSize;
+  m.pending = pack;
+  m.pending_in_window = pack;
+  return pack;
+}
+
+// Moves the time stamps of a pack; a pack in a window whose bytes would change is
+// moved in a copy instead, and the copy is returned and written.
+uint8_t* move_pack_time_stamps(uint8_t* pack, int32_t d) {
+  if (!g_mapped.pending) {
+    move_time_stamps(pack, d);
+    return pack;
+  }
+  uint8_t head[33];
+  std::memcpy(head, pack, sizeof head);
+  move_time_stamps(head, d);
+  if (std::memcmp(head, pack, sizeof head) == 0) return pack;
+  batch* b = g_filling;
+  if (!b->changed) {
+    b->changed = static_cast<uint8_t*>(std::malloc(size_t{kBatchSectors} * kSectorSize));
+    if (!b->changed) log_fatal("Out of memory\n");
+  }
+  uint8_t* copy = b->changed + static_cast<size_t>(b->changed_count) * kSectorSize;
+  std::memcpy(copy, head, sizeof head);
+  std::memcpy(copy + sizeof head, pack + sizeof head, kSectorSize - sizeof head);
+  g_mapped.pending = copy;
+  return copy;
+}
+
 // Place of the next sector, filled from the source: nullptr at the end of the
 // source (a partial last pack is dropped).
 uint8_t* next_sector(int source) {
+  if (g_mapped.fd >= 0) {
+    bool fallen_back = false;
+    uint8_t* pack = next_mapped(&fallen_back);
+    if (!fallen_back) return pack;
+  }
   if (g_ahead < kSectorSize) {
     if (g_writer.fill == kBufferSize) write_out();
     // Read as far as the buffer goes, in as few calls as the source allows.
@@ -77,8 +379,30 @@ uint8_t* next_sector(int source) {
 
 // A sector that is not kept: what was read after it moves into its place.
 void give_back(uint8_t* place) {
+  if (g_mapped.pending) {
+    g_mapped.pending = nullptr;
+    return;
+  }
   g_writer.fill -= kSectorSize;
   if (g_ahead > 0) std::memmove(place, place + kSectorSize, g_ahead);
+}
+
+// A scan that a fatal handler jumped out of leaves its windows and batches behind.
+void reset_output() {
+  if (g_thread && g_thread_pid != getpid()) g_thread = nullptr;  // not in a forked child
+  {
+    std::unique_lock<std::mutex> hold(g_lock);
+    if (g_thread) g_wake.wait(hold, [] { return g_done == g_submitted; });
+    g_submitted = g_done = g_freed = 0;
+  }
+  for (batch& b : g_batches) free_batch(&b);
+  if (g_mapped.window) munmap(g_mapped.window, g_mapped.window_size);
+  g_mapped = {-1, 0, 0, nullptr, 0, 0, nullptr, nullptr};
+  g_filling = &g_batches[0];
+  g_write_failed = false;
+  g_writer.fill = 0;
+  g_writer.fd = -1;
+  g_ahead = 0;
 }
 
 struct source_state {
@@ -384,9 +708,7 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
   int32_t file_sector = -1;
   int file_number = 1 - domain_kind;
   int vobus_so_far = 0;
-  g_writer.fill = 0;
-  g_writer.fd = -1;
-  g_ahead = 0;
+  reset_output();
   char name[4096];  // PATH_MAX
 
   for (int f = 0; f < vs->vob_file_count; ++f) {
@@ -397,6 +719,7 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
     int source = open(file->file_name, O_RDONLY | O_CLOEXEC);
     if (source < 0) log_fatal("Error opening %s: %s\n", file->file_name, std::strerror(errno));
     posix_fadvise(source, 0, 0, POSIX_FADV_SEQUENTIAL);  // one pass, front to back
+    begin_source(source);
     source_state state{};
     state.last_video_sector = -1;
     state.video = initial_video_scan_state();
@@ -426,7 +749,7 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
         if (scr < state.last_scr) log_fatal("SCR moves backwards, remultiplex input.\n");
         state.last_scr = scr;
         if (!state.first_vobu) state.clock_offset = scr;
-        move_time_stamps(pack, ticks_sub(0, state.clock_offset));
+        pack = move_pack_time_stamps(pack, ticks_sub(0, state.clock_offset));
       }
       if (file_sector == -1) {
         if (vob_file_name(name, sizeof name, base_name, file_number) >=
@@ -488,6 +811,7 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
       ++file_sector;
     }
 
+    end_source();
     close(source);
     if (file->vobu_count > 0) {
       flush_video_vobu(vs, file, state.last_video_sector, &state.video);
@@ -497,6 +821,7 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
   }
 
   close_output();
+  stop_writer();
   log_stat("VOBU %d at %dMB, %d PGCS\r", vobus_so_far, sector_counter / 512, vs->pgc_count);
   log_text("\n");
   return 1;

@@ -35,7 +35,8 @@ void move_time_stamps(uint8_t* pack, int32_t d);
 // Folds a program end code that follows a padding packet into the padding.
 void repair_end_code(uint8_t* pack);
 
-// The output side: 16 sectors of buffer in front of the open VOB file.
+// The output side of sources that are read (pipes and the like; mapped files are
+// written from their mapping): 16 sectors of buffer in front of the open VOB file.
 struct sector_writer {
   uint8_t buffer[16 * kSectorSize];
   int fill;  // bytes

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -576,6 +577,52 @@ TEST_F(Scanner, StreamStartingLateIsMovedBackToClockZero) {
     EXPECT_TRUE(Vob(1) == bytes) << d;
   }
   EXPECT_NEAR(StartTime(original), StartTime(Path("VTS_01_1.VOB")), 1e-9);
+}
+
+// A source that cannot be mapped (a pipe) is read instead; next to mapped ones, in
+// either order, it gives the same VOB file and VOBU table. The streams span more
+// than one mapping window, and the late one has every pack moved.
+TEST_F(Scanner, PipedSourceGivesTheSameBytesAsAFile) {
+  test::DvdStreamSpec spec;
+  spec.seconds = 2;
+  std::string stream = test::DvdProgramStream(spec);
+  Bytes late = Shifted(test::ReadFile(stream), 9000000);
+  std::ofstream(Path("late.mpg"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(late.data()), static_cast<std::streamsize>(late.size()));
+  ScannedSpace files;
+  ScanTitles(&files, {Path("late.mpg"), stream});
+  Bytes expected = Vob(1);
+  ASSERT_GT(expected.size(), size_t{2} << 20);
+  for (int piped : {0, 1}) {
+    std::string fifo = Path("source.fifo");
+    fs::remove(fifo);
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    Bytes fed = piped == 0 ? late : test::ReadFile(stream);
+    std::thread feeder([&] {
+      int fd = open(fifo.c_str(), O_WRONLY);
+      for (size_t at = 0; fd >= 0 && at < fed.size();) {
+        ssize_t n = write(fd, fed.data() + at, std::min<size_t>(fed.size() - at, 5000));
+        if (n <= 0) break;
+        at += static_cast<size_t>(n);
+      }
+      close(fd);
+    });
+    ScannedSpace space;
+    ScanTitles(&space, piped == 0 ? std::vector<std::string>{fifo, stream}
+                                  : std::vector<std::string>{Path("late.mpg"), fifo});
+    feeder.join();
+    EXPECT_TRUE(Vob(1) == expected) << piped;
+    for (int f = 0; f < 2; ++f) {
+      const vob_file* a = files.file(f);
+      const vob_file* b = space.file(f);
+      ASSERT_EQ(a->vobu_count, b->vobu_count) << piped;
+      for (int i = 0; i < a->vobu_count; ++i) {
+        EXPECT_EQ(a->vobus[i].start_sector, b->vobus[i].start_sector);
+        EXPECT_EQ(a->vobus[i].last_sector, b->vobus[i].last_sector);
+        EXPECT_EQ(a->vobus[i].first_video_pts, b->vobus[i].first_video_pts);
+      }
+    }
+  }
 }
 
 // The 1 GiB split runs on a sparse source of zero packs behind a few real ones; the
