@@ -16,11 +16,11 @@
 
 namespace vobrisk::test {
 
-// One QApplication for the test program; off-screen when no display is there.
+// One QApplication for the test program, off-screen: the dialogs need no real
+// display, and many test processes connecting to one X server at once can fail.
 inline QApplication* EnsureQtApp() {
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return app;
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
-      std::getenv("QT_QPA_PLATFORM") == nullptr) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   static int argc = 1;
