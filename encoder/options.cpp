@@ -86,12 +86,12 @@ bool ParseCallback(std::string_view text, ProgressFn* callback) {
   return true;
 }
 
-bool ParseScale(std::string_view args, ScaleSpec* spec) {
+bool ParseScale(std::string_view args, ScaleSpec* out) {
   std::vector<std::string_view> wh = Split(args, ':');
   if (wh.size() != 2) return false;
-  if (!ParseInt(wh[0], &spec->width) || !ParseInt(wh[1], &spec->height)) return false;
-  if (spec->width == 0 || spec->height == 0) return false;
-  if (spec->width > 4096 || spec->height > 4096) return false;
+  if (!ParseInt(wh[0], &out->width) || !ParseInt(wh[1], &out->height)) return false;
+  if (out->width == 0 || out->height == 0) return false;
+  if (out->width > 4096 || out->height > 4096) return false;
   return true;
 }
 

@@ -29,30 +29,30 @@ pgc_table* MakeTitleTable(const std::vector<SyntheticSource>& sources, int rate_
   int32_t sector = 0;
   for (int f = 0; f < vs->vob_file_count; ++f) {
     vob_file* vf = vs->files[f];
-    const SyntheticSource* spec = nullptr;
+    const SyntheticSource* synthetic = nullptr;
     for (const SyntheticSource& s : sources) {
       if (s.file == vf->file_name) {
-        spec = &s;
+        synthetic = &s;
         break;
       }
     }
     vf->vob_id = f + 1;
-    vf->vobu_count = spec->vobus;
-    vf->vobu_capacity = spec->vobus > 0 ? spec->vobus : 1;
+    vf->vobu_count = synthetic->vobus;
+    vf->vobu_capacity = synthetic->vobus > 0 ? synthetic->vobus : 1;
     vf->vobus = static_cast<vobu_info*>(std::calloc(vf->vobu_capacity, sizeof(vobu_info)));
-    for (int i = 0; i < spec->vobus; ++i) {
+    for (int i = 0; i < synthetic->vobus; ++i) {
       vobu_info& v = vf->vobus[i];
       v.start_sector = sector;
-      v.last_sector = sector + spec->sectors_per_vobu - 1;
+      v.last_sector = sector + synthetic->sectors_per_vobu - 1;
       v.file_sector = sector;
       v.file_number = 1;
       v.has_video = 1;
-      v.start_pts = i * spec->vobu_ticks;
-      v.end_pts = (i + 1) * spec->vobu_ticks;
+      v.start_pts = i * synthetic->vobu_ticks;
+      v.end_pts = (i + 1) * synthetic->vobu_ticks;
       v.video_start_pts = v.start_pts;
       v.video_end_pts = v.end_pts;
       v.first_video_pts = v.start_pts;
-      sector += spec->sectors_per_vobu;
+      sector += synthetic->sectors_per_vobu;
     }
   }
   return table;

@@ -53,8 +53,8 @@ const AuthoredFolder& AuthorStreams(const std::string& name,
   std::string dir = ScratchDir("authored_" + name + "_" + std::to_string(::getpid()));
   made.dirs.push_back(dir);
   a.folder = dir + "/DISC";
-  for (const DvdStreamSpec& spec : specs) {
-    a.sources.push_back(DvdProgramStream(spec));
+  for (const DvdStreamSpec& recipe : specs) {
+    a.sources.push_back(DvdProgramStream(recipe));
     a.seconds.push_back(ProbeSeconds(a.sources.back()));
   }
   CDvdDescriptionBuilder builder;

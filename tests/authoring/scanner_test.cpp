@@ -444,20 +444,20 @@ TEST_F(Scanner, SourceWithoutNavigationPacksYieldsNoVobu) {
 
 // Real DVD program streams made by ffmpeg.
 struct RealCase {
-  test::DvdStreamSpec spec;
+  test::DvdStreamSpec recipe;
   int32_t tv, aspect, frame_rate, format, channels, slot;
 };
 
 void PrintTo(const RealCase& c, std::ostream* os) {
-  *os << (c.spec.ntsc ? "NTSC " : "PAL ") << (c.spec.wide ? "16:9 " : "4:3 ") << c.spec.audio << " "
-      << c.spec.channels << "ch";
+  *os << (c.recipe.ntsc ? "NTSC " : "PAL ") << (c.recipe.wide ? "16:9 " : "4:3 ") << c.recipe.audio
+      << " " << c.recipe.channels << "ch";
 }
 
 class RealStream : public Scanner, public testing::WithParamInterface<RealCase> {};
 
 TEST_P(RealStream, ScansIntoContinuousVobus) {
   const RealCase& c = GetParam();
-  std::string source = test::DvdProgramStream(c.spec);
+  std::string source = test::DvdProgramStream(c.recipe);
   ScannedSpace space;
   ScanTitles(&space, {source});
   testing::internal::CaptureStderr();
@@ -493,7 +493,7 @@ TEST_P(RealStream, ScansIntoContinuousVobus) {
       EXPECT_EQ(v.end_pts, f->vobus[i + 1].start_pts) << i;
     }
   }
-  int frames = static_cast<int>(c.spec.seconds * (c.spec.ntsc ? 30000.0 / 1001 : 25) + 0.5);
+  int frames = static_cast<int>(c.recipe.seconds * (c.recipe.ntsc ? 30000.0 / 1001 : 25) + 0.5);
   EXPECT_EQ(2 * frames, fields);
   EXPECT_EQ(frames * frame, f->vobus[f->vobu_count - 1].end_pts - f->vobus[0].start_pts);
   // The muxer starts at clock 0 and writes the aspect codes it was asked for: the
@@ -523,7 +523,7 @@ RealCase Case(bool ntsc, bool wide, const char* audio, int channels, int32_t for
 }
 
 std::string CaseName(const testing::TestParamInfo<RealCase>& info) {
-  const test::DvdStreamSpec& s = info.param.spec;
+  const test::DvdStreamSpec& s = info.param.recipe;
   return std::string(s.ntsc ? "ntsc" : "pal") + (s.wide ? "_169_" : "_43_") + s.audio +
          std::to_string(s.channels);
 }
@@ -561,9 +561,9 @@ double StartTime(const std::string& file) {
 }
 
 TEST_F(Scanner, StreamStartingLateIsMovedBackToClockZero) {
-  test::DvdStreamSpec spec;
-  spec.seconds = 2;
-  std::string original = test::DvdProgramStream(spec);
+  test::DvdStreamSpec recipe;
+  recipe.seconds = 2;
+  std::string original = test::DvdProgramStream(recipe);
   Bytes bytes = test::ReadFile(original);
   ASSERT_EQ(0, test::GetScr(bytes.data() + 4));  // the muxer starts at 0
   // 100 s late, and late beyond 2^32 ticks (bit 32 of the clock, not read).
@@ -583,9 +583,9 @@ TEST_F(Scanner, StreamStartingLateIsMovedBackToClockZero) {
 // either order, it gives the same VOB file and VOBU table. The streams span more
 // than one mapping window, and the late one has every pack moved.
 TEST_F(Scanner, PipedSourceGivesTheSameBytesAsAFile) {
-  test::DvdStreamSpec spec;
-  spec.seconds = 2;
-  std::string stream = test::DvdProgramStream(spec);
+  test::DvdStreamSpec recipe;
+  recipe.seconds = 2;
+  std::string stream = test::DvdProgramStream(recipe);
   Bytes late = Shifted(test::ReadFile(stream), 9000000);
   std::ofstream(Path("late.mpg"), std::ios::binary)
       .write(reinterpret_cast<const char*>(late.data()), static_cast<std::streamsize>(late.size()));

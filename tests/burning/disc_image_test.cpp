@@ -283,9 +283,9 @@ TEST_F(DiscImageTest, OldLongerImageFileIsReplacedWhole) {
 // A movie the authoring engine wrote, given by its folder above VIDEO_TS (the
 // session finds VIDEO_TS itself): players read the title from the image.
 TEST_F(DiscImageTest, AuthoredMoviePlaysFromTheImage) {
-  DvdStreamSpec spec;
-  spec.seconds = 4;
-  const std::string stream = DvdProgramStream(spec);
+  DvdStreamSpec recipe;
+  recipe.seconds = 4;
+  const std::string stream = DvdProgramStream(recipe);
   const std::string movie = scratch_ + "/feature/";
   {
     CDvdDescriptionBuilder builder;

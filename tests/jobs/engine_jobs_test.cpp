@@ -39,9 +39,9 @@ class EngineJobsTest : public ::testing::Test {
 };
 
 TEST_F(EngineJobsTest, AuthoringRunsToTheEnd) {
-  vobrisk::test::DvdStreamSpec spec;
-  spec.seconds = 8;
-  ListTwo(vobrisk::test::DvdProgramStream(spec));
+  vobrisk::test::DvdStreamSpec recipe;
+  recipe.seconds = 8;
+  ListTwo(vobrisk::test::DvdProgramStream(recipe));
   ASSERT_EQ(rig_.control->OnDivxToHd(), JobResult::kSucceeded);
   EXPECT_TRUE(Exists(dir_ + "/out/vobrisk/VIDEO_TS/VIDEO_TS.IFO"));
   EXPECT_TRUE(rig_.HasLine("caption Step 3 of 3, Fixing dvd movie"));
@@ -49,9 +49,9 @@ TEST_F(EngineJobsTest, AuthoringRunsToTheEnd) {
 }
 
 TEST_F(EngineJobsTest, ConfirmedStopEndsTheEngineAndRemovesItsFiles) {
-  vobrisk::test::DvdStreamSpec spec;
-  spec.seconds = 8;
-  ListTwo(vobrisk::test::DvdProgramStream(spec));
+  vobrisk::test::DvdStreamSpec recipe;
+  recipe.seconds = 8;
+  ListTwo(vobrisk::test::DvdProgramStream(recipe));
   // Cancel once the engine has reported; the next report asks.
   rig_.ui.on_pump = [&] {
     if (rig_.ui.status.rfind("Generate dvd movie...", 0) == 0) rig_.control->OnCancelRequest();
@@ -65,9 +65,9 @@ TEST_F(EngineJobsTest, ConfirmedStopEndsTheEngineAndRemovesItsFiles) {
 }
 
 TEST_F(EngineJobsTest, EngineErrorIsShownAndTheJobCleansUp) {
-  vobrisk::test::DvdStreamSpec spec;
-  spec.seconds = 2;
-  ListTwo(vobrisk::test::DvdProgramStream(spec));
+  vobrisk::test::DvdStreamSpec recipe;
+  recipe.seconds = 2;
+  ListTwo(vobrisk::test::DvdProgramStream(recipe));
   // A file where the movie folder must go: the engine cannot make its folders.
   ASSERT_EQ(CreateFolderPath(dir_ + "/out"), 0);
   test::Touch(dir_ + "/out/vobrisk", "the user's own file");

@@ -86,27 +86,27 @@ std::string FfmpegFixture(const std::string& name, const std::vector<std::string
   return target.string();
 }
 
-std::string DvdProgramStream(const DvdStreamSpec& spec) {
-  const char* size = spec.ntsc ? "720x480" : "720x576";
-  const char* rate = spec.ntsc ? "30000/1001" : "25";
+std::string DvdProgramStream(const DvdStreamSpec& recipe) {
+  const char* size = recipe.ntsc ? "720x480" : "720x576";
+  const char* rate = recipe.ntsc ? "30000/1001" : "25";
   char name[160];
-  std::snprintf(name, sizeof name, "dvd_%s_%s_%gs_%s%d.mpg", spec.ntsc ? "ntsc" : "pal",
-                spec.wide ? "169" : "43", spec.seconds, spec.audio.c_str(), spec.channels);
-  std::string secs = std::to_string(spec.seconds);
+  std::snprintf(name, sizeof name, "dvd_%s_%s_%gs_%s%d.mpg", recipe.ntsc ? "ntsc" : "pal",
+                recipe.wide ? "169" : "43", recipe.seconds, recipe.audio.c_str(), recipe.channels);
+  std::string secs = std::to_string(recipe.seconds);
   std::vector<std::string> args = {"-f", "lavfi", "-i",
                                    std::string("testsrc2=size=") + size + ":rate=" + rate};
-  if (spec.audio != "none") {
+  if (recipe.audio != "none") {
     args.insert(args.end(), {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000"});
   }
   args.insert(args.end(), {"-t", secs, "-map", "0:v"});
-  if (spec.audio != "none") args.insert(args.end(), {"-map", "1:a"});
+  if (recipe.audio != "none") args.insert(args.end(), {"-map", "1:a"});
   args.insert(args.end(), {"-c:v", "mpeg2video", "-b:v", "5000k", "-maxrate", "8000k", "-bufsize",
-                           "1835k", "-g", spec.ntsc ? "18" : "15", "-bf", "2", "-aspect",
-                           spec.wide ? "16:9" : "4:3", "-pix_fmt", "yuv420p"});
-  if (spec.audio == "ac3") {
-    args.insert(args.end(), {"-c:a", "ac3", "-b:a", spec.channels == 6 ? "448k" : "192k", "-ac",
-                             std::to_string(spec.channels), "-ar", "48000"});
-  } else if (spec.audio == "mp2") {
+                           "1835k", "-g", recipe.ntsc ? "18" : "15", "-bf", "2", "-aspect",
+                           recipe.wide ? "16:9" : "4:3", "-pix_fmt", "yuv420p"});
+  if (recipe.audio == "ac3") {
+    args.insert(args.end(), {"-c:a", "ac3", "-b:a", recipe.channels == 6 ? "448k" : "192k", "-ac",
+                             std::to_string(recipe.channels), "-ar", "48000"});
+  } else if (recipe.audio == "mp2") {
     args.insert(args.end(), {"-c:a", "mp2", "-b:a", "224k", "-ac", "2", "-ar", "48000"});
   }
   args.insert(args.end(), {"-f", "dvd", "-muxrate", "10080000", "-packetsize", "2048"});

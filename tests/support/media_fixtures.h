@@ -30,7 +30,7 @@ struct DvdStreamSpec {
 
 // An MPEG-2 program stream in the DVD layout (ffmpeg's dvd muxer): 2048-byte
 // packs, a navigation pack at every VOBU, moving test picture, a tone.
-std::string DvdProgramStream(const DvdStreamSpec& spec);
+std::string DvdProgramStream(const DvdStreamSpec& recipe);
 
 // A scratch folder unique to the calling test, emptied first.
 std::string ScratchDir(const std::string& name);
