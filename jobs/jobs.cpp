@@ -370,6 +370,30 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   return JobResult::kSucceeded;
 }
 
+JobResult JobControl::PrepareWorkingFolder(const std::string& working) {
+  if (CreateFolderPath(working) != 0) {
+    Show(Format("Fail to create tmp folder %s", working.c_str()));
+    return JobResult::kFailed;
+  }
+  settings_.dvd_label = ui_.window->DvdLabelText();
+  if (ConfirmEmptyMovieFolder(working, settings_.dvd_label) != 0) {
+    return JobResult::kNotStarted;
+  }
+  return JobResult::kSucceeded;
+}
+
+void JobControl::ShowMissionAccomplished(std::uint32_t t0) {
+  ui_.prompts->ShowMessage(
+      Format("Mission accomplished! Total Time:%s",
+             FormatHms(static_cast<int>((ui_.clock->NowMs() - t0) / 1000)).c_str()),
+      kAppName, MessageIcon::kInformation);
+}
+
+JobResult JobControl::BurnOutcome(int burn_result) const {
+  if (burn_result == 0) return JobResult::kSucceeded;
+  return state_.cancel_requested ? JobResult::kStopped : JobResult::kFailed;
+}
+
 JobResult JobControl::OnDivxToDvd() {
   ui_.window->StopPreviewForJob();
   if (table_.count == 0) {
@@ -384,13 +408,9 @@ JobResult JobControl::OnDivxToDvd() {
   state_.step_count = 4;
   settings_.temporary_folder = ui_.window->TemporaryFolderText();
   const std::string working = settings_.temporary_folder;
-  if (CreateFolderPath(working) != 0) {
-    Show(Format("Fail to create tmp folder %s", working.c_str()));
-    return JobResult::kFailed;
-  }
-  settings_.dvd_label = ui_.window->DvdLabelText();
-  if (ConfirmEmptyMovieFolder(working, settings_.dvd_label) != 0) {
-    return JobResult::kNotStarted;
+  JobResult prepared = PrepareWorkingFolder(working);
+  if (prepared != JobResult::kSucceeded) {
+    return prepared;
   }
   JobResult converted = ConvertAndAuthor(t0, working);
   if (converted != JobResult::kSucceeded) {
@@ -402,15 +422,9 @@ JobResult JobControl::OnDivxToDvd() {
                   false);
   }
   if (result == 0) {
-    ui_.prompts->ShowMessage(
-        Format("Mission accomplished! Total Time:%s",
-               FormatHms(static_cast<int>((ui_.clock->NowMs() - t0) / 1000)).c_str()),
-        kAppName, MessageIcon::kInformation);
+    ShowMissionAccomplished(t0);
   }
-  JobResult outcome = result == 0               ? JobResult::kSucceeded
-                      : state_.cancel_requested ? JobResult::kStopped
-                                                : JobResult::kFailed;
-  return EndWork(outcome);
+  return EndWork(BurnOutcome(result));
 }
 
 JobResult JobControl::OnDivxToHd() {
@@ -428,22 +442,15 @@ JobResult JobControl::OnDivxToHd() {
   settings_.temporary_folder = working;
   const std::uint32_t t0 = ui_.clock->NowMs();
   state_.step_count = 3;
-  if (CreateFolderPath(working) != 0) {
-    Show(Format("Fail to create tmp folder %s", working.c_str()));
-    return JobResult::kFailed;
-  }
-  settings_.dvd_label = ui_.window->DvdLabelText();
-  if (ConfirmEmptyMovieFolder(working, settings_.dvd_label) != 0) {
-    return JobResult::kNotStarted;
+  JobResult prepared = PrepareWorkingFolder(working);
+  if (prepared != JobResult::kSucceeded) {
+    return prepared;
   }
   JobResult converted = ConvertAndAuthor(t0, working);
   if (converted != JobResult::kSucceeded) {
     return converted;
   }
-  ui_.prompts->ShowMessage(
-      Format("Mission accomplished! Total Time:%s",
-             FormatHms(static_cast<int>((ui_.clock->NowMs() - t0) / 1000)).c_str()),
-      kAppName, MessageIcon::kInformation);
+  ShowMissionAccomplished(t0);
   return EndWork(JobResult::kSucceeded);
 }
 
@@ -468,14 +475,9 @@ JobResult JobControl::OnHdToDvd() {
   state_.step_count = 1;
   int result = BurnMovieFolder();
   if (result == 0) {
-    ui_.prompts->ShowMessage(
-        Format("Mission accomplished! Total Time:%s",
-               FormatHms(static_cast<int>((ui_.clock->NowMs() - t0) / 1000)).c_str()),
-        kAppName, MessageIcon::kInformation);
+    ShowMissionAccomplished(t0);
   }
-  return EndWork(result == 0               ? JobResult::kSucceeded
-                 : state_.cancel_requested ? JobResult::kStopped
-                                           : JobResult::kFailed);
+  return EndWork(BurnOutcome(result));
 }
 
 int JobControl::BurnMovieFolder() {

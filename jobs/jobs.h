@@ -85,7 +85,12 @@ class JobControl {
   static JobControl* Active();
 
  private:
+  // Makes the working folder, takes the label and clears old DVD files after asking;
+  // kSucceeded to go on.
+  JobResult PrepareWorkingFolder(const std::string& working_folder);
   JobResult ConvertAndAuthor(std::uint32_t t0, const std::string& working_folder);
+  void ShowMissionAccomplished(std::uint32_t t0);
+  JobResult BurnOutcome(int burn_result) const;
   JobResult EndWork(JobResult result);
   void CleanUpMovie(const std::string& movie_folder);
   void Show(const std::string& text);
