@@ -19,10 +19,7 @@ namespace {
 constexpr const char kUsage[] =
     "burn [--recorder N | --image FILE.iso] [--label NAME] [--yes] FOLDER";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "vobrisk-cli burn: %s\nusage: vobrisk-cli %s\n", why.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& why) { return UsageError(kUsage, why); }
 
 int RunBurn(const std::vector<std::string>& args) {
   using namespace vobrisk::jobs;

@@ -20,10 +20,7 @@ constexpr const char kUsage[] =
     "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--label NAME] [--recorder N | --image FILE.iso] "
     "[--yes] FILE...";
 
-int Usage(const std::string& why) {
-  std::fprintf(stderr, "vobrisk-cli dvd: %s\nusage: vobrisk-cli %s\n", why.c_str(), kUsage);
-  return 2;
-}
+int Usage(const std::string& why) { return UsageError(kUsage, why); }
 
 int RunDvd(const std::vector<std::string>& args) {
   using namespace vobrisk::jobs;

@@ -15,10 +15,7 @@ namespace {
 constexpr const char kUsage[] =
     "hd [--tv pal|ntsc] [--aspect 4:3|16:9] [--label NAME] [--yes] OUTDIR FILE...";
 
-int Usage(const char* why) {
-  std::fprintf(stderr, "vobrisk-cli hd: %s\nusage: vobrisk-cli %s\n", why, kUsage);
-  return 2;
-}
+int Usage(const std::string& why) { return UsageError(kUsage, why); }
 
 int RunHd(const std::vector<std::string>& args) {
   using namespace vobrisk::jobs;
@@ -28,12 +25,12 @@ int RunHd(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     std::string error;
     if (ParseJobOption(args, i, true, job, error)) {
-      if (!error.empty()) return Usage(error.c_str());
+      if (!error.empty()) return Usage(error);
     } else if (a == "--") {
       positional.insert(positional.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
     } else if (a.size() > 1 && a[0] == '-') {
-      return Usage(("unknown option " + a).c_str());
+      return Usage("unknown option " + a);
     } else {
       positional.push_back(a);
     }

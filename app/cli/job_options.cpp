@@ -3,6 +3,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/cli/command.h"
 
 namespace vobrisk::cli {
@@ -55,6 +58,13 @@ std::string Absolute(const std::string& path) {
   char buffer[4096];
   if (getcwd(buffer, sizeof buffer) == nullptr) return path;
   return jobs::WithTrailingSlash(buffer) + path;
+}
+
+int UsageError(const char* usage, const std::string& why) {
+  const std::string name(usage, std::strcspn(usage, " "));
+  std::fprintf(stderr, "vobrisk-cli %s: %s\nusage: vobrisk-cli %s\n", name.c_str(), why.c_str(),
+               usage);
+  return 2;
 }
 
 void IgnoreFileSizeSignal() { signal(SIGXFSZ, SIG_IGN); }

@@ -35,6 +35,10 @@ std::string Absolute(const std::string& path);
 // not end the program.
 void IgnoreFileSizeSignal();
 
+// Writes "vobrisk-cli COMMAND: why" and the usage line to stderr; returns 2.
+// `usage` starts with the command's name.
+int UsageError(const char* usage, const std::string& why);
+
 // 0 after success, 130 after a stop, 1 otherwise.
 int ExitStatus(jobs::JobResult result);
 
