@@ -156,7 +156,7 @@ bool Encoder::OpenSource() {
     return false;
   }
   const AVCodec* vcodec = nullptr;
-  video_index_ = av_find_best_stream(input_.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &vcodec, 0);
+  video_index_ = FindVideoStream(input_.get(), &vcodec);
   if (video_index_ < 0 || !vcodec) {
     std::fprintf(stderr, "quillonavs: %s has no video stream this encoder can decode\n",
                  o_.source.c_str());

@@ -38,11 +38,35 @@ void LogToStderr(void* avcl, int level, const char* fmt, va_list args) {
   if (g_logged_lines++ < 20) std::fprintf(stderr, "quillonavs: %s", line);
 }
 
+// Demuxers that read one file and never open another: AVI, Matroska/WebM,
+// QuickTime/MP4/3GP, MPEG-PS/TS, raw elementary streams, WMV/ASF, FLV, Ogg,
+// and sound-only formats (so a file without a picture is told apart from one
+// that cannot be read).
 const char kSingleFileFormats[] =
     "avi,matroska,webm,mov,mp4,m4a,3gp,mpeg,mpegts,mpegvideo,m4v,flv,asf,ogg,nut,rm,mp3,wav,ac3,"
-    "h264,hevc,dv,yuv4mpegpipe";
+    "eac3,aac,flac,h264,hevc,dv,yuv4mpegpipe,ivf,obu";
+
+// What a demuxer may open: only the file it was given. Nested opens (MP4 data
+// references, a playlist's entries) are refused, whatever the protocol.
+struct OpenGuard {
+  std::string url;
+};
+
+int GuardedOpen(AVFormatContext* s, AVIOContext** pb, const char* url, int flags,
+                AVDictionary** options) {
+  auto* guard = static_cast<OpenGuard*>(s->opaque);
+  if (!guard || (flags & AVIO_FLAG_WRITE) || guard->url != url) return AVERROR(EPERM);
+  av_dict_set(options, "protocol_whitelist", "file", 0);
+  return avio_open2(pb, url, flags, &s->interrupt_callback, options);
+}
 
 }  // namespace
+
+void InputClose::operator()(AVFormatContext* f) const {
+  void* guard = f->opaque;
+  avformat_close_input(&f);
+  delete static_cast<OpenGuard*>(guard);
+}
 
 std::string FileUrl(const std::string& path) {
   if (!path.empty() && path[0] != '/') return "file:./" + path;
@@ -61,15 +85,21 @@ InputPtr OpenInput(const std::string& path, bool read_stream_info, std::string* 
     *error = "out of memory";
     return nullptr;
   }
+  const std::string url = FileUrl(path);
+  raw->opaque = new OpenGuard{url};
+  raw->io_open = GuardedOpen;
   AVDictionary* opts = nullptr;
   // A crafted file must not make a demuxer open other files or the network.
   av_dict_set(&opts, "protocol_whitelist", "file", 0);
+  av_dict_set(&opts, "enable_drefs", "0", 0);
   // Single-file containers only: playlists and concatenation lists would make
   // the demuxer open whatever files they name.
   av_dict_set(&opts, "format_whitelist", kSingleFileFormats, 0);
-  int rc = avformat_open_input(&raw, FileUrl(path).c_str(), nullptr, &opts);
+  void* guard = raw->opaque;
+  int rc = avformat_open_input(&raw, url.c_str(), nullptr, &opts);
   av_dict_free(&opts);
   if (rc < 0) {
+    delete static_cast<OpenGuard*>(guard);
     *error = AvError(rc);
     return nullptr;  // avformat_open_input frees the context on failure
   }

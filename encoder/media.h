@@ -24,7 +24,7 @@ struct CodecFree {
   void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
 };
 struct InputClose {
-  void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+  void operator()(AVFormatContext* f) const;  // also frees what OpenInput attached
 };
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;

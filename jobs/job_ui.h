@@ -93,9 +93,9 @@ class SourceListView {
   virtual void DeselectRow(int row) = 0;
   virtual void FocusList() = 0;  // keyboard focus to the list
   virtual void SetMeter(const std::string& text, int position) = 0;
-  // The "Import divx files" dialog (multiple selection, extensions .avi .divx
-  // .div .xvid without regard to case). The chosen paths in the dialog's order;
-  // empty when cancelled.
+  // The "Import divx files" dialog (multiple selection; filters "Video files",
+  // the extensions of VideoFileExtensions without regard to case, and "All
+  // files"). The chosen paths in the dialog's order; empty when cancelled.
   virtual std::vector<std::string> AskFilesToAdd() = 0;
 };
 

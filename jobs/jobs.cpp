@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "jobs/source_files.h"
+
 namespace vobrisk::jobs {
 namespace {
 
@@ -632,6 +634,11 @@ bool JobControl::AddFile(const std::string& path) {
   probe_error_ = rc != 0 ? error : std::string();
   if (!probe_error_.empty()) {
     Show(Format("Cannot read %s", path.c_str()) + "\n" + error);
+    return false;
+  }
+  const std::string reason = ProbeRefusalReason(rc);
+  if (!reason.empty()) {
+    Show(Format("%s was not added: ", path.c_str()) + reason);
     return false;
   }
   const double d = table_.duration[place];

@@ -21,6 +21,7 @@
 
 #include "burning/burn_library.h"
 #include "jobs/disc_burner.h"
+#include "jobs/source_files.h"
 #include "ui/controls/image_button.h"
 #include "ui/controls/nice_slider_ctrl.h"
 #include "ui/dialog_units.h"
@@ -791,10 +792,13 @@ void CMainDialog::SetMeter(const std::string& text, int position) {
   meter_->setValue(std::min(std::max(position, meter_->minimum()), meter_->maximum()));
 }
 
-QString ImportFilesFilter() {
-  return QStringLiteral(
-      "*.AVI,*.DivX,*.Div,*.Xvid (*.[aA][vV][iI] *.[dD][iI][vV][xX] *.[dD][iI][vV] "
-      "*.[xX][vV][iI][dD])");
+QStringList ImportFilesFilters() {
+  QStringList patterns;
+  for (const std::string& ext : jobs::VideoFileExtensions()) {
+    patterns << QString::fromStdString(jobs::CaseFreePattern(ext));
+  }
+  return {QStringLiteral("Video files (") + patterns.join(' ') + QStringLiteral(")"),
+          QStringLiteral("All files (*)")};
 }
 
 std::vector<std::string> CMainDialog::AskFilesToAdd() {
@@ -802,8 +806,8 @@ std::vector<std::string> CMainDialog::AskFilesToAdd() {
   QFileDialog dialog(nullptr, QStringLiteral("Import divx files"));
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  // One entry; the patterns match the extensions without regard to case.
-  dialog.setNameFilter(ImportFilesFilter());
+  // The patterns match the extensions without regard to case.
+  dialog.setNameFilters(ImportFilesFilters());
   dialog.setOption(QFileDialog::HideNameFilterDetails);
   std::vector<std::string> paths;
   if (dialog.exec() != QDialog::Accepted) return paths;

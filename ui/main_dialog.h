@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -63,9 +64,10 @@ using PopupMenuDriver = std::function<int(QMenu& menu, const QPoint& global)>;
 // Picks the files of "Import divx files"; empty when cancelled.
 using OpenFilesPicker = std::function<std::vector<std::string>(QWidget* parent)>;
 
-// The one entry of "Import divx files": the description, then patterns that
-// match the extensions without regard to case.
-QString ImportFilesFilter();
+// The filters of "Import divx files": "Video files" with patterns that match
+// the extensions of jobs::VideoFileExtensions without regard to case, then
+// "All files".
+QStringList ImportFilesFilters();
 
 struct MainDialogOptions {
   std::optional<jobs::SettingsFiles> settings_files;  // default DefaultSettingsFiles()

@@ -3,6 +3,7 @@
 
 #include "app/cli/command.h"
 #include "jobs/encode_file.h"
+#include "jobs/source_files.h"
 
 namespace vobrisk::cli {
 namespace {
@@ -37,12 +38,15 @@ int RunProbe(const std::vector<std::string>& args) {
     request.probe = 1;
     request.callback = &ProbeCallback;
     std::string error;
-    if (jobs::EncodeFile(request, &error) == -1) {
+    const int result = jobs::EncodeFile(request, &error);
+    if (result == -1) {
       std::fprintf(stderr, "vobrisk-cli: %s\n", error.c_str());
       return 1;
     }
     if (g_probe.reports < 3) {
-      std::fprintf(stderr, "vobrisk-cli: cannot probe %s\n", file.c_str());
+      const std::string reason = jobs::ProbeRefusalReason(result);
+      std::fprintf(stderr, "vobrisk-cli: cannot probe %s%s%s\n", file.c_str(),
+                   reason.empty() ? "" : ": ", reason.c_str());
       status = 1;
       continue;
     }

@@ -150,7 +150,54 @@ std::string WithStderrCaptured(Fn fn) {
   return text;
 }
 
+// One small source per container and codec family: 2 s, 25 fps, a tone.
+struct Family {
+  const char* name;  // also the file's extension after the last '_'
+  const char* size;
+  Args codecs;
+};
+const Family kFamilies[] = {
+    {"mkv_h264_aac.mkv", "320x240", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}},
+    {"mp4_h264_aac.mp4", "320x240", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}},
+    {"m4v_h264_aac.m4v", "320x240", {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"}},
+    {"mov_prores_pcm.mov", "320x240", {"-c:v", "prores", "-c:a", "pcm_s16le"}},
+    {"ts_mpeg2_mp2.ts", "320x240", {"-c:v", "mpeg2video", "-c:a", "mp2"}},
+    {"m2ts_h264_ac3.m2ts",
+     "320x240",
+     {"-c:v", "libx264", "-preset", "ultrafast", "-c:a", "ac3", "-mpegts_m2ts_mode", "1"}},
+    {"mpg_mpeg1_mp2.mpg", "320x240", {"-c:v", "mpeg1video", "-c:a", "mp2", "-f", "mpeg"}},
+    {"vob_mpeg2_ac3.vob", "320x240", {"-c:v", "mpeg2video", "-c:a", "ac3", "-f", "vob"}},
+    {"webm_vp9_opus.webm",
+     "320x240",
+     {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8", "-c:a", "libopus"}},
+    {"wmv_wmv2_wma.wmv", "320x240", {"-c:v", "wmv2", "-c:a", "wmav2"}},
+    {"flv_flv1_mp3.flv", "320x240", {"-c:v", "flv", "-c:a", "libmp3lame"}},
+    {"3gp_h263_aac.3gp", "352x288", {"-c:v", "h263", "-c:a", "aac", "-ac", "1"}},
+    {"ogv_theora_vorbis.ogv", "320x240", {"-c:v", "libtheora", "-c:a", "libvorbis"}},
+    {"mkv_hevc10_aac.mkv",
+     "320x240",
+     {"-c:v", "libx265", "-preset", "ultrafast", "-pix_fmt", "yuv420p10le", "-x265-params",
+      "log-level=error", "-c:a", "aac"}},
+    {"mp4_av1_aac.mp4", "320x240", {"-c:v", "libsvtav1", "-preset", "12", "-c:a", "aac"}},
+};
+
+std::string FamilySource(const std::string& name) {
+  for (const Family& f : kFamilies) {
+    if (name == f.name) {
+      return FfmpegFixture("enc_family_" + name,
+                           Join({Video(f.size, "25", 2), Tone(44100, 2, 2), f.codecs}));
+    }
+  }
+  throw std::invalid_argument("unknown family " + name);
+}
+
 }  // namespace
+
+std::vector<std::string> FamilyNames() {
+  std::vector<std::string> names;
+  for (const Family& f : kFamilies) names.push_back(f.name);
+  return names;
+}
 
 std::string Source(const std::string& kind) {
   if (kind == "xvid_mp3_cbr") {  // Xvid, 23.976 fps, 640x272, MP3 CBR
@@ -211,6 +258,7 @@ std::string Source(const std::string& kind) {
                                kXvid,
                                {"-q:v", "2", "-c:a", "libmp3lame", "-b:a", "128k"}}));
   }
+  if (kind.rfind("family_", 0) == 0) return FamilySource(kind.substr(7));
   if (kind == "sync_cbr") return FfmpegFixture("enc_sync_23976_mp3cbr.avi", Sync("cbr"));
   if (kind == "sync_vbr") return FfmpegFixture("enc_sync_23976_mp3vbr.avi", Sync("vbr"));
   throw std::invalid_argument("unknown source " + kind);

@@ -8,7 +8,9 @@
 namespace vobrisk::test {
 
 // Generated AVI sources (cached fixtures). Names: see encoder_support.cpp.
+// "family_" + one of FamilyNames(): a 2 s source of that container and codecs.
 std::string Source(const std::string& kind);
+std::vector<std::string> FamilyNames();
 
 // What one probe reported.
 struct ProbeReport {

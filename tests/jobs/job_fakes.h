@@ -104,6 +104,8 @@ class FakeEncoder : public EncoderCall {
   int Encode(const EncodeRequest& request, std::string* error) override;
 
   std::map<std::string, Media> media;  // by source path; a missing path reports nothing
+  std::map<std::string, int>
+      probe_results;  // by source path: a probe returns this, reporting nothing
   std::vector<EncodeRequest> requests;
   // Positions reported (kind 1) while encoding; the last one is the duration.
   int reports_per_file = 4;

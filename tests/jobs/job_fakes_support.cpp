@@ -191,6 +191,8 @@ int FakeEncoder::Encode(const EncodeRequest& request, std::string* error) {
   auto found = media.find(request.source);
   if (request.probe == 1) {
     log_.push_back("probe " + request.source);
+    auto refused = probe_results.find(request.source);
+    if (refused != probe_results.end()) return refused->second;
     if (found != media.end()) {
       request.callback(-1, found->second.duration);
       request.callback(-2, found->second.width);

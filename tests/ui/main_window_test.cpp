@@ -321,11 +321,13 @@ TEST(MainWindow, HelpPopupAndWindowMenuCommandsReachTheHelpActions) {
                                                     "about 1.00", "about 1.00"}));
 }
 
-TEST(MainWindow, ImportFilterMatchesTheExtensionsWithoutRegardToCase) {
-  const QString filter = ui::ImportFilesFilter();
-  ASSERT_TRUE(filter.startsWith("*.AVI,*.DivX,*.Div,*.Xvid ("));
-  const QString patterns = filter.mid(filter.indexOf('(') + 1).chopped(1);
-  auto matches = [&](const QString& name) {
+TEST(MainWindow, ImportFiltersOfferVideoFilesInAnyCaseAndAllFiles) {
+  const QStringList filters = ui::ImportFilesFilters();
+  ASSERT_EQ(filters.size(), 2);
+  ASSERT_TRUE(filters[0].startsWith("Video files ("));
+  EXPECT_EQ(filters[1], "All files (*)");
+  auto matches = [&](const QString& filter, const QString& name) {
+    const QString patterns = filter.mid(filter.indexOf('(') + 1).chopped(1);
     for (const QString& p : patterns.split(' ', Qt::SkipEmptyParts)) {
       // The file dialog turns each pattern into a regular expression like this.
       if (QRegularExpression(QRegularExpression::wildcardToRegularExpression(p))
@@ -336,11 +338,17 @@ TEST(MainWindow, ImportFilterMatchesTheExtensionsWithoutRegardToCase) {
     }
     return false;
   };
-  for (const char* name : {"a.avi", "B.AVI", "c.DivX", "d.divx", "e.DIV", "f.Xvid", "g.XVID"}) {
-    EXPECT_TRUE(matches(name)) << name;
+  for (const char* name :
+       {"a.avi", "B.AVI",  "c.DivX", "d.divx", "e.DIV", "f.Xvid", "g.mkv",  "h.MP4",
+        "i.Mov", "j.m2ts", "k.MTS",  "l.ts",   "m.mpg", "n.VOB",  "o.webm", "p.wmv",
+        "q.flv", "r.3gp",  "s.ogv",  "t.m4v",  "u.asf", "v.Ogg"}) {
+    EXPECT_TRUE(matches(filters[0], name)) << name;
+    EXPECT_TRUE(matches(filters[1], name)) << name;
   }
-  for (const char* name : {"a.mp4", "b.avi.txt", "c.mkv", "avi"})
-    EXPECT_FALSE(matches(name)) << name;
+  for (const char* name : {"a.txt", "b.avi.txt", "c.m3u8", "avi", "d.mp3"}) {
+    EXPECT_FALSE(matches(filters[0], name)) << name;
+    EXPECT_TRUE(matches(filters[1], name)) << name;
+  }
 }
 
 TEST(MainWindow, AJobOnAnEmptyListIsRefused) {
