@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "authoring/clock_join.h"
 #include "authoring/engine_log.h"
 #include "authoring/stream_parsers.h"
 
@@ -325,16 +326,32 @@ uint8_t* next_mapped(bool* fallen_back) {
   return pack;
 }
 
-// Moves the time stamps of a pack; a pack in a window whose bytes would change is
-// moved in a copy instead, and the copy is returned and written.
-uint8_t* move_pack_time_stamps(uint8_t* pack, int32_t d) {
+bool has_pack_header(const uint8_t* pack) {
+  return pack[0] == 0 && pack[1] == 0 && pack[2] == 1 && pack[3] == 0xBA;
+}
+
+// Ticks of one 2048-byte pack at the DVD multiplex rate of 10.08 Mbit/s, rounded up.
+constexpr int32_t kPackTicks = 147;
+
+void raise_scr(uint8_t* pack, int32_t min_scr) {
+  if (min_scr != INT32_MIN && has_pack_header(pack) && read_scr(pack + 4) < min_scr) {
+    write_scr(pack + 4, min_scr);
+  }
+}
+
+// Moves the time stamps of a pack, its SCR to at least `min_scr`; a pack in a
+// window whose bytes would change is moved in a copy instead, and the copy is
+// returned and written.
+uint8_t* move_pack_time_stamps(uint8_t* pack, int32_t d, int32_t min_scr) {
   if (!g_mapped.pending) {
     move_time_stamps(pack, d);
+    raise_scr(pack, min_scr);
     return pack;
   }
   uint8_t head[33];
   std::memcpy(head, pack, sizeof head);
   move_time_stamps(head, d);
+  raise_scr(head, min_scr);
   if (std::memcmp(head, pack, sizeof head) == 0) return pack;
   batch* b = g_filling;
   if (!b->changed) {
@@ -620,10 +637,6 @@ bool is_nav_pack(const uint8_t* pack) {
   return false;
 }
 
-bool has_pack_header(const uint8_t* pack) {
-  return pack[0] == 0 && pack[1] == 0 && pack[2] == 1 && pack[3] == 0xBA;
-}
-
 }  // namespace
 
 int32_t read_scr(const uint8_t* p) {
@@ -708,6 +721,11 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
   int32_t file_sector = -1;
   int file_number = 1 - domain_kind;
   int vobus_so_far = 0;
+  // Where the previous source's pictures ended and how far after its first SCR
+  // they began, for a source that continues it.
+  int32_t previous_end = 0;
+  int32_t previous_lead = 0;
+  int32_t last_written_scr = 0;
   reset_output();
   char name[4096];  // PATH_MAX
 
@@ -722,6 +740,14 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
     begin_source(source);
     source_state state{};
     state.last_video_sector = -1;
+    // Within one title the clock runs on from the previous source.
+    int32_t start_clock = 0;
+    if (domain_kind == kDomainVts && continues_previous(vs, f) &&
+        vs->files[f - 1]->vobu_count > 0) {
+      start_clock = continuation_scr(source, previous_end, previous_lead);
+    }
+    bool catch_up = start_clock != 0;
+    int32_t scr_floor = last_written_scr;
     state.video = initial_video_scan_state();
 
     for (;;) {
@@ -749,7 +775,20 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
         if (scr < state.last_scr) log_fatal("SCR moves backwards, remultiplex input.\n");
         state.last_scr = scr;
         if (!state.first_vobu) state.clock_offset = scr;
-        pack = move_pack_time_stamps(pack, ticks_sub(0, state.clock_offset));
+        // Across a join the new source's first packs, sent ahead of their pictures,
+        // would take the clock back below the previous source's last SCR; they are
+        // sent on from that SCR at the multiplex rate until their own clock passes.
+        int32_t min_scr = INT32_MIN;
+        if (catch_up) {
+          scr_floor = ticks_add(scr_floor, kPackTicks);
+          if (ticks_add(scr, ticks_sub(start_clock, state.clock_offset)) < scr_floor) {
+            min_scr = scr_floor;
+          } else {
+            catch_up = false;
+          }
+        }
+        pack = move_pack_time_stamps(pack, ticks_sub(start_clock, state.clock_offset), min_scr);
+        if (has_pack_header(pack)) last_written_scr = read_scr(pack + 4);
       }
       if (file_sector == -1) {
         if (vob_file_name(name, sizeof name, base_name, file_number) >=
@@ -817,6 +856,8 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
       flush_video_vobu(vs, file, state.last_video_sector, &state.video);
       compute_vobu_times(vs, file);
       write_summary(file);
+      previous_end = file->vobus[file->vobu_count - 1].end_pts;
+      previous_lead = ticks_sub(file->vobus[0].start_pts, start_clock);
     }
   }
 

@@ -234,17 +234,21 @@ std::string Literal(const std::string& text) {
 
 ScannedSpace::~ScannedSpace() { authoring::release_pgc_table(table); }
 
-void MakeSpace(ScannedSpace* space, const std::vector<std::string>& sources) {
+void MakeSpace(ScannedSpace* space, const std::vector<std::string>& sources,
+               bool title_per_source) {
   using namespace authoring;
   space->table = create_pgc_table(kDomainVts);
-  pgc* chain = create_pgc();
+  pgc* chain = nullptr;
   for (const std::string& name : sources) {
+    if (chain == nullptr || title_per_source) {
+      chain = create_pgc();
+      add_pgc(space->table, chain);
+    }
     pgc_source* source = create_pgc_source();
     set_source_file_name(source, name.c_str());
     add_cell_range(source, 0, -1, kChapterProgram, 0);
     add_source(chain, source);
   }
-  add_pgc(space->table, chain);
   attach_vob_files(space->table, space->table->vobs);
   space->vs = space->table->vobs;
 }

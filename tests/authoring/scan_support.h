@@ -64,8 +64,10 @@ struct ScannedSpace {
   authoring::vob_file* file(int i) const { return vs->files[i]; }
 };
 
-// Builds a space of the sources (no scan yet).
-void MakeSpace(ScannedSpace* space, const std::vector<std::string>& sources);
+// Builds a space of the sources (no scan yet): one title PGC playing them all, or
+// one title PGC per source.
+void MakeSpace(ScannedSpace* space, const std::vector<std::string>& sources,
+               bool title_per_source = false);
 // Scans; the log is captured.
 void Scan(ScannedSpace* space, const std::string& base_name, int domain_kind = 0);
 

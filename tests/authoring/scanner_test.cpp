@@ -129,16 +129,46 @@ TEST_F(Scanner, PacksBeforeTheFirstNavigationPackAreDroppedAndSourcesFollowEachO
   EXPECT_EQ(4, fb->vobus[0].file_sector);
   EXPECT_EQ(1, fb->vobus[0].file_number);
   EXPECT_EQ(3600, fa->vobus[0].first_video_pts);
-  EXPECT_EQ(3600, fb->vobus[0].first_video_pts);  // each source starts at clock 0
-  EXPECT_EQ(0, read_scr(fb->vobus[0].nav_header + 4));
+  // One title: the second source's first picture follows the first's last one.
+  EXPECT_EQ(18000, fa->vobus[1].end_pts);
+  EXPECT_EQ(18000, fb->vobus[0].first_video_pts);
+  EXPECT_EQ(14400, read_scr(fb->vobus[0].nav_header + 4));
 
   // Output: the kept packs, time stamps moved, nothing else changed.
   Bytes vob = Vob(1);
   ASSERT_EQ(6u * 2048, vob.size());
   const Pack expected[6] = {NavPack(0),         Video(0, 3600), NavPack(1000),
-                            Video(1000, 10800), NavPack(0),     Video(0, 3600)};
+                            Video(1000, 10800), NavPack(14400), Video(14400, 18000)};
   for (int s = 0; s < 6; ++s) EXPECT_EQ(expected[s], PackAt(vob, s)) << "sector " << s;
   EXPECT_FALSE(fs::exists(Path("VTS_01_2.VOB")));
+}
+
+// Sources of one title share one clock; a title of its own starts at clock 0. A
+// source whose first packs lead its pictures by more than the previous source's
+// last packs did sends them on from that SCR at the multiplex rate (147 ticks a
+// pack) until its own clock has caught up; PTS are not touched by that.
+TEST_F(Scanner, SourcesOfOneTitleShareOneClock) {
+  Pack late_padding = PesPack(17000, 0xBE, Bytes(10, 0xFF));
+  std::string a = Source("a.mpg", {NavPack(500), Video(500, 4100), late_padding});
+  std::string b = Source("b.mpg", {NavPack(0), Video(0, 3600), PesPack(300, 0xBE, Bytes(10, 0xFF)),
+                                   PesPack(12000, 0xBE, Bytes(10, 0xFF))});
+  ScannedSpace one_title;
+  ScanTitles(&one_title, {a, b});
+  ASSERT_EQ(1, one_title.file(1)->vobu_count);
+  EXPECT_EQ(10800, one_title.file(0)->vobus[0].end_pts);
+  EXPECT_EQ(10800, one_title.file(1)->vobus[0].start_pts);
+  Bytes vob = Vob(1);
+  ASSERT_EQ(7u * 2048, vob.size());
+  const int64_t scrs[7] = {0, 0, 16500, 16647, 16794, 16941, 19200};
+  for (int s = 0; s < 7; ++s) EXPECT_EQ(scrs[s], test::GetScr(PackAt(vob, s).data() + 4)) << s;
+  EXPECT_EQ(10800, test::GetPts(PackAt(vob, 4).data() + 23));
+
+  // Two titles: each restarts at 0, as before.
+  ScannedSpace two_titles;
+  test::MakeSpace(&two_titles, {a, b}, /*title_per_source=*/true);
+  test::Scan(&two_titles, Path("VTS_01"));
+  EXPECT_EQ(3600, two_titles.file(1)->vobus[0].start_pts);
+  EXPECT_EQ(0, test::GetScr(PackAt(Vob(1), 3).data() + 4));
 }
 
 TEST_F(Scanner, TimeStampMoveWrapsAndTouchesOnlyTheFirstPacket) {
