@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -269,6 +270,53 @@ int CDvdDescriptionBuilder::MenuLanguage() {
     au::add_menu_language(slot.menus, "en", slot.menu_table);
   }
   return 0;
+}
+
+namespace {
+
+// Two letters, lower-cased into letters[0..1] with the flag "lang"; -1 and
+// nothing stored for anything else.
+int StoreLanguage(const char* language, int32_t* flag, char letters[4]) {
+  if (language == nullptr || std::strlen(language) != 2 ||
+      !std::isalpha(static_cast<unsigned char>(language[0])) ||
+      !std::isalpha(static_cast<unsigned char>(language[1]))) {
+    return -1;
+  }
+  for (int i = 0; i < 2; ++i) {
+    letters[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(language[i])));
+  }
+  letters[2] = 0;
+  letters[3] = 0;
+  *flag = 2;
+  return 0;
+}
+
+}  // namespace
+
+au::vob_set* CDvdDescriptionBuilder::TitleSpace() {
+  if (title_set_count_ == 0 || slots_[title_set_count_ - 1].titles == nullptr) {
+    return nullptr;
+  }
+  return slots_[title_set_count_ - 1].titles->vobs;
+}
+
+// The attribute pass numbers the tracks it finds from entry 0 on and keeps
+// what is already in an entry, so a language set here stays with stream k.
+int CDvdDescriptionBuilder::SetAudioLanguage(int stream, const char* language) {
+  au::vob_set* vs = TitleSpace();
+  if (vs == nullptr || stream < 0 || stream >= 8) {
+    return -1;
+  }
+  return StoreLanguage(language, &vs->audio[stream].language_flag, vs->audio[stream].language);
+}
+
+int CDvdDescriptionBuilder::SetSubpictureLanguage(int stream, const char* language) {
+  au::vob_set* vs = TitleSpace();
+  if (vs == nullptr || stream < 0 || stream >= 32) {
+    return -1;
+  }
+  return StoreLanguage(language, &vs->subpicture[stream].language_flag,
+                       vs->subpicture[stream].language);
 }
 
 const au::pgc_table* CDvdDescriptionBuilder::TitleTable(int title_set) const {

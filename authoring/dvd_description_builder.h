@@ -14,6 +14,7 @@ namespace vobrisk::authoring {
 struct menu_set;
 struct pgc_table;
 struct pgc;
+struct vob_set;
 }  // namespace vobrisk::authoring
 
 class CDvdDescriptionBuilder {
@@ -40,6 +41,12 @@ class CDvdDescriptionBuilder {
   // position: 3 only file, 1 first, 2 last, 0 others; interval and duration in seconds.
   int AddSource(const char* file, int position, int interval, int duration);
   int MenuLanguage();
+  // The language of audio stream `stream` (0-7) or subpicture stream `stream`
+  // (0-31) of the last title set's titles: two letters, stored lower-case.
+  // Must follow AddTitleProgramChain. -1 (nothing stored) for a stream out of
+  // range, a language that is not two letters, or no title table yet.
+  int SetAudioLanguage(int stream, const char* language);
+  int SetSubpictureLanguage(int stream, const char* language);
 
   // Authors the description in a child process. Returns 0 on success, the child's
   // exit status (1) on an authoring error (LastError() then holds its "ERR:" line),
@@ -83,6 +90,7 @@ class CDvdDescriptionBuilder {
   int Relay(pid_t child, int report_fd, int log_fd);
   void ReleaseRecords();
   static bool MenuTableInSet(const TitleSetSlot& slot);
+  vobrisk::authoring::vob_set* TitleSpace();
 
   int title_set_count_ = 0;
   TitleSetSlot slots_[kMaxTitleSets];

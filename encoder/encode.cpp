@@ -15,17 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "encoder/audio_tracks.h"
 #include "encoder/media.h"
 #include "encoder/probe.h"
 #include "encoder/queue.h"
 
 extern "C" {
-#include <libavutil/audio_fifo.h>
-#include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
-#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -41,19 +39,8 @@ struct SourceFrame {
   bool warm_up = false;  // encoded only to teach a lane's rate control; dropped
 };
 
-struct MuxItem {
-  int stream = 0;
-  PacketPtr packet;
-};
-
 struct SwsFree {
   void operator()(SwsContext* c) const { sws_freeContext(c); }
-};
-struct SwrFree {
-  void operator()(SwrContext* c) const { swr_free(&c); }
-};
-struct FifoFree {
-  void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
 };
 struct OutputClose {
   void operator()(AVFormatContext* f) const {
@@ -84,10 +71,7 @@ class Encoder {
   CodecPtr NewVideoEncoder(int threads, int buffer_share);
   bool WriteVideo(PacketPtr packet, int64_t segment);
   void PatchGopTimeCode(AVPacket* packet, int64_t frame);
-  void AudioLoop();
-  bool DecodedAudio(AVFrame* frame);
-  bool EncodeAudio(bool final);
-  bool SendMux(int stream, AVCodecContext* codec);
+  bool OpenAudio();
 
   double FrameMid(int64_t n) const { return (n + 0.5) * o_.fps_den / o_.fps_num; }
 
@@ -97,9 +81,10 @@ class Encoder {
 
   InputPtr input_;
   int video_index_ = -1;
-  int audio_index_ = -1;
-  double origin_ = 0;                   // source seconds that become output time 0
-  CodecPtr vdec_, adec_, venc_, aenc_;  // venc_ describes the stream; lanes encode
+  double origin_ = 0;     // source seconds that become output time 0
+  CodecPtr vdec_, venc_;  // venc_ describes the stream; lanes encode
+  // Output streams 1, 2, ... in order.
+  std::vector<std::unique_ptr<AudioTrack>> audio_;
 
   // The picture is encoded by several encoders at once, each taking whole
   // groups of pictures in turn; their packets are put back in order.
@@ -119,8 +104,6 @@ class Encoder {
   std::unique_ptr<AVFormatContext, OutputClose> output_;
 
   BoundedQueue<PacketPtr> video_packets_{64};
-  BoundedQueue<PacketPtr> audio_packets_{256};
-  BoundedQueue<MuxItem> mux_{4096};  // audio packets
   std::atomic<bool> aborted_{false};
   std::atomic<bool> failed_{false};
 
@@ -135,15 +118,6 @@ class Encoder {
   std::atomic<bool> video_finished_{false};
   std::atomic<int> decode_errors_{0};
   int read_error_ = 0;
-
-  // Audio (audio thread).
-  std::unique_ptr<SwrContext, SwrFree> swr_;
-  std::unique_ptr<AVAudioFifo, FifoFree> fifo_;
-  int swr_rate_ = 0, swr_format_ = -1, swr_channels_ = 0;
-  bool audio_started_ = false;
-  int64_t audio_drop_ = 0;
-  int64_t audio_samples_out_ = 0;
-  int64_t audio_limit_ = INT64_MAX;
 
   std::atomic<int64_t> video_frames_encoded_{0};
 };
@@ -175,25 +149,13 @@ bool Encoder::OpenSource() {
   AVRational rate = vst->avg_frame_rate.num > 0 ? vst->avg_frame_rate : vst->r_frame_rate;
   if (rate.num > 0 && rate.den > 0 && av_q2d(rate) < 1000) frame_seconds_ = 1 / av_q2d(rate);
 
-  const AVCodec* acodec = nullptr;
-  audio_index_ =
-      av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, video_index_, &acodec, 0);
-  if (audio_index_ >= 0 && acodec) {
-    AVStream* ast = input_->streams[audio_index_];
-    adec_.reset(avcodec_alloc_context3(acodec));
-    avcodec_parameters_to_context(adec_.get(), ast->codecpar);
-    adec_->pkt_timebase = ast->time_base;
-    if (avcodec_open2(adec_.get(), acodec, nullptr) < 0) {
-      std::fprintf(stderr, "quillonavs: cannot decode the audio of %s; writing silence\n",
-                   o_.source.c_str());
-      adec_.reset();
-    }
-  }
-  if (!adec_) audio_index_ = -1;
+  if (!OpenAudio()) return false;
 
   // Output time 0 is the earliest start of the streams we use.
   double start = 1e300;
-  for (int i : {video_index_, audio_index_}) {
+  std::vector<int> used = {video_index_};
+  for (const auto& track : audio_) used.push_back(track->source_stream());
+  for (int i : used) {
     if (i < 0) continue;
     const AVStream* st = input_->streams[i];
     if (st->start_time != AV_NOPTS_VALUE)
@@ -243,9 +205,8 @@ CodecPtr Encoder::NewVideoEncoder(int threads, int buffer_share) {
 bool Encoder::OpenEncoders() {
   FrameSize(o_, &frame_w_, &frame_h_);
   const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
-  const AVCodec* acodec = avcodec_find_encoder_by_name("ac3");
-  if (!vcodec || !acodec) {
-    std::fprintf(stderr, "quillonavs: FFmpeg lacks the MPEG-2 or AC-3 encoder\n");
+  if (!vcodec) {
+    std::fprintf(stderr, "quillonavs: FFmpeg lacks the MPEG-2 encoder\n");
     return false;
   }
   // Each lane encodes whole groups of pictures; a few slice threads each.
@@ -274,30 +235,35 @@ bool Encoder::OpenEncoders() {
     lanes_.push_back(std::move(lane));
   }
 
-  aenc_.reset(avcodec_alloc_context3(acodec));
-  AVCodecContext* a = aenc_.get();
-  a->sample_fmt = AV_SAMPLE_FMT_FLTP;
-  a->sample_rate = o_.sample_rate;
-  a->bit_rate = static_cast<int64_t>(o_.audio_kbps) * 1000;
-  a->time_base = AVRational{1, o_.sample_rate};
-  AVChannelLayout layout = AV_CHANNEL_LAYOUT_STEREO;
-  if (adec_ && adec_->ch_layout.nb_channels == 6) {
-    layout = AV_CHANNEL_LAYOUT_5POINT1_BACK;
-    AVChannelLayout side = AV_CHANNEL_LAYOUT_5POINT1;
-    if (av_channel_layout_compare(&adec_->ch_layout, &side) == 0) layout = side;
+  for (const auto& track : audio_) {
+    if (!track->OpenEncoder(o_)) return false;
   }
-  av_channel_layout_copy(&a->ch_layout, &layout);
-  if (avcodec_open2(a, acodec, nullptr) < 0) {
-    std::fprintf(stderr, "quillonavs: cannot open the AC-3 encoder\n");
-    return false;
-  }
-  fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, a->ch_layout.nb_channels, a->frame_size * 4));
   if (o_.end_seconds >= 0) {
     output_limit_ =
         static_cast<int64_t>(std::ceil(o_.end_seconds * o_.fps_num / o_.fps_den - 1e-9));
-    audio_limit_ = static_cast<int64_t>(std::llround(o_.end_seconds * o_.sample_rate));
   }
-  return fifo_ != nullptr;
+  return true;
+}
+
+bool Encoder::OpenAudio() {
+  std::vector<AudioItem> items = o_.audio;
+  if (items.empty()) {
+    // The source's best track, its 5.1 kept; stereo silence without one.
+    AudioItem item;
+    item.stream =
+        av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, video_index_, nullptr, 0);
+    if (item.stream < 0) item.stream = -1;
+    if (item.stream >= 0 && input_->streams[item.stream]->codecpar->ch_layout.nb_channels == 6) {
+      item.channels = 6;
+    }
+    items.push_back(item);
+  }
+  for (const AudioItem& item : items) {
+    auto track = std::make_unique<AudioTrack>(item);
+    if (!track->OpenDecoder(input_.get(), o_.source)) return false;
+    audio_.push_back(std::move(track));
+  }
+  return true;
 }
 
 bool Encoder::OpenOutput() {
@@ -307,7 +273,9 @@ bool Encoder::OpenOutput() {
     return false;
   }
   output_.reset(raw);
-  for (AVCodecContext* c : {venc_.get(), aenc_.get()}) {
+  std::vector<AVCodecContext*> codecs = {venc_.get()};
+  for (const auto& track : audio_) codecs.push_back(track->encoder());
+  for (AVCodecContext* c : codecs) {
     AVStream* st = avformat_new_stream(raw, nullptr);
     avcodec_parameters_from_context(st->codecpar, c);
     st->time_base = c->time_base;
@@ -343,19 +311,22 @@ bool Encoder::OpenOutput() {
 void Encoder::Abort() {
   aborted_ = true;
   video_packets_.Abort();
-  audio_packets_.Abort();
+  for (const auto& track : audio_) track->Abort();
   for (Lane& lane : lanes_) {
     lane.frames->Abort();
     lane.packets->Abort();
   }
-  mux_.Abort();
 }
 
 void Encoder::DemuxLoop() {
   bool video_open = true;
-  bool audio_open = audio_index_ >= 0;
+  std::vector<bool> audio_open;
+  for (const auto& track : audio_) audio_open.push_back(track->source_stream() >= 0);
+  auto any_open = [&] {
+    return video_open || std::find(audio_open.begin(), audio_open.end(), true) != audio_open.end();
+  };
   PacketPtr packet(av_packet_alloc());
-  while (!aborted_ && (video_open || audio_open)) {
+  while (!aborted_ && any_open()) {
     int rc = av_read_frame(input_.get(), packet.get());
     if (rc == AVERROR(EAGAIN)) continue;
     if (rc < 0) {
@@ -364,13 +335,16 @@ void Encoder::DemuxLoop() {
     }
     if (packet->stream_index == video_index_ && video_open) {
       video_open = video_packets_.Push(PacketPtr(av_packet_clone(packet.get())));
-    } else if (packet->stream_index == audio_index_ && audio_open) {
-      audio_open = audio_packets_.Push(PacketPtr(av_packet_clone(packet.get())));
+    }
+    for (size_t t = 0; t < audio_.size(); ++t) {
+      if (audio_open[t] && packet->stream_index == audio_[t]->source_stream()) {
+        audio_open[t] = audio_[t]->input().Push(PacketPtr(av_packet_clone(packet.get())));
+      }
     }
     av_packet_unref(packet.get());
   }
   video_packets_.Close();
-  audio_packets_.Close();
+  for (const auto& track : audio_) track->input().Close();
 }
 
 bool Encoder::EmitUpTo(double t) {
@@ -482,16 +456,6 @@ AVFrame* Encoder::ScaleFrame(Lane& lane, const AVFrame* src) {
   return out;
 }
 
-bool Encoder::SendMux(int stream, AVCodecContext* codec) {
-  while (true) {
-    PacketPtr packet(av_packet_alloc());
-    int rc = avcodec_receive_packet(codec, packet.get());
-    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-    if (rc < 0) return false;
-    if (!mux_.Push({stream, std::move(packet)})) return false;
-  }
-}
-
 void Encoder::LaneLoop(int index) {
   Lane& lane = lanes_[static_cast<size_t>(index)];
   AVCodecContext* codec = lane.codec.get();
@@ -584,170 +548,6 @@ bool Encoder::WriteVideo(PacketPtr packet, int64_t segment) {
   return av_interleaved_write_frame(output_.get(), packet.get()) >= 0;
 }
 
-bool Encoder::EncodeAudio(bool final) {
-  AVCodecContext* a = aenc_.get();
-  int size = a->frame_size;
-  while (av_audio_fifo_size(fifo_.get()) >= size ||
-         (final && av_audio_fifo_size(fifo_.get()) > 0)) {
-    if (audio_samples_out_ >= audio_limit_) {
-      av_audio_fifo_reset(fifo_.get());
-      break;
-    }
-    FramePtr frame(av_frame_alloc());
-    frame->nb_samples = size;
-    frame->format = a->sample_fmt;
-    frame->sample_rate = a->sample_rate;
-    av_channel_layout_copy(&frame->ch_layout, &a->ch_layout);
-    if (av_frame_get_buffer(frame.get(), 0) < 0) return false;
-    int got = av_audio_fifo_read(fifo_.get(), reinterpret_cast<void**>(frame->data), size);
-    if (got < size) {
-      av_samples_set_silence(frame->data, got, size - got, a->ch_layout.nb_channels, a->sample_fmt);
-    }
-    frame->pts = audio_samples_out_;
-    audio_samples_out_ += size;
-    if (avcodec_send_frame(a, frame.get()) < 0 || !SendMux(1, a)) return false;
-  }
-  return true;
-}
-
-bool Encoder::DecodedAudio(AVFrame* frame) {
-  AVCodecContext* a = aenc_.get();
-  if (!swr_ || frame->sample_rate != swr_rate_ || frame->format != swr_format_ ||
-      frame->ch_layout.nb_channels != swr_channels_) {
-    AVChannelLayout in;
-    if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || frame->ch_layout.nb_channels <= 0) {
-      av_channel_layout_default(&in, std::max(1, frame->ch_layout.nb_channels));
-    } else {
-      av_channel_layout_copy(&in, &frame->ch_layout);
-    }
-    SwrContext* raw = nullptr;
-    int rc = swr_alloc_set_opts2(&raw, &a->ch_layout, a->sample_fmt, a->sample_rate, &in,
-                                 static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0,
-                                 nullptr);
-    av_channel_layout_uninit(&in);
-    swr_.reset(raw);
-    if (rc < 0 || swr_init(raw) < 0) {
-      swr_.reset();
-      return false;
-    }
-    swr_rate_ = frame->sample_rate;
-    swr_format_ = frame->format;
-    swr_channels_ = frame->ch_layout.nb_channels;
-  }
-  if (!audio_started_) {
-    audio_started_ = true;
-    int64_t ts = frame->best_effort_timestamp;
-    double t =
-        ts == AV_NOPTS_VALUE ? 0 : ts * av_q2d(input_->streams[audio_index_]->time_base) - origin_;
-    // A start later than the whole file is a broken time stamp, not a pause.
-    double length = input_->duration > 0 ? input_->duration / static_cast<double>(AV_TIME_BASE) : 0;
-    if (t > std::max(length, 1.0)) t = 0;
-    int64_t offset = std::llround(t * a->sample_rate);
-    if (offset > 0) {
-      // Audio starting late: silence up to its start keeps it in step.
-      std::vector<float> zeros(static_cast<size_t>(a->frame_size), 0.0f);
-      std::vector<void*> planes(a->ch_layout.nb_channels, zeros.data());
-      while (offset > 0) {
-        int n = static_cast<int>(std::min<int64_t>(offset, a->frame_size));
-        av_audio_fifo_write(fifo_.get(), planes.data(), n);
-        offset -= n;
-        if (!EncodeAudio(false)) return false;
-      }
-    } else {
-      audio_drop_ = -offset;
-    }
-  }
-  int out_max = swr_get_out_samples(swr_.get(), frame->nb_samples);
-  if (out_max < 0) return false;
-  FramePtr out(av_frame_alloc());
-  out->nb_samples = out_max;
-  out->format = a->sample_fmt;
-  av_channel_layout_copy(&out->ch_layout, &a->ch_layout);
-  out->sample_rate = a->sample_rate;
-  if (av_frame_get_buffer(out.get(), 0) < 0) return false;
-  int got = swr_convert(swr_.get(), out->data, out_max,
-                        const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-  if (got < 0) return false;
-  int skip = static_cast<int>(std::min<int64_t>(audio_drop_, got));
-  audio_drop_ -= skip;
-  if (got > skip) {
-    std::vector<void*> planes(a->ch_layout.nb_channels);
-    for (int c = 0; c < a->ch_layout.nb_channels; ++c) {
-      planes[c] = reinterpret_cast<float*>(out->extended_data[c]) + skip;
-    }
-    av_audio_fifo_write(fifo_.get(), planes.data(), got - skip);
-  }
-  return EncodeAudio(false);
-}
-
-void Encoder::AudioLoop() {
-  bool ok = true;
-  AVCodecContext* a = aenc_.get();
-  if (adec_) {
-    FramePtr frame(av_frame_alloc());
-    PacketPtr packet;
-    auto drain = [&] {
-      while (ok && avcodec_receive_frame(adec_.get(), frame.get()) == 0) {
-        ok = DecodedAudio(frame.get());
-        av_frame_unref(frame.get());
-      }
-    };
-    while (ok && audio_samples_out_ < audio_limit_ && audio_packets_.Pop(&packet)) {
-      int rc = avcodec_send_packet(adec_.get(), packet.get());
-      if (rc < 0 && rc != AVERROR(EAGAIN)) decode_errors_++;
-      drain();
-    }
-    audio_packets_.Close();
-    if (ok && !aborted_) {
-      avcodec_send_packet(adec_.get(), nullptr);
-      drain();
-    }
-    if (ok && swr_ && !aborted_) {
-      // What the resampler still holds.
-      FramePtr tail(av_frame_alloc());
-      tail->nb_samples = 4096;
-      tail->format = a->sample_fmt;
-      av_channel_layout_copy(&tail->ch_layout, &a->ch_layout);
-      if (av_frame_get_buffer(tail.get(), 0) == 0) {
-        int got = swr_convert(swr_.get(), tail->data, 4096, nullptr, 0);
-        if (got > 0) av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(tail->data), got);
-      }
-    }
-  } else {
-    // No audio in the source: silence as long as the picture.
-    std::vector<float> zeros(static_cast<size_t>(a->frame_size), 0.0f);
-    std::vector<void*> planes(a->ch_layout.nb_channels, zeros.data());
-    int64_t written = 0;
-    while (ok && !aborted_) {
-      bool done = video_finished_;
-      int64_t target = av_rescale(frames_emitted_,
-                                  static_cast<int64_t>(a->sample_rate) * o_.fps_den, o_.fps_num);
-      while (ok && written + a->frame_size <= target) {
-        av_audio_fifo_write(fifo_.get(), planes.data(), a->frame_size);
-        written += a->frame_size;
-        ok = EncodeAudio(false);
-      }
-      if (done) {
-        if (target > written) {
-          av_audio_fifo_write(fifo_.get(), planes.data(), static_cast<int>(target - written));
-        }
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-  }
-  if (ok && !aborted_) ok = EncodeAudio(true);
-  if (ok && !aborted_) {
-    avcodec_send_frame(a, nullptr);
-    ok = SendMux(1, a);
-  }
-  if (!ok && !aborted_) {
-    std::fprintf(stderr, "quillonavs: the audio could not be converted\n");
-    failed_ = true;
-  }
-  mux_.Close();
-}
-
 int Encoder::Run() {
   if (!OpenSource() || !OpenEncoders()) return 1;
   if (!OpenOutput()) {
@@ -758,7 +558,18 @@ int Encoder::Run() {
   std::vector<std::thread> threads;
   threads.emplace_back(&Encoder::DemuxLoop, this);
   threads.emplace_back(&Encoder::VideoDecodeLoop, this);
-  threads.emplace_back(&Encoder::AudioLoop, this);
+  AudioContext audio_context;
+  audio_context.options = &o_;
+  audio_context.input = input_.get();
+  audio_context.origin = origin_;
+  audio_context.aborted = &aborted_;
+  audio_context.video_finished = &video_finished_;
+  audio_context.frames_emitted = &frames_emitted_;
+  audio_context.decode_errors = &decode_errors_;
+  audio_context.failed = &failed_;
+  for (const auto& track : audio_) {
+    threads.emplace_back(&AudioTrack::Run, track.get(), std::cref(audio_context));
+  }
   for (size_t i = 0; i < lanes_.size(); ++i) {
     threads.emplace_back(&Encoder::LaneLoop, this, static_cast<int>(i));
   }
@@ -769,34 +580,55 @@ int Encoder::Run() {
   bool stopped = false;
   bool write_failed = false;
   bool video_done = false;
-  bool audio_done = false;
+  // Per audio stream: what it sent and whether it has ended.
+  struct AudioOut {
+    std::deque<PacketPtr> pending;
+    bool done = false;
+  };
+  std::vector<AudioOut> audio_out(audio_.size());
+  auto audio_finished = [&] {
+    for (const AudioOut& out : audio_out) {
+      if (!out.done || !out.pending.empty()) return false;
+    }
+    return true;
+  };
+  auto audio_ended = [&] {
+    for (const AudioOut& out : audio_out) {
+      if (!out.done) return false;
+    }
+    return true;
+  };
   int64_t segment = 0;
   int segment_count = 0;
-  std::deque<PacketPtr> pending_audio;
-  while (!video_done || !audio_done || !pending_audio.empty()) {
-    MuxItem item;
-    while (!audio_done) {
-      auto wait = mux_.PopFor(&item, std::chrono::milliseconds(0));
-      if (wait == BoundedQueue<MuxItem>::Wait::kEnd) audio_done = true;
-      if (wait != BoundedQueue<MuxItem>::Wait::kItem) break;
-      pending_audio.push_back(std::move(item.packet));
-    }
-    // Sound at most a second ahead of the picture: a stop leaves no long tail
-    // of sound, and the interleaver holds little.
-    while (
-        !pending_audio.empty() &&
-        (video_done || pending_audio.front()->pts * av_q2d(aenc_->time_base) <= position + 1.0)) {
-      AVPacket* packet = pending_audio.front().get();
-      av_packet_rescale_ts(packet, aenc_->time_base, output_->streams[1]->time_base);
-      packet->stream_index = 1;
-      if (av_interleaved_write_frame(output_.get(), packet) < 0) write_failed = true;
-      pending_audio.pop_front();
+  while (!video_done || !audio_finished()) {
+    for (size_t t = 0; t < audio_.size(); ++t) {
+      AudioOut& out = audio_out[t];
+      AVCodecContext* codec = audio_[t]->encoder();
+      PacketPtr item;
+      while (!out.done) {
+        auto wait = audio_[t]->output().PopFor(&item, std::chrono::milliseconds(0));
+        if (wait == BoundedQueue<PacketPtr>::Wait::kEnd) out.done = true;
+        if (wait != BoundedQueue<PacketPtr>::Wait::kItem) break;
+        out.pending.push_back(std::move(item));
+      }
+      // Sound at most a second ahead of the picture: a stop leaves no long
+      // tail of sound, and the interleaver holds little.
+      while (
+          !out.pending.empty() &&
+          (video_done || out.pending.front()->pts * av_q2d(codec->time_base) <= position + 1.0)) {
+        AVPacket* packet = out.pending.front().get();
+        int stream = static_cast<int>(t) + 1;
+        av_packet_rescale_ts(packet, codec->time_base, output_->streams[stream]->time_base);
+        packet->stream_index = stream;
+        if (av_interleaved_write_frame(output_.get(), packet) < 0) write_failed = true;
+        out.pending.pop_front();
+      }
     }
     // Video packets of the current group from the lane that encodes it.
     if (!video_done) {
       Lane& lane = lanes_[static_cast<size_t>(segment) % lanes_.size()];
       PacketPtr packet;
-      auto wait = lane.packets->PopFor(&packet, std::chrono::milliseconds(audio_done ? 50 : 2));
+      auto wait = lane.packets->PopFor(&packet, std::chrono::milliseconds(audio_ended() ? 50 : 2));
       if (wait == BoundedQueue<PacketPtr>::Wait::kEnd) video_done = true;
       if (wait == BoundedQueue<PacketPtr>::Wait::kItem && lane.warm_up_left > 0) {
         lane.warm_up_left--;
@@ -808,7 +640,7 @@ int Encoder::Run() {
           segment++;
         }
       }
-    } else if (!audio_done) {
+    } else if (!audio_ended()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (write_failed) {

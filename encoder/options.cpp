@@ -174,6 +174,19 @@ bool ParseCodecOptions(std::string_view text, EncodeOptions* o, std::string* err
   return true;
 }
 
+// "<stream>,<channels>[,<kbps>]": a source stream index (-1 silence), 2 or 6
+// channels, the AC-3 rate.
+bool ParseAudioItem(std::string_view text, AudioItem* item) {
+  std::vector<std::string_view> parts = Split(text, ',');
+  if (parts.size() != 2 && parts.size() != 3) return false;
+  if (!ParseInt(parts[0], &item->stream) || item->stream < -1) return false;
+  if (!ParseInt(parts[1], &item->channels) || (item->channels != 2 && item->channels != 6)) {
+    return false;
+  }
+  return parts.size() == 2 ||
+         (ParseInt(parts[2], &item->kbps) && item->kbps >= 32 && item->kbps <= 640);
+}
+
 }  // namespace
 
 bool ParseVector(int count, char** vector, EncodeOptions* o, std::string* error) {
@@ -240,6 +253,10 @@ bool ParseVector(int count, char** vector, EncodeOptions* o, std::string* error)
       if (ok) o->sample_rate = rate;
     } else if (opt == "-endpos") {
       ok = ParseTime(value, &o->end_seconds);
+    } else if (opt == "-audio") {
+      AudioItem item;
+      ok = o->audio.size() < kMaxAudioStreams && ParseAudioItem(value, &item);
+      if (ok) o->audio.push_back(item);
     } else if (opt == "-lavcopts") {
       if (!ParseCodecOptions(value, o, error)) return false;
     } else {

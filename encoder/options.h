@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quillonavs {
 
@@ -12,6 +13,16 @@ using ProgressFn = int (*)(int kind, double value);
 struct ScaleSpec {
   int width = 0;  // < 0: follows from the source's display shape
   int height = 0;
+};
+
+// A DVD title carries at most 8 audio streams.
+inline constexpr size_t kMaxAudioStreams = 8;
+
+// One DVD audio stream of the output: a track of the source, or silence.
+struct AudioItem {
+  int stream = -1;   // the source's stream index; -1: silence
+  int channels = 2;  // 2 (stereo) or 6 (5.1)
+  int kbps = 0;      // AC-3 rate, 32-640; 0: the codec options' abitrate
 };
 
 struct EncodeOptions {
@@ -42,6 +53,10 @@ struct EncodeOptions {
   int video_buffer_kbit = 1835;
   int audio_kbps = 448;
   int keyint = 15;
+
+  // Output audio streams in order (-audio "stream,channels[,kbps]", repeated).
+  // Empty: the source's best audio track, or stereo silence when it has none.
+  std::vector<AudioItem> audio;
 };
 
 // Parses the vector (index 1 the source, the last two the probe flag and the

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 namespace vobrisk::jobs {
 namespace {
@@ -47,19 +48,20 @@ int ComputePadding(int tv_mode, int aspect_ratio, int width, int height, int* ho
   return 0;
 }
 
-int PeakVideoKbps() {
+int PeakVideoKbps(int audio_kbps_total) {
   // Video and audio packs plus the navigation packs within the multiplex rate.
-  double room = (kDvdMuxKbps - kNavPackKbps) / (1 + kPackOverhead) - kAudioKbps;
+  double room = (kDvdMuxKbps - kNavPackKbps) / (1 + kPackOverhead) - audio_kbps_total;
   return std::min(kMaxAverageVideoKbps, static_cast<int>(std::floor(room * 0.98)));
 }
 
-int FitVideoBitrate(double total_seconds) {
-  int ceiling = std::min(kMaxAverageVideoKbps, PeakVideoKbps());
+int FitVideoBitrate(double total_seconds, int audio_kbps_total, int subtitle_streams) {
+  int ceiling = std::min(kMaxAverageVideoKbps, PeakVideoKbps(audio_kbps_total));
   if (!(total_seconds > 0)) return ceiling;
   int64_t sectors = total_seconds <= kSingleLayerSeconds ? kSingleLayerSectors : kDualLayerSectors;
   double total_kbps = static_cast<double>(sectors) * 2048 * 8 / total_seconds / 1000;
+  double others = audio_kbps_total + static_cast<double>(subtitle_streams) * kSubtitleAllowanceKbps;
   double video =
-      ((total_kbps - kNavPackKbps) / (1 + kPackOverhead) - kAudioKbps) * (1 - kRateControlMargin);
+      ((total_kbps - kNavPackKbps) / (1 + kPackOverhead) - others) * (1 - kRateControlMargin);
   if (video >= ceiling) return ceiling;
   return std::max(kMinVideoKbps, static_cast<int>(std::floor(video)));
 }
@@ -72,8 +74,8 @@ std::string ScalingFilter(int tv_mode, int horizontal, int vertical) {
   return "scale=" + frame + ",harddup";
 }
 
-std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps) {
-  int peak = PeakVideoKbps();
+std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps, int audio_kbps_total) {
+  int peak = PeakVideoKbps(audio_kbps_total);
   int average = std::clamp(video_kbps, kMinVideoKbps, peak);
   // The aspect picks the interval as it always has; the TV system caps it at what a
   // DVD allows (15 pictures for PAL, 18 for NTSC).
@@ -90,32 +92,40 @@ std::vector<std::string> BuildEncoderVector(const EncodeRequest& r) {
   char address[32];
   std::snprintf(address, sizeof address, "%" PRIdPTR,
                 reinterpret_cast<intptr_t>(reinterpret_cast<void*>(r.callback)));
-  return {"quillonavs",
-          r.source,
-          "-o",
-          r.output,
-          "-oac",
-          "lavc",
-          "-ovc",
-          "lavc",
-          "-of",
-          "mpeg",
-          "-mpegopts",
-          "format=dvd",
-          "-vf",
-          ScalingFilter(r.tv_mode, r.horizontal, r.vertical),
-          "-ofps",
-          r.tv_mode == 1 ? "30000/1001" : "25",
-          "-srate",
-          "48000",
-          "-af",
-          "lavcresample=48000",
-          "-endpos",
-          "9:0:0",
-          "-lavcopts",
-          CodecOptions(r.tv_mode, r.aspect_ratio, r.video_kbps),
-          r.probe ? "1" : "0",
-          address};
+  std::vector<std::string> texts = {
+      "quillonavs",
+      r.source,
+      "-o",
+      r.output,
+      "-oac",
+      "lavc",
+      "-ovc",
+      "lavc",
+      "-of",
+      "mpeg",
+      "-mpegopts",
+      "format=dvd",
+      "-vf",
+      ScalingFilter(r.tv_mode, r.horizontal, r.vertical),
+      "-ofps",
+      r.tv_mode == 1 ? "30000/1001" : "25",
+      "-srate",
+      "48000",
+      "-af",
+      "lavcresample=48000",
+      "-endpos",
+      "9:0:0",
+      "-lavcopts",
+      CodecOptions(r.tv_mode, r.aspect_ratio, r.video_kbps, r.audio_kbps_total),
+      r.probe ? "1" : "0",
+      address};
+  auto at = texts.end() - 2;  // options end before the probe flag
+  for (const AudioStreamPlan& a : r.audio) {
+    at = texts.insert(at, {"-audio", std::to_string(a.stream) + "," + std::to_string(a.channels) +
+                                         "," + std::to_string(a.kbps)}) +
+         2;
+  }
+  return texts;
 }
 
 std::string EncoderLibraryPath() {
@@ -127,25 +137,36 @@ std::string EncoderLibraryPath() {
   return path.substr(0, slash + 1) + kEncoderLibraryFile;
 }
 
-int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
-                          std::string* error) {
-  void* library = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!library) {
+namespace {
+
+// Loads the library and finds `entry_name`; null (with *error) when either fails.
+void* OpenEntry(const std::string& library_path, const char* entry_name, void** library,
+                std::string* error) {
+  *library = dlopen(library_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!*library) {
     if (error) {
       const char* why = dlerror();
       *error = "Cannot load the encoder library " + library_path + ": " + (why ? why : "not found");
     }
-    return -1;
+    return nullptr;
   }
-  auto entry = reinterpret_cast<EntryFn>(dlsym(library, kEncoderEntryName));
+  void* entry = dlsym(*library, entry_name);
   if (!entry) {
-    if (error) {
-      *error =
-          std::string("The encoder library ") + library_path + " has no entry " + kEncoderEntryName;
-    }
-    dlclose(library);
-    return -1;
+    if (error) *error = "The encoder library " + library_path + " has no entry " + entry_name;
+    dlclose(*library);
+    *library = nullptr;
   }
+  return entry;
+}
+
+}  // namespace
+
+int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
+                          std::string* error) {
+  void* library = nullptr;
+  auto entry =
+      reinterpret_cast<EntryFn>(OpenEntry(library_path, kEncoderEntryName, &library, error));
+  if (!entry) return -1;
   std::vector<std::string> texts = BuildEncoderVector(request);
   std::vector<char*> vector;
   for (std::string& t : texts) vector.push_back(t.data());
@@ -154,24 +175,67 @@ int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& 
   return result;
 }
 
-int EncodeFile(const EncodeRequest& request, std::string* error) {
-  // The program's folder first, then the installed data folder, then the
-  // system's library search.
+namespace {
+
+// Runs `call` with the library's path: the program's folder first, then the
+// installed data folder, then the system's library search.
+int WithLibrary(const std::function<int(const std::string&, std::string*)>& call,
+                std::string* error) {
   std::vector<std::string> places = {EncoderLibraryPath()};
 #ifdef VOBRISK_DATA_DIR
   places.push_back(std::string(VOBRISK_DATA_DIR) + "/" + kEncoderLibraryFile);
 #endif
   for (const std::string& place : places) {
-    if (access(place.c_str(), F_OK) == 0) return EncodeFileWithLibrary(place, request, error);
+    if (access(place.c_str(), F_OK) == 0) return call(place, error);
   }
   std::string ignored;
-  int result = EncodeFileWithLibrary(kEncoderLibraryFile, request, error ? &ignored : nullptr);
+  int result = call(kEncoderLibraryFile, error ? &ignored : nullptr);
   if (result == -1 && error) {
     *error = "Cannot load the encoder library " + std::string(kEncoderLibraryFile) + " (looked in";
     for (const std::string& place : places) *error += " " + place.substr(0, place.rfind('/') + 1);
     *error += " and the system folders)";
   }
   return result;
+}
+
+using TrackListFn = int (*)(const char*, char*, int);
+
+int ListTracksWithLibrary(const std::string& library_path, const std::string& source,
+                          std::string* listing, std::string* error) {
+  void* library = nullptr;
+  auto entry =
+      reinterpret_cast<TrackListFn>(OpenEntry(library_path, kTrackListEntryName, &library, error));
+  if (!entry) return -1;
+  std::string text(4096, '\0');
+  int length = entry(source.c_str(), text.data(), static_cast<int>(text.size()));
+  if (length >= static_cast<int>(text.size())) {
+    text.assign(static_cast<size_t>(length) + 1, '\0');
+    length = entry(source.c_str(), text.data(), static_cast<int>(text.size()));
+  }
+  dlclose(library);
+  if (length < 0) {
+    if (error) *error = "Cannot read the tracks of " + source;
+    return -1;
+  }
+  text.resize(std::min(static_cast<size_t>(length), text.size() - 1));
+  *listing = text;
+  return 0;
+}
+
+}  // namespace
+
+int EncodeFile(const EncodeRequest& request, std::string* error) {
+  return WithLibrary([&](const std::string& path,
+                         std::string* e) { return EncodeFileWithLibrary(path, request, e); },
+                     error);
+}
+
+int ListTracks(const std::string& source, std::string* listing, std::string* error) {
+  return WithLibrary(
+      [&](const std::string& path, std::string* e) {
+        return ListTracksWithLibrary(path, source, listing, e);
+      },
+      error);
 }
 
 }  // namespace vobrisk::jobs

@@ -22,6 +22,13 @@ inline constexpr int kDvdMuxKbps = 10080;
 inline constexpr int kAudioKbps = 448;
 inline constexpr int kMaxAverageVideoKbps = 9800;
 
+// One DVD audio stream of an encode.
+struct AudioStreamPlan {
+  int stream = -1;   // the source's stream index; -1: silence
+  int channels = 2;  // 2 or 6
+  int kbps = kAudioKbps;
+};
+
 // One call of the library.
 struct EncodeRequest {
   std::string source;  // the listed file
@@ -33,6 +40,10 @@ struct EncodeRequest {
   int aspect_ratio = 0;                   // 1 16:9, else 4:3
   int video_kbps = kMaxAverageVideoKbps;  // average video bitrate, see FitVideoBitrate
   EncoderCallback callback = nullptr;
+  // The DVD audio streams, in order (a "-audio" pair each, before the probe
+  // flag). Empty: the source's best track, and the vector keeps its 26 texts.
+  std::vector<AudioStreamPlan> audio;
+  int audio_kbps_total = kAudioKbps;  // all audio streams, for the peak video rate
 };
 
 // Paddings of a w x h source (square pixels assumed) on the 720 x H frame shown
@@ -44,18 +55,22 @@ int ComputePadding(int tv_mode, int aspect_ratio, int width, int height, int* ho
 
 // The highest video rate any moment of the stream may reach so that video and
 // audio packs stay within the DVD multiplex rate.
-int PeakVideoKbps();
+int PeakVideoKbps(int audio_kbps_total = kAudioKbps);
 
 // The average video bitrate that makes a list of total_seconds fit the disc the
 // meter promises (single layer up to 9720 s, else dual layer); never above the
-// ceiling of 9800 kbit/s nor above PeakVideoKbps().
-int FitVideoBitrate(double total_seconds);
+// ceiling of 9800 kbit/s nor above PeakVideoKbps(). The audio streams take
+// audio_kbps_total, the subpicture streams kSubtitleAllowanceKbps each.
+inline constexpr int kSubtitleAllowanceKbps = 10;
+int FitVideoBitrate(double total_seconds, int audio_kbps_total = kAudioKbps,
+                    int subtitle_streams = 0);
 
 // Frame filter chain (vector index 13) and codec options (index 23).
 std::string ScalingFilter(int tv_mode, int horizontal, int vertical);
-std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps);
+std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps,
+                         int audio_kbps_total = kAudioKbps);
 
-// The 26 texts of the vector, in order.
+// The texts of the vector, in order: 26, plus two per planned audio stream.
 std::vector<std::string> BuildEncoderVector(const EncodeRequest& request);
 
 // Where the library is looked for first: the folder of the running program.
@@ -71,5 +86,11 @@ int EncodeFile(const EncodeRequest& request, std::string* error = nullptr);
 // As EncodeFile, with the library taken from library_path only.
 int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
                           std::string* error = nullptr);
+
+inline constexpr const char kTrackListEntryName[] = "quillonavs_tracks";
+// The library's listing of the audio and subtitle tracks of `source` (see
+// ParseTrackListing). 0 with *listing set; -1 when the library, its entry or
+// the file cannot be read (*error says which).
+int ListTracks(const std::string& source, std::string* listing, std::string* error = nullptr);
 
 }  // namespace vobrisk::jobs

@@ -11,6 +11,9 @@ class LibraryEncoderCall : public EncoderCall {
   int Encode(const EncodeRequest& request, std::string* error) override {
     return EncodeFile(request, error);
   }
+  int ListTracks(const std::string& source, std::string* listing, std::string* error) override {
+    return jobs::ListTracks(source, listing, error);
+  }
 };
 
 class EngineBuilder : public MovieBuilder {
@@ -26,6 +29,12 @@ class EngineBuilder : public MovieBuilder {
     return builder_.AddSource(file.c_str(), position, interval, duration);
   }
   int MenuLanguage() override { return builder_.MenuLanguage(); }
+  int SetAudioLanguage(int stream, const std::string& language) override {
+    return builder_.SetAudioLanguage(stream, language.c_str());
+  }
+  int SetSubpictureLanguage(int stream, const std::string& language) override {
+    return builder_.SetSubpictureLanguage(stream, language.c_str());
+  }
   void SetProgressHook(ProgressHook hook) override { builder_.SetProgressHook(hook); }
   int Run() override {
     int rc = builder_.Run();

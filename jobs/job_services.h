@@ -17,6 +17,14 @@ class EncoderCall {
  public:
   virtual ~EncoderCall() = default;
   virtual int Encode(const EncodeRequest& request, std::string* error) = 0;
+  // The source's track listing (see ListTracks). -1 when it is not known;
+  // the job then leaves each file its best audio track.
+  virtual int ListTracks(const std::string& source, std::string* listing, std::string* error) {
+    (void)source;
+    (void)listing;
+    (void)error;
+    return -1;
+  }
 };
 
 // A DVD description and one authoring run (CDvdDescriptionBuilder).
@@ -30,6 +38,11 @@ class MovieBuilder {
   virtual int AddTitleProgramChain(int type, int argument) = 0;
   virtual int AddSource(const std::string& file, int position, int interval, int duration) = 0;
   virtual int MenuLanguage() = 0;
+  // The language (two lower-case letters) of DVD audio stream `stream` (0-7)
+  // or subpicture stream `stream` (0-31) of the last title set; 0, or -1
+  // when the stream number or the language is not valid.
+  virtual int SetAudioLanguage(int stream, const std::string& language) = 0;
+  virtual int SetSubpictureLanguage(int stream, const std::string& language) = 0;
   virtual void SetProgressHook(ProgressHook hook) = 0;
   // 0 on success, kStopped after a stop, any other value on an authoring error.
   virtual int Run() = 0;

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "jobs/source_files.h"
+#include "jobs/tracks.h"
 
 namespace vobrisk::jobs {
 namespace {
@@ -290,7 +291,11 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
 
   state_.progress_hook = &ProgressCallback;
   state_.seconds_encoded = 0;
-  const int video_kbps = FitVideoBitrate(table_.total_duration);
+  std::vector<std::string> sources;
+  for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
+  const TitleAudioPlan audio = ListAndPlanAudio(*services_.encoder, sources);
+  for (const std::string& note : audio.notes) std::fprintf(stderr, "vobrisk: %s\n", note.c_str());
+  const int video_kbps = FitVideoBitrate(table_.total_duration, audio.total_kbps);
 
   for (int i = 0; i < table_.count; ++i) {
     const std::string source = ui_.list->RowText(i, 1);
@@ -305,6 +310,8 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.tv_mode = settings_.tv_mode;
     request.aspect_ratio = settings_.aspect_ratio;
     request.video_kbps = video_kbps;
+    if (!audio.per_file.empty()) request.audio = audio.per_file[static_cast<size_t>(i)];
+    request.audio_kbps_total = audio.total_kbps;
     request.callback = &ProgressCallback;
     std::string error;
     int rc = services_.encoder->Encode(request, &error);
@@ -353,6 +360,12 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     if (builder->AddSource(intermediates_[i], position, kChapterInterval,
                            static_cast<int>(table_.duration[i])) != 0) {
       return fail("Cannot use the vob file " + intermediates_[i]);
+    }
+  }
+  for (size_t k = 0; k < audio.languages.size(); ++k) {
+    if (!audio.languages[k].empty() &&
+        builder->SetAudioLanguage(static_cast<int>(k), audio.languages[k]) != 0) {
+      return fail(builder->LastError());
     }
   }
   if (builder->MenuLanguage() != 0) {

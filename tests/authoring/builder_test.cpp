@@ -116,6 +116,29 @@ TEST(DescriptionBuilder, RecordsHoldTheTitleAndItsSources) {
   EXPECT_EQ(menus->unit_count, 0);
 }
 
+TEST(DescriptionBuilder, StreamLanguagesGoToTheTitleSpace) {
+  CDvdDescriptionBuilder b;
+  EXPECT_EQ(b.SetAudioLanguage(0, "en"), -1) << "no title table yet";
+  ASSERT_EQ(b.AddTitleSet(), 0);
+  ASSERT_EQ(b.AddTitleProgramChain(3, 0), 0);
+  EXPECT_EQ(b.SetAudioLanguage(1, "DE"), 0);
+  EXPECT_EQ(b.SetSubpictureLanguage(31, "fr"), 0);
+  for (const char* bad : {"e", "eng", "e1", "", " n"}) {
+    EXPECT_EQ(b.SetAudioLanguage(0, bad), -1) << bad;
+  }
+  EXPECT_EQ(b.SetAudioLanguage(0, nullptr), -1);
+  EXPECT_EQ(b.SetAudioLanguage(8, "en"), -1);
+  EXPECT_EQ(b.SetAudioLanguage(-1, "en"), -1);
+  EXPECT_EQ(b.SetSubpictureLanguage(32, "en"), -1);
+  const vobrisk::authoring::vob_set* vs = b.TitleTable(0)->vobs;
+  EXPECT_EQ(vs->audio[0].language_flag, 0);
+  EXPECT_EQ(vs->audio[1].language_flag, 2);
+  EXPECT_STREQ(vs->audio[1].language, "de");
+  EXPECT_EQ(vs->subpicture[31].language_flag, 2);
+  EXPECT_STREQ(vs->subpicture[31].language, "fr");
+  EXPECT_EQ(vs->audio_track_count, 0) << "the scan still numbers the tracks";
+}
+
 TEST(DescriptionBuilder, OutputFolderIsNeverCutShort) {
   CDvdDescriptionBuilder b;
   EXPECT_EQ(b.SetOutputFolder(nullptr), -1);

@@ -260,6 +260,27 @@ TEST(Encode, UnknownOptionsAreRefusedBeforeWriting) {
   EXPECT_FALSE(errors.empty());
 }
 
+TEST(Encode, BadAudioStreamItemsAreRefusedBeforeWriting) {
+  std::string dir = ScratchDir("encode_audio_items");
+  // Stream 0 of the source is its picture; 7 does not exist.
+  for (const char* item : {"1", "1,4", "1,2,700", "-2,2", "x,2", "1,2,448,1", "0,2", "7,2"}) {
+    SCOPED_TRACE(item);
+    std::string out = dir + "/out.vob";
+    std::vector<std::string> v = JobVector(Source("xvid_mp3_cbr"), out);
+    v.insert(v.end() - 2, {"-audio", item});
+    std::string errors;
+    EXPECT_NE(CallLibrary(v, &errors), 0);
+    EXPECT_FALSE(fs::exists(out));
+    EXPECT_FALSE(errors.empty());
+  }
+  // Nine streams are one more than a DVD holds.
+  std::vector<std::string> v = JobVector(Source("xvid_mp3_cbr"), dir + "/out.vob");
+  for (int i = 0; i < 9; ++i) v.insert(v.end() - 2, {"-audio", "-1,2"});
+  std::string errors;
+  EXPECT_NE(CallLibrary(v, &errors), 0);
+  EXPECT_NE(errors.find("-audio"), std::string::npos) << errors;
+}
+
 TEST(Encode, PathsStartingWithDashAreFiles) {
   std::string dir = ScratchDir("encode_dash");
   fs::copy_file(Source("xvid_mp3_cbr"), dir + "/-in.avi");

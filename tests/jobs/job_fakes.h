@@ -102,10 +102,13 @@ class FakeEncoder : public EncoderCall {
   };
   explicit FakeEncoder(Log& log) : log_(log) {}
   int Encode(const EncodeRequest& request, std::string* error) override;
+  int ListTracks(const std::string& source, std::string* listing, std::string* error) override;
 
   std::map<std::string, Media> media;  // by source path; a missing path reports nothing
   std::map<std::string, int>
       probe_results;  // by source path: a probe returns this, reporting nothing
+  // Track listings by source path; a missing path answers -1 (not known).
+  std::map<std::string, std::string> listings;
   std::vector<EncodeRequest> requests;
   // Positions reported (kind 1) while encoding; the last one is the duration.
   int reports_per_file = 4;
@@ -141,6 +144,8 @@ class FakeBuilder : public MovieBuilder {
   int AddTitleProgramChain(int type, int argument) override;
   int AddSource(const std::string& file, int position, int interval, int duration) override;
   int MenuLanguage() override;
+  int SetAudioLanguage(int stream, const std::string& language) override;
+  int SetSubpictureLanguage(int stream, const std::string& language) override;
   void SetProgressHook(ProgressHook hook) override;
   int Run() override;
   std::string LastError() override { return script_.last_error; }

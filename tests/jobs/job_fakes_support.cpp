@@ -218,6 +218,13 @@ int FakeEncoder::Encode(const EncodeRequest& request, std::string* error) {
   return 0;
 }
 
+int FakeEncoder::ListTracks(const std::string& source, std::string* listing, std::string*) {
+  auto found = listings.find(source);
+  if (found == listings.end()) return -1;
+  *listing = found->second;
+  return 0;
+}
+
 // ---------------------------------------------------------------------------
 // FakeBuilder
 
@@ -245,6 +252,16 @@ int FakeBuilder::AddSource(const std::string& file, int position, int interval, 
 
 int FakeBuilder::MenuLanguage() {
   log_.push_back("builder menu-language");
+  return 0;
+}
+
+int FakeBuilder::SetAudioLanguage(int stream, const std::string& language) {
+  log_.push_back("builder audio-language " + std::to_string(stream) + " " + language);
+  return 0;
+}
+
+int FakeBuilder::SetSubpictureLanguage(int stream, const std::string& language) {
+  log_.push_back("builder subpicture-language " + std::to_string(stream) + " " + language);
   return 0;
 }
 

@@ -411,6 +411,8 @@ class RecordingBuilder : public jobs::MovieBuilder {
   int AddTitleProgramChain(int, int) override { return 0; }
   int AddSource(const std::string&, int, int, int) override { return 0; }
   int MenuLanguage() override { return 0; }
+  int SetAudioLanguage(int, const std::string&) override { return 0; }
+  int SetSubpictureLanguage(int, const std::string&) override { return 0; }
   void SetProgressHook(jobs::ProgressHook hook) override { hook_ = hook; }
   int Run() override {
     hook_(2, 50);

@@ -1,0 +1,167 @@
+#include "jobs/tracks.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "jobs/job_services.h"
+
+namespace vobrisk::jobs {
+namespace {
+
+// ISO 639-2 codes (bibliographic and terminology forms) with their ISO 639-1
+// letters, for the languages films come in.
+struct LanguageCode {
+  const char* three;
+  const char* two;
+};
+constexpr LanguageCode kLanguages[] = {
+    {"afr", "af"}, {"alb", "sq"}, {"sqi", "sq"}, {"amh", "am"}, {"ara", "ar"}, {"arm", "hy"},
+    {"hye", "hy"}, {"aze", "az"}, {"baq", "eu"}, {"eus", "eu"}, {"bel", "be"}, {"ben", "bn"},
+    {"bos", "bs"}, {"bul", "bg"}, {"bur", "my"}, {"mya", "my"}, {"cat", "ca"}, {"chi", "zh"},
+    {"zho", "zh"}, {"hrv", "hr"}, {"cze", "cs"}, {"ces", "cs"}, {"dan", "da"}, {"dut", "nl"},
+    {"nld", "nl"}, {"eng", "en"}, {"epo", "eo"}, {"est", "et"}, {"fao", "fo"}, {"fin", "fi"},
+    {"fre", "fr"}, {"fra", "fr"}, {"geo", "ka"}, {"kat", "ka"}, {"ger", "de"}, {"deu", "de"},
+    {"gla", "gd"}, {"gle", "ga"}, {"glg", "gl"}, {"gre", "el"}, {"ell", "el"}, {"guj", "gu"},
+    {"heb", "he"}, {"hin", "hi"}, {"hun", "hu"}, {"ice", "is"}, {"isl", "is"}, {"ind", "id"},
+    {"ita", "it"}, {"jpn", "ja"}, {"kan", "kn"}, {"kaz", "kk"}, {"khm", "km"}, {"kor", "ko"},
+    {"kur", "ku"}, {"lao", "lo"}, {"lat", "la"}, {"lav", "lv"}, {"lit", "lt"}, {"ltz", "lb"},
+    {"mac", "mk"}, {"mkd", "mk"}, {"may", "ms"}, {"msa", "ms"}, {"mal", "ml"}, {"mlt", "mt"},
+    {"mar", "mr"}, {"mon", "mn"}, {"nep", "ne"}, {"nor", "no"}, {"nob", "nb"}, {"nno", "nn"},
+    {"per", "fa"}, {"fas", "fa"}, {"pol", "pl"}, {"por", "pt"}, {"pan", "pa"}, {"rum", "ro"},
+    {"ron", "ro"}, {"rus", "ru"}, {"srp", "sr"}, {"sin", "si"}, {"slo", "sk"}, {"slk", "sk"},
+    {"slv", "sl"}, {"som", "so"}, {"spa", "es"}, {"swa", "sw"}, {"swe", "sv"}, {"tgl", "tl"},
+    {"tam", "ta"}, {"tel", "te"}, {"tha", "th"}, {"tib", "bo"}, {"bod", "bo"}, {"tur", "tr"},
+    {"ukr", "uk"}, {"urd", "ur"}, {"uzb", "uz"}, {"vie", "vi"}, {"wel", "cy"}, {"cym", "cy"},
+    {"yid", "yi"}, {"zul", "zu"}, {"fil", "tl"}, {"wln", "wa"}, {"bre", "br"}, {"cos", "co"},
+};
+
+std::vector<std::string> SplitTabs(const std::string& line) {
+  std::vector<std::string> fields;
+  std::stringstream in(line);
+  std::string field;
+  while (std::getline(in, field, '\t')) fields.push_back(field);
+  return fields;
+}
+
+bool ToInt(const std::string& text, int* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0' || v < -1 || v > 100000) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace
+
+std::string TwoLetterLanguage(const std::string& tag) {
+  std::string code;
+  for (char c : tag) {
+    if (c == '-' || c == '_') break;
+    if (!std::isalpha(static_cast<unsigned char>(c))) return "";
+    code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (code.size() == 2) return code;
+  if (code.size() != 3) return "";
+  for (const LanguageCode& l : kLanguages) {
+    if (code == l.three) return l.two;
+  }
+  return "";
+}
+
+std::vector<SourceTrack> ParseTrackListing(const std::string& listing) {
+  std::vector<SourceTrack> tracks;
+  std::stringstream in(listing);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f = SplitTabs(line);
+    SourceTrack t;
+    if (f.size() == 5 && f[0] == "audio") {
+      t.kind = SourceTrack::Kind::kAudio;
+      if (!ToInt(f[1], &t.stream) || !ToInt(f[3], &t.channels)) continue;
+    } else if (f.size() == 6 && f[0] == "subtitle") {
+      t.kind = SourceTrack::Kind::kSubtitle;
+      if (!ToInt(f[1], &t.stream) || (f[3] != "text" && f[3] != "bitmap")) continue;
+      t.bitmap = f[3] == "bitmap";
+      t.codec = f[5];
+    } else {
+      continue;
+    }
+    if (t.stream < 0) continue;
+    t.language = TwoLetterLanguage(f[2]);
+    t.is_default = f[4].find("default") != std::string::npos;
+    t.forced = f[4].find("forced") != std::string::npos;
+    tracks.push_back(t);
+  }
+  return tracks;
+}
+
+TitleAudioPlan PlanTitleAudio(const std::vector<std::vector<SourceTrack>>& tracks,
+                              const std::vector<std::string>& names) {
+  TitleAudioPlan plan;
+  std::vector<std::vector<const SourceTrack*>> audio(tracks.size());
+  size_t streams = 0;
+  for (size_t f = 0; f < tracks.size(); ++f) {
+    for (const SourceTrack& t : tracks[f]) {
+      if (t.kind == SourceTrack::Kind::kAudio && audio[f].size() < kMaxAudioStreams) {
+        audio[f].push_back(&t);
+      }
+    }
+    streams = std::max(streams, audio[f].size());
+  }
+  if (tracks.empty()) return plan;
+  const bool any_audio = streams > 0;
+  // Without any audio the encoder writes one stereo silence stream as before.
+  if (streams == 0) streams = 1;
+  std::vector<int> channels(streams, 2);
+  plan.languages.assign(streams, "");
+  for (size_t k = 0; k < streams; ++k) {
+    bool layout_known = false;
+    for (const auto& file : audio) {
+      if (k >= file.size()) continue;
+      if (!layout_known) channels[k] = file[k]->channels == 6 ? 6 : 2;
+      layout_known = true;
+      if (plan.languages[k].empty()) plan.languages[k] = file[k]->language;
+    }
+  }
+  plan.total_kbps = 0;
+  for (size_t k = 0; k < streams; ++k) {
+    plan.total_kbps += k == 0 || channels[k] == 6 ? kAudioKbps : kExtraStereoKbps;
+  }
+  for (size_t f = 0; f < audio.size(); ++f) {
+    std::vector<AudioStreamPlan> items;
+    for (size_t k = 0; k < streams; ++k) {
+      AudioStreamPlan item;
+      item.channels = channels[k];
+      item.kbps = k == 0 || channels[k] == 6 ? kAudioKbps : kExtraStereoKbps;
+      if (k < audio[f].size()) {
+        item.stream = audio[f][k]->stream;
+      } else if (any_audio) {
+        std::string name = f < names.size() ? names[f] : std::to_string(f + 1);
+        plan.notes.push_back(name + " has no audio track " + std::to_string(k + 1) +
+                             "; silence fills DVD audio stream " + std::to_string(k + 1));
+      }
+      items.push_back(item);
+    }
+    plan.per_file.push_back(items);
+  }
+  return plan;
+}
+
+}  // namespace vobrisk::jobs
+
+namespace vobrisk::jobs {
+
+TitleAudioPlan ListAndPlanAudio(EncoderCall& encoder, const std::vector<std::string>& sources) {
+  std::vector<std::vector<SourceTrack>> tracks;
+  for (const std::string& source : sources) {
+    std::string listing;
+    if (encoder.ListTracks(source, &listing, nullptr) != 0) return TitleAudioPlan{};
+    tracks.push_back(ParseTrackListing(listing));
+  }
+  return PlanTitleAudio(tracks, sources);
+}
+
+}  // namespace vobrisk::jobs
