@@ -41,6 +41,15 @@ void AddDevice(BurnLibrary& library, RecorderTable& devices, const std::string& 
 
 }  // namespace
 
+RecorderRecord ImageFileRecord(const std::string& image_path) {
+  RecorderRecord record;
+  record.address = ImageFileAddress(image_path);
+  record.vendor = "Vobrisk";
+  record.product = "Image file";
+  record.dvd_writer = 1;
+  return record;
+}
+
 std::string RecorderDisplayText(const RecorderRecord& record) {
   if (!record.vendor.empty() && record.vendor[0] == ' ') return record.product;
   return record.vendor + " " + record.product;

@@ -43,6 +43,10 @@ class RecorderChoice {
   virtual void Select(int index) = 0;
 };
 
+// The pseudo-recorder that writes the disc into the image file at `image_path`
+// (an absolute path): a DVD writer that always holds a blank disc.
+RecorderRecord ImageFileRecord(const std::string& image_path);
+
 // "product" when the vendor starts with a blank, else "vendor product".
 std::string RecorderDisplayText(const RecorderRecord& record);
 

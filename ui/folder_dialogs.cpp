@@ -80,6 +80,8 @@ CFolderDialogBase::CFolderDialogBase(int dialog_id, const QString& caption, cons
   setTabOrder(edit_, browse_);
 
   edit_->setText(QString::fromStdString(initial_text));
+  // The dialog opens ready for typing the folder.
+  edit_->setFocus(Qt::OtherFocusReason);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(browse_, &QPushButton::clicked, this,

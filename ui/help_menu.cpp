@@ -55,10 +55,7 @@ void ShowAboutBox(QWidget* parent, const std::string& version) {
   dialog.exec();
 }
 
-void ShowHelpContents(QWidget* parent) {
-  (void)parent;  // the help window stands on its own, like the platform's help viewer
-  OpenHelpViewer(HelpStartPage());
-}
+void ShowHelpContents(QWidget* parent) { OpenHelpViewer(HelpStartPage(), parent); }
 
 void OpenHomePage() { OpenUrl(HomePageAddress(), kShowNormal); }
 

@@ -1,11 +1,16 @@
 #include "ui/help_viewer.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/controls/hyperlink_static.h"
 #include "ui/help_support.h"
@@ -21,6 +26,9 @@ CHelpViewer::CHelpViewer(const QString& start_page, QWidget* parent)
   auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
   back_ = new QPushButton(QStringLiteral("&Back"), this);
   forward_ = new QPushButton(QStringLiteral("&Forward"), this);
+  contents->setObjectName(QStringLiteral("contents"));
+  back_->setObjectName(QStringLiteral("back"));
+  forward_->setObjectName(QStringLiteral("forward"));
   back_->setEnabled(false);
   forward_->setEnabled(false);
   browser_ = new QTextBrowser(this);
@@ -48,6 +56,9 @@ CHelpViewer::CHelpViewer(const QString& start_page, QWidget* parent)
     setWindowTitle(title.isEmpty() ? QStringLiteral("Vobrisk Help")
                                    : QStringLiteral("Vobrisk Help - ") + title);
   });
+
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 
   ShowPage(start_page_);
 }
@@ -80,11 +91,40 @@ void CHelpViewer::OnAnchorClicked(const QUrl& link) {
 
 QString HelpStartPage() { return ProgramDataFile(QStringLiteral("help/overview/overview.htm")); }
 
-CHelpViewer* OpenHelpViewer(const QString& start_page) {
+QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen) {
+  constexpr int kGap = 8;
+  int x;
+  if (owner.right() + kGap + size.width() <= screen.right()) {
+    x = owner.right() + kGap;
+  } else if (owner.left() - kGap - size.width() >= screen.left()) {
+    x = owner.left() - kGap - size.width();
+  } else {
+    x = owner.left() + 40;  // over the owner, its left part still showing
+  }
+  int y = owner.top();
+  x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+  y = std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+  return {x, y};
+}
+
+CHelpViewer* OpenHelpViewer(const QString& start_page, QWidget* owner) {
   static QPointer<CHelpViewer> viewer;
+  QWidget* top = owner != nullptr ? owner->window() : nullptr;
+  if (viewer != nullptr && viewer->parentWidget() != top) delete viewer;
   if (viewer == nullptr) {
-    viewer = new CHelpViewer(start_page);
+    // A window of the owner: the owner's modal loop lets its own windows take input.
+    viewer = new CHelpViewer(start_page, top);
     viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->setWindowModality(Qt::NonModal);
+    QScreen* screen = top != nullptr ? top->screen() : QGuiApplication::primaryScreen();
+    if (screen != nullptr) {
+      const QRect available = screen->availableGeometry();
+      viewer->resize(viewer->size().boundedTo(available.size()));
+      const QRect anchor = top != nullptr && top->isVisible()
+                               ? top->frameGeometry()
+                               : QRect(available.center(), QSize(1, 1));
+      viewer->move(PlaceBeside(anchor, viewer->size(), available));
+    }
   } else {
     viewer->ShowPage(QUrl::fromLocalFile(start_page));
   }

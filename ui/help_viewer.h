@@ -37,6 +37,14 @@ class CHelpViewer : public QWidget {
 QString HelpStartPage();
 
 // Opens the single help window at start_page (or brings it to the front, back at that page).
-CHelpViewer* OpenHelpViewer(const QString& start_page);
+// With an owner it is a window of the owner's top-level window: a modal main dialog then
+// does not block it, it stays above the owner and is placed beside it (over it when the
+// screen has no room beside it). Esc and the close box close it.
+CHelpViewer* OpenHelpViewer(const QString& start_page, QWidget* owner = nullptr);
+
+// Where a window of `size` goes beside `owner` (frame geometry, global) on a screen whose
+// available area is `screen`: right of it, else left of it, else over it; always inside
+// the screen.
+QPoint PlaceBeside(const QRect& owner, const QSize& size, const QRect& screen);
 
 }  // namespace vobrisk::ui

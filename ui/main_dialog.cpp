@@ -21,14 +21,17 @@
 
 #include "burning/burn_library.h"
 #include "jobs/disc_burner.h"
+#include "jobs/image_choice_burner.h"
 #include "jobs/source_files.h"
 #include "ui/controls/image_button.h"
 #include "ui/controls/nice_slider_ctrl.h"
 #include "ui/dialog_units.h"
 #include "ui/folder_dialogs.h"
 #include "ui/help_menu.h"
+#include "ui/image_file_dialog.h"
 #include "ui/images.h"
 #include "ui/progress_dialog.h"
+#include "ui/recorder_box.h"
 #include "ui/resource_ids.h"
 #include "ui/widget_ids.h"
 
@@ -50,6 +53,7 @@ class SourceListWidget : public QTreeWidget {
   explicit SourceListWidget(QWidget* parent) : QTreeWidget(parent) {}
   std::function<void()> on_double_click;
   std::function<void(QPoint)> on_right_click;
+  std::function<void()> on_keyboard_menu;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -71,10 +75,8 @@ class SourceListWidget : public QTreeWidget {
     if (event->button() == Qt::LeftButton && on_double_click) on_double_click();
   }
   void contextMenuEvent(QContextMenuEvent* event) override {
-    // The keyboard's menu key: the point rule of the popup puts it at the corner.
-    if (event->reason() == QContextMenuEvent::Keyboard && on_right_click) {
-      on_right_click(QPoint(-1, -1));
-    }
+    // The keyboard's menu key: at the selected row.
+    if (event->reason() == QContextMenuEvent::Keyboard && on_keyboard_menu) on_keyboard_menu();
     event->accept();
   }
 };
@@ -181,6 +183,7 @@ void CMainDialog::CreateControls() {
   list_->header()->setSectionsMovable(false);
   list_->on_double_click = [this] { PlaySelectedInPreview(); };
   list_->on_right_click = [this](QPoint global) { ShowListContextMenu(global); };
+  list_->on_keyboard_menu = [this] { ShowListContextMenu(ListMenuPoint()); };
 
   use_space_ = label(QStringLiteral("Use space"), 15, 176, 67, 8);
   SetWidgetId(use_space_, ids::kStaticUseSpace);
@@ -190,9 +193,7 @@ void CMainDialog::CreateControls() {
   meter_->setTextVisible(false);
 
   button_play_ = image_button(ids::kButtonPlayPause, QString(), 14, 268, 11, 10);
-  button_play_->setFocusPolicy(Qt::ClickFocus);
   button_stop_ = image_button(ids::kButtonStop, QString(), 29, 268, 11, 10);
-  button_stop_->setFocusPolicy(Qt::ClickFocus);
 
   slider_ = new CNiceSliderCtrl(this);
   SetWidgetId(slider_, ids::kSliderPosition);
@@ -204,7 +205,7 @@ void CMainDialog::CreateControls() {
   label(QStringLiteral("TV mode"), 150, 194, 29, 8);
   label(QStringLiteral("Aspect ratio"), 150, 209, 40, 8);
   label(QStringLiteral("DVD recorder"), 150, 231, 64, 8);
-  combo_recorder_ = new QComboBox(this);
+  combo_recorder_ = new CRecorderBox(this);
   SetWidgetId(combo_recorder_, ids::kComboRecorder);
   // A drop-down list: the height is that of the closed box.
   combo_recorder_->setGeometry(du.Rect(218, 228, 156, 12));
@@ -241,9 +242,6 @@ void CMainDialog::CreateControls() {
   button_remove_ = image_button(ids::kButtonRemove, QString(), 405, 95, 18, 17);
   button_up_ = image_button(ids::kButtonMoveUp, QString(), 405, 122, 18, 17);
   button_down_ = image_button(ids::kButtonMoveDown, QString(), 405, 149, 18, 17);
-  for (CImageButton* b : {button_add_, button_remove_, button_up_, button_down_}) {
-    b->setFocusPolicy(Qt::ClickFocus);
-  }
 
   check_delete_ = new QCheckBox(QStringLiteral("Delete tmp files"), this);
   SetWidgetId(check_delete_, ids::kCheckDeleteTmp);
@@ -271,20 +269,7 @@ void CMainDialog::CreateControls() {
   black_frame_->lower();
   player_widget->raise();
 
-  // Tab order of the template: only the controls with a tab stop take part.
-  const std::vector<QWidget*> order = {button_divx_to_dvd_,
-                                       button_divx_to_hd_,
-                                       button_hd_to_dvd_,
-                                       button_help_,
-                                       list_,
-                                       slider_,
-                                       combo_recorder_,
-                                       edit_temp_folder_,
-                                       button_browse_,
-                                       edit_label_,
-                                       check_delete_,
-                                       player_widget};
-  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  SetUpKeyboard();
 }
 
 void CMainDialog::OnInitDialog() {
@@ -322,12 +307,17 @@ void CMainDialog::OnInitDialog() {
   ui.list = this;
   ui.clock = &jobs::SystemClock();
 
+  // The image entry writes through libburn's pseudo-recorder even when the real
+  // recorders are someone else's burner.
+  burn_library_ = burning::MakeLibburnLibrary();
   jobs::DiscBurner* burner = options_.burner;
   if (burner == nullptr) {
-    burn_library_ = burning::MakeLibburnLibrary();
     own_burner_ = std::make_unique<jobs::LibraryDiscBurner>(*burn_library_, recorders_, ui);
     burner = own_burner_.get();
   }
+  image_burner_ = std::make_unique<jobs::ImageChoiceBurner>(*burner, *burn_library_, ui,
+                                                            [this] { return AskImagePath(); });
+  burner = image_burner_.get();
   jobs::JobServices services;
   services.encoder = options_.encoder != nullptr ? options_.encoder : &jobs::LibraryEncoder();
   services.make_builder = options_.make_builder
@@ -338,12 +328,26 @@ void CMainDialog::OnInitDialog() {
   jobs_->table().total_duration = 0;
   progress_->SetCancelHandler([this] { jobs_->OnCancelRequest(); });
 
+  DiscoverRecorders();
+  combo_recorder_->SetRefreshHandler([this] { DiscoverRecorders(); });
+  button_divx_to_dvd_->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainDialog::DiscoverRecorders() {
   if (options_.discover) {
     options_.discover(recorders_, this, settings_.recorder_index);
-  } else if (burn_library_) {
+  } else {
     burning::DiscoverRecorders(*burn_library_, recorders_, this, settings_.recorder_index);
   }
-  button_divx_to_dvd_->setFocus(Qt::OtherFocusReason);
+  combo_recorder_->AddImageEntry();
+}
+
+std::optional<std::string> CMainDialog::AskImagePath() {
+  const QString suggested = SuggestedImagePath(edit_temp_folder_->text(), edit_label_->text());
+  // While a job runs the progress dialog is the live window.
+  QWidget* parent = QApplication::activeWindow() != nullptr ? QApplication::activeWindow() : this;
+  if (options_.image_path) return options_.image_path(parent, suggested);
+  return AskImageFilePath(parent, suggested);
 }
 
 void CMainDialog::SetUpImageButtons() {
@@ -396,6 +400,7 @@ void CMainDialog::SetRadioChecks() {
   radio_ntsc_->setChecked(settings_.tv_mode == 1);
   radio_4x3_->setChecked(settings_.aspect_ratio != 1);
   radio_16x9_->setChecked(settings_.aspect_ratio == 1);
+  SetRadioTabStops();
 }
 
 void CMainDialog::OnRadioClicked(int id) {

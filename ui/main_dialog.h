@@ -29,10 +29,14 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QRadioButton;
+class QKeyEvent;
 class QTreeWidget;
 
 namespace vobrisk::burning {
 class BurnLibrary;
+}
+namespace vobrisk::jobs {
+class ImageChoiceBurner;
 }
 
 namespace vobrisk::ui {
@@ -40,6 +44,7 @@ namespace vobrisk::ui {
 class CImageButton;
 class CNiceSliderCtrl;
 class CProgressDialog;
+class CRecorderBox;
 class SourceListWidget;
 
 enum PreviewState { Stopped = 0, Playing = 1, Paused = 2 };
@@ -81,6 +86,9 @@ struct MainDialogOptions {
   std::optional<HelpActions> help;  // default: the help menu's own dialogs
   PopupMenuDriver popup_driver;     // default QMenu::exec
   OpenFilesPicker open_files;       // default QFileDialog
+  // Where the "Disc image file (ISO)" entry writes (suggested path in); nothing
+  // when cancelled. Default: the save dialog of image_file_dialog.h.
+  std::function<std::optional<std::string>(QWidget* parent, const QString& suggested)> image_path;
 };
 
 class CMainDialog : public QDialog,
@@ -166,9 +174,18 @@ class CMainDialog : public QDialog,
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
+  // Keyboard (main_dialog_keyboard.cpp).
+  void SetUpKeyboard();
+  void SetRadioTabStops();
+  QPoint ListMenuPoint() const;  // global: below the selected row, else the list's corner
+  bool HandleListKey(QKeyEvent* event);
+  bool HandleRadioKey(QRadioButton* radio, QKeyEvent* event);
+  void DiscoverRecorders();
+  std::optional<std::string> AskImagePath();
   void OnInitDialog();
   void SetUpImageButtons();
   void ShowSettingsInControls();
@@ -189,7 +206,7 @@ class CMainDialog : public QDialog,
   CNiceSliderCtrl* slider_ = nullptr;
   QLineEdit* edit_temp_folder_ = nullptr;
   QLineEdit* edit_label_ = nullptr;
-  QComboBox* combo_recorder_ = nullptr;
+  CRecorderBox* combo_recorder_ = nullptr;
   CImageButton* button_browse_ = nullptr;
   CImageButton* button_stop_ = nullptr;
   CImageButton* button_play_ = nullptr;
@@ -217,6 +234,7 @@ class CMainDialog : public QDialog,
   std::unique_ptr<burning::BurnLibrary> burn_library_;
   burning::RecorderTables recorders_;
   std::unique_ptr<jobs::DiscBurner> own_burner_;
+  std::unique_ptr<jobs::ImageChoiceBurner> image_burner_;
   std::unique_ptr<jobs::JobControl> jobs_;
   HelpActions help_;
   bool main_enabled_ = true;

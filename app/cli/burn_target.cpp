@@ -44,12 +44,7 @@ bool PrepareBurnTarget(const std::optional<int>& recorder, const std::optional<s
                        int saved_index, BurnTarget& target, std::string& error) {
   target.library = burning::MakeLibburnLibrary();
   if (image) {
-    burning::RecorderRecord record;
-    record.address = burning::ImageFileAddress(*image);
-    record.vendor = "Vobrisk";
-    record.product = "Image file";
-    record.dvd_writer = 1;
-    target.recorders.devices.records[0] = record;
+    target.recorders.devices.records[0] = burning::ImageFileRecord(*image);
     target.recorders.devices.count = 1;
     target.recorders.usable = target.recorders.devices;
     target.selection = 0;

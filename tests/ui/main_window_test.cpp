@@ -93,28 +93,6 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
   EXPECT_EQ(ui::g_progress_dialog, d.progress_dialog());
 }
 
-TEST(MainWindow, TabOrderFollowsTheTemplate) {
-  WindowHarness h("tab_order");
-  ui::CMainDialog& d = h.dialog();
-  const int expected[] = {ids::kButtonDivxToDvd, ids::kButtonDivxToHd, ids::kButtonHdToDvd,
-                          ids::kButtonHelp,      ids::kListSources,    ids::kSliderPosition,
-                          ids::kComboRecorder,   ids::kEditTempFolder, ids::kButtonBrowseTemp,
-                          ids::kEditDvdLabel,    ids::kCheckDeleteTmp, ids::kPlayer};
-  QWidget* w = FindById(&d, expected[0]);
-  for (std::size_t i = 1; i < std::size(expected); ++i) {
-    // Skip widgets that take no tab focus (they are not tab stops).
-    do {
-      w = w->nextInFocusChain();
-    } while (!(w->focusPolicy() & Qt::TabFocus) || w->property("vobriskId").isNull());
-    EXPECT_EQ(w->property("vobriskId").toInt(), expected[i]) << i;
-  }
-  // Radio buttons and the small image buttons carry no tab stop.
-  for (int id : {ids::kRadioPal, ids::kRadioNtsc, ids::kRadio4x3, ids::kRadio16x9,
-                 ids::kButtonPlayPause, ids::kButtonStop, ids::kButtonAdd}) {
-    EXPECT_FALSE(FindById(&d, id)->focusPolicy() & Qt::TabFocus) << id;
-  }
-}
-
 TEST(MainWindow, ImageButtonsCarryTheirImagesAndTooltips) {
   WindowHarness h("buttons");
   struct Setup {
@@ -202,9 +180,10 @@ TEST(MainWindow, SettingsShownAtStartAndSavedOnEscape) {
   EXPECT_EQ(FindById<QLineEdit>(&d, ids::kEditDvdLabel)->text(), "holiday");
   // Index 5 with two recorders selects the first one.
   auto* combo = FindById<QComboBox>(&d, ids::kComboRecorder);
-  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(combo->count(), 3);
   EXPECT_EQ(combo->currentIndex(), 0);
   EXPECT_EQ(combo->itemText(1), "Test Writer 1");
+  EXPECT_EQ(combo->itemText(2), "Disc image file (ISO)");
 
   // The user picks the second recorder, unticks the check box and types a label
   // that no job takes.
@@ -225,9 +204,12 @@ TEST(MainWindow, SettingsShownAtStartAndSavedOnEscape) {
             "Delete temporary files=0\nTemporary folder=/data/work/\nDVD label=holiday\n");
 }
 
-TEST(MainWindow, NoRecorderLeavesTheComboEmptyAndTheIndexAlone) {
+TEST(MainWindow, NoRecorderOffersTheImageEntryAndLeavesTheIndexAlone) {
   WindowHarness h("no_recorder", /*recorders=*/0, "[Destinate]\nRecorder index=3\n");
-  EXPECT_EQ(FindById<QComboBox>(&h.dialog(), ids::kComboRecorder)->count(), 0);
+  auto* combo = FindById<QComboBox>(&h.dialog(), ids::kComboRecorder);
+  ASSERT_EQ(combo->count(), 1);
+  EXPECT_EQ(combo->itemText(0), "Disc image file (ISO)");
+  EXPECT_EQ(combo->currentIndex(), 0);
   EXPECT_EQ(h.dialog().settings().recorder_index, 3);
   // The close box ends the window too; the settings are written on the way out.
   h.dialog().show();

@@ -14,7 +14,7 @@
 namespace vobrisk::test {
 
 // A few seconds of Xvid-style MPEG-4 video with MP3 sound in an AVI.
-std::string PreviewAvi(double seconds, const std::string& size = "320x240") {
+std::string PreviewAvi(double seconds, const std::string& size) {
   const std::string t = std::to_string(static_cast<int>(seconds));
   return FfmpegFixture("preview_" + size + "_" + t + "s.avi",
                        {"-f",    "lavfi",

@@ -229,14 +229,15 @@ TEST_F(PreviewTest, StartingAJobStopsAPausedPreviewWithoutMovingTheFocus) {
   BringTo(Paused);
   dialog().slider()->setValue(9);
   BoxRecorder boxes;
-  harness_->burner.recorders = 0;  // the job then ends at its recorder check
+  // The job then ends at once: its working folder cannot be made.
+  dialog().SetTemporaryFolderText("/proc/no-such-place/");
   dialog().OnCommand(ids::kButtonDivxToDvd);
   EXPECT_EQ(dialog().preview_state(), Stopped);
   EXPECT_EQ(player().calls, (Calls{"stop"}));
   EXPECT_EQ(dialog().slider()->value(), 0);
   EXPECT_EQ(glyph(), ids::kBitmapPlay);
   ASSERT_EQ(boxes.boxes.size(), 1u);
-  EXPECT_EQ(boxes.boxes[0].text, "No DVD recorder found!");
+  EXPECT_EQ(boxes.boxes[0].text, "Fail to create tmp folder /proc/no-such-place/");
   // One press of Play/Pause after the job plays the selected file again.
   player().calls.clear();
   dialog().OnCommand(ids::kButtonPlayPause);

@@ -23,8 +23,6 @@
 
 namespace vobrisk::test {
 
-std::string PreviewAvi(double seconds, const std::string& size = "320x240");
-
 namespace {
 
 QString ShotPath(const char* name) {
@@ -49,8 +47,6 @@ void Save(QWidget* widget, const char* name, const char* screen_name = nullptr) 
     ASSERT_TRUE(screen.save(ShotPath(screen_name)));
   }
 }
-
-bool HaveEncoderLibrary() { return std::filesystem::exists(VOBRISK_BIN_DIR "/libquillonavs.so"); }
 
 TEST(Screenshots, MainWindowEmpty) {
   EnsureWindowApp(/*real_display=*/true);

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QTest>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -134,19 +135,22 @@ void WindowHarness::Build(int recorders, const std::string& option_ini_text,
     options.encoder = &encoder;
     options.make_builder = std::move(make_builder);
   }
-  options.burner = &burner;
-  options.discover = [recorders](burning::RecorderTables& tables, burning::RecorderChoice* choice,
-                                 int& index) {
+  if (!real.burner) options.burner = &burner;
+  // Discovery finds as many recorders as the fake burner holds at that moment.
+  options.discover = [this, real](burning::RecorderTables& tables, burning::RecorderChoice* choice,
+                                  int& index) {
+    ++discoveries;
+    const int found = real.burner ? 0 : burner.recorders;
     choice->Clear();
     tables.usable.count = 0;
-    for (int i = 0; i < recorders; ++i) {
+    for (int i = 0; i < found; ++i) {
       tables.usable.records[i].address = "/dev/sr" + std::to_string(i);
       tables.usable.records[i].product = "Writer " + std::to_string(i);
       tables.usable.count++;
       choice->AddText("Test Writer " + std::to_string(i));
     }
-    if (recorders > 0) {
-      if (index >= recorders) index = 0;
+    if (found > 0) {
+      if (index >= found) index = 0;
       choice->Select(index);
     }
   };
@@ -158,7 +162,12 @@ void WindowHarness::Build(int recorders, const std::string& option_ini_text,
   help.home_page = [this] { help_calls.push_back("home page"); };
   help.tip_of_the_day = [this](QWidget*) { help_calls.push_back("tip"); };
   options.help = help;
-  options.popup_driver = [this](QMenu& menu, const QPoint&) {
+  options.image_path = [this](QWidget*, const QString& suggested) {
+    image_suggestions.push_back(suggested);
+    return image_path;
+  };
+  options.popup_driver = [this](QMenu& menu, const QPoint& point) {
+    popup_points.push_back(point);
     std::vector<std::pair<QString, int>> items;
     for (QAction* a : menu.actions()) {
       items.push_back({a->isSeparator() ? QStringLiteral("-") : a->text(), a->data().toInt()});
@@ -192,6 +201,8 @@ void WindowHarness::Close() {
   player_ = nullptr;
   movie_player_ = nullptr;
 }
+
+bool HaveEncoderLibrary() { return std::filesystem::exists(VOBRISK_BIN_DIR "/libquillonavs.so"); }
 
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

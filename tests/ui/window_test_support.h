@@ -118,6 +118,7 @@ class WindowHarness {
   struct Real {
     bool player = false;   // the Qt Multimedia player instead of the recording fake
     bool workers = false;  // the encoder library and the authoring engine
+    bool burner = false;   // libburn's recorders (discovery stays scripted: none)
   };
   WindowHarness(const std::string& name, Real real);
   ~WindowHarness();
@@ -136,6 +137,12 @@ class WindowHarness {
   FakeBurner burner;
   std::vector<int> popup_commands;  // what the next popups answer, in order
   std::vector<std::vector<std::pair<QString, int>>> popups_seen;
+  std::vector<QPoint> popup_points;  // where each popup was asked for, global
+  // The "Disc image file (ISO)" save dialog: answers with image_path (nothing:
+  // cancelled) and keeps the suggested paths.
+  std::optional<std::string> image_path;
+  std::vector<QString> image_suggestions;
+  int discoveries = 0;
   std::vector<std::string> help_calls;
   std::vector<std::string> files_to_add;
 
@@ -147,6 +154,12 @@ class WindowHarness {
   FakePlayer* player_ = nullptr;
   ui::CMoviePlayer* movie_player_ = nullptr;
 };
+
+// An Xvid/MP3 AVI of a test picture and a tone (made once, cached; playback_test.cpp).
+std::string PreviewAvi(double seconds, const std::string& size = "320x240");
+
+// Whether the encoder library was built beside the programs (real jobs need it).
+bool HaveEncoderLibrary();
 
 // Reads a whole file ("" when missing).
 std::string ReadText(const std::string& path);

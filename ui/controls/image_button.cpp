@@ -6,13 +6,16 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 #include "ui/images.h"
 
 namespace vobrisk::ui {
 
 CImageButton::CImageButton(QWidget* parent, bool owner_drawn)
-    : QPushButton(parent), owner_drawn_(owner_drawn) {
+    : QPushButton(parent), owner_drawn_(owner_drawn), keeps_frame_(!owner_drawn) {
   // The default mark follows the style rule below, not Qt's focus rule.
   setAutoDefault(false);
   setMouseTracking(true);
@@ -22,6 +25,34 @@ CImageButton::CImageButton(QWidget* parent, bool owner_drawn)
 }
 
 CImageButton::~CImageButton() = default;
+
+void CImageButton::SetAccelerator(const QKeySequence& key, int underline) {
+  if (accelerator_ == nullptr) {
+    accelerator_ = new QShortcut(window());
+    accelerator_->setContext(Qt::WindowShortcut);
+    connect(accelerator_, &QShortcut::activated, this, [this] {
+      if (isEnabled() && isVisible()) click();
+    });
+  }
+  accelerator_->setKey(key);
+  underline_ = underline;
+  update();
+}
+
+QKeySequence CImageButton::accelerator() const {
+  return accelerator_ != nullptr ? accelerator_->key() : QKeySequence();
+}
+
+QString CImageButton::DrawnCaption() const {
+  QString caption = text();
+  caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+  if (underline_ >= 0 && underline_ < text().size()) {
+    // Each '&' before the marked character became two.
+    const int doubled = static_cast<int>(text().left(underline_).count(QLatin1Char('&')));
+    caption.insert(underline_ + doubled, QLatin1Char('&'));
+  }
+  return caption;
+}
 
 void CImageButton::FreeImages() {
   icon_ = QPixmap();
@@ -211,8 +242,9 @@ CImageButton::Layout CImageButton::ComputeLayout(bool pressed) const {
   if (has_caption) {
     if (pressed) area.translate(pressed_offset_);
     const QFontMetrics metrics(font());
-    QRect measured =
-        metrics.boundingRect(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, caption);
+    QRect measured = metrics.boundingRect(
+        area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic,
+        DrawnCaption());
     measured.moveTo(area.left() + (area.width() - measured.width()) / 2,
                     area.top() + (area.height() - measured.height()) / 2);
     layout.caption = measured;
@@ -241,7 +273,7 @@ void CImageButton::TakeBackgroundCopy() {
 }
 
 void CImageButton::paintEvent(QPaintEvent* event) {
-  if (!owner_drawn_) {
+  if (!owner_drawn_ || keeps_frame_) {
     QPushButton::paintEvent(event);
     return;
   }
@@ -267,17 +299,45 @@ void CImageButton::paintEvent(QPaintEvent* event) {
     }
   }
   const Layout layout = ComputeLayout(pressed_);
+  const bool enabled = isEnabled();
   if (has_icon()) {
-    painter.drawPixmap(layout.image.topLeft(), icon_);
+    // Greyed while the window is disabled (a job runs), as the platform draws icons.
+    if (enabled) {
+      painter.drawPixmap(layout.image.topLeft(), icon_);
+    } else {
+      QStyleOption option;
+      option.initFrom(this);
+      painter.drawPixmap(layout.image.topLeft(),
+                         style()->generatedIconPixmap(QIcon::Disabled, icon_, &option));
+    }
   } else if (has_bitmap()) {
-    painter.drawImage(layout.image.topLeft(), bitmap_);
+    if (enabled) {
+      painter.drawImage(layout.image.topLeft(), bitmap_);
+    } else {
+      QStyleOption option;
+      option.initFrom(this);
+      painter.drawPixmap(
+          layout.image.topLeft(),
+          style()->generatedIconPixmap(QIcon::Disabled, QPixmap::fromImage(bitmap_), &option));
+    }
   }
   if (!layout.caption.isEmpty()) {
-    painter.setPen((hover_ || pressed_) ? text_hover_ : focused_ ? text_focus_ : text_normal_);
+    QColor pen = (hover_ || pressed_) ? text_hover_ : focused_ ? text_focus_ : text_normal_;
+    if (!enabled) pen = palette().color(QPalette::Disabled, QPalette::ButtonText);
+    painter.setPen(pen);
     painter.setFont(font());
-    painter.drawText(layout.caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text());
+    painter.drawText(layout.caption,
+                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic,
+                     DrawnCaption());
   }
-  // A flat button draws no focus rectangle.
+  // The focus mark, so the keyboard user sees where Tab went.
+  if (focused_ && enabled) {
+    QStyleOptionFocusRect focus;
+    focus.initFrom(this);
+    focus.rect = r.adjusted(2, 2, -2, -2);
+    focus.backgroundColor = palette().color(QPalette::Window);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+  }
 }
 
 bool CImageButton::event(QEvent* event) {

@@ -5,11 +5,14 @@
 
 #include <QColor>
 #include <QImage>
+#include <QKeySequence>
 #include <QPixmap>
 #include <QPoint>
 #include <QPushButton>
 #include <QRect>
 #include <QString>
+
+class QShortcut;
 
 namespace vobrisk::ui {
 
@@ -51,6 +54,10 @@ class CImageButton : public QPushButton {
   int SetCursorResource(int resource_id, bool repaint);
   void SetTooltip(const QString& text, bool activate);
   int ResetColors(bool repaint);
+  // A key that clicks the button from anywhere in its window (while it is enabled);
+  // `underline` is the caption character drawn underlined (-1: none).
+  void SetAccelerator(const QKeySequence& key, int underline = -1);
+  QKeySequence accelerator() const;
 
   // A default-button style change: returns the style the button keeps
   // (always owner-drawn) and updates the default mark.
@@ -65,6 +72,8 @@ class CImageButton : public QPushButton {
   };
   // Where image and caption go at the button's current size.
   Layout ComputeLayout(bool pressed) const;
+  // The caption as drawn: the accelerator's character marked for underlining.
+  QString DrawnCaption() const;
 
   bool hover() const { return hover_; }
   bool flat_look() const { return flat_; }
@@ -125,6 +134,11 @@ class CImageButton : public QPushButton {
   bool has_cursor_ = false;
   bool tooltip_active_ = false;
   QPixmap background_;
+  // Made with the plain push-button style: keeps the platform's frame after it
+  // turned owner-drawn, so it never looks like a bare caption.
+  bool keeps_frame_ = false;
+  QShortcut* accelerator_ = nullptr;
+  int underline_ = -1;
 };
 
 }  // namespace vobrisk::ui

@@ -1,0 +1,51 @@
+// The recorder box's last entry, "Disc image file (ISO)": a DiscBurner that passes
+// the real recorders to another burner and writes the entry after them into an
+// image file through the pseudo-recorder, with the same burn session the console's
+// --image uses. The image path is asked for when the burn starts.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "burning/burn_library.h"
+#include "jobs/disc_burner.h"
+#include "jobs/job_services.h"
+#include "jobs/job_ui.h"
+
+namespace vobrisk::jobs {
+
+// The entry's text in the recorder box.
+inline constexpr const char kImageFileEntry[] = "Disc image file (ISO)";
+
+// The absolute path of the .iso file to write, or nothing when the user cancelled.
+using ImagePathAsker = std::function<std::optional<std::string>()>;
+
+class ImageChoiceBurner : public DiscBurner {
+ public:
+  // `recorders` burns indexes below its count; the index equal to its count is the
+  // image file. All references must outlive this object; `ui` must name prompts,
+  // progress and pump.
+  ImageChoiceBurner(DiscBurner& recorders, burning::BurnLibrary& library, const JobUi& ui,
+                    ImagePathAsker ask_path);
+
+  // The real recorders plus the image entry: never 0.
+  int UsableRecorderCount() override;
+  // The image entry: asks for the path (-1 when cancelled), then one burn session
+  // into that file. Other indexes go to the recorders' burner.
+  int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
+                 long long* burn_percent) override;
+  void CancelLiveRecorder() override;
+
+  // The index of the image entry (the real recorders' count).
+  int ImageIndex() { return recorders_.UsableRecorderCount(); }
+
+ private:
+  DiscBurner& recorders_;
+  burning::BurnLibrary& library_;
+  JobUi ui_;
+  ImagePathAsker ask_path_;
+  LibraryDiscBurner* image_burner_ = nullptr;  // live only during an image burn
+};
+
+}  // namespace vobrisk::jobs
