@@ -1,17 +1,24 @@
 #include "authoring/authoring_driver.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "authoring/cell_layout.h"
 #include "authoring/engine_log.h"
 #include "authoring/media_attributes.h"
 #include "authoring/nav_pack_fix.h"
 #include "authoring/pgc_tables.h"
+#include "authoring/vmg_writer.h"
 #include "authoring/vob_scanner.h"
 #include "authoring/vts_ifo_writer.h"
 
@@ -52,6 +59,82 @@ int pick_title_set_number(const char* output_folder) {
     log_stat("Picking VTS %02d\n", i);
   }
   return i;
+}
+
+namespace {
+
+// VIDEO_TS.IFO/BUP/VOB and VTS_nn_m.IFO/BUP/VOB, without regard to case.
+bool is_dvd_movie_file(const char* name) {
+  char upper[16];
+  size_t n = std::strlen(name);
+  if (n != 12) return false;  // both kinds of name are 8.3
+  for (size_t i = 0; i <= n; ++i) {
+    upper[i] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[i])));
+  }
+  const char* ext = upper + 8;
+  if (std::strcmp(ext, ".IFO") != 0 && std::strcmp(ext, ".BUP") != 0 &&
+      std::strcmp(ext, ".VOB") != 0) {
+    return false;
+  }
+  if (std::strncmp(upper, "VIDEO_TS", 8) == 0) return true;
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return std::strncmp(upper, "VTS_", 4) == 0 && digit(upper[4]) && digit(upper[5]) &&
+         upper[6] == '_' && digit(upper[7]);
+}
+
+// The DVD movie files of a folder; none when it cannot be read.
+std::vector<std::string> movie_files_in(const char* folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder);
+  if (dir == nullptr) {
+    return names;
+  }
+  while (dirent* entry = ::readdir(dir)) {
+    if (is_dvd_movie_file(entry->d_name)) {
+      names.emplace_back(entry->d_name);
+    }
+  }
+  ::closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+void refuse_existing_movie(const char* output_folder) {
+  char path[1000];
+  format_path(path, "%s/VIDEO_TS", output_folder);
+  // A folder that cannot be read yet is reported by the first write into it.
+  std::vector<std::string> names = movie_files_in(path);
+  const std::string found = names.empty() ? "" : names.front();
+  if (!found.empty()) {
+    log_fatal(
+        "%s already holds a DVD movie (%s): author into an empty folder, or remove "
+        "the old movie's files first\n",
+        path, found.c_str());
+  }
+}
+
+void remove_movie_files(const char* output_folder) {
+  char folder[1000];
+  format_path(folder, "%s/VIDEO_TS", output_folder);
+  for (const std::string& name : movie_files_in(folder)) {
+    char path[1000];
+    format_path(path, "%s/%s", folder, name.c_str());
+    ::unlink(path);
+  }
+}
+
+void author_description(authoring_description* description) {
+  const char* folder = description->output_folder.c_str();
+  for (description_title_set& set : description->title_sets) {
+    author_title_set(set.menus, set.titles, folder);
+  }
+  if (description->manager_menus == nullptr) {
+    description->manager_menus = create_menu_set();
+  }
+  author_video_manager(description->first_play, description->manager_menus, folder,
+                       static_cast<int>(description->title_sets.size()));
 }
 
 std::string video_folder_name(const char* output_folder) {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "authoring/engine_description.h"
 #include "authoring/model.h"
 
 namespace vobrisk::authoring {
@@ -17,6 +18,20 @@ void make_output_folders(const char* output_folder);
 int pick_title_set_number(const char* output_folder);
 
 void author_title_set(menu_set* menus, pgc_table* titles, const char* output_folder);
+
+// Fatal when the output folder's VIDEO_TS already holds DVD movie files (any
+// case): a movie is authored into a folder of its own, so the video manager
+// never describes title sets of another run. Other files there are left alone.
+void refuse_existing_movie(const char* output_folder);
+
+// Deletes the DVD movie files (as above) of the output folder's VIDEO_TS, and
+// nothing else. For a run that failed after refuse_existing_movie let it start.
+void remove_movie_files(const char* output_folder);
+
+// Authors the whole description: its title sets as 1, 2, ... in order, then the
+// video manager over exactly those; refuse_existing_movie must have let it
+// start. Fatal on any error (see engine_log.h).
+void author_description(authoring_description* description);
 
 // output folder + "/VIDEO_TS"
 std::string video_folder_name(const char* output_folder);

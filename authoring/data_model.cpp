@@ -29,17 +29,6 @@ char* copy_text(const char* text) {
   return copy;
 }
 
-void release_pgc(pgc* p) {
-  for (int s = 0; s < p->source_count; ++s) {
-    pgc_source* source = p->sources[s];
-    std::free(source->file_name);
-    std::free(source->ranges);
-    std::free(source);
-  }
-  std::free(p->sources);
-  std::free(p);
-}
-
 void release_vob_file(vob_file* file) {
   std::free(file->file_name);
   for (int i = 0; i < file->vobu_count; ++i) std::free(file->vobus[i].nav_header);
@@ -72,6 +61,18 @@ void share_colour_maps(pgc_table* table, bool warn) {
 }
 
 }  // namespace
+
+void release_pgc(pgc* p) {
+  if (!p) return;
+  for (int s = 0; s < p->source_count; ++s) {
+    pgc_source* source = p->sources[s];
+    std::free(source->file_name);
+    std::free(source->ranges);
+    std::free(source);
+  }
+  std::free(p->sources);
+  std::free(p);
+}
 
 const char* const domain_names[3] = {"VTS", "VTSM", "VMGM"};
 const char* const entry_names[8] = {"", "", "title", "root", "subtitle", "audio", "angle", "ptt"};

@@ -2,7 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
+#include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,40 +13,35 @@
 #include <cstdio>
 #include <cstring>
 
-#include "authoring/authoring_driver.h"
-#include "authoring/engine_log.h"
+#include "authoring/engine_description.h"
 #include "authoring/model.h"
-#include "authoring/vmg_writer.h"
+
+extern char** environ;
 
 namespace au = vobrisk::authoring;
 
 namespace {
 
-// One progress report on the pipe from the authoring child.
-struct ProgressRecord {
-  int32_t kind;
-  int32_t pad;
-  double value;
-};
+constexpr const char* kEngineFile = "vobrisk-engine";
 
-int g_report_fd = -1;
-
-// The child's progress hook: forwards a report only when it changed.
-int ReportToParent(int kind, double value) {
-  static int last_kind = 0;
-  static double last_value = -1;
-  if (kind == last_kind && value == last_value) {
-    return 0;
+// The engine beside the running program first, then where it is installed.
+std::vector<std::string> EnginePlaces() {
+  std::vector<std::string> places;
+  char exe[4096];
+  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n > 0) {
+    std::string path(exe, static_cast<size_t>(n));
+    places.push_back(path.substr(0, path.rfind('/') + 1) + kEngineFile);
   }
-  last_kind = kind;
-  last_value = value;
-  ProgressRecord r{kind, 0, value};
-  ssize_t n;
-  do {
-    n = ::write(g_report_fd, &r, sizeof r);
-  } while (n < 0 && errno == EINTR);
-  return 0;
+#ifdef VOBRISK_ENGINE_DIR
+  places.push_back(std::string(VOBRISK_ENGINE_DIR) + "/" + kEngineFile);
+#endif
+  return places;
 }
+
+// A copy of fd at 10 or above, so the child's dup2 onto 0, 2 and 3 never meets
+// one of the sources.
+int HighCopy(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 10); }
 
 void WriteAll(int fd, const char* data, size_t size) {
   while (size > 0) {
@@ -339,24 +335,46 @@ void CDvdDescriptionBuilder::Stop() {
   }
 }
 
-int CDvdDescriptionBuilder::AuthorInThisProcess() {
+void CDvdDescriptionBuilder::SetEngineProgram(const char* path) {
+  engine_program_ = path != nullptr ? path : "";
+}
+
+std::string CDvdDescriptionBuilder::DescriptionText() const {
+  au::authoring_description d;
+  d.output_folder = output_folder_;
   for (int i = 0; i < title_set_count_; ++i) {
-    TitleSetSlot& slot = slots_[i];
-    if (slot.titles == nullptr) {
-      slot.titles = au::create_pgc_table(au::kDomainVts);  // reported as "no titles defined"
+    d.title_sets.push_back({slots_[i].menus, slots_[i].titles});
+  }
+  d.manager_menus = vmg_menus_;
+  d.first_play = first_play_;
+  std::string text = au::write_description(d);
+  // The records stay the builder's.
+  d.title_sets.clear();
+  d.manager_menus = nullptr;
+  d.first_play = nullptr;
+  return text;
+}
+
+bool CDvdDescriptionBuilder::FindEngine(std::string* path) {
+  if (!engine_program_.empty()) {
+    *path = engine_program_;
+    if (::access(path->c_str(), X_OK) == 0) {
+      return true;
     }
-    au::author_title_set(slot.menus, slot.titles, output_folder_);
-    au::release_pgc_table(slot.titles);
-    au::release_menu_set(slot.menus);
-    slot = TitleSetSlot{};
+    last_error_ = "ERR:  The authoring engine " + *path + " cannot be run: " + std::strerror(errno);
+    return false;
   }
-  if (vmg_menus_ == nullptr) {
-    vmg_menus_ = au::create_menu_set();
+  std::string looked;
+  for (const std::string& place : EnginePlaces()) {
+    if (::access(place.c_str(), X_OK) == 0) {
+      *path = place;
+      return true;
+    }
+    looked += (looked.empty() ? "" : ", ") + place;
   }
-  au::author_video_manager(first_play_, vmg_menus_, output_folder_, title_set_count_);
-  au::release_menu_set(vmg_menus_);
-  vmg_menus_ = nullptr;
-  return 0;
+  last_error_ = std::string("ERR:  The authoring engine ") + kEngineFile +
+                " is missing (looked for " + looked + ")";
+  return false;
 }
 
 int CDvdDescriptionBuilder::Run() {
@@ -370,61 +388,118 @@ int CDvdDescriptionBuilder::Run() {
     ReleaseRecords();
     return kStopped;
   }
-  int report_pipe[2];
-  int log_pipe[2];
-  if (::pipe2(report_pipe, O_CLOEXEC) != 0) {
-    last_error_ = std::string("ERR:  Cannot start authoring: ") + std::strerror(errno);
+  std::string engine;
+  if (!FindEngine(&engine)) {
+    std::fprintf(stderr, "%s\n", last_error_.c_str());
+    ReleaseRecords();
     return 1;
   }
-  if (::pipe2(log_pipe, O_CLOEXEC) != 0) {
-    last_error_ = std::string("ERR:  Cannot start authoring: ") + std::strerror(errno);
-    ::close(report_pipe[0]);
-    ::close(report_pipe[1]);
+  int result = Spawn(engine);
+  ReleaseRecords();
+  return result;
+}
+
+int CDvdDescriptionBuilder::Spawn(const std::string& engine) {
+  auto cannot_start = [this, &engine](int error) {
+    last_error_ = "ERR:  Cannot start the authoring engine " + engine + ": " + std::strerror(error);
+    std::fprintf(stderr, "%s\n", last_error_.c_str());
     return 1;
+  };
+  // The description lies in an anonymous file that becomes the child's input:
+  // no size limit, nothing to clean up, no pipe the parent could block on.
+  const std::string text = DescriptionText();
+  int description = ::memfd_create("vobrisk-description", MFD_CLOEXEC);
+  if (description < 0) {
+    return cannot_start(errno);
   }
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(description, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      int error = n < 0 ? errno : EIO;
+      ::close(description);
+      return cannot_start(error);
+    }
+    done += static_cast<size_t>(n);
+  }
+  ::lseek(description, 0, SEEK_SET);
+
+  int report_pipe[2] = {-1, -1};
+  int log_pipe[2] = {-1, -1};
+  int child_ends[3] = {-1, -1, -1};  // description, log, report at 10 and above
+  auto close_all = [&] {
+    for (int fd : {description, report_pipe[0], report_pipe[1], log_pipe[0], log_pipe[1],
+                   child_ends[0], child_ends[1], child_ends[2]}) {
+      if (fd >= 0) {
+        ::close(fd);
+      }
+    }
+  };
+  if (::pipe2(report_pipe, O_CLOEXEC) != 0 || ::pipe2(log_pipe, O_CLOEXEC) != 0) {
+    int error = errno;
+    close_all();
+    return cannot_start(error);
+  }
+  child_ends[0] = HighCopy(description);
+  child_ends[1] = HighCopy(log_pipe[1]);
+  child_ends[2] = HighCopy(report_pipe[1]);
+  if (child_ends[0] < 0 || child_ends[1] < 0 || child_ends[2] < 0) {
+    int error = errno;
+    close_all();
+    return cannot_start(error);
+  }
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, child_ends[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, child_ends[1], STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, child_ends[2], au::kEngineReportFd);
+  // The child starts with plain signal handling whatever the caller set up.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigset_t defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2}) {
+    sigaddset(&defaults, sig);
+  }
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::string parent = std::to_string(::getpid());
+  std::string program = engine;
+  std::string flag = "--parent";
+  char* argv[] = {program.data(), flag.data(), parent.data(), nullptr};
   std::fflush(nullptr);
-  const pid_t parent = ::getpid();
-  pid_t pid = ::fork();
-  if (pid < 0) {
-    last_error_ = std::string("ERR:  Cannot start authoring: ") + std::strerror(errno);
-    for (int fd : {report_pipe[0], report_pipe[1], log_pipe[0], log_pipe[1]}) {
-      ::close(fd);
-    }
-    return 1;
+  pid_t pid = -1;
+  int spawned = ::posix_spawn(&pid, engine.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  // Only the child may hold the write ends, or the relay never sees them close.
+  for (int* fd : {&report_pipe[1], &log_pipe[1], &child_ends[0], &child_ends[1], &child_ends[2]}) {
+    ::close(*fd);
+    *fd = -1;
   }
-  if (pid == 0) {
-    // The authoring child: ends with the parent, logs into the pipe.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) {
-      _exit(1);
-    }
-    ::signal(SIGPIPE, SIG_IGN);
-    ::close(report_pipe[0]);
-    ::close(log_pipe[0]);
-    ::dup2(log_pipe[1], STDERR_FILENO);
-    ::close(log_pipe[1]);
-    g_report_fd = report_pipe[1];
-    au::set_progress_hook(&ReportToParent);
-    AuthorInThisProcess();
-    std::fflush(nullptr);
-    _exit(0);
+  if (spawned != 0) {
+    close_all();
+    return cannot_start(spawned);
   }
-  ::close(report_pipe[1]);
-  ::close(log_pipe[1]);
   child_.store(pid);
   int result = Relay(pid, report_pipe[0], log_pipe[0]);
-  ::close(report_pipe[0]);
-  ::close(log_pipe[0]);
-  ReleaseRecords();
+  close_all();
   return result;
 }
 
 int CDvdDescriptionBuilder::Relay(pid_t child, int report_fd, int log_fd) {
   ErrorTracker errors;
-  char report_bytes[sizeof(ProgressRecord) * 64];
+  char report_bytes[sizeof(au::ProgressRecord) * 64];
   size_t report_fill = 0;
   bool have_last = false;
-  ProgressRecord last{};
+  au::ProgressRecord last{};
   pollfd fds[2] = {{report_fd, POLLIN, 0}, {log_fd, POLLIN, 0}};
   int open_count = 2;
   while (open_count > 0 && !stop_requested_.load()) {
@@ -450,9 +525,9 @@ int CDvdDescriptionBuilder::Relay(pid_t child, int report_fd, int log_fd) {
       ssize_t n = ::read(report_fd, report_bytes + report_fill, sizeof report_bytes - report_fill);
       if (n > 0) {
         report_fill += static_cast<size_t>(n);
-        size_t whole = report_fill / sizeof(ProgressRecord);
+        size_t whole = report_fill / sizeof(au::ProgressRecord);
         for (size_t i = 0; i < whole && !stop_requested_.load(); ++i) {
-          ProgressRecord r;
+          au::ProgressRecord r;
           std::memcpy(&r, report_bytes + i * sizeof r, sizeof r);
           if (have_last && r.kind == last.kind && r.value == last.value) {
             continue;
@@ -463,7 +538,7 @@ int CDvdDescriptionBuilder::Relay(pid_t child, int report_fd, int log_fd) {
             Stop();
           }
         }
-        size_t used = whole * sizeof(ProgressRecord);
+        size_t used = whole * sizeof(au::ProgressRecord);
         std::memmove(report_bytes, report_bytes + used, report_fill - used);
         report_fill -= used;
       } else if (n == 0 || errno != EINTR) {
@@ -498,6 +573,9 @@ int CDvdDescriptionBuilder::Relay(pid_t child, int report_fd, int log_fd) {
     }
     return code;
   }
-  last_error_ = "ERR:  Authoring ended by signal " + std::to_string(WTERMSIG(status));
+  const int sig = WTERMSIG(status);
+  const char* name = ::strsignal(sig);
+  last_error_ = "ERR:  Authoring ended by signal " + std::to_string(sig) + " (" +
+                (name != nullptr ? name : "unknown") + ")";
   return 1;
 }

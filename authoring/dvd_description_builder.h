@@ -1,7 +1,9 @@
 // The object through which a job describes the DVD it wants and then runs the
 // authoring engine. The engine ends its process on any fatal error, so Run
-// authors in a forked child: the caller's process always survives, gets the
-// child's status and its last error line, and can stop the child.
+// starts it as a program of its own (vobrisk-engine, posix_spawn) and hands it
+// the description in the form authoring/engine_description.h documents: the
+// caller's process always survives, gets the child's status and its last error
+// line, and can stop the child. Use one builder from one thread (Stop excepted).
 #pragma once
 
 #include <sys/types.h>
@@ -48,10 +50,18 @@ class CDvdDescriptionBuilder {
   int SetAudioLanguage(int stream, const char* language);
   int SetSubpictureLanguage(int stream, const char* language);
 
-  // Authors the description in a child process. Returns 0 on success, the child's
-  // exit status (1) on an authoring error (LastError() then holds its "ERR:" line),
-  // kStopped when the hook answered -1 or Stop() was called.
+  // Authors the description in the engine program. Returns 0 on success, the
+  // child's exit status (1) on an authoring error (LastError() then holds its
+  // "ERR:" line), 1 when the engine is missing, cannot start or ends by a signal
+  // (LastError() says which), kStopped when the hook answered -1 or Stop() was
+  // called.
   int Run();
+
+  // The engine program Run starts. Default (nullptr or ""): vobrisk-engine
+  // beside the running program, else in the installed program folder.
+  void SetEngineProgram(const char* path);
+  // The description as Run hands it to the engine.
+  std::string DescriptionText() const;
 
   // Receives the child's progress reports (kind 2 while reading the sources, kind 3
   // while fixing navigation packs), each only when its value changed. Returning -1
@@ -86,7 +96,8 @@ class CDvdDescriptionBuilder {
     vobrisk::authoring::pgc_table* menu_table = nullptr;
   };
 
-  int AuthorInThisProcess();  // the child's work; ends the process on a fatal error
+  bool FindEngine(std::string* path);
+  int Spawn(const std::string& engine);
   int Relay(pid_t child, int report_fd, int log_fd);
   void ReleaseRecords();
   static bool MenuTableInSet(const TitleSetSlot& slot);
@@ -98,6 +109,7 @@ class CDvdDescriptionBuilder {
   vobrisk::authoring::pgc* first_play_ = nullptr;
   char output_folder_[256] = {};
 
+  std::string engine_program_;
   bool ran_ = false;
   ProgressHook hook_ = nullptr;
   std::string last_error_;

@@ -200,6 +200,8 @@ void attach_vob_files(pgc_table* table, vob_set* vs);
 
 // Release with everything owned (for kind VTS also its vob_set).
 void release_pgc_table(pgc_table* table);
+// One PGC with its sources; its colour map is left alone (a table may share it).
+void release_pgc(pgc* p);
 void release_menu_set(menu_set* menus);
 void release_vob_set(vob_set* vs);
 

@@ -33,5 +33,9 @@ function(vobrisk_test name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE vobrisk_options GTest::gtest GTest::gtest_main GTest::gmock
                                         vobrisk_test_support ${ARGN})
+  # Every authoring run starts the engine program from the test's own folder.
+  if(TARGET vobrisk-engine)
+    add_dependencies(${name} vobrisk-engine)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
 endfunction()

@@ -233,7 +233,8 @@ TEST(DescriptionBuilderRun, RelaysChangedProgressAndAuthorsTheFolder) {
 }
 
 TEST(DescriptionBuilderRun, AnAuthoringErrorReturnsTheChildStatusAndItsErrorLine) {
-  std::string folder = ScratchDir("builder_error") + "/DISC";
+  const std::string scratch = ScratchDir("builder_error");
+  std::string folder = scratch + "/DISC";
   CDvdDescriptionBuilder b;
   Describe(b, folder, {folder + "/../missing.vob"});
   testing::internal::CaptureStderr();
@@ -245,7 +246,7 @@ TEST(DescriptionBuilderRun, AnAuthoringErrorReturnsTheChildStatusAndItsErrorLine
   EXPECT_FALSE(fs::exists(folder + "/VIDEO_TS/VIDEO_TS.IFO"));
 
   // A source that is no program stream at all must not author an empty movie.
-  std::string junk = folder + "/../junk.vob";
+  std::string junk = scratch + "/junk.vob";
   std::ofstream(junk) << std::string(20000, 'x');
   CDvdDescriptionBuilder no_video;
   Describe(no_video, folder, {junk});
@@ -254,6 +255,9 @@ TEST(DescriptionBuilderRun, AnAuthoringErrorReturnsTheChildStatusAndItsErrorLine
   testing::internal::GetCapturedStderr();
   EXPECT_EQ(no_video.LastError(),
             "ERR:  No DVD video found in the title sources (no navigation pack)");
+  // The failed run takes back what it wrote, and only that.
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(fs::exists(junk));
 
   CDvdDescriptionBuilder empty;
   empty.SetOutputFolder(folder.c_str());
