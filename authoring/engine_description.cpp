@@ -57,6 +57,22 @@ void append_table(std::string* out, const pgc_table* table) {
   for (int p = 0; p < table->pgc_count; ++p) append_pgc(out, table->pgcs[p], false);
 }
 
+// Languages set before the scan: an entry with letters given (flag 2).
+void append_languages(std::string* out, const vob_set* vs) {
+  if (vs == nullptr) return;
+  for (int k = 0; k < 8; ++k) {
+    if (vs->audio[k].language_flag == 2) {
+      *out += "audio " + std::to_string(k) + " " + std::string(vs->audio[k].language, 2) + "\n";
+    }
+  }
+  for (int k = 0; k < 32; ++k) {
+    if (vs->subpicture[k].language_flag == 2) {
+      *out += "subpicture " + std::to_string(k) + " " + std::string(vs->subpicture[k].language, 2) +
+              "\n";
+    }
+  }
+}
+
 void append_menus(std::string* out, const menu_set* menus) {
   if (menus == nullptr) return;
   for (int u = 0; u < menus->unit_count; ++u) {
@@ -81,6 +97,12 @@ class Reader {
   // The next keyword at the start of a record; "" at the end of the text.
   std::string keyword() {
     skip_blanks(true);
+    return word();
+  }
+
+  // The next field of the current record; "" when the record has no more.
+  std::string field() {
+    skip_blanks(false);
     return word();
   }
 
@@ -226,6 +248,8 @@ class Parser {
         if (table_->pgc_count > 0) return fail("a second title table in one title set");
         chain_ = nullptr;
         source_ = nullptr;
+      } else if (key == "audio" || key == "subpicture") {
+        if (!parse_language(key == "audio")) return false;
       } else if (key == "menus") {
         if (!parse_menus()) return false;
       } else if (key == "firstplay") {
@@ -274,7 +298,7 @@ class Parser {
   }
 
   bool parse_menus() {
-    std::string language = in_.keyword();
+    std::string language = in_.field();
     if (language.size() != 2 || !std::isalpha(static_cast<unsigned char>(language[0])) ||
         !std::isalpha(static_cast<unsigned char>(language[1]))) {
       return fail("a menu language is two letters");
@@ -293,6 +317,31 @@ class Parser {
     add_menu_language(menus, language.c_str(), table_);
     chain_ = nullptr;
     source_ = nullptr;
+    return true;
+  }
+
+  bool parse_language(bool audio) {
+    if (table_ == nullptr || table_->kind != kDomainVts || chain_ != nullptr) {
+      return fail("a stream language belongs to a title table, before its chains");
+    }
+    int64_t stream = 0;
+    if (!in_.number(0, audio ? 7 : 31, &stream)) {
+      return fail(audio ? "an audio stream is 0..7" : "a subpicture stream is 0..31");
+    }
+    std::string language = in_.field();
+    if (language.size() != 2 || !std::islower(static_cast<unsigned char>(language[0])) ||
+        !std::islower(static_cast<unsigned char>(language[1]))) {
+      return fail("a stream language is two lower-case letters");
+    }
+    int32_t* flag = audio ? &table_->vobs->audio[stream].language_flag
+                          : &table_->vobs->subpicture[stream].language_flag;
+    char* letters =
+        audio ? table_->vobs->audio[stream].language : table_->vobs->subpicture[stream].language;
+    *flag = 2;
+    letters[0] = language[0];
+    letters[1] = language[1];
+    letters[2] = 0;
+    letters[3] = 0;
     return true;
   }
 
@@ -369,6 +418,7 @@ std::string write_description(const authoring_description& description) {
     append_menus(&out, set.menus);
     if (set.titles != nullptr && set.titles->pgc_count > 0) {
       out += "titles\n";
+      append_languages(&out, set.titles->vobs);
       append_table(&out, set.titles);
     }
   }

@@ -21,6 +21,9 @@
 //   titleset                    starts a title set (numbered 1, 2, ... in order)
 //     menus LANG                starts a menu table of this set, LANG two letters
 //     titles                    starts this set's title table
+//       audio STREAM LANG       the language of the titles' audio stream
+//                               STREAM (0..7), LANG two lower-case letters
+//       subpicture STREAM LANG  the same for subpicture stream STREAM (0..31)
 //   manager                     starts the video manager (at most once, after
 //                               the title sets)
 //     firstplay                 starts the first-play chain (then like pgc)

@@ -37,6 +37,10 @@ au::authoring_description EveryRecord() {
       au::add_source(chain, source);
       au::add_pgc(s.titles, chain);
     }
+    s.titles->vobs->audio[1].language_flag = 2;
+    std::memcpy(s.titles->vobs->audio[1].language, "fr", 3);
+    s.titles->vobs->subpicture[31].language_flag = 2;
+    std::memcpy(s.titles->vobs->subpicture[31].language, "de", 3);
     if (set == 1) {
       au::pgc_table* menu = au::create_pgc_table(au::kDomainVtsm);
       au::pgc* root = au::create_pgc();
@@ -75,6 +79,11 @@ TEST(EngineDescription, EveryRecordReadsBackAsWritten) {
   EXPECT_EQ(title->sources[0]->ranges[1].end, -89999);
   EXPECT_EQ(title->sources[0]->ranges[1].pause, 255);
   EXPECT_EQ(title->post_commands[0][7], 0xFF);
+  const au::vob_set* space = back.title_sets[1].titles->vobs;
+  EXPECT_EQ(space->audio[1].language_flag, 2);
+  EXPECT_STREQ(space->audio[1].language, "fr");
+  EXPECT_EQ(space->audio[0].language_flag, 0);
+  EXPECT_STREQ(space->subpicture[31].language, "de");
   const au::menu_set* menus = back.title_sets[1].menus;
   ASSERT_EQ(menus->unit_count, 1);
   EXPECT_EQ(menus->units[0].table->kind, au::kDomainVtsm);
@@ -116,6 +125,10 @@ TEST(EngineDescription, BadTextIsRefusedWithItsLine) {
        "line 4: a title set after the video manager"},
       {"menu language", head + "titleset\nmenus eng\nend\n",
        "line 4: a menu language is two letters"},
+      {"audio stream out of range", head + "titleset\ntitles\naudio 8 en\nend\n",
+       "line 5: an audio stream is 0..7"},
+      {"stream language after a chain", head + "titleset\ntitles\npgc 0 0\naudio 0 en\nend\n",
+       "line 6: a stream language belongs to a title table, before its chains"},
       {"no output", "vobrisk-description 1\nend\n", "line 2: no output folder"},
       {"text after end", head + "end\nend\n", "line 4: text after \"end\""},
   };
