@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "encoder/audio_layout.h"
+
 extern "C" {
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
@@ -59,8 +61,8 @@ bool AudioTrack::OpenEncoder(const EncodeOptions& o) {
   AVChannelLayout layout = AV_CHANNEL_LAYOUT_STEREO;
   if (item_.channels == 6) {
     layout = AV_CHANNEL_LAYOUT_5POINT1_BACK;
-    AVChannelLayout side = AV_CHANNEL_LAYOUT_5POINT1;
-    if (decoder_ && av_channel_layout_compare(&decoder_->ch_layout, &side) == 0) layout = side;
+    // Surround sources down-mix to 5.1 with their surrounds where they were.
+    if (decoder_ && decoder_->ch_layout.nb_channels >= 5) layout = DiscLayout(decoder_->ch_layout);
   }
   av_channel_layout_copy(&a->ch_layout, &layout);
   if (avcodec_open2(a, codec, nullptr) < 0) {

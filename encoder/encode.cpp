@@ -15,16 +15,18 @@
 #include <thread>
 #include <vector>
 
+#include "encoder/audio_layout.h"
 #include "encoder/audio_tracks.h"
 #include "encoder/media.h"
+#include "encoder/picture.h"
 #include "encoder/probe.h"
 #include "encoder/queue.h"
+#include "encoder/video_filters.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>
 #include <libavutil/log.h>
 #include <libavutil/opt.h>
-#include <libswscale/swscale.h>
 }
 
 namespace quillonavs {
@@ -39,9 +41,6 @@ struct SourceFrame {
   bool warm_up = false;  // encoded only to teach a lane's rate control; dropped
 };
 
-struct SwsFree {
-  void operator()(SwsContext* c) const { sws_freeContext(c); }
-};
 struct OutputClose {
   void operator()(AVFormatContext* f) const {
     if (f->pb) avio_closep(&f->pb);
@@ -62,7 +61,8 @@ class Encoder {
 
   void DemuxLoop();
   void VideoDecodeLoop();
-  void EmitVideoFrame(const AVFrame* frame);
+  void EmitVideoFrame(const AVFrame* frame, AVRational time_base);
+  void FilterVideoFrame(AVFrame* frame);
   struct Lane;
   AVFrame* ScaleFrame(Lane& lane, const AVFrame* source);
   // Sends the held frame for every output frame whose middle is before t.
@@ -76,6 +76,8 @@ class Encoder {
   double FrameMid(int64_t n) const { return (n + 0.5) * o_.fps_den / o_.fps_num; }
 
   const EncodeOptions& o_;
+  VideoPlan plan_;      // rotation, fields, filters of the source's picture
+  FrameFilter filter_;  // decode thread; opened on the first frame when the plan has filters
   int frame_w_ = 720;
   int frame_h_ = 576;
 
@@ -93,9 +95,7 @@ class Encoder {
     CodecPtr codec;
     std::unique_ptr<BoundedQueue<SourceFrame>> frames;
     std::unique_ptr<BoundedQueue<PacketPtr>> packets;
-    std::unique_ptr<SwsContext, SwsFree> sws;
-    int sws_w = 0, sws_h = 0, sws_format = -1;
-    PictureRect rect;
+    std::unique_ptr<PictureConverter> picture = std::make_unique<PictureConverter>();
     int warm_up_left = 0;  // packets of the warm-up still to drop
   };
   std::vector<Lane> lanes_;
@@ -146,8 +146,9 @@ bool Encoder::OpenSource() {
     std::fprintf(stderr, "quillonavs: cannot decode the video of %s\n", o_.source.c_str());
     return false;
   }
-  AVRational rate = vst->avg_frame_rate.num > 0 ? vst->avg_frame_rate : vst->r_frame_rate;
-  if (rate.num > 0 && rate.den > 0 && av_q2d(rate) < 1000) frame_seconds_ = 1 / av_q2d(rate);
+  SourceInfo info = ReadSourceInfo(input_.get(), video_index_);
+  if (info.frame_rate.num > 0) frame_seconds_ = 1 / av_q2d(info.frame_rate);
+  plan_ = PlanVideo(info, AVRational{o_.fps_num, o_.fps_den});
 
   if (!OpenAudio()) return false;
 
@@ -193,6 +194,7 @@ CodecPtr Encoder::NewVideoEncoder(int threads, int buffer_share) {
   AVDictionary* vopts = nullptr;
   // Closed groups cannot take extra I pictures at scene changes.
   av_dict_set(&vopts, "sc_threshold", "1000000000", 0);
+  ConfigurePictureCoding(v, plan_.mode, frame_h_ == 480);
   int rc = avcodec_open2(v, vcodec, &vopts);
   av_dict_free(&vopts);
   if (rc < 0) {
@@ -248,13 +250,13 @@ bool Encoder::OpenEncoders() {
 bool Encoder::OpenAudio() {
   std::vector<AudioItem> items = o_.audio;
   if (items.empty()) {
-    // The source's best track, its 5.1 kept; stereo silence without one.
+    // The source's best track, surround as 5.1; stereo silence without one.
     AudioItem item;
     item.stream =
         av_find_best_stream(input_.get(), AVMEDIA_TYPE_AUDIO, -1, video_index_, nullptr, 0);
     if (item.stream < 0) item.stream = -1;
-    if (item.stream >= 0 && input_->streams[item.stream]->codecpar->ch_layout.nb_channels == 6) {
-      item.channels = 6;
+    if (item.stream >= 0) {
+      item.channels = DiscLayout(input_->streams[item.stream]->codecpar->ch_layout).nb_channels;
     }
     items.push_back(item);
   }
@@ -370,10 +372,35 @@ bool Encoder::EmitUpTo(double t) {
   return true;
 }
 
-void Encoder::EmitVideoFrame(const AVFrame* frame) {
+void Encoder::FilterVideoFrame(AVFrame* frame) {
+  AVRational tb = input_->streams[video_index_]->time_base;
+  if (plan_.filters.empty()) {
+    EmitVideoFrame(frame, tb);
+    return;
+  }
+  if (frame) frame->pts = frame->best_effort_timestamp;
+  if (!filter_.is_open()) {
+    if (!frame) return;
+    if (!filter_.Open(plan_.filters, frame, tb, input_->streams[video_index_]->avg_frame_rate)) {
+      std::fprintf(stderr, "quillonavs: cannot set up the picture filters; frames go unfiltered\n");
+      plan_.filters.clear();
+      EmitVideoFrame(frame, tb);
+      return;
+    }
+  }
+  if (!filter_.Send(frame)) return;
+  FramePtr filtered(av_frame_alloc());
+  while (!aborted_ && filter_.Receive(filtered.get())) {
+    filtered->best_effort_timestamp = filtered->pts;
+    EmitVideoFrame(filtered.get(), filter_.time_base());
+    av_frame_unref(filtered.get());
+  }
+}
+
+void Encoder::EmitVideoFrame(const AVFrame* frame, AVRational time_base) {
   int64_t ts = frame->best_effort_timestamp;
   double t = ts == AV_NOPTS_VALUE ? (held_ ? held_time_ + frame_seconds_ : 0)
-                                  : ts * av_q2d(input_->streams[video_index_]->time_base) - origin_;
+                                  : ts * av_q2d(time_base) - origin_;
   if (held_ && t <= held_time_) t = held_time_ + frame_seconds_;
   // Each output frame shows the source frame on screen at its middle, so
   // frames repeat or drop and the running time stays the source's.
@@ -394,7 +421,7 @@ void Encoder::VideoDecodeLoop() {
   PacketPtr packet;
   auto drain = [&] {
     while (!aborted_ && avcodec_receive_frame(vdec_.get(), frame.get()) == 0) {
-      EmitVideoFrame(frame.get());
+      FilterVideoFrame(frame.get());
       av_frame_unref(frame.get());
     }
   };
@@ -407,6 +434,7 @@ void Encoder::VideoDecodeLoop() {
   if (!aborted_) {
     avcodec_send_packet(vdec_.get(), nullptr);
     drain();
+    if (filter_.is_open()) FilterVideoFrame(nullptr);
   }
   if (held_ && !aborted_) {
     double end = held_time_ + frame_seconds_;
@@ -418,41 +446,16 @@ void Encoder::VideoDecodeLoop() {
 }
 
 AVFrame* Encoder::ScaleFrame(Lane& lane, const AVFrame* src) {
-  if (!lane.sws || src->width != lane.sws_w || src->height != lane.sws_h ||
-      src->format != lane.sws_format) {
-    AVRational sar = src->sample_aspect_ratio;
-    if (sar.num <= 0 || sar.den <= 0) {
-      sar = av_guess_sample_aspect_ratio(input_.get(), input_->streams[video_index_], nullptr);
-    }
-    lane.rect = PlacePicture(o_, src->width, src->height, sar);
-    lane.sws.reset(sws_getContext(src->width, src->height, static_cast<AVPixelFormat>(src->format),
-                                  lane.rect.width, lane.rect.height, AV_PIX_FMT_YUV420P,
-                                  SWS_BICUBIC, nullptr, nullptr, nullptr));
-    lane.sws_w = src->width;
-    lane.sws_h = src->height;
-    lane.sws_format = src->format;
-    if (!lane.sws) return nullptr;
-  }
   AVFrame* out = av_frame_alloc();
   out->width = frame_w_;
   out->height = frame_h_;
   out->format = AV_PIX_FMT_YUV420P;
-  if (av_frame_get_buffer(out, 0) < 0) {
+  AVRational sar =
+      av_guess_sample_aspect_ratio(input_.get(), input_->streams[video_index_], nullptr);
+  if (av_frame_get_buffer(out, 0) < 0 || !lane.picture->Convert(o_, plan_.mode, src, sar, out)) {
     av_frame_free(&out);
     return nullptr;
   }
-  // Black borders, then the picture in the middle.
-  for (int y = 0; y < frame_h_; ++y) std::memset(out->data[0] + y * out->linesize[0], 16, frame_w_);
-  for (int p = 1; p < 3; ++p) {
-    for (int y = 0; y < frame_h_ / 2; ++y) {
-      std::memset(out->data[p] + y * out->linesize[p], 128, frame_w_ / 2);
-    }
-  }
-  uint8_t* dst[4] = {out->data[0] + lane.rect.y * out->linesize[0] + lane.rect.x,
-                     out->data[1] + lane.rect.y / 2 * out->linesize[1] + lane.rect.x / 2,
-                     out->data[2] + lane.rect.y / 2 * out->linesize[2] + lane.rect.x / 2, nullptr};
-  int dst_stride[4] = {out->linesize[0], out->linesize[1], out->linesize[2], 0};
-  sws_scale(lane.sws.get(), src->data, src->linesize, 0, src->height, dst, dst_stride);
   return out;
 }
 

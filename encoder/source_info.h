@@ -2,6 +2,8 @@
 // Shared by the probe and the encoder, so both see the same shape.
 #pragma once
 
+#include <cstdint>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }

@@ -121,7 +121,8 @@ TitleAudioPlan PlanTitleAudio(const std::vector<std::vector<SourceTrack>>& track
     bool layout_known = false;
     for (const auto& file : audio) {
       if (k >= file.size()) continue;
-      if (!layout_known) channels[k] = file[k]->channels == 6 ? 6 : 2;
+      // Five channels or more are surround: 5.1 on the disc (down-mixed from 7.1).
+      if (!layout_known) channels[k] = file[k]->channels >= 5 ? 6 : 2;
       layout_known = true;
       if (plan.languages[k].empty()) plan.languages[k] = file[k]->language;
     }

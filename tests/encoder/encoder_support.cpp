@@ -366,6 +366,15 @@ double FormatDuration(const std::string& path) {
   return std::atof(out.c_str());
 }
 
+double SoundLevel(const std::string& path) {
+  std::string out = CaptureProgram(
+      {"ffmpeg", "-v", "error", "-i", path, "-map", "0:a:0", "-af",
+       "astats=metadata=1:reset=0,ametadata=print:key=lavfi.astats.Overall.RMS_level:file=-", "-f",
+       "null", "-"});
+  size_t at = out.rfind('=');
+  return at == std::string::npos ? -1000 : std::atof(out.c_str() + at + 1);
+}
+
 ActiveArea MeasureActiveArea(const std::string& path, double seconds) {
   ActiveArea area;
   auto info = StreamInfo(path, "v:0");

@@ -49,6 +49,9 @@ std::string StderrOf(const std::vector<std::string>& argv, int* status);
 std::map<std::string, std::string> StreamInfo(const std::string& path, const std::string& select);
 double FormatDuration(const std::string& path);
 
+// RMS level (dB below full scale) of the first sound stream over all its channels.
+double SoundLevel(const std::string& path);
+
 // Bright area of one decoded frame at `seconds`: width and height of the
 // columns and rows whose mean luma is above the midpoint.
 struct ActiveArea {

@@ -44,19 +44,12 @@ TEST(Inputs, EveryContainerAndCodecFamilyBecomesADvdStream) {
     EXPECT_EQ(audio["sample_rate"], "48000");
     EXPECT_NEAR(FormatDuration(out), 2.0, 0.15);
     // The tone came through (not silence in place of an unread stream).
-    std::string volume = CaptureProgram({"ffmpeg", "-v", "error", "-i", out, "-map", "0:a:0", "-af",
-                                         "astats=metadata=1:reset=0,ametadata=print:"
-                                         "key=lavfi.astats.Overall.RMS_level:file=-",
-                                         "-f", "null", "-"});
-    size_t at = volume.rfind('=');
-    ASSERT_NE(at, std::string::npos) << volume;
-    EXPECT_GT(std::atof(volume.c_str() + at + 1), -40.0) << volume;
+    EXPECT_GT(SoundLevel(out), -40.0);
   }
 }
 
 // Probes through the job's call and returns the library's result.
 int ProbeResult(const std::string& path, ProbeReport* report) {
-  *report = ProbeReport();
   jobs::EncodeRequest request;
   request.source = path;
   request.output = path + ".vob";

@@ -1,0 +1,53 @@
+// Filters the decode thread runs before the lanes: deinterlacing when the
+// source's fields cannot be kept, inverse telecine. Built only when needed.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavutil/frame.h>
+}
+
+#include <string>
+
+#include "encoder/picture.h"
+#include "encoder/source_info.h"
+
+namespace quillonavs {
+
+// How the decode thread treats the source's motion and the lanes its picture.
+struct VideoPlan {
+  PictureMode mode;
+  std::string filters;  // libavfilter chain; empty: frames go to the lanes as decoded
+};
+
+// fps: the output frame rate. Interlaced sources whose frame rate is the output's
+// (25i to 25, 29.97i to 29.97) keep their fields; other interlaced sources are
+// deinterlaced to one picture per field (the rate conversion then picks by time).
+VideoPlan PlanVideo(const SourceInfo& info, AVRational fps);
+
+// A filter chain from decoded frames to filtered frames. One thread.
+class FrameFilter {
+ public:
+  FrameFilter() = default;
+  ~FrameFilter();
+  FrameFilter(const FrameFilter&) = delete;
+  FrameFilter& operator=(const FrameFilter&) = delete;
+
+  // Opens `chain` for frames like `first` with time stamps in time_base.
+  bool Open(const std::string& chain, const AVFrame* first, AVRational time_base,
+            AVRational frame_rate);
+  bool is_open() const { return graph_ != nullptr; }
+  // Gives a frame (null at the end); then Receive until it returns false.
+  bool Send(AVFrame* frame);
+  bool Receive(AVFrame* frame);
+  AVRational time_base() const;
+
+ private:
+  AVFilterGraph* graph_ = nullptr;
+  AVFilterContext* source_ = nullptr;
+  AVFilterContext* sink_ = nullptr;
+};
+
+}  // namespace quillonavs
