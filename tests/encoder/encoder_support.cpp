@@ -261,6 +261,19 @@ std::string Source(const std::string& kind) {
   if (kind.rfind("family_", 0) == 0) return FamilySource(kind.substr(7));
   if (kind == "sync_cbr") return FfmpegFixture("enc_sync_23976_mp3cbr.avi", Sync("cbr"));
   if (kind == "sync_vbr") return FfmpegFixture("enc_sync_23976_mp3vbr.avi", Sync("vbr"));
+  if (kind == "sync_vfr") {
+    // A phone's variable rate: 30 fps with frames left out unevenly (gaps of
+    // 33 to 100 ms), time stamps kept; flash and beep every second.
+    std::string beep = "if(lt(mod(t,1),0.05),0.5*sin(2*PI*1000*t),0)";
+    return FfmpegFixture(
+        "enc_sync_vfr_aac.mkv",
+        {"-f", "lavfi", "-i",
+         "color=c=black:size=640x360:rate=30:duration=14,"
+         "drawbox=x=0:y=0:w=iw:h=ih:color=white:t=fill:enable='lt(mod(t,1),0.1)',"
+         "select='not(eq(mod(n,5),2)+eq(mod(n,7),4)+eq(mod(n,11),8))'",
+         "-f", "lavfi", "-i", "aevalsrc=exprs='" + beep + "|" + beep + "':s=48000:d=14", "-vsync",
+         "vfr", "-c:v", "libx264", "-preset", "ultrafast", "-c:a", "aac"});
+  }
   throw std::invalid_argument("unknown source " + kind);
 }
 

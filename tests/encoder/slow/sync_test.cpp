@@ -31,7 +31,8 @@ struct SyncCase {
 TEST(Sync, FlashAndBeepStayTogether) {
   std::string dir = ScratchDir("sync");
   for (const SyncCase& c :
-       {SyncCase{"sync_cbr", 0}, SyncCase{"sync_cbr", 1}, SyncCase{"sync_vbr", 0}}) {
+       {SyncCase{"sync_cbr", 0}, SyncCase{"sync_cbr", 1}, SyncCase{"sync_vbr", 0},
+        SyncCase{"sync_vfr", 0}, SyncCase{"sync_vfr", 1}}) {
     SCOPED_TRACE(testing::Message() << c.source << " tv " << c.tv_mode);
     std::string source = Source(c.source);
     std::string out = dir + "/" + c.source + std::to_string(c.tv_mode) + ".vob";
