@@ -1,6 +1,7 @@
 #include "authoring/vmg_writer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -21,8 +22,11 @@ namespace {
 constexpr int kSector = 2048;
 constexpr int kNameSlots = 99;
 
-// Reads up to `size` bytes; what the file does not have stays zero.
-void read_some(int fd, uint8_t* out, size_t size) {
+// A title set's information file is a few sectors; far more is no such file.
+constexpr int64_t kMaxIfoBytes = int64_t{64} << 20;
+
+// Reads up to `size` bytes; returns how many the file gave.
+size_t read_some(int fd, uint8_t* out, size_t size) {
   size_t done = 0;
   while (done < size) {
     ssize_t n = ::read(fd, out + done, size - done);
@@ -34,6 +38,7 @@ void read_some(int fd, uint8_t* out, size_t size) {
     }
     done += static_cast<size_t>(n);
   }
+  return done;
 }
 
 int sectors_of(size_t bytes) { return static_cast<int>((bytes + kSector - 1) / kSector); }
@@ -55,30 +60,78 @@ void read_vts_summary(vts_catalog* catalog, const char* path) {
     ::close(fd);
     log_fatal("Too many VTSs\n");
   }
-  uint8_t head[2 * kSector] = {};
-  read_some(fd, head, sizeof head);
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    log_fatal("%s is not a regular file\n", path);
+  }
+  const int64_t size = st.st_size;
+  if (size < 2 * kSector || size > kMaxIfoBytes) {
+    ::close(fd);
+    log_fatal("%s is not a title set information file (%lld bytes)\n", path,
+              static_cast<long long>(size));
+  }
+  std::vector<uint8_t> file(static_cast<size_t>(size), 0);
+  size_t got = read_some(fd, file.data(), file.size());
   ::close(fd);
+  if (static_cast<int64_t>(got) != size) {
+    log_fatal("cannot read %s whole (%zu of %lld bytes)\n", path, got,
+              static_cast<long long>(size));
+  }
+  const uint8_t* head = file.data();
+  if (std::memcmp(head, "DVDVIDEO-VTS", 12) != 0) {
+    log_fatal("%s is not a title set information file (no DVDVIDEO-VTS identifier)\n", path);
+  }
+  // The sizes the header gives must hold the information file and its backup,
+  // and the file must hold all its own sectors.
+  const int64_t ifo_sectors = static_cast<int64_t>(get32(head + 0x1C)) + 1;
+  const int64_t vts_sectors = static_cast<int64_t>(get32(head + 0x0C)) + 1;
+  if (ifo_sectors * kSector > size) {
+    log_fatal("%s is cut short: its header gives %lld sectors, the file holds %lld\n", path,
+              static_cast<long long>(ifo_sectors), static_cast<long long>(size / kSector));
+  }
+  if (vts_sectors < 2 * ifo_sectors) {
+    log_fatal("%s gives its title set %lld sectors, fewer than its information files take\n", path,
+              static_cast<long long>(vts_sectors));
+  }
+  const int64_t ptt_sector = get32(head + 0xC8);
+  if (ptt_sector < 1 || ptt_sector >= ifo_sectors) {
+    log_fatal("%s: its chapter table at sector %lld lies outside the file\n", path,
+              static_cast<long long>(ptt_sector));
+  }
+  const uint8_t* ptt = head + ptt_sector * kSector;
+  const int64_t room = (ifo_sectors - ptt_sector) * kSector;
+  const int n = static_cast<int>(get16(ptt));
+  const int64_t end = static_cast<int64_t>(get32(ptt + 4)) + 1;
+  if (n < 1 || n > 99) {
+    log_fatal("%s: %d titles in its chapter table (1 to 99 allowed)\n", path, n);
+  }
+  if (end > room || end < 8 + 8 * static_cast<int64_t>(n)) {
+    log_fatal("%s: its chapter table ends at byte %lld, outside its %lld bytes\n", path,
+              static_cast<long long>(end), static_cast<long long>(room));
+  }
 
   vts_summary s{};
   s.has_menus = get32(head + 0xC0) != 0 ? 1 : 0;
-  s.sector_count = static_cast<int>(get32(head + 0x0C) + 1);
+  s.sector_count = static_cast<int>(vts_sectors);
   std::memcpy(s.category, head + 0x22, 4);
   std::memcpy(s.attributes, head + 0x100, 768);
-  const uint8_t* ptt = head + kSector;
-  int n = static_cast<int>(get16(ptt));
   s.title_count = n;
-  int64_t end = static_cast<int64_t>(get32(ptt + 4)) + 1;
-  // The offset list lies in the one sector read; titles beyond it read as zero.
-  auto offset_of = [&](int k) -> int64_t {
-    if (k == 1) {
-      return 8 + 4 * static_cast<int64_t>(n);
+  // Every title's chapters lie after the offset list, in title order, inside the
+  // table: at least one chapter of 4 bytes each.
+  int64_t previous = 8 + 4 * static_cast<int64_t>(n);
+  for (int k = 0; k < n; ++k) {
+    const int64_t start = get32(ptt + 8 + 4 * k);
+    const int64_t next = k + 1 < n ? static_cast<int64_t>(get32(ptt + 12 + 4 * k)) : end;
+    if (start < previous || next > end || next - start < 4 || (next - start) % 4 != 0 ||
+        (next - start) / 4 > 99) {
+      log_fatal(
+          "%s: the chapters of title %d lie at bytes %lld to %lld of its chapter table, "
+          "which is not a list of 1 to 99 chapters inside it\n",
+          path, k + 1, static_cast<long long>(start), static_cast<long long>(next));
     }
-    int64_t at = 8 + 4 * static_cast<int64_t>(k - 1);
-    return at + 4 <= kSector ? get32(ptt + at) : 0;
-  };
-  for (int k = 1; k <= n; ++k) {
-    int64_t next = k < n ? offset_of(k + 1) : end;
-    s.chapters.push_back(static_cast<int>((next - offset_of(k)) / 4));
+    s.chapters.push_back(static_cast<int>((next - start) / 4));
+    previous = next;
   }
   catalog->entries.push_back(std::move(s));
 }

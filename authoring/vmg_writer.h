@@ -30,8 +30,11 @@ struct vts_catalog {
 void author_video_manager(pgc* first_play, menu_set* menus, const char* output_folder,
                           int title_set_count);
 
-// Reads the summary of one title set's information file; fatal when it cannot be
-// opened or the catalog is full.
+// Reads the summary of one title set's information file, checking what it
+// reads as players do: the "DVDVIDEO-VTS" identifier, the sizes in its header
+// against the file, the chapter table and every title's chapters inside the
+// file. Fatal, naming the file and the fault, on any of them, when it cannot be
+// opened or read, or when the catalog is full.
 void read_vts_summary(vts_catalog* catalog, const char* path);
 
 // The whole VIDEO_TS.IFO as it is written.

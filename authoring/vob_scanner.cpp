@@ -27,7 +27,7 @@ constexpr int kBufferSize = 16 * kSectorSize;
 // The output buffer of the read path. Packs are read straight into it, ahead of
 // the packs already kept: [0, fill) is kept and waits to be written,
 // [fill, fill + ahead) was read from the source and not yet looked at.
-sector_writer g_writer = {{}, 0, -1};
+sector_writer g_writer = {0, -1, {}};
 int g_ahead = 0;
 
 uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
@@ -688,7 +688,9 @@ void move_time_stamps(uint8_t* pack, int32_t d) {
 void repair_end_code(uint8_t* pack) {
   int pos = 14;
   int last = -1;
-  while (pack[pos] == 0 && pack[pos + 1] == 0 && pack[pos + 2] == 1) {
+  // A start code and its id take 4 bytes, a packet header 6: both must lie
+  // within the pack before they are read.
+  while (pos + 4 <= kSectorSize && pack[pos] == 0 && pack[pos + 1] == 0 && pack[pos + 2] == 1) {
     int id = pack[pos + 3];
     if (id < 0xBD || id > 0xEF) {
       if (id == 0xB9 && last >= 14 && pack[last + 3] == 0xBE) {
@@ -699,9 +701,9 @@ void repair_end_code(uint8_t* pack) {
       }
       return;
     }
+    if (pos + 6 > kSectorSize) return;
     last = pos;
     pos += 6 + be16(pack + pos + 4);
-    if (pos > 2044) return;
   }
 }
 

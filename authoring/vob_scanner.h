@@ -38,9 +38,11 @@ void repair_end_code(uint8_t* pack);
 // The output side of sources that are read (pipes and the like; mapped files are
 // written from their mapping): 16 sectors of buffer in front of the open VOB file.
 struct sector_writer {
-  uint8_t buffer[16 * kSectorSize];
   int fill;  // bytes
   int fd;    // -1 when no file is open
+  // Last, so that reading past its end leaves the object, where an address
+  // sanitizer sees it.
+  uint8_t buffer[16 * kSectorSize];
 };
 
 }  // namespace vobrisk::authoring

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "authoring/authoring_driver.h"
 #include "authoring/cell_layout.h"
@@ -203,6 +204,58 @@ TEST(VtsInformationFile, BackupIsIdenticalAndTheSummaryReadsBack) {
   EXPECT_EQ(s.chapters, std::vector<int>{6});
   EXPECT_EQ(s.sector_count, 2 * 6 + 36);
   EXPECT_EQ(std::memcmp(s.attributes, ifo.data() + 0x100, 768), 0);
+}
+
+// Writes the bytes as a title set's information file and reads its summary.
+void ReadSummaryOf(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+  vts_catalog catalog;
+  read_vts_summary(&catalog, path.c_str());
+  std::exit(0);
+}
+
+TEST(VtsSummaryDeathTest, WhatIsReadBackIsChecked) {
+  std::string dir = ScratchDir("vts_summary_checks");
+  Titles t(MakeTitleTable({SixChapters()}));
+  layout_cells(t.table->vobs);
+  ifo_context ctx{nullptr, nullptr, t.table, 0};
+  write_vts_ifo((dir + "/VTS_01").c_str(), &ctx);
+  const std::vector<uint8_t> good = ReadFileBytes(dir + "/VTS_01_0.IFO");
+  ASSERT_EQ(good.size(), 6u * 2048);
+  auto put32 = [](std::vector<uint8_t>* b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+  };
+  const size_t ptt = 2048;
+  struct {
+    const char* what;
+    std::function<void(std::vector<uint8_t>*)> change;
+    const char* error;
+  } cases[] = {
+      {"another identifier", [](auto* b) { std::memcpy(b->data(), "DVDVIDEO-VMG", 12); },
+       "is not a title set information file [(]no DVDVIDEO-VTS identifier[)]"},
+      {"a file of 100 bytes", [](auto* b) { b->resize(100); },
+       "is not a title set information file [(]100 bytes[)]"},
+      {"cut short", [](auto* b) { b->resize(5 * 2048); },
+       "is cut short: its header gives 6 sectors, the file holds 5"},
+      {"title set smaller than its files", [&](auto* b) { put32(b, 0x0C, 10); },
+       "gives its title set 11 sectors, fewer than its information files take"},
+      {"chapter table past the file", [&](auto* b) { put32(b, 0xC8, 6); },
+       "its chapter table at sector 6 lies outside the file"},
+      {"no titles", [&](auto* b) { (*b)[ptt] = 0, (*b)[ptt + 1] = 0; },
+       "0 titles in its chapter table"},
+      {"table end past the file", [&](auto* b) { put32(b, ptt + 4, 0xFFFFFF); },
+       "its chapter table ends at byte 16777216, outside its 10240 bytes"},
+      {"title offset past the table end", [&](auto* b) { put32(b, ptt + 8, 2000); },
+       "the chapters of title 1 lie at bytes 2000 to 36 of its chapter table"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> bytes = good;
+    c.change(&bytes);
+    EXPECT_EXIT(ReadSummaryOf(dir + "/bad.IFO", bytes), testing::ExitedWithCode(1), c.error)
+        << c.what;
+  }
+  EXPECT_EXIT(ReadSummaryOf(dir + "/good.IFO", good), testing::ExitedWithCode(0), "");
 }
 
 TEST(VmgInformationFile, TitleSearchAttributesAndFirstPlay) {

@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -210,6 +212,48 @@ TEST_F(Scanner, EndCodeAfterPaddingBecomesPartOfThePadding) {
   Pack repaired = PesPack(0, 0xE0, Bytes(100, 0xFF), 3600);
   EXPECT_EQ(Zeroed(repaired, 2044, 2048), PackAt(vob, 2));
   EXPECT_EQ(kept, PackAt(vob, 3));
+}
+
+// Repairs a pack at the very end of readable memory and exits 0: reading past it
+// faults at once, in a plain build as under AddressSanitizer. The packet at 14
+// is `first_length` long, which puts the start code `next_id` after it.
+[[noreturn]] void RepairAtTheEdge(int first_length, uint8_t next_id) {
+  const long page = sysconf(_SC_PAGESIZE);
+  void* room = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (room == MAP_FAILED || mprotect(static_cast<uint8_t*>(room) + page, page, PROT_NONE) != 0) {
+    _exit(2);
+  }
+  uint8_t* pack = static_cast<uint8_t*>(room) + page - 2048;
+  std::memset(pack, 0, 2048);
+  const uint8_t header[] = {0, 0, 1, 0xBA};
+  std::memcpy(pack, header, 4);
+  const uint8_t video[] = {
+      0, 0, 1, 0xE0, static_cast<uint8_t>(first_length >> 8), static_cast<uint8_t>(first_length)};
+  std::memcpy(pack + 14, video, 6);
+  int next = 14 + 6 + first_length;
+  if (next + 4 <= 2048) {
+    const uint8_t code[] = {0, 0, 1, next_id};
+    std::memcpy(pack + next, code, 4);
+  }
+  repair_end_code(pack);
+  _exit(0);
+}
+
+TEST(EndCodeRepairDeathTest, NeverReadsPastThePack) {
+  struct {
+    const char* what;
+    int first_length;
+    uint8_t next_id;
+  } cases[] = {
+      {"packet header from byte 2043", 2023, 0xE0},
+      {"padding header from byte 2044", 2024, 0xBE},
+      {"end code at byte 2044 after a video packet", 2024, 0xB9},
+      {"packet ending the pack", 2028, 0x00},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(RepairAtTheEdge(c.first_length, c.next_id), testing::ExitedWithCode(0), "")
+        << c.what;
+  }
 }
 
 TEST_F(Scanner, EqualScrIsAcceptedAndA2047ByteTailIsDropped) {
