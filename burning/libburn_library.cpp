@@ -120,6 +120,18 @@ bool HasProfile(burn_drive* drive, std::initializer_list<int> wanted) {
 // writer thread; a reader thread of our own reads the image ahead in large blocks
 // meanwhile, so reading the folder and writing the disc overlap. (libburn's own
 // fifo refills only every 50 ms, which caps the rate at its size per 50 ms.)
+//
+// Who owns what:
+//  - libburn's writer thread (Read): current_ and used_.
+//  - the reader thread, from its start until it is joined: the DiscImage, which
+//    it reads and which records its own read error; it hands that error over in
+//    error_ under the lock before it ends.
+//  - the lock guards everything else they share: free_, ready_, the flags, the
+//    reader's std::thread object and error_. The thread is started under it and
+//    taken out under it to be joined, so a cancel from another thread, the burn
+//    step and the destructor never join it twice or race its start.
+//  - the burn step reads the error only through Finish, which joins the reader
+//    first.
 constexpr std::size_t kBlockBytes = 2 * 1024 * 1024;
 constexpr int kBlocks = 4;
 
@@ -132,14 +144,14 @@ class ImageSource {
 
   // Fills `out` with `size` bytes; fewer only at the end; -1 on a read error.
   int Read(unsigned char* out, int size) {
-    if (!started_) {
-      started_ = true;
-      reader_ = std::thread([this] { ReadAhead(); });
-    }
     int given = 0;
     while (given < size) {
       if (current_.data.empty() || used_ == current_.filled) {
         std::unique_lock<std::mutex> lock(mutex_);
+        if (!started_ && !stop_) {
+          started_ = true;
+          reader_ = std::thread([this] { ReadAhead(); });
+        }
         if (!current_.data.empty()) {
           free_.push_back(std::move(current_.data));
           current_ = Block{};
@@ -160,18 +172,29 @@ class ImageSource {
     return given;
   }
 
+  // Ends the reader and waits for it; any thread, any number of times.
   void StopReader() {
+    std::thread reader;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stop_ = true;
       ended_ = true;  // a read after the stop gets what is left, then the end
       changed_.notify_all();
+      reader = std::move(reader_);
     }
-    if (reader_.joinable()) reader_.join();
+    if (reader.joinable()) reader.join();
   }
 
-  off_t fixed_size = 0;
-  DiscImage* image() const { return image_; }
+  // After the write: stops the reader and returns its read error ("" when none).
+  std::string Finish() {
+    StopReader();
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+  }
+
+  // libburn may set the size from one thread and ask it from another.
+  std::atomic<off_t> fixed_size{0};
+  off_t ImageBytes() const { return static_cast<off_t>(image_size_); }
 
  private:
   struct Block {
@@ -194,6 +217,7 @@ class ImageSource {
       std::lock_guard<std::mutex> lock(mutex_);
       if (got <= 0) {
         failed_ = got < 0;
+        if (failed_) error_ = image_->error();
         ended_ = true;
         changed_.notify_all();
         break;
@@ -206,14 +230,16 @@ class ImageSource {
   }
 
   DiscImage* image_;
-  std::thread reader_;
-  bool started_ = false;
+  const std::uint64_t image_size_ = image_->SizeBytes();  // fixed once laid out
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::thread reader_;
+  bool started_ = false;
   std::vector<std::vector<unsigned char>> free_;
   std::deque<Block> ready_;
   bool ended_ = false, failed_ = false, stop_ = false;
-  Block current_;  // the block being handed out (writer thread only)
+  std::string error_;
+  Block current_;
   std::size_t used_ = 0;
 };
 
@@ -222,7 +248,8 @@ int ImageRead(burn_source* source, unsigned char* out, int size) {
 }
 off_t ImageSize(burn_source* source) {
   auto* s = static_cast<ImageSource*>(source->data);
-  return s->fixed_size > 0 ? s->fixed_size : static_cast<off_t>(s->image()->SizeBytes());
+  const off_t fixed = s->fixed_size.load();
+  return fixed > 0 ? fixed : s->ImageBytes();
 }
 int ImageSetSize(burn_source* source, off_t size) {
   static_cast<ImageSource*>(source->data)->fixed_size = size;
@@ -535,7 +562,8 @@ class LibburnLibrary : public BurnLibrary {
     source->get_size = ImageSize;
     source->set_size = ImageSetSize;
     source->free_data = ImageFree;
-    source->data = new ImageSource{image};
+    auto* feeder = new ImageSource{image};
+    source->data = feeder;
     source->version = 1;
     source->read_xt = ImageRead;
     source->cancel = ImageCancel;
@@ -580,15 +608,17 @@ class LibburnLibrary : public BurnLibrary {
       WaitForDrive(r, kBurnEventWriting, total);
       WaitForWriteThread();
       r->writing = false;
+      // The reader may still be at work: its error is taken only once it ended.
+      const std::string read_error = feeder->Finish();
       if (r->cancelled) {
         result = kExceptionCancelled;
         report.exception = kExceptionCancelled;
         report.text = "Cancelled";
         DropMessages();
-      } else if (!burn_drive_wrote_well(r->drive) || !image->error().empty()) {
-        result = Fail(report, kExceptionFailed,
-                      image->error().empty() ? "The write failed" : image->error());
-        if (!image->error().empty()) report.text = image->error();
+      } else if (!burn_drive_wrote_well(r->drive) || !read_error.empty()) {
+        result =
+            Fail(report, kExceptionFailed, read_error.empty() ? "The write failed" : read_error);
+        if (!read_error.empty()) report.text = read_error;
       }
       if (result != kExceptionNone && r->stdio && !test_write) {
         // The reserved length must not pass a broken image off as a whole one.

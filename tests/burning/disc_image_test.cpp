@@ -415,6 +415,43 @@ TEST_F(DiscImageTest, FileChangedAfterLayoutFailsTheWrite) {
   EXPECT_EQ(block.image, nullptr);
 }
 
+// The same during a real write: the reader thread meets the change while libburn
+// writes, and the burn step reports the reader's own reason once it has ended.
+std::string g_file_to_change;
+int ChangeFileOnFirstProgress(int event, void*, long long*, long long*) {
+  if (event == kBurnEventWriting && !g_file_to_change.empty()) {
+    WriteFileOfSize(g_file_to_change, 6144, 4);
+    g_file_to_change.clear();
+  }
+  return 0;
+}
+
+TEST_F(DiscImageTest, FileChangedDuringTheWriteFailsItWithTheReason) {
+  const std::string folder =
+      MakeVideoTsFolder(scratch_ + "/changing", {{"VIDEO_TS.IFO", 2048},
+                                                 {"VIDEO_TS.BUP", 2048},
+                                                 {"VTS_01_0.IFO", 2048},
+                                                 {"VTS_01_1.VOB", 2048 * 32768, true},
+                                                 {"VTS_01_0.BUP", 2048}});
+  const std::string image = scratch_ + "/changing.iso";
+  auto library = MakeLibburnLibrary();
+  CallReport report;
+  ASSERT_EQ(library->Start(report), 0);
+  ScriptedPrompts prompts;
+  BurnRequest request;
+  request.folder = folder;
+  request.recorder_address = ImageFileAddress(image);
+  request.progress = &ChangeFileOnFirstProgress;
+  g_file_to_change = folder + "VTS_01_0.BUP";
+  const long status = BurnDvdFolder(*library, prompts, request);
+  library->Stop();
+  EXPECT_NE(status, 0);
+  ASSERT_FALSE(prompts.messages.empty());
+  EXPECT_NE(prompts.messages.back().find("changed size since the disc was laid out"),
+            std::string::npos)
+      << prompts.messages.back();
+}
+
 // The console command: the job, the burner and the session together.
 TEST_F(DiscImageTest, ConsoleBurnWritesTheImage) {
   const std::string folder =
