@@ -115,7 +115,7 @@ void layout_cells(vob_set* vs) {
     }
     vf->cell_count = k;
     if (k >= 256) {
-      log_fatal("VOB %s has too many cells (%d, 256 allowed)\n", vf->file_name, k);
+      log_fatal("VOB %s has too many cells (%d, 255 allowed)\n", vf->file_name, k);
     }
   }
 
@@ -135,7 +135,7 @@ void layout_cells(vob_set* vs) {
             ++p->chapter_count;
           }
           if (p->program_count >= 256) {
-            log_fatal("PGC %d has too many programs (%d, 256 allowed)\n", b + 1, p->program_count);
+            log_fatal("PGC %d has too many programs (%d, 255 allowed)\n", b + 1, p->program_count);
           }
         }
       }

@@ -231,6 +231,22 @@ void AudioTrack::Run(const AudioContext& c) {
         if (got > 0) av_audio_fifo_write(fifo_.get(), reinterpret_cast<void**>(tail->data), got);
       }
     }
+    // Sound that ends before the picture is padded with silence to the last
+    // picture: a title whose sound stops early stalls players at the next file.
+    while (ok && !*c.aborted && !*c.video_finished) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (ok && !*c.aborted) {
+      const int64_t target = av_rescale(
+          *c.frames_emitted, static_cast<int64_t>(a->sample_rate) * o.fps_den, o.fps_num);
+      int64_t missing = std::min(target, limit_) - samples_out_ - av_audio_fifo_size(fifo_.get());
+      while (ok && missing > 0) {
+        const int64_t n = std::min<int64_t>(missing, a->frame_size);
+        WriteSilence(n);
+        missing -= n;
+        ok = Encode(false);
+      }
+    }
   } else {
     // No track to decode: silence as long as the picture.
     input_.Close();

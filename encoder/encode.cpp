@@ -69,7 +69,8 @@ class Encoder {
   bool EmitUpTo(double t);
   void LaneLoop(int lane);
   CodecPtr NewVideoEncoder(int threads, int buffer_share);
-  bool WriteVideo(PacketPtr packet, int64_t segment);
+  // av_interleaved_write_frame's result: negative when the write failed.
+  int WriteVideo(PacketPtr packet, int64_t segment);
   void PatchGopTimeCode(AVPacket* packet, int64_t frame);
   bool OpenAudio();
 
@@ -534,7 +535,7 @@ void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
   }
 }
 
-bool Encoder::WriteVideo(PacketPtr packet, int64_t segment) {
+int Encoder::WriteVideo(PacketPtr packet, int64_t segment) {
   if (packet->pts != AV_NOPTS_VALUE) {
     // Back from the lane's count to the stream's.
     packet->pts = segment * segment_frames_ + packet->pts % segment_frames_;
@@ -548,7 +549,7 @@ bool Encoder::WriteVideo(PacketPtr packet, int64_t segment) {
   AVStream* st = output_->streams[0];
   av_packet_rescale_ts(packet.get(), venc_->time_base, st->time_base);
   packet->stream_index = 0;
-  return av_interleaved_write_frame(output_.get(), packet.get()) >= 0;
+  return av_interleaved_write_frame(output_.get(), packet.get());
 }
 
 int Encoder::Run() {
@@ -582,6 +583,7 @@ int Encoder::Run() {
   double reported = -1;
   bool stopped = false;
   bool write_failed = false;
+  int write_error = 0;
   bool video_done = false;
   // Per audio stream: what it sent and whether it has ended.
   struct AudioOut {
@@ -614,18 +616,23 @@ int Encoder::Run() {
         if (wait != BoundedQueue<PacketPtr>::Wait::kItem) break;
         out.pending.push_back(std::move(item));
       }
-      // Sound at most a second ahead of the picture: a stop leaves no long
-      // tail of sound, and the interleaver holds little.
-      while (
-          !out.pending.empty() &&
-          (video_done || out.pending.front()->pts * av_q2d(codec->time_base) <= position + 1.0)) {
+      // Sound never ahead of the picture written so far: a stop leaves no tail
+      // of sound, and sound that runs past the last picture is dropped, so both
+      // end together (within one audio frame) and the title time covers the sound.
+      while (!out.pending.empty() &&
+             out.pending.front()->pts * av_q2d(codec->time_base) < position) {
         AVPacket* packet = out.pending.front().get();
         int stream = static_cast<int>(t) + 1;
         av_packet_rescale_ts(packet, codec->time_base, output_->streams[stream]->time_base);
         packet->stream_index = stream;
-        if (av_interleaved_write_frame(output_.get(), packet) < 0) write_failed = true;
+        const int written = av_interleaved_write_frame(output_.get(), packet);
+        if (written < 0) {
+          write_failed = true;
+          write_error = written;
+        }
         out.pending.pop_front();
       }
+      if (video_done) out.pending.clear();  // past the last picture
     }
     // Video packets of the current group from the lane that encodes it.
     if (!video_done) {
@@ -636,7 +643,11 @@ int Encoder::Run() {
       if (wait == BoundedQueue<PacketPtr>::Wait::kItem && lane.warm_up_left > 0) {
         lane.warm_up_left--;
       } else if (wait == BoundedQueue<PacketPtr>::Wait::kItem) {
-        if (!WriteVideo(std::move(packet), segment)) write_failed = true;
+        const int written = WriteVideo(std::move(packet), segment);
+        if (written < 0) {
+          write_failed = true;
+          write_error = written;
+        }
         position = std::max(position, video_packets_written_ * frame_seconds);
         if (++segment_count == segment_frames_) {
           segment_count = 0;
@@ -647,7 +658,8 @@ int Encoder::Run() {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (write_failed) {
-      std::fprintf(stderr, "quillonavs: cannot write %s\n", o_.output.c_str());
+      std::fprintf(stderr, "quillonavs: cannot write %s: %s\n", o_.output.c_str(),
+                   AvError(write_error).c_str());
       Abort();
       break;
     }
@@ -674,7 +686,16 @@ int Encoder::Run() {
     std::fprintf(stderr, "quillonavs: stopped at %.1f s of %s\n", position, o_.source.c_str());
     return 2;
   }
-  if (video_frames_encoded_ == 0 || rc < 0 || failed_) {
+  if (write_failed || rc < 0) {
+    // A write that failed (a full disk) says so; the picture itself was fine.
+    std::remove(o_.output.c_str());
+    if (!write_failed) {
+      std::fprintf(stderr, "quillonavs: cannot finish %s: %s\n", o_.output.c_str(),
+                   AvError(rc).c_str());
+    }
+    return 1;
+  }
+  if (video_frames_encoded_ == 0 || failed_) {
     std::remove(o_.output.c_str());
     std::fprintf(stderr, "quillonavs: no picture could be converted from %s; nothing written\n",
                  o_.source.c_str());

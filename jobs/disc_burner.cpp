@@ -1,8 +1,22 @@
 #include "jobs/disc_burner.h"
 
+#include <sys/stat.h>
+
 #include "jobs/jobs.h"
+#include "jobs/path_safety.h"
 
 namespace vobrisk::jobs {
+namespace {
+
+constexpr const char kImagePrefix[] = "stdio:";
+
+// The image file a recorder address writes into; empty for a real recorder.
+std::string ImagePathOf(const std::string& address) {
+  const std::string prefix = kImagePrefix;
+  return address.compare(0, prefix.size(), prefix) == 0 ? address.substr(prefix.size()) : "";
+}
+
+}  // namespace
 
 LibraryDiscBurner::LibraryDiscBurner(burning::BurnLibrary& library,
                                      const burning::RecorderTables& recorders, const JobUi& ui)
@@ -15,6 +29,16 @@ int LibraryDiscBurner::BurnFolder(const std::string& folder, int recorder_index,
   if (recorder_index < 0 || recorder_index >= recorders_.usable.count) {
     return -1;
   }
+  const std::string image = ImagePathOf(recorders_.usable.records[recorder_index].address);
+  StagedFile staged;
+  if (!image.empty()) {
+    if (!CheckTarget(folder, inputs_, recorder_index)) return -1;
+    std::string error;
+    if (!staged.Create(image, &error)) {
+      ShowMessage("Cannot write the disc image " + image + "\n" + error);
+      return -1;
+    }
+  }
   burning::CallReport report;
   if (library_.Start(report) != burning::kExceptionNone) {
     ShowMessage("Fail to start the burning library: " + report.text);
@@ -22,7 +46,8 @@ int LibraryDiscBurner::BurnFolder(const std::string& folder, int recorder_index,
   }
   burning::BurnRequest request;
   request.folder = folder;
-  request.recorder_address = recorders_.usable.records[recorder_index].address;
+  request.recorder_address = image.empty() ? recorders_.usable.records[recorder_index].address
+                                           : burning::ImageFileAddress(staged.path());
   request.test_write = false;
   request.label_setting = label;
   request.progress = &BurnProgressCallback;
@@ -31,7 +56,43 @@ int LibraryDiscBurner::BurnFolder(const std::string& folder, int recorder_index,
   long status = burning::BurnDvdFolder(library_, *this, request);
   library_.Stop();
   burner_ = {};
-  return status == 0 ? 0 : -1;
+  if (status != 0) return -1;
+  if (!image.empty()) {
+    std::string error;
+    if (!staged.Commit(&error)) {
+      ShowMessage(error);
+      return -1;
+    }
+    approved_image_.clear();
+  }
+  return 0;
+}
+
+bool LibraryDiscBurner::CheckTarget(const std::string& folder,
+                                    const std::vector<std::string>& inputs, int recorder_index) {
+  inputs_ = inputs;
+  if (recorder_index < 0 || recorder_index >= recorders_.usable.count) return true;
+  const std::string image = ImagePathOf(recorders_.usable.records[recorder_index].address);
+  if (image.empty()) return true;
+  const std::string conflict = OutputConflict(image, inputs, {folder});
+  if (!conflict.empty()) {
+    ShowMessage("Cannot write the disc image: " + conflict);
+    return false;
+  }
+  struct stat st;
+  if (stat(image.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    ShowMessage("Cannot write the disc image: " + image + " is a folder");
+    return false;
+  }
+  if (PathTaken(image) && image != approved_image_) {
+    if (!ui_.prompts->AskOkCancel(ReplaceQuestion(image), kConfirmCaption,
+                                  MessageIcon::kQuestion)) {
+      ShowMessage("The disc image " + image + " was kept as it was");
+      return false;
+    }
+    approved_image_ = image;
+  }
+  return true;
 }
 
 void LibraryDiscBurner::CancelLiveRecorder() { burning::CancelPublishedBurner(burner_); }

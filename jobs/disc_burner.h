@@ -25,6 +25,12 @@ class LibraryDiscBurner : public DiscBurner, private burning::BurnPrompts {
   int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
                  long long* burn_percent) override;
   void CancelLiveRecorder() override;
+  // An image file recorder: refuses a file inside `folder` (or one the folder's
+  // files are), asks before an existing file is replaced. The image is written
+  // under a temporary name and renamed at the end, so a failed burn leaves an
+  // older file as it was.
+  bool CheckTarget(const std::string& folder, const std::vector<std::string>& inputs,
+                   int recorder_index) override;
 
   // The live recorder while a burn runs.
   const burning::BurnerReference& burner() const { return burner_; }
@@ -40,6 +46,8 @@ class LibraryDiscBurner : public DiscBurner, private burning::BurnPrompts {
   const burning::RecorderTables& recorders_;
   JobUi ui_;
   burning::BurnerReference burner_;
+  std::string approved_image_;       // the existing image file the user agreed to replace
+  std::vector<std::string> inputs_;  // the job's sources, from CheckTarget
 };
 
 }  // namespace vobrisk::jobs

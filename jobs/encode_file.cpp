@@ -66,6 +66,12 @@ int FitVideoBitrate(double total_seconds, int audio_kbps_total, int subtitle_str
   return std::max(kMinVideoKbps, static_cast<int>(std::floor(video)));
 }
 
+long long EstimatedStreamBytes(double seconds, int video_kbps) {
+  if (!(seconds > 0)) return 0;
+  const double kbps = (video_kbps + kAudioKbps) * (1 + kPackOverhead) + kNavPackKbps;
+  return static_cast<long long>(std::ceil(kbps * 1000 / 8 * seconds));
+}
+
 std::string ScalingFilter(int tv_mode, int horizontal, int vertical) {
   const char* h = tv_mode == 1 ? "480" : "576";
   std::string frame = std::string("720:") + h;
@@ -126,6 +132,15 @@ std::vector<std::string> BuildEncoderVector(const EncodeRequest& r) {
          2;
   }
   return texts;
+}
+
+std::string ShortOutputProblem(const std::string& source, double encoded_seconds,
+                               double probed_seconds) {
+  if (!(probed_seconds > 0) || encoded_seconds + 1.0 >= probed_seconds) return "";
+  char text[128];
+  std::snprintf(text, sizeof text, " comes out %.1f s long, but its header gives %.1f s",
+                encoded_seconds, probed_seconds);
+  return source + text + " (a damaged or partly downloaded file)";
 }
 
 std::string EncoderLibraryPath() {

@@ -65,6 +65,10 @@ inline constexpr int kSubtitleAllowanceKbps = 10;
 int FitVideoBitrate(double total_seconds, int audio_kbps_total = kAudioKbps,
                     int subtitle_streams = 0);
 
+// Bytes of the program stream the encoder makes of `seconds` at `video_kbps`:
+// video, audio, their pack headers and the navigation packs.
+long long EstimatedStreamBytes(double seconds, int video_kbps);
+
 // Frame filter chain (vector index 13) and codec options (index 23).
 std::string ScalingFilter(int tv_mode, int horizontal, int vertical);
 std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps,
@@ -72,6 +76,11 @@ std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps,
 
 // The texts of the vector, in order: 26, plus two per planned audio stream.
 std::vector<std::string> BuildEncoderVector(const EncodeRequest& request);
+
+// Empty when an encoded file of `encoded_seconds` is as long as the probe said
+// (`probed_seconds`), within a second; otherwise the message that says so.
+std::string ShortOutputProblem(const std::string& source, double encoded_seconds,
+                               double probed_seconds);
 
 // Where the library is looked for first: the folder of the running program.
 std::string EncoderLibraryPath();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "jobs/encode_file.h"
 #include "jobs/job_state.h"
@@ -64,6 +65,14 @@ class DiscBurner {
                          long long* burn_percent) = 0;
   // The Cancel button during a burn: cancels the live recorder object, if any.
   virtual void CancelLiveRecorder() = 0;
+  // Called when a job starts, before any work: false (the user was told) when
+  // the disc cannot go where recorder `recorder_index` writes it, e.g. an image
+  // file inside `folder`, one of `inputs`, or an existing file the user does not
+  // want replaced.
+  virtual bool CheckTarget(const std::string& /*folder*/,
+                           const std::vector<std::string>& /*inputs*/, int /*recorder_index*/) {
+    return true;
+  }
 };
 
 struct JobServices {

@@ -16,6 +16,7 @@ struct JobState {
   int cancel_requested = 0;      // set by the Cancel button
   std::uint32_t start_tick = 0;  // milliseconds, when the work of a converting job began
   double seconds_encoded = 0;    // durations of the files encoded so far in this job
+  double encoded_position = 0;   // furthest position the encoder reported for the current file
   int last_progress_kind = 0;
   double last_progress_value = 999.0;
   int pump_counter = 0;

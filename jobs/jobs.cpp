@@ -1,6 +1,7 @@
 #include "jobs/jobs.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,9 +9,12 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
+#include "jobs/job_limits.h"
+#include "jobs/path_safety.h"
 #include "jobs/source_files.h"
 #include "jobs/tracks.h"
 
@@ -47,13 +51,6 @@ std::string Lower(std::string text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return text;
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-  if (a == b) return true;
-  struct stat sa, sb;
-  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
 }
 
 // The candidate names of a VIDEO_TS folder, in the order they are visited.
@@ -201,9 +198,14 @@ std::string JobControl::MakeIntermediateName(const std::string& source) const {
   return jobs::MakeIntermediateName(settings_.temporary_folder, source);
 }
 
-std::vector<std::string> JobControl::IntermediateNames() {
+std::vector<std::string> JobControl::Sources() {
   std::vector<std::string> sources;
   for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
+  return sources;
+}
+
+std::vector<std::string> JobControl::IntermediateNames() {
+  const std::vector<std::string> sources = Sources();
   std::vector<std::string> names;
   for (const std::string& source : sources) {
     const std::string base = MakeIntermediateName(source);
@@ -212,8 +214,11 @@ std::vector<std::string> JobControl::IntermediateNames() {
       bool taken = std::any_of(names.begin(), names.end(), [&](const std::string& other) {
         return Lower(other) == Lower(candidate);
       });
-      taken = taken || std::any_of(sources.begin(), sources.end(),
-                                   [&](const std::string& s) { return SameFile(s, candidate); });
+      // A file of that name may be the user's own, or one of the sources.
+      taken = taken || PathTaken(candidate) ||
+              std::any_of(sources.begin(), sources.end(), [&](const std::string& s) {
+                return s == candidate || SameFile(s, candidate);
+              });
       if (!taken) break;
       candidate = base.substr(0, base.size() - 4) + "_" + std::to_string(n) + ".vob";
     }
@@ -243,21 +248,41 @@ int JobControl::ConfirmEmptyMovieFolder(const std::string& base, const std::stri
 }
 
 void JobControl::DeleteIntermediateFiles(int n) {
-  std::vector<std::string> names = intermediates_;
-  if (static_cast<int>(names.size()) < n) names = IntermediateNames();
-  for (int i = 0; i < n && i < static_cast<int>(names.size()); ++i) {
-    unlink(names[i].c_str());
+  // Only names this job created itself: a file of the same name that was there
+  // before is somebody's own.
+  for (int i = 0; i < n && i < static_cast<int>(intermediates_.size()); ++i) {
+    if (i < static_cast<int>(reserved_.size()) && reserved_[i]) {
+      unlink(intermediates_[i].c_str());
+      reserved_[i] = false;
+    }
   }
+}
+
+bool JobControl::ReserveIntermediates() {
+  reserved_.assign(intermediates_.size(), false);
+  for (size_t i = 0; i < intermediates_.size(); ++i) {
+    const int fd = open(intermediates_[i].c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      const int error_number = errno;
+      DeleteIntermediateFiles(static_cast<int>(i));
+      Show(Format("Cannot create the temporary file %s: %s", intermediates_[i].c_str(),
+                  WriteErrorText(error_number).c_str()));
+      return false;
+    }
+    close(fd);
+    reserved_[i] = true;
+  }
+  return true;
 }
 
 // Removes what an authoring run left in the movie folder; the folder held no DVD
 // files before (the old-file question made sure), so all of them are this run's.
+// Folders are removed only when this job made them.
 void JobControl::CleanUpMovie(const std::string& movie_folder) {
   SweepDvdFiles(movie_folder + "VIDEO_TS/", false);
-  rmdir((movie_folder + "VIDEO_TS").c_str());
-  rmdir((movie_folder + "AUDIO_TS").c_str());
-  // Without a label the movie folder is the working folder itself, which stays.
-  if (!settings_.dvd_label.empty()) rmdir(movie_folder.c_str());
+  if (!movie_existed_.video_ts) rmdir((movie_folder + "VIDEO_TS").c_str());
+  if (!movie_existed_.audio_ts) rmdir((movie_folder + "AUDIO_TS").c_str());
+  if (!movie_existed_.movie) rmdir(movie_folder.c_str());
 }
 
 JobResult JobControl::EndWork(JobResult result) {
@@ -266,19 +291,64 @@ JobResult JobControl::EndWork(JobResult result) {
   return result;
 }
 
-JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& working_folder) {
+bool JobControl::CheckJobLimits(const std::string& working_folder) {
+  const std::string movie = MakeMovieFolder(working_folder, settings_.dvd_label);
   // The engine takes paths of at most 255 characters: refuse before hours of encoding,
   // never cut a path short.
-  intermediates_ = IntermediateNames();
-  std::vector<std::string> paths = intermediates_;
-  paths.insert(paths.begin(), MakeMovieFolder(working_folder, settings_.dvd_label));
-  for (const std::string& path : paths) {
+  if (movie.size() > kMaxEnginePath) {
+    Show(
+        Format("The movie folder %s is longer than %zu characters; choose a shorter folder or "
+               "label",
+               movie.c_str(), kMaxEnginePath));
+    return false;
+  }
+  for (int i = 0; i < table_.count; ++i) {
+    const std::string& path = intermediates_[i];
+    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string source = ui_.list->RowText(i, 1);
+    if (name.size() > NAME_MAX) {
+      Show(
+          Format("The file name of %s is too long for its converted copy %s (%zu characters, "
+                 "%d allowed); rename the file",
+                 source.c_str(), name.c_str(), name.size(), NAME_MAX));
+      return false;
+    }
     if (path.size() > kMaxEnginePath) {
-      Show(Format("The path %s is longer than %zu characters; choose a shorter folder or label",
-                  path.c_str(), kMaxEnginePath));
-      return JobResult::kFailed;
+      // Only a shorter folder helps when the name itself leaves room.
+      const bool name_fits = name.size() + 2 <= kMaxEnginePath;
+      Show(Format("The path %s is longer than %zu characters; %s", path.c_str(), kMaxEnginePath,
+                  name_fits ? "choose a shorter folder or rename the file" : "rename the file"));
+      return false;
     }
   }
+  std::vector<double> durations(table_.duration.begin(), table_.duration.begin() + table_.count);
+  // A list too long for any disc is told so first; then what the one title can hold.
+  std::string problem = state_.step_count == 4 ? DiscLimitProblem(table_.total_duration) : "";
+  if (problem.empty()) problem = TitleLimitProblem(durations, kChapterInterval, 1);
+  if (!problem.empty()) {
+    Show(problem);
+    return false;
+  }
+  // The converted files and the movie made of them are on the disk together.
+  const long long needed =
+      2 * EstimatedStreamBytes(table_.total_duration, FitVideoBitrate(table_.total_duration));
+  const long long free = FreeBytes(working_folder);
+  if (free >= 0 && free < needed) {
+    Show(
+        Format("The disk holding %s is too full for this list: it needs about %lld MB for the "
+               "converted files and the DVD movie, and %lld MB are free; free some space or "
+               "choose another folder",
+               working_folder.c_str(), needed >> 20, free >> 20));
+    return false;
+  }
+  return true;
+}
+
+JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& working_folder) {
+  intermediates_ = IntermediateNames();
+  reserved_.clear();
+  if (!CheckJobLimits(working_folder)) return JobResult::kFailed;
+  if (!ReserveIntermediates()) return JobResult::kFailed;
 
   state_.start_tick = ui_.clock->NowMs();
   state_.cancel_requested = 0;
@@ -300,7 +370,6 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   for (int i = 0; i < table_.count; ++i) {
     const std::string source = ui_.list->RowText(i, 1);
     const std::string& intermediate = intermediates_[i];
-    unlink(intermediate.c_str());
 
     EncodeRequest request;
     request.source = source;
@@ -314,35 +383,44 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.audio_kbps_total = audio.total_kbps;
     request.callback = &ProgressCallback;
     std::string error;
+    state_.encoded_position = 0;
     int rc = services_.encoder->Encode(request, &error);
     state_.seconds_encoded += table_.duration[i];
 
     if (state_.cancel_requested) {
-      DeleteIntermediateFiles(i + 1);
+      DeleteIntermediateFiles(table_.count);
       return EndWork(JobResult::kStopped);
     }
     struct stat st;
     bool made = stat(intermediate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    std::string why;
     if (rc != 0 || !made) {
-      std::string text = Format("Fail to convert %s", source.c_str());
       if (!error.empty()) {
-        text += "\n" + error;
-      } else if (!made) {
-        text += "\nNo vob file was written to " + intermediate;
+        why = error;
+      } else {
+        const std::string full = DiskFullHint(intermediate);
+        why = !full.empty() ? "Cannot write " + intermediate + full
+              : !made       ? "No vob file was written to " + intermediate
+                            : "";
       }
-      DeleteIntermediateFiles(i + 1);
-      Show(text);
-      return EndWork(JobResult::kFailed);
+    } else if (AcceptEncodedLength(i, source, &why)) {
+      continue;
     }
+    DeleteIntermediateFiles(table_.count);
+    Show(Format("Fail to convert %s", source.c_str()) + (why.empty() ? "" : "\n" + why));
+    return EndWork(JobResult::kFailed);
   }
 
   ui_.progress->SetCaption(Format("Step 2 of %d, Generate dvd movie", state_.step_count));
   ui_.progress->SetRange(0, 100);
 
   const std::string movie = MakeMovieFolder(working_folder, settings_.dvd_label);
-  auto fail = [&](const std::string& why) {
+  auto fail = [&](std::string why) {
     DeleteIntermediateFiles(table_.count);
     CleanUpMovie(movie);
+    // The engine names the write that failed, not that the disk is full.
+    const std::string full = DiskFullHint(movie);
+    if (!full.empty()) why += (why.empty() ? "Cannot write " + movie : "") + full;
     Show(why.empty() ? std::string("Fail to generate dvd movie")
                      : "Fail to generate dvd movie\n" + why);
     return EndWork(JobResult::kFailed);
@@ -356,7 +434,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     return fail(builder->LastError());
   }
   for (int i = 0; i < table_.count; ++i) {
-    int position = table_.count == 1 ? 3 : i == 0 ? 1 : i == table_.count - 1 ? 2 : 0;
+    const int position = TitlePosition(static_cast<size_t>(i), static_cast<size_t>(table_.count));
     if (builder->AddSource(intermediates_[i], position, kChapterInterval,
                            static_cast<int>(table_.duration[i])) != 0) {
       return fail("Cannot use the vob file " + intermediates_[i]);
@@ -385,12 +463,52 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   return JobResult::kSucceeded;
 }
 
+bool JobControl::AcceptEncodedLength(int index, const std::string& source, std::string* why) {
+  const std::string problem =
+      ShortOutputProblem(source, state_.encoded_position, table_.duration[index]);
+  if (problem.empty()) return true;
+  if (ui_.prompts->AskOkCancel(problem + ".\nUse the shorter file anyway?", kConfirmCaption,
+                               MessageIcon::kWarning)) {
+    return true;
+  }
+  *why = problem;
+  return false;
+}
+
 JobResult JobControl::PrepareWorkingFolder(const std::string& working) {
+  // The label is a folder name: checked before anything is made or asked.
+  settings_.dvd_label = ui_.window->DvdLabelText();
+  const std::string label_problem = LabelProblem(settings_.dvd_label);
+  if (!label_problem.empty()) {
+    Show(label_problem);
+    return JobResult::kFailed;
+  }
   if (CreateFolderPath(working) != 0) {
     Show(Format("Fail to create tmp folder %s", working.c_str()));
     return JobResult::kFailed;
   }
-  settings_.dvd_label = ui_.window->DvdLabelText();
+  const std::string movie = MakeMovieFolder(working, settings_.dvd_label);
+  movie_existed_.movie = IsDirectory(movie);
+  movie_existed_.video_ts = IsDirectory(movie + "VIDEO_TS");
+  movie_existed_.audio_ts = IsDirectory(movie + "AUDIO_TS");
+  // The deepest existing level must take new files, or the engine fails after the encoding.
+  const std::string writable = movie_existed_.video_ts ? movie + "VIDEO_TS"
+                               : movie_existed_.movie  ? movie
+                                                       : working;
+  if (access(writable.c_str(), W_OK) != 0) {
+    Show(Format("Cannot write in %s: %s", writable.c_str(), WriteErrorText(errno).c_str()));
+    return JobResult::kFailed;
+  }
+  // Old DVD files are swept before the new movie is written: none may be a source.
+  for (const std::string& source : Sources()) {
+    if (IsInside(source, movie + "VIDEO_TS")) {
+      Show(
+          Format("%s lies in %sVIDEO_TS, which this job writes; move it or choose another "
+                 "folder or label",
+                 source.c_str(), movie.c_str()));
+      return JobResult::kFailed;
+    }
+  }
   if (ConfirmEmptyMovieFolder(working, settings_.dvd_label) != 0) {
     return JobResult::kNotStarted;
   }
@@ -426,6 +544,10 @@ JobResult JobControl::OnDivxToDvd() {
   JobResult prepared = PrepareWorkingFolder(working);
   if (prepared != JobResult::kSucceeded) {
     return prepared;
+  }
+  if (!services_.burner->CheckTarget(MakeMovieFolder(working, settings_.dvd_label), Sources(),
+                                     ui_.window->RecorderSelection())) {
+    return JobResult::kFailed;
   }
   JobResult converted = ConvertAndAuthor(t0, working);
   if (converted != JobResult::kSucceeded) {
@@ -480,6 +602,16 @@ JobResult JobControl::OnHdToDvd() {
       MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label) + "VIDEO_TS/";
   if (!ui_.window->RunBurnFolderDialog(folder_dialog_text_, burn_source_folder_)) {
     return JobResult::kNotStarted;
+  }
+  // Here the label only names the disc; empty takes the folder's name.
+  const std::string label_problem =
+      settings_.dvd_label.empty() ? "" : LabelProblem(settings_.dvd_label);
+  if (!label_problem.empty()) {
+    Show(label_problem);
+    return JobResult::kFailed;
+  }
+  if (!services_.burner->CheckTarget(burn_source_folder_, {}, ui_.window->RecorderSelection())) {
+    return JobResult::kFailed;
   }
   ui_.window->StopPreviewForJob();
   const std::uint32_t t0 = ui_.clock->NowMs();
@@ -560,6 +692,7 @@ int JobControl::ProgressReport(int kind, double value) {
   state_.last_progress_kind = kind;
 
   if (kind == 1) {
+    state_.encoded_position = std::max(state_.encoded_position, value);
     ui_.pump->PumpOneMessage();
     if (value == state_.last_progress_value) return 0;
     state_.last_progress_value = value;
@@ -647,6 +780,11 @@ bool JobControl::AddFile(const std::string& path) {
   probe_error_ = rc != 0 ? error : std::string();
   if (!probe_error_.empty()) {
     Show(Format("Cannot read %s", path.c_str()) + "\n" + error);
+    return false;
+  }
+  // A file that is not there (or not readable) is named for that, not for its content.
+  if (rc != 0 && access(path.c_str(), R_OK) != 0) {
+    Show(Format("Cannot read %s: %s; it was not added", path.c_str(), std::strerror(errno)));
     return false;
   }
   const std::string reason = ProbeRefusalReason(rc);

@@ -69,6 +69,8 @@ class JobControl {
   // even when two sources share a file name (a numeric suffix tells them apart),
   // and never one of the listed sources.
   std::vector<std::string> IntermediateNames();
+  // The listed sources' paths, in list order.
+  std::vector<std::string> Sources();
   int ConfirmEmptyMovieFolder(const std::string& base, const std::string& label);
   void DeleteIntermediateFiles(int n);
   // Paddings of list entry `index` for the encoder; -1 when the source has no size.
@@ -88,6 +90,14 @@ class JobControl {
   // Makes the working folder, takes the label and clears old DVD files after asking;
   // kSucceeded to go on.
   JobResult PrepareWorkingFolder(const std::string& working_folder);
+  // Every limit the list decides (paths, chapters, title length, disc size, free
+  // space), before any work; false after telling the user.
+  bool CheckJobLimits(const std::string& working_folder);
+  // Creates every intermediate file exclusively; false (nothing left) after telling why.
+  bool ReserveIntermediates();
+  // After an encoding: true when the file is good, or shorter than its probe and the
+  // user agreed to keep it.
+  bool AcceptEncodedLength(int index, const std::string& source, std::string* why);
   JobResult ConvertAndAuthor(std::uint32_t t0, const std::string& working_folder);
   void ShowMissionAccomplished(std::uint32_t t0);
   JobResult BurnOutcome(int burn_result) const;
@@ -105,7 +115,14 @@ class JobControl {
   std::string folder_dialog_text_;
   std::string burn_source_folder_;
   std::vector<std::string> intermediates_;  // of the running job
-  std::string probe_error_;                 // the encoder call's error of the last probe
+  std::vector<bool> reserved_;              // index for index: created by this job
+  // What of the movie folder was there before the job; only the rest is removed.
+  struct MovieFolderState {
+    bool movie = false;
+    bool video_ts = false;
+    bool audio_ts = false;
+  } movie_existed_;
+  std::string probe_error_;  // the encoder call's error of the last probe
   JobControl* previous_active_ = nullptr;
 };
 

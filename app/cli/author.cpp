@@ -13,6 +13,8 @@ extern "C" {
 
 #include "app/cli/command.h"
 #include "authoring/dvd_description_builder.h"
+#include "jobs/job_limits.h"
+#include "jobs/path_safety.h"
 
 namespace vobrisk::cli {
 namespace {
@@ -34,16 +36,6 @@ int DurationSeconds(const std::string& path) {
   return seconds;
 }
 
-int PositionCode(size_t index, size_t count) {
-  if (count == 1) {
-    return 3;
-  }
-  if (index == 0) {
-    return 1;
-  }
-  return index + 1 == count ? 2 : 0;
-}
-
 int Author(const std::vector<std::string>& args) {
   std::string label = "vobrisk";
   size_t next = 0;
@@ -59,8 +51,9 @@ int Author(const std::vector<std::string>& args) {
     std::fprintf(stderr, "usage: vobrisk-cli author [--label NAME] OUTDIR FILE...\n");
     return 2;
   }
-  if (label.empty() || label.find('/') != std::string::npos || label == "." || label == "..") {
-    std::fprintf(stderr, "author: the label must be a plain folder name: '%s'\n", label.c_str());
+  const std::string label_problem = vobrisk::jobs::LabelProblem(label);
+  if (!label_problem.empty()) {
+    std::fprintf(stderr, "author: %s\n", label_problem.c_str());
     return 2;
   }
   std::string folder = args[next];
@@ -76,6 +69,14 @@ int Author(const std::vector<std::string>& args) {
   }
   folder += "/" + label;
   std::vector<std::string> files(args.begin() + static_cast<long>(next) + 1, args.end());
+  // The engine writes VIDEO_TS over whatever is there: none of it may be an input.
+  for (const std::string& file : files) {
+    if (vobrisk::jobs::IsInside(file, folder + "/VIDEO_TS")) {
+      std::fprintf(stderr, "author: %s lies in %s/VIDEO_TS, which this command writes\n",
+                   file.c_str(), folder.c_str());
+      return 1;
+    }
+  }
 
   av_log_set_level(AV_LOG_ERROR);
   std::vector<int> durations;
@@ -95,8 +96,8 @@ int Author(const std::vector<std::string>& args) {
   builder.AddTitleSet();
   builder.AddTitleProgramChain(3, 0);
   for (size_t i = 0; i < files.size(); ++i) {
-    builder.AddSource(files[i].c_str(), PositionCode(i, files.size()), kChapterInterval,
-                      durations[i]);
+    builder.AddSource(files[i].c_str(), vobrisk::jobs::TitlePosition(i, files.size()),
+                      kChapterInterval, durations[i]);
   }
   builder.MenuLanguage();
   int result = builder.Run();

@@ -1,11 +1,16 @@
 // vobrisk-cli encode: converts one file the way a job does.
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/cli/command.h"
+#include "jobs/console_job_ui.h"
 #include "jobs/encode_file.h"
+#include "jobs/path_safety.h"
 
 namespace vobrisk::cli {
 namespace {
@@ -22,8 +27,10 @@ int ProbeCallback(int kind, double value) {
 }
 
 int g_shown = -1;
+double g_encoded = 0;
 
 int ProgressCallback(int kind, double value) {
+  if (kind == 1 && value > g_encoded) g_encoded = value;
   // One line, rewritten once per second of material.
   if (kind == 1 && static_cast<int>(value) != g_shown) {
     g_shown = static_cast<int>(value);
@@ -35,7 +42,7 @@ int ProgressCallback(int kind, double value) {
 int Usage() {
   std::fprintf(stderr,
                "usage: vobrisk-cli encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] "
-               "SOURCE OUTPUT\n");
+               "[--yes] SOURCE OUTPUT\n");
   return 2;
 }
 
@@ -43,6 +50,7 @@ int RunEncode(const std::vector<std::string>& args) {
   int tv_mode = 0;
   int aspect_ratio = 0;
   double total = 0;
+  bool yes = false;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -59,6 +67,8 @@ int RunEncode(const std::vector<std::string>& args) {
       char* end = nullptr;
       total = std::strtod(args[++i].c_str(), &end);
       if (*end != '\0' || !(total > 0)) return Usage();
+    } else if (a == "--yes") {
+      yes = true;
     } else if (a == "--") {
       files.insert(files.end(), args.begin() + static_cast<long>(i) + 1, args.end());
       break;
@@ -71,6 +81,29 @@ int RunEncode(const std::vector<std::string>& args) {
   if (files.size() != 2) return Usage();
   const std::string& source = files[0];
   const std::string& output = files[1];
+  auto fail = [](const std::string& why) {
+    std::fprintf(stderr, "vobrisk-cli encode: %s\n", why.c_str());
+    return 1;
+  };
+  if (access(source.c_str(), R_OK) != 0) {
+    return fail("cannot read " + source + ": " + std::strerror(errno));
+  }
+  // Nothing is touched before the output is known to be safe to write.
+  const std::string conflict = jobs::OutputConflict(output, {source}, {});
+  if (!conflict.empty()) return fail(conflict);
+  struct stat existing;
+  if (stat(output.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+    return fail(output + " is a folder; name the file to write");
+  }
+  if (jobs::PathTaken(output)) {
+    jobs::ConsoleOptions console;
+    console.assume_yes = yes;
+    jobs::ConsoleJobUi ui(console);
+    if (!ui.AskOkCancel(jobs::ReplaceQuestion(output), jobs::kConfirmCaption,
+                        jobs::MessageIcon::kQuestion)) {
+      return fail(output + " was kept as it was");
+    }
+  }
 
   jobs::EncodeRequest request;
   request.source = source;
@@ -95,24 +128,29 @@ int RunEncode(const std::vector<std::string>& args) {
   std::fprintf(stderr, "video %d kbit/s (peak %d), filter %s\n", request.video_kbps,
                jobs::PeakVideoKbps(),
                jobs::ScalingFilter(tv_mode, request.horizontal, request.vertical).c_str());
-  std::remove(output.c_str());
+  // Written beside the output and renamed over it at the end: a failure leaves an
+  // older file as it was.
+  jobs::StagedFile staged;
+  if (!staged.Create(output, &error)) return fail(error);
+  request.output = staged.path();
   int result = jobs::EncodeFile(request, &error);
   std::fprintf(stderr, "\n");
-  if (result == -1) {
-    std::fprintf(stderr, "vobrisk-cli: %s\n", error.c_str());
-    return 1;
-  }
+  if (result == -1) return fail(error);
   struct stat st;
-  if (result != 0 || stat(output.c_str(), &st) != 0 || st.st_size == 0) {
-    std::fprintf(stderr, "vobrisk-cli: %s was not written\n", output.c_str());
-    return 1;
+  if (result != 0 || stat(staged.path().c_str(), &st) != 0 || st.st_size == 0) {
+    return fail(output + " was not written" + jobs::DiskFullHint(output));
   }
+  const std::string short_output = jobs::ShortOutputProblem(source, g_encoded, g_duration);
+  if (!short_output.empty() && !yes) {
+    return fail(short_output + "; --yes keeps such a file");
+  }
+  if (!staged.Commit(&error)) return fail(error);
   return 0;
 }
 
-CliRegistrar reg({"encode",
-                  "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] SOURCE OUTPUT",
-                  &RunEncode});
+CliRegistrar reg(
+    {"encode", "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] [--yes] SOURCE OUTPUT",
+     &RunEncode});
 
 }  // namespace
 }  // namespace vobrisk::cli

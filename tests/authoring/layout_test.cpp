@@ -126,13 +126,13 @@ TEST(CellLayoutDeath, A256thCellOrProgramEndsTheProcess) {
         layout_cells(t.table->vobs);
       },
       testing::ExitedWithCode(1),
-      "ERR:  VOB toomany.vob has too many cells \\(256, 256 allowed\\)");
+      "ERR:  VOB toomany.vob has too many cells \\(256, 255 allowed\\)");
   EXPECT_EXIT(
       {
         Titles t(MakeTitleTable({OneCellPerVobu("a.vob", 128), OneCellPerVobu("b.vob", 128)}));
         layout_cells(t.table->vobs);
       },
-      testing::ExitedWithCode(1), "ERR:  PGC 1 has too many programs \\(256, 256 allowed\\)");
+      testing::ExitedWithCode(1), "ERR:  PGC 1 has too many programs \\(256, 255 allowed\\)");
 }
 
 TEST(CellLayout, VobuAtPgcTimeWalksAcrossRangesAndFiles) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -470,11 +471,13 @@ TEST_F(DiscImageTest, ConsoleBurnWritesTheImage) {
              {"VIDEO_TS.IFO", "VIDEO_TS.BUP", "VTS_01_0.IFO", "VTS_01_1.VOB", "VTS_01_0.BUP"},
              "Console Disc", "CONSOLE_DISC", scratch_);
   // No DVD files there: the session's message, and a failing exit status.
+  const std::string empty = scratch_ + "/empty";
+  ASSERT_TRUE(std::filesystem::create_directory(empty));
   const Output bad = RunTool({std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli", "burn", "--image",
-                              scratch_ + "/none.iso", scratch_},
+                              scratch_ + "/none.iso", empty},
                              scratch_);
   EXPECT_EQ(bad.status, 1);
-  EXPECT_NE(bad.err.find("Could not find file " + scratch_ + "/VIDEO_TS/video_ts.ifo"),
+  EXPECT_NE(bad.err.find("Could not find file " + empty + "/VIDEO_TS/video_ts.ifo"),
             std::string::npos)
       << bad.err;
 }

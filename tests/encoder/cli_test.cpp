@@ -43,8 +43,9 @@ TEST(CliEncode, WritesTheProgramStreamAJobWould) {
   // 4:3 on 16:9: pillarboxed.
   EXPECT_NEAR(MeasureActiveArea(out, 1.0).width, 540, 4);
 
-  // --total picks the fitted rate.
-  errors = StderrOf({kCli, "encode", "--total", "9720", Source("xvid_mp3_cbr"), out}, &status);
+  // --total picks the fitted rate; --yes replaces the first output.
+  errors =
+      StderrOf({kCli, "encode", "--yes", "--total", "9720", Source("xvid_mp3_cbr"), out}, &status);
   EXPECT_EQ(status, 0) << errors;
   EXPECT_NE(errors.find("video " + std::to_string(jobs::FitVideoBitrate(9720)) + " kbit/s"),
             std::string::npos)

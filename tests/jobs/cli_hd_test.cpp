@@ -17,117 +17,23 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/jobs/cli_run.h"
 #include "tests/jobs/job_fakes.h"
 #include "tests/support/media_fixtures.h"
 
 namespace vobrisk::jobs {
 namespace {
 
+using test::Avi;
+using test::Child;
+using test::Cli;
 using test::Exists;
-
-std::string Cli() { return std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli"; }
-
-// A Xvid + MP3 AVI made by ffmpeg.
-std::string Avi(const std::string& size, const std::string& rate, int seconds) {
-  const std::string s = std::to_string(seconds);
-  std::string name = "jobs_" + size + "_" + rate + "_" + s + "s.avi";
-  for (char& c : name) {
-    if (c == '/') c = '-';
-  }
-  return vobrisk::test::FfmpegFixture(
-      name, {"-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=" + rate + ":duration=" + s, "-f",
-             "lavfi", "-i", "sine=frequency=440:duration=" + s, "-c:v", "mpeg4", "-vtag", "XVID",
-             "-q:v", "5", "-c:a", "libmp3lame", "-b:a", "128k", "-shortest"});
-}
-
-struct Child {
-  pid_t pid = -1;
-  std::string log;
-};
-
-// Starts vobrisk-cli with no terminal (stdin from /dev/null), its output into a
-// file, the configuration folder `config` and an optional file-size limit.
-Child Start(const std::vector<std::string>& args, const std::string& config, const std::string& log,
-            std::optional<rlim_t> file_limit = std::nullopt) {
-  std::vector<std::string> argv = {Cli()};
-  argv.insert(argv.end(), args.begin(), args.end());
-  pid_t pid = fork();
-  if (pid == 0) {
-    int in = open("/dev/null", O_RDONLY);
-    int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(out, 2);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    if (file_limit) {
-      rlimit limit{*file_limit, *file_limit};
-      setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    std::vector<char*> cargv;
-    for (std::string& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    execv(cargv[0], cargv.data());
-    _exit(127);
-  }
-  return {pid, log};
-}
-
-int Wait(const Child& run) {
-  int status = 0;
-  waitpid(run.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Names in a folder ending in `suffix` (case ignored).
-std::vector<std::string> Files(const std::string& dir, const std::string& suffix) {
-  std::vector<std::string> names;
-  if (DIR* d = opendir(dir.c_str())) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n == "." || n == "..") continue;
-      if (n.size() >= suffix.size() &&
-          strcasecmp(n.c_str() + n.size() - suffix.size(), suffix.c_str()) == 0) {
-        names.push_back(n);
-      }
-    }
-    closedir(d);
-  }
-  return names;
-}
-
-struct MovieInfo {
-  int titles = -1;
-  int chapters = -1;
-  int video_format = -1;  // 0 NTSC, 1 PAL
-  int aspect = -1;        // 0 4:3, 3 16:9
-};
-
-MovieInfo ReadMovie(const std::string& folder) {
-  MovieInfo info;
-  dvd_reader_t* dvd = DVDOpen(folder.c_str());
-  if (dvd == nullptr) return info;
-  if (ifo_handle_t* vmg = ifoOpen(dvd, 0)) {
-    if (vmg->tt_srpt != nullptr) {
-      info.titles = vmg->tt_srpt->nr_of_srpts;
-      if (info.titles > 0) info.chapters = vmg->tt_srpt->title[0].nr_of_ptts;
-    }
-    ifoClose(vmg);
-  }
-  if (ifo_handle_t* vts = ifoOpen(dvd, 1)) {
-    info.video_format = vts->vtsi_mat->vts_video_attr.video_format;
-    info.aspect = vts->vtsi_mat->vts_video_attr.display_aspect_ratio;
-    ifoClose(vts);
-  }
-  DVDClose(dvd);
-  return info;
-}
+using test::Files;
+using test::MovieInfo;
+using test::ReadAll;
+using test::ReadMovie;
+using test::Start;
+using test::Wait;
 
 // The intermediate file name of a source: its name with the extension "vob".
 std::string Intermediate(const std::string& source) {

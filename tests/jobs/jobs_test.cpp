@@ -164,7 +164,7 @@ TEST_F(JobsTest, PathsTooLongForTheEngineAreRefusedBeforeEncoding) {
   rig_.ui.output_folder_choice = long_folder;  // fits; the movie folder under it does not
   EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kFailed);
   EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "message[Vobrisk|] The path " + long_folder +
+                            "message[Vobrisk|] The movie folder " + long_folder +
                             "vobrisk/ is longer than 255 characters; choose a shorter folder or "
                             "label"});
   EXPECT_EQ(rig_.encoder.encodings, 0);
@@ -323,14 +323,75 @@ TEST_F(JobsTest, ConfirmedStopWhileAuthoringRemovesThePartialMovie) {
   ExpectWindowBack();
 }
 
-TEST_F(JobsTest, WithoutALabelTheCleanUpKeepsTheWorkingFolder) {
+// The window's label edit goes through the same check as the console's --label.
+TEST_F(JobsTest, ALabelThatIsNotOneFolderNameStopsEveryJobBeforeAnyWork) {
   List(1);
-  rig_.ui.dvd_label_edit = "";
-  rig_.builder_script.result = 1;
+  for (const char* label : {"", "a/b", "../up", "..", ".", "line\nbreak"}) {
+    SCOPED_TRACE(label);
+    rig_.ui.dvd_label_edit = label;
+    for (auto job : {&JobControl::OnDivxToHd, &JobControl::OnDivxToDvd}) {
+      rig_.log.clear();
+      EXPECT_EQ(((*rig_.control).*job)(), JobResult::kFailed);
+      ASSERT_EQ(Messages().size(), 1u);
+      EXPECT_NE(Messages()[0].find(*label ? "cannot be used" : "The DVD label is empty"),
+                std::string::npos)
+          << Messages()[0];
+      EXPECT_TRUE(rig_.Lines("okcancel").empty());
+    }
+  }
+  EXPECT_EQ(rig_.encoder.encodings, 0);
+  EXPECT_FALSE(Exists(dir_ + "/up"));
+}
+
+// Limits the list decides are found when the job starts, never after the encoding.
+TEST_F(JobsTest, LimitsOfTheTitleAndTheDiscAreCheckedBeforeEncoding) {
+  struct Case {
+    const char* what;
+    int files;
+    double seconds;
+    bool dvd;
+    const char* message;  // empty: the job runs
+  };
+  const Case cases[] = {
+      // The first file has its half-second opening chapter: 2 + 253 = 255 chapters.
+      {"255 chapters", 254, 1, false, ""},
+      {"256 chapters", 255, 1, false,
+       "The 255 files of title 1 make 256 chapters, but a DVD title holds at most 255 chapters"},
+      {"title clock", 4, 6000, false,
+       "Title 1 would play 6:40:00, but a title can last at most "
+       "6:37:40; remove files from the list"},
+      {"disc", 2, 25000, true, "more than the 4150390 sectors of a dual-layer DVD"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::JobRig rig;
+    rig.ui.temporary_folder_edit = dir_ + "/tmp/";
+    rig.ui.output_folder_choice = dir_ + "/out/";
+    for (int i = 0; i < c.files; ++i)
+      rig.AddMedia("/src/f" + std::to_string(i) + ".avi", c.seconds);
+    rig.log.clear();
+    const JobResult result = c.dvd ? rig.control->OnDivxToDvd() : rig.control->OnDivxToHd();
+    const std::vector<std::string> messages = rig.Lines("message");
+    if (*c.message == '\0') {
+      EXPECT_EQ(result, JobResult::kSucceeded) << (messages.empty() ? "" : messages[0]);
+      EXPECT_EQ(rig.encoder.encodings, c.files);
+    } else {
+      EXPECT_EQ(result, JobResult::kFailed);
+      ASSERT_EQ(messages.size(), 1u);
+      EXPECT_NE(messages[0].find(c.message), std::string::npos) << messages[0];
+      EXPECT_EQ(rig.encoder.encodings, 0);
+    }
+  }
+}
+
+TEST_F(JobsTest, AFileNameTooLongForItsCopyAsksForARenameNotAShorterFolder) {
+  rig_.AddMedia("/src/" + std::string(252, 'n') + ".avi", 100);
+  rig_.log.clear();
   EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kFailed);
-  EXPECT_TRUE(Exists(dir_ + "/out")) << "the movie folder is the output folder itself";
-  EXPECT_FALSE(Exists(dir_ + "/out/VIDEO_TS"));
-  EXPECT_FALSE(Exists(dir_ + "/out/f0.vob"));
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("(256 characters, 255 allowed); rename the file"), std::string::npos)
+      << Messages()[0];
+  EXPECT_EQ(rig_.encoder.encodings, 0);
 }
 
 TEST_F(JobsTest, StopRequestedAfterAuthoringEndsBeforeTheBurn) {

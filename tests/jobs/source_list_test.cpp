@@ -165,20 +165,29 @@ TEST_F(SourceListTest, UnreadableFilesAreRefusedByName) {
 }
 
 TEST_F(SourceListTest, RefusedFilesAreNamedWithTheProbesReason) {
-  rig_.encoder.probe_results = {{"/m/song.mp3", 3}, {"/m/list.m3u8", 1}, {"/m/odd.mkv", 4}};
-  rig_.encoder.media["/m/film.mkv"] = {60, 1920, 1080};
-  rig_.ui.files_to_add = {"/m/song.mp3", "/m/list.m3u8", "/m/odd.mkv", "/m/film.mkv"};
+  const std::string m = test::TestDir();
+  for (const char* name : {"/song.mp3", "/list.m3u8", "/odd.mkv", "/film.mkv"}) {
+    test::Touch(m + name);
+  }
+  // A file that is not there is named for that, whatever the probe says.
+  rig_.encoder.probe_results = {
+      {m + "/song.mp3", 3}, {m + "/list.m3u8", 1}, {m + "/odd.mkv", 4}, {m + "/gone.avi", 1}};
+  rig_.encoder.media[m + "/film.mkv"] = {60, 1920, 1080};
+  rig_.ui.files_to_add = {m + "/song.mp3", m + "/list.m3u8", m + "/odd.mkv", m + "/gone.avi",
+                          m + "/film.mkv"};
   rig_.log.clear();
   rig_.control->OnAddFiles();
   EXPECT_EQ(table().count, 1);
-  EXPECT_EQ(rig_.ui.RowText(0, 1), "/m/film.mkv");
+  EXPECT_EQ(rig_.ui.RowText(0, 1), m + "/film.mkv");
   EXPECT_EQ(rig_.Lines("message"),
             (std::vector<std::string>{
-                "message[Vobrisk|] /m/song.mp3 was not added: it holds no video",
-                "message[Vobrisk|] /m/list.m3u8 was not added: it is not a video file that can "
-                "be read",
-                "message[Vobrisk|] /m/odd.mkv was not added: its video is in a form that cannot "
-                "be decoded"}));
+                "message[Vobrisk|] " + m + "/song.mp3 was not added: it holds no video",
+                "message[Vobrisk|] " + m +
+                    "/list.m3u8 was not added: it is not a video file that can be read",
+                "message[Vobrisk|] " + m +
+                    "/odd.mkv was not added: its video is in a form that cannot be decoded",
+                "message[Vobrisk|] Cannot read " + m +
+                    "/gone.avi: No such file or directory; it was not added"}));
 }
 
 TEST_F(SourceListTest, MissingEncoderLibraryIsReported) {

@@ -78,6 +78,9 @@ int ScriptedEncoder::Encode(const jobs::EncodeRequest& request, std::string* err
     if (rc != 0) return rc;
   }
   std::ofstream(request.output, std::ios::binary) << "not really a program stream";
+  // As the library does: the last position is the length of what was written.
+  auto it = media.find(request.source);
+  if (it != media.end() && request.callback) request.callback(1, it->second.duration);
   return 0;
 }
 
