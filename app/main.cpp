@@ -11,6 +11,7 @@
 #include "ui/images.h"
 #include "ui/main_dialog.h"
 #include "ui/resource_ids.h"
+#include "ui/termination_watch.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
   {
     vobrisk::ui::CMainDialog dialog;
     ExitAfterFirstPaint probe(&dialog);
+    // kill and a closed terminal stop a job and close the window as Cancel and Esc would.
+    vobrisk::ui::TerminationWatch termination(&dialog);
     if (qEnvironmentVariableIsSet("VOBRISK_EXIT_AFTER_SHOW")) dialog.installEventFilter(&probe);
     result = dialog.exec();
   }

@@ -11,8 +11,19 @@ namespace vobrisk::jobs {
 namespace {
 
 volatile sig_atomic_t g_interrupts = 0;
+volatile sig_atomic_t g_terminations = 0;
 
 extern "C" void OnInterrupt(int) { g_interrupts = g_interrupts + 1; }
+// SIGTERM and SIGHUP: nobody is there to answer a question.
+extern "C" void OnTermination(int) { g_terminations = g_terminations + 1; }
+
+// The signals that end a job, and their handlers.
+struct CaughtSignal {
+  int number;
+  void (*handler)(int);
+};
+constexpr CaughtSignal kCaughtSignals[] = {
+    {SIGINT, &OnInterrupt}, {SIGTERM, &OnTermination}, {SIGHUP, &OnTermination}};
 
 std::uint32_t NowMs() { return SystemClock().NowMs(); }
 
@@ -83,7 +94,7 @@ ConsoleJobUi::ConsoleJobUi(const ConsoleOptions& options, std::FILE* out)
 ConsoleJobUi::~ConsoleJobUi() {
   EndLine();
   if (control_ != nullptr) {
-    signal(SIGINT, SIG_DFL);
+    for (const CaughtSignal& caught : kCaughtSignals) signal(caught.number, SIG_DFL);
   }
 }
 
@@ -101,13 +112,16 @@ JobUi ConsoleJobUi::Ui() {
 void ConsoleJobUi::CatchInterrupt(JobControl* control) {
   control_ = control;
   g_interrupts = 0;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = &OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  // Restart reads and writes; the job notices the request at its next pump.
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
+  g_terminations = 0;
+  for (const CaughtSignal& caught : kCaughtSignals) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = caught.handler;
+    sigemptyset(&action.sa_mask);
+    // Restart reads and writes; the job notices the request at its next pump.
+    action.sa_flags = SA_RESTART;
+    sigaction(caught.number, &action, nullptr);
+  }
 }
 
 bool ConsoleJobUi::Ask(const std::string& text, const char* choices) {
@@ -213,6 +227,10 @@ void ConsoleJobUi::EndLine() {
 }
 
 void ConsoleJobUi::PumpOneMessage() {
+  if (g_terminations != 0 && control_ != nullptr) {
+    g_terminations = 0;
+    control_->OnForcedStop();
+  }
   if (g_interrupts != 0 && control_ != nullptr) {
     g_interrupts = 0;
     control_->OnCancelRequest();

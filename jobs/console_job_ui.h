@@ -69,7 +69,8 @@ class ConsoleJobUi : public JobPrompts,
   JobUi Ui();
 
   // Ctrl-C becomes a cancel request of `control` at the next pump. Without a
-  // terminal, "Do you really want to stop?" is answered Yes.
+  // terminal, "Do you really want to stop?" is answered Yes. SIGTERM and SIGHUP
+  // (a closed terminal, kill) become a forced stop: no question, the same clean-up.
   void CatchInterrupt(JobControl* control);
   bool interactive() const { return interactive_; }
 

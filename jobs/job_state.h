@@ -14,6 +14,7 @@ using ProgressHook = int (*)(int kind, double value);
 struct JobState {
   int step_count = 0;            // 4 "Divx to DVD", 3 "Divx to HD", 1 "HD to DVD"
   int cancel_requested = 0;      // set by the Cancel button
+  int stop_forced = 0;           // the process is asked to end: stop without asking, stay stopped
   std::uint32_t start_tick = 0;  // milliseconds, when the work of a converting job began
   double seconds_encoded = 0;    // durations of the files encoded so far in this job
   double encoded_position = 0;   // furthest position the encoder reported for the current file

@@ -351,7 +351,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   if (!ReserveIntermediates()) return JobResult::kFailed;
 
   state_.start_tick = ui_.clock->NowMs();
-  state_.cancel_requested = 0;
+  state_.cancel_requested = state_.stop_forced;
   ui_.window->EnableMainWindow(false);
 
   ui_.progress->SetCaption(
@@ -616,7 +616,7 @@ JobResult JobControl::OnHdToDvd() {
   ui_.window->StopPreviewForJob();
   const std::uint32_t t0 = ui_.clock->NowMs();
   // The burn step honours a pending stop, so an old one must not block this job.
-  state_.cancel_requested = 0;
+  state_.cancel_requested = state_.stop_forced;
   ui_.window->EnableMainWindow(false);
   ui_.progress->Show();
   state_.step_count = 1;
@@ -679,6 +679,7 @@ int JobControl::ProgressReport(int kind, double value) {
     state_.pump_counter = 0;
   }
   if (state_.cancel_requested) {
+    if (state_.stop_forced) return -1;
     if (ui_.prompts->AskYesNo("Do you really want to stop?", kAppName, MessageIcon::kQuestion)) {
       return -1;
     }
@@ -739,6 +740,11 @@ int JobControl::BurnProgressReport(int event, long long total, long long done) {
   }
   ui_.pump->PumpAllMessages();
   return 0;
+}
+
+void JobControl::OnForcedStop() {
+  state_.stop_forced = 1;
+  OnCancelRequest();
 }
 
 void JobControl::OnCancelRequest() {

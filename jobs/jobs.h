@@ -58,6 +58,10 @@ class JobControl {
 
   // Cancel button, Escape and close box of the progress dialog.
   void OnCancelRequest();
+  // The process is asked to end (SIGTERM, SIGHUP): the running job stops at its next
+  // progress report without asking and cleans up as after a confirmed stop; a job
+  // started afterwards stops at once.
+  void OnForcedStop();
 
   // Bodies of ProgressCallback and BurnProgressCallback.
   int ProgressReport(int kind, double value);

@@ -1,4 +1,5 @@
 // vobrisk-cli encode: converts one file the way a job does.
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,8 +29,13 @@ int ProbeCallback(int kind, double value) {
 
 int g_shown = -1;
 double g_encoded = 0;
+volatile sig_atomic_t g_stop = 0;
+
+extern "C" void OnStopSignal(int) { g_stop = 1; }
 
 int ProgressCallback(int kind, double value) {
+  // Ctrl-C, SIGTERM and SIGHUP stop the encoder, so the half-written file is removed.
+  if (g_stop) return -1;
   if (kind == 1 && value > g_encoded) g_encoded = value;
   // One line, rewritten once per second of material.
   if (kind == 1 && static_cast<int>(value) != g_shown) {
@@ -132,10 +138,21 @@ int RunEncode(const std::vector<std::string>& args) {
   // older file as it was.
   jobs::StagedFile staged;
   if (!staged.Create(output, &error)) return fail(error);
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(number, &action, nullptr);
+  }
   request.output = staged.path();
   int result = jobs::EncodeFile(request, &error);
   std::fprintf(stderr, "\n");
   if (result == -1) return fail(error);
+  if (g_stop) {
+    std::fprintf(stderr, "vobrisk-cli encode: stopped; %s was not written\n", output.c_str());
+    return 130;
+  }
   struct stat st;
   if (result != 0 || stat(staged.path().c_str(), &st) != 0 || st.st_size == 0) {
     return fail(output + " was not written" + jobs::DiskFullHint(output));

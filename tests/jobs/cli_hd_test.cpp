@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -113,22 +114,41 @@ TEST_F(CliHdTest, SettingsGiveTheDefaultsAndOldFilesNeedYes) {
   EXPECT_EQ(RunCli({"hd", out_}), 2);
 }
 
+// Ctrl-C, kill (SIGTERM) and a closed terminal (SIGHUP) all stop the work and
+// leave no intermediate, movie or half-written output behind.
 TEST_F(CliHdTest, InterruptDuringEncodingLeavesNothing) {
   const std::string longer = Avi("320x240", "25", 40);
-  Child run = Start({"hd", "--label", "stopped", out_, longer, a_}, config_, dir_ + "/log.txt");
-  // Wait until the first intermediate file is being written.
-  bool encoding = false;
-  for (int i = 0; i < 6000 && !encoding; ++i) {
-    struct stat st;
-    encoding = stat((out_ + "/" + Intermediate(longer)).c_str(), &st) == 0 && st.st_size > 0;
-    if (!encoding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  // Waits until `path` (or, for an empty name, a temporary output in `dir`) grows.
+  auto wait_for_bytes = [](const std::string& dir, const std::string& name) {
+    for (int i = 0; i < 6000; ++i) {
+      for (const std::string& n : name.empty() ? Files(dir, ".part") : std::vector{name}) {
+        struct stat st;
+        if (stat((dir + "/" + n).c_str(), &st) == 0 && st.st_size > 0) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  };
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    const std::string name = strsignal(number);
+    SCOPED_TRACE(name);
+    const std::string label = "stopped" + std::to_string(number);
+    Child run = Start({"hd", "--label", label, out_, longer, a_}, config_, dir_ + "/log.txt");
+    EXPECT_TRUE(wait_for_bytes(out_, Intermediate(longer)));
+    kill(run.pid, number);
+    EXPECT_EQ(Wait(run), 130) << ReadAll(run.log);
+    log_ = run.log;
+    ExpectNothingLeft(label);
+    EXPECT_FALSE(Exists(out_ + "/" + label));
+
+    const std::string single = dir_ + "/single";
+    ASSERT_EQ(CreateFolderPath(single), 0);
+    run = Start({"encode", longer, single + "/film.vob"}, config_, dir_ + "/log.txt");
+    EXPECT_TRUE(wait_for_bytes(single, ""));
+    kill(run.pid, number);
+    EXPECT_EQ(Wait(run), 130) << ReadAll(run.log);
+    EXPECT_EQ(Files(single, ""), std::vector<std::string>{}) << "no output, no temporary file";
   }
-  kill(run.pid, SIGINT);
-  EXPECT_EQ(Wait(run), 130) << ReadAll(run.log);
-  EXPECT_TRUE(encoding);
-  log_ = run.log;
-  ExpectNothingLeft("stopped");
-  EXPECT_FALSE(Exists(out_ + "/stopped"));
 }
 
 // A disk that fills up, played by a file-size limit: while encoding (no

@@ -1,6 +1,7 @@
 // The main window: its controls, the settings behind them, the list commands,
 // the popups, closing and the jobs' view of the window.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -15,12 +16,14 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 
 #include "tests/ui/window_test_support.h"
 #include "ui/controls/image_button.h"
 #include "ui/dialog_units.h"
 #include "ui/progress_dialog.h"
 #include "ui/resource_ids.h"
+#include "ui/termination_watch.h"
 #include "ui/widget_ids.h"
 
 namespace vobrisk::test {
@@ -481,6 +484,33 @@ TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
   EXPECT_TRUE(d.main_window_enabled());
   EXPECT_FALSE(d.progress_dialog()->isVisible());
   EXPECT_TRUE(h.burner.burned.empty());
+}
+
+// kill (SIGTERM) while a file encodes: the job stops without a question, removes
+// its files, and the window closes.
+TEST(MainWindow, TerminationStopsTheJobWithoutAQuestionAndClosesTheWindow) {
+  WindowHarness h("terminate_job", 1, "", [] { return std::unique_ptr<jobs::MovieBuilder>(); });
+  ui::CMainDialog& d = h.dialog();
+  ui::TerminationWatch watch(&d);
+  BoxRecorder boxes(QMessageBox::No);
+  h.AddFiles({{h.dir + "/a.avi", 100}, {h.dir + "/b.avi", 100}});
+  std::string intermediate;
+  int reports = 0;
+  h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
+    intermediate = r.output;
+    raise(SIGTERM);
+    while (reports < 10 && r.callback(1, ++reports) != -1) {
+    }
+    return 2;
+  };
+  d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_LT(reports, 10) << "the encoder was asked to stop";
+  EXPECT_EQ(h.encoder.encodes, 1);
+  EXPECT_TRUE(boxes.boxes.empty()) << "no question, no message";
+  EXPECT_FALSE(intermediate.empty());
+  EXPECT_FALSE(std::filesystem::exists(intermediate));
+  QTRY_VERIFY_WITH_TIMEOUT(d.isHidden(), 2000);
+  EXPECT_EQ(d.result(), QDialog::Rejected);
 }
 
 TEST(MainWindow, HdToDvdOpensTheBurnFolderDialogOnTheMovieFolder) {
