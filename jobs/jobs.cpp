@@ -533,6 +533,7 @@ JobResult JobControl::OnDivxToDvd() {
     Show("No file in the list");
     return JobResult::kFailed;
   }
+  if (!ListedFilesPresent()) return JobResult::kFailed;
   const std::uint32_t t0 = ui_.clock->NowMs();
   if (services_.burner == nullptr || services_.burner->UsableRecorderCount() == 0) {
     Show("No DVD recorder found!");
@@ -569,6 +570,7 @@ JobResult JobControl::OnDivxToHd() {
     Show("No file in the list");
     return JobResult::kFailed;
   }
+  if (!ListedFilesPresent()) return JobResult::kFailed;
   folder_dialog_text_ = ui_.window->TemporaryFolderText();
   if (!ui_.window->RunOutputFolderDialog(folder_dialog_text_)) {
     return JobResult::kNotStarted;
@@ -811,8 +813,36 @@ bool JobControl::AddFile(const std::string& path) {
   return true;
 }
 
-void JobControl::OnAddFiles() {
-  std::vector<std::string> paths = ui_.list->AskFilesToAdd();
+bool JobControl::RestoreFile(const std::string& path, double duration, int width, int height) {
+  if (table_.count >= kMaxSources || !(duration > 0) || width <= 0 || height <= 0) return false;
+  const int place = table_.count;
+  table_.duration[place] = duration;
+  table_.width[place] = width;
+  table_.height[place] = height;
+  table_.total_duration += duration;
+  ShowSpaceUsed();
+  ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(duration));
+  table_.count = place + 1;
+  restored_.insert(path);
+  return true;
+}
+
+bool JobControl::ListedFilesPresent() {
+  for (int i = 0; i < table_.count; ++i) {
+    const std::string path = ui_.list->RowText(i, 1);
+    if (restored_.count(path) == 0) continue;
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+      Show(Format("%s is no longer there; put it back or remove it from the list", path.c_str()));
+      return false;
+    }
+  }
+  return true;
+}
+
+void JobControl::OnAddFiles() { AddFiles(ui_.list->AskFilesToAdd()); }
+
+void JobControl::AddFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> refused;
   for (const std::string& path : paths) {
     if (table_.count >= kMaxSources) {

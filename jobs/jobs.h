@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,12 @@ class JobControl {
   void ShowSpaceUsed();
   // Adds one path as OnAddFiles does; false (with a message) when it was refused.
   bool AddFile(const std::string& path);
+  // Adds paths in order as OnAddFiles adds the chosen ones (files dropped on the window).
+  void AddFiles(const std::vector<std::string>& paths);
+  // Lists a file again with the numbers its probe gave in an earlier run (no probe:
+  // the file may have gone missing since). False when the list is full or the
+  // numbers are unusable.
+  bool RestoreFile(const std::string& path, double duration, int width, int height);
 
   // Button 1019: browse for the temporary folder ("Select a temporary folder").
   void OnBrowseTemporaryFolder();
@@ -102,6 +109,10 @@ class JobControl {
   // After an encoding: true when the file is good, or shorter than its probe and the
   // user agreed to keep it.
   bool AcceptEncodedLength(int index, const std::string& source, std::string* why);
+  // Every listed file restored from an earlier run is still there; otherwise names
+  // the first missing one. (Files added in this run were probed; the encoder names
+  // one that went away since.)
+  bool ListedFilesPresent();
   JobResult ConvertAndAuthor(std::uint32_t t0, const std::string& working_folder);
   void ShowMissionAccomplished(std::uint32_t t0);
   JobResult BurnOutcome(int burn_result) const;
@@ -126,7 +137,8 @@ class JobControl {
     bool video_ts = false;
     bool audio_ts = false;
   } movie_existed_;
-  std::string probe_error_;  // the encoder call's error of the last probe
+  std::string probe_error_;         // the encoder call's error of the last probe
+  std::set<std::string> restored_;  // paths listed again without a probe
   JobControl* previous_active_ = nullptr;
 };
 

@@ -34,6 +34,18 @@ bool LoadIni(const QString& path, CSimpleIniA& ini) {
   return ini.LoadFile(native.constData()) >= 0;
 }
 
+// Written under a temporary name and renamed over the old file, so a failed write
+// leaves the previous profile whole.
+bool SaveIni(const QString& path, CSimpleIniA& ini) {
+  std::string data;
+  if (ini.Save(data) < 0) return false;
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(data.data(), static_cast<qint64>(data.size()));
+  return file.commit();
+}
+
 }  // namespace
 
 HelpMessageFn SetHelpMessageFn(HelpMessageFn fn) {
@@ -103,15 +115,33 @@ bool ProfileFile::WriteString(const char* section, const char* key, const QStrin
   LoadIni(path_, ini);  // a missing file starts empty
   const QByteArray bytes = value.toUtf8();
   if (ini.SetValue(section, key, bytes.constData()) < 0) return false;
-  std::string data;
-  if (ini.Save(data) < 0) return false;
-  QDir().mkpath(QFileInfo(path_).absolutePath());
-  // Written under a temporary name and renamed over the old file, so a failed write
-  // leaves the previous profile whole.
-  QSaveFile file(path_);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(data.data(), static_cast<qint64>(data.size()));
-  return file.commit();
+  return SaveIni(path_, ini);
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileFile::ReadSection(
+    const char* section) const {
+  std::vector<std::pair<std::string, std::string>> keys;
+  CSimpleIniA ini;
+  if (!LoadIni(path_, ini)) return keys;
+  CSimpleIniA::TNamesDepend names;
+  ini.GetAllKeys(section, names);
+  names.sort(CSimpleIniA::Entry::LoadOrder());
+  for (const CSimpleIniA::Entry& name : names) {
+    const char* value = ini.GetValue(section, name.pItem, "");
+    keys.emplace_back(name.pItem, value != nullptr ? value : "");
+  }
+  return keys;
+}
+
+bool ProfileFile::ReplaceSection(
+    const char* section, const std::vector<std::pair<std::string, std::string>>& keys) const {
+  CSimpleIniA ini;
+  LoadIni(path_, ini);  // a missing file starts empty
+  ini.Delete(section, nullptr);
+  for (const auto& [key, value] : keys) {
+    if (ini.SetValue(section, key.c_str(), value.c_str()) < 0) return false;
+  }
+  return SaveIni(path_, ini);
 }
 
 bool ProfileFile::WriteInt(const char* section, const char* key, int value) const {

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 class QWidget;
 
@@ -46,6 +49,11 @@ class ProfileFile {
   int GetInt(const char* section, const char* key, int default_value) const;
   QString GetString(const char* section, const char* key, const QString& default_value) const;
   bool WriteInt(const char* section, const char* key, int value) const;
+  // Every key of a section with its value, in the file's order (one read).
+  std::vector<std::pair<std::string, std::string>> ReadSection(const char* section) const;
+  // The section holds exactly these keys afterwards (one write); other sections stay.
+  bool ReplaceSection(const char* section,
+                      const std::vector<std::pair<std::string, std::string>>& keys) const;
   bool WriteString(const char* section, const char* key, const QString& value) const;
 
  private:

@@ -84,6 +84,7 @@ class SourceListWidget : public QTreeWidget {
 CMainDialog::CMainDialog(MainDialogOptions options)
     : QDialog(nullptr), options_(std::move(options)) {
   InitResources();
+  setAcceptDrops(true);
   settings_files_ =
       options_.settings_files ? *options_.settings_files : jobs::DefaultSettingsFiles();
   settings_ = jobs::DefaultSettings();
@@ -103,6 +104,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
 }
 
 CMainDialog::~CMainDialog() {
+  SaveKeptState();
   if (player_) {
     player_->on_ended = nullptr;
     player_->on_position = nullptr;
@@ -123,11 +125,13 @@ void CMainDialog::CreateControls() {
   setWindowTitle(QStringLiteral("Vobrisk"));
   // Caption, system menu and minimise box; not resizable.
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                 Qt::CustomizeWindowHint);
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setFont(MainDialogFont());
   const DialogUnits du(font());
-  setFixedSize(du.Size(429, 285));
+  // The template's size is the smallest; the list grows with the window.
+  base_size_ = du.Size(429, 285);
+  setMinimumSize(base_size_);
+  resize(base_size_);
 
   auto image_button = [&](int id, const QString& text, int x, int y, int w, int h,
                           bool owner_drawn = true) {
@@ -330,6 +334,8 @@ void CMainDialog::OnInitDialog() {
 
   DiscoverRecorders();
   combo_recorder_->SetRefreshHandler([this] { DiscoverRecorders(); });
+  SetUpResizing();
+  RestoreKeptState();
   button_divx_to_dvd_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -752,6 +758,7 @@ void CMainDialog::InsertRow(int row, const std::string& number, const std::strin
   item->setText(1, QString::fromStdString(path));
   item->setText(2, QString::fromStdString(duration));
   item->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
+  MarkPathCell(item);
   list_->insertTopLevelItem(row, item);
 }
 
@@ -769,6 +776,7 @@ std::string CMainDialog::RowText(int row, int column) {
 void CMainDialog::SetRowText(int row, int column, const std::string& text) {
   if (QTreeWidgetItem* item = list_->topLevelItem(row)) {
     item->setText(column, QString::fromStdString(text));
+    if (column == 1) MarkPathCell(item);
   }
 }
 

@@ -5,8 +5,12 @@
 #pragma once
 
 #include <QDialog>
+#include <QList>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +35,11 @@ class QProgressBar;
 class QRadioButton;
 class QKeyEvent;
 class QTreeWidget;
+class QTreeWidgetItem;
+class QResizeEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 
 namespace vobrisk::burning {
 class BurnLibrary;
@@ -89,6 +98,9 @@ struct MainDialogOptions {
   // Where the "Disc image file (ISO)" entry writes (suggested path in); nothing
   // when cancelled. Default: the save dialog of image_file_dialog.h.
   std::function<std::optional<std::string>(QWidget* parent, const QString& suggested)> image_path;
+  // The program's own profile (the list and the window size between runs);
+  // default ProfilePath().
+  std::optional<QString> profile_path;
 };
 
 class CMainDialog : public QDialog,
@@ -172,12 +184,25 @@ class CMainDialog : public QDialog,
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void CreateControls();
+  // Resizing and what the window keeps between runs (main_dialog_layout.cpp).
+  void SetUpResizing();
+  // The path cell's tooltip (the whole path) and the mark of a file not found.
+  void MarkPathCell(QTreeWidgetItem* item);
+  void ApplyLayout();
+  void RestoreKeptState();
+  void SaveKeptState();
+  // Files dropped from a file manager (main_dialog_drop.cpp).
+  void AddDroppedUrls(const QList<QUrl>& urls);
   // Keyboard (main_dialog_keyboard.cpp).
   void SetUpKeyboard();
   void SetRadioTabStops();
@@ -238,6 +263,15 @@ class CMainDialog : public QDialog,
   std::unique_ptr<jobs::JobControl> jobs_;
   HelpActions help_;
   bool main_enabled_ = true;
+  QString profile_path_;
+  struct LayoutEntry {
+    QWidget* widget;
+    QRect base;  // at the template's size
+    bool grow_width, grow_height, move_x, move_y;
+  };
+  std::vector<LayoutEntry> layout_;
+  QSize base_size_;
+  int base_path_column_ = 0;
 };
 
 }  // namespace vobrisk::ui

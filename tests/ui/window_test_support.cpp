@@ -118,12 +118,17 @@ WindowHarness::WindowHarness(const std::string& name, Real real) {
 
 void WindowHarness::Build(int recorders, const std::string& option_ini_text,
                           jobs::MovieBuilderFactory make_builder, Real real) {
+  real_ = real;
+  make_builder_ = make_builder;
   option_ini = dir + "/option.ini";
   if (!option_ini_text.empty()) WriteText(option_ini, option_ini_text);
   burner.recorders = recorders;
 
   ui::MainDialogOptions options;
   options.settings_files = jobs::SettingsFiles{option_ini, dir + "/version.ini"};
+  // Never the user's own profile: each test keeps its list and size in its folder.
+  profile = dir + "/vobrisk.ini";
+  options.profile_path = QString::fromStdString(profile);
   options.make_player = [this, real](QWidget* parent) -> std::unique_ptr<ui::PreviewPlayer> {
     if (real.player) {
       auto player = std::make_unique<ui::CMoviePlayer>(parent);
@@ -203,6 +208,11 @@ void WindowHarness::Close() {
   dialog_.reset();
   player_ = nullptr;
   movie_player_ = nullptr;
+}
+
+void WindowHarness::Restart() {
+  Close();
+  Build(burner.recorders, "", make_builder_, real_);
 }
 
 bool HaveEncoderLibrary() { return std::filesystem::exists(VOBRISK_BIN_DIR "/libquillonavs.so"); }

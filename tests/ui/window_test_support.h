@@ -130,9 +130,12 @@ class WindowHarness {
   void AddFiles(const std::vector<std::pair<std::string, double>>& files);
   // Destroys the window (which saves the settings).
   void Close();
+  // Closes the window and builds a new one on the same files, as a restart does.
+  void Restart();
 
   std::string dir;
   std::string option_ini;
+  std::string profile;  // vobrisk.ini of this window
   ScriptedEncoder encoder;
   FakeBurner burner;
   std::vector<int> popup_commands;  // what the next popups answer, in order
@@ -151,6 +154,8 @@ class WindowHarness {
   void Build(int recorders, const std::string& option_ini_text,
              jobs::MovieBuilderFactory make_builder, Real real);
 
+  Real real_;
+  jobs::MovieBuilderFactory make_builder_;
   FakePlayer* player_ = nullptr;
   ui::CMoviePlayer* movie_player_ = nullptr;
 };

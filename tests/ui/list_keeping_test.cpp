@@ -1,0 +1,199 @@
+// The window between runs and at any size: the list and the size kept in the
+// program's profile, a file gone missing since refused by name, the list growing
+// with the window, and files and folders dropped from a file manager.
+#include <gtest/gtest.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+
+#include "tests/ui/window_test_support.h"
+#include "ui/dialog_units.h"
+#include "ui/resource_ids.h"
+#include "ui/widget_ids.h"
+
+namespace vobrisk::test {
+namespace {
+
+using ui::FindById;
+
+std::string Touch(const std::string& path) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  WriteText(path, "video");
+  return path;
+}
+
+std::vector<std::string> Paths(ui::CMainDialog& d) {
+  std::vector<std::string> paths;
+  for (int i = 0; i < d.RowCount(); ++i) paths.push_back(d.RowText(i, 1));
+  return paths;
+}
+
+TEST(ListKeeping, TheListAndItsNumbersComeBackAfterARestart) {
+  WindowHarness h("keep_list");
+  // Names an INI value could not hold as they are.
+  const std::string a = Touch(h.dir + "/in/  holiday %20 one.avi");
+  const std::string b = Touch(h.dir +
+                              "/in/b\xc3\xa9"
+                              "b\xc3\xa9.avi");
+  const std::string c = Touch(h.dir + "/in/c.avi");
+  h.AddFiles({{a, 100.25}, {b, 3600}, {c, 59.9}});
+  ASSERT_EQ(h.dialog().RowCount(), 3);
+  h.Restart();
+  ui::CMainDialog& d = h.dialog();
+  EXPECT_EQ(Paths(d), (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(d.RowText(1, 0), "          2");
+  EXPECT_EQ(d.RowText(1, 2), "01:00:00");
+  EXPECT_EQ(d.jobs().table().count, 3);
+  EXPECT_DOUBLE_EQ(d.jobs().table().duration[0], 100.25);
+  EXPECT_EQ(d.jobs().table().width[2], 640);
+  EXPECT_DOUBLE_EQ(d.jobs().table().total_duration, 100.25 + 3600 + 59.9);
+  EXPECT_EQ(FindById<QLabel>(&d, ids::kStaticUseSpace)->text(), "Use space 38.6%");
+  // Nothing was probed again, and option.ini holds its six keys as before.
+  EXPECT_EQ(h.encoder.media.size(), 3u);
+  const std::string option = ReadText(h.option_ini);
+  EXPECT_EQ(std::count(option.begin(), option.end(), '='), 6) << option;
+  EXPECT_EQ(option.find("List"), std::string::npos);
+  EXPECT_NE(ReadText(h.profile).find("[List]"), std::string::npos);
+
+  // An emptied list stays empty.
+  d.SelectRow(0);
+  d.OnCommand(ids::kButtonRemove);
+  d.SelectRow(0);
+  d.OnCommand(ids::kButtonRemove);
+  d.SelectRow(0);
+  d.OnCommand(ids::kButtonRemove);
+  h.Restart();
+  EXPECT_EQ(h.dialog().RowCount(), 0);
+}
+
+TEST(ListKeeping, AFileGoneMissingIsShownAndRefusedByNameAtTheJobsStart) {
+  WindowHarness h("keep_missing");
+  const std::string a = Touch(h.dir + "/in/a.avi");
+  const std::string gone = Touch(h.dir + "/in/gone.avi");
+  h.AddFiles({{a, 60}, {gone, 60}});
+  h.Restart();
+  std::filesystem::remove(gone);
+  h.Restart();
+  ui::CMainDialog& d = h.dialog();
+  ASSERT_EQ(Paths(d), (std::vector<std::string>{a, gone}));
+  QTreeWidgetItem* row = d.list()->topLevelItem(1);
+  EXPECT_TRUE(row->toolTip(1).contains("file not found")) << row->toolTip(1).toStdString();
+  EXPECT_NE(row->foreground(1).color(), d.list()->topLevelItem(0)->foreground(1).color());
+  for (int job : {ids::kButtonDivxToDvd, ids::kButtonDivxToHd}) {
+    BoxRecorder boxes;
+    d.OnCommand(job);
+    ASSERT_EQ(boxes.boxes.size(), 1u) << job;
+    EXPECT_EQ(boxes.boxes[0].text.toStdString(),
+              gone + " is no longer there; put it back or remove it from the list");
+    EXPECT_EQ(h.encoder.encodes, 0);
+    EXPECT_TRUE(d.main_window_enabled());
+  }
+}
+
+TEST(WindowSize, TheListGrowsWithTheWindowAndTheSizeIsKept) {
+  WindowHarness h("resize");
+  ui::CMainDialog& d = h.dialog();
+  const ui::DialogUnits du(d.font());
+  EXPECT_EQ(d.size(), du.Size(429, 285));
+  EXPECT_EQ(d.minimumSize(), du.Size(429, 285));
+  QWidget* list = d.list();
+  QWidget* add = FindById<QWidget>(&d, ids::kButtonAdd);
+  QWidget* meter = FindById<QWidget>(&d, ids::kProgressUseSpace);
+  QWidget* label = FindById<QWidget>(&d, ids::kEditDvdLabel);
+  QWidget* job = FindById<QWidget>(&d, ids::kButtonHelp);
+  const QRect list0 = list->geometry(), add0 = add->geometry(), meter0 = meter->geometry(),
+              label0 = label->geometry(), job0 = job->geometry();
+  const int column0 = d.list()->columnWidth(1);
+  d.show();
+  d.resize(d.size() + QSize(200, 150));
+  QApplication::processEvents();
+  EXPECT_EQ(list->geometry(), list0.adjusted(0, 0, 200, 150));
+  EXPECT_EQ(d.list()->columnWidth(1), column0 + 200);
+  EXPECT_EQ(add->geometry(), add0.translated(200, 0));
+  EXPECT_EQ(meter->geometry(), meter0.translated(0, 150).adjusted(0, 0, 200, 0));
+  EXPECT_EQ(label->geometry(), label0.translated(0, 150));
+  EXPECT_EQ(job->geometry(), job0);
+  // A long path is cut in its middle; the tooltip holds all of it.
+  const std::string path = "/media/" + std::string(200, 'x') + "/end.avi";
+  h.AddFiles({{path, 60}});
+  EXPECT_EQ(d.list()->textElideMode(), Qt::ElideMiddle);
+  EXPECT_TRUE(d.list()->topLevelItem(0)->toolTip(1).startsWith(QString::fromStdString(path)));
+
+  // Kept, within the screen the window opens on.
+  const QSize kept =
+      d.size().boundedTo(d.screen()->availableGeometry().size()).expandedTo(du.Size(429, 285));
+  h.Restart();
+  EXPECT_EQ(h.dialog().size(), kept);
+  EXPECT_EQ(h.dialog().list()->geometry(),
+            list0.adjusted(0, 0, kept.width() - du.Size(429, 285).width(),
+                           kept.height() - du.Size(429, 285).height()));
+}
+
+// A drop as the file manager makes it: text/uri-list with file addresses.
+bool Drop(QWidget* target, QPoint at, const QList<QUrl>& urls) {
+  QMimeData data;
+  data.setUrls(urls);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &enter);
+  if (!enter.isAccepted()) return false;
+  QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &drop);
+  return drop.isAccepted();
+}
+
+QUrl File(const std::string& path) { return QUrl::fromLocalFile(QString::fromStdString(path)); }
+
+TEST(Drops, FilesAndFoldersAreAddedInOrderThroughTheProbe) {
+  WindowHarness h("drops");
+  ui::CMainDialog& d = h.dialog();
+  const std::string single = Touch(h.dir + "/single.avi");
+  const std::string folder = h.dir + "/season";
+  const std::string e10 = Touch(folder + "/ep10.mkv");
+  const std::string e2 = Touch(folder + "/ep2.avi");
+  const std::string e1 = Touch(folder + "/Ep1.AVI");
+  Touch(folder + "/notes.txt");
+  const std::string unreadable = Touch(h.dir + "/broken.avi");
+  for (const std::string& p : {single, e10, e2, e1}) {
+    h.encoder.media[p] = ScriptedEncoder::Media{30, 640, 480};
+  }
+  const QPoint on_list = d.list()->geometry().center();
+  BoxRecorder boxes;
+  ASSERT_TRUE(Drop(&d, on_list, {File(single), File(folder), File(unreadable)}));
+  EXPECT_EQ(Paths(d), (std::vector<std::string>{single, e1, e2, e10}));
+  EXPECT_EQ(FindById<QLabel>(&d, ids::kStaticUseSpace)->text(), "Use space 1.2%");
+  // The add button's refusal, word for word.
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(boxes.boxes[0].text.startsWith(QString::fromStdString("Cannot read " + unreadable)))
+      << boxes.boxes[0].text.toStdString();
+
+  // Addresses of other machines and folders without video are named, the rest added.
+  boxes.boxes.clear();
+  const std::string empty = h.dir + "/empty";
+  std::filesystem::create_directories(empty);
+  ASSERT_TRUE(
+      Drop(&d, QPoint(5, 5), {QUrl("https://example.org/a.avi"), File(empty), File(single)}));
+  EXPECT_EQ(d.RowCount(), 5);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text.toStdString(),
+            "https://example.org/a.avi is not a file on this computer and was not added\n" + empty +
+                " holds no video file and was not added");
+  EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+
+  // Nothing local, or a job running: the window does not take the drop.
+  EXPECT_FALSE(Drop(&d, on_list, {QUrl("https://example.org/b.avi")}));
+  d.EnableMainWindow(false);
+  EXPECT_FALSE(Drop(&d, on_list, {File(single)}));
+  d.EnableMainWindow(true);
+  EXPECT_EQ(d.RowCount(), 5);
+}
+
+}  // namespace
+}  // namespace vobrisk::test
