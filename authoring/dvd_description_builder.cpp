@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "authoring/engine_description.h"
@@ -313,6 +314,37 @@ int CDvdDescriptionBuilder::SetSubpictureLanguage(int stream, const char* langua
   }
   return StoreLanguage(language, &vs->subpicture[stream].language_flag,
                        vs->subpicture[stream].language);
+}
+
+int CDvdDescriptionBuilder::SetSubpicturePalette(const uint32_t colours[16]) {
+  if (title_set_count_ == 0 || colours == nullptr) {
+    return -1;
+  }
+  au::pgc_table* titles = slots_[title_set_count_ - 1].titles;
+  if (titles == nullptr || titles->pgc_count == 0) {
+    return -1;
+  }
+  au::pgc* p = titles->pgcs[0];
+  if (p->colour_map == nullptr) {
+    p->colour_map = static_cast<int*>(std::calloc(16, sizeof(int)));
+  }
+  for (int i = 0; i < 16; ++i) {
+    p->colour_map[i] = static_cast<int>(colours[i] & 0xFFFFFF);
+  }
+  return 0;
+}
+
+int CDvdDescriptionBuilder::ShowSubpicture(int stream) {
+  if (title_set_count_ == 0 || stream < 0 || stream >= 32) {
+    return -1;
+  }
+  au::pgc_table* titles = slots_[title_set_count_ - 1].titles;
+  if (titles == nullptr || titles->pgc_count == 0) {
+    return -1;
+  }
+  // SetSTN with an immediate subpicture number and its display flag.
+  const uint8_t command[8] = {0x51, 0, 0, 0, static_cast<uint8_t>(0xC0 | stream), 0, 0, 0};
+  return au::append_pre_command(titles->pgcs[0], command);
 }
 
 const au::pgc_table* CDvdDescriptionBuilder::TitleTable(int title_set) const {

@@ -9,6 +9,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ class CDvdDescriptionBuilder {
   // range, a language that is not two letters, or no title table yet.
   int SetAudioLanguage(int stream, const char* language);
   int SetSubpictureLanguage(int stream, const char* language);
+  // The 16 subpicture colours (0x00YYCrCb) of the last title set's title
+  // program chain; -1 before AddTitleProgramChain.
+  int SetSubpicturePalette(const uint32_t colours[16]);
+  // Subpicture stream `stream` (0-31) shown from the start: the title program
+  // chain's first pre-command selects it with display on. -1 before
+  // AddTitleProgramChain or for a stream out of range.
+  int ShowSubpicture(int stream);
 
   // Authors the description in the engine program. Returns 0 on success, the
   // child's exit status (1) on an authoring error (LastError() then holds its

@@ -21,6 +21,7 @@
 #include "encoder/picture.h"
 #include "encoder/probe.h"
 #include "encoder/queue.h"
+#include "encoder/subtitles.h"
 #include "encoder/video_filters.h"
 
 extern "C" {
@@ -57,6 +58,7 @@ class Encoder {
   bool OpenSource();
   bool OpenEncoders();
   bool OpenOutput();
+  bool OpenSubtitles();
   void Abort();
 
   void DemuxLoop();
@@ -98,6 +100,7 @@ class Encoder {
     std::unique_ptr<BoundedQueue<PacketPtr>> packets;
     std::unique_ptr<PictureConverter> picture = std::make_unique<PictureConverter>();
     int warm_up_left = 0;  // packets of the warm-up still to drop
+    size_t burn_next = 0;  // cursor into burn_
   };
   std::vector<Lane> lanes_;
   int segment_frames_ = 15;
@@ -121,6 +124,12 @@ class Encoder {
   int read_error_ = 0;
 
   std::atomic<int64_t> video_frames_encoded_{0};
+
+  // Subtitles, read and encoded before the picture: the subpicture streams
+  // follow the audio streams; burn_ is drawn into the picture.
+  CodecPtr spu_;
+  std::vector<std::deque<SubpicturePacket>> subpictures_;
+  std::vector<SubtitleImage> burn_;
 };
 
 bool Encoder::OpenSource() {
@@ -269,6 +278,64 @@ bool Encoder::OpenAudio() {
   return true;
 }
 
+bool Encoder::OpenSubtitles() {
+  if (o_.subtitles.empty() && !o_.has_burn) return true;
+  const AVStream* vst = input_->streams[video_index_];
+  SubtitleCanvas canvas;
+  canvas.width = frame_w_;
+  canvas.height = frame_h_;
+  canvas.aspect_num = o_.aspect_num;
+  canvas.aspect_den = o_.aspect_den;
+  canvas.source_width = vst->codecpar->width;
+  canvas.source_height = vst->codecpar->height;
+  AVRational sar =
+      av_guess_sample_aspect_ratio(input_.get(), input_->streams[video_index_], nullptr);
+  canvas.picture = PlacePicture(o_, canvas.source_width, canvas.source_height, sar);
+  canvas.frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
+  canvas.origin = origin_;
+  double video_start =
+      vst->start_time != AV_NOPTS_VALUE ? vst->start_time * av_q2d(vst->time_base) : 0;
+  canvas.file_origin = origin_ - video_start;
+  auto read = [&](const SubtitleItem& item, std::vector<SubtitleImage>* images) {
+    std::string error;
+    if (ReadSubtitleImages(item, o_.source, canvas, images, &error)) return true;
+    std::fprintf(stderr, "quillonavs: cannot read the subtitles %s: %s\n",
+                 item.file.empty()
+                     ? ("of stream " + std::to_string(item.stream) + " of " + o_.source).c_str()
+                     : item.file.c_str(),
+                 error.c_str());
+    return false;
+  };
+  if (o_.has_burn && !read(o_.burn, &burn_)) return false;
+  if (o_.subtitles.empty()) return true;
+  spu_ = OpenSubpictureEncoder(canvas);
+  if (!spu_) {
+    std::fprintf(stderr, "quillonavs: FFmpeg lacks the DVD subtitle encoder\n");
+    return false;
+  }
+  for (const SubtitleItem& item : o_.subtitles) {
+    std::vector<SubtitleImage> images;
+    if ((item.stream >= 0 || !item.file.empty()) && !read(item, &images)) return false;
+    if (images.empty()) {
+      // A stream without any entry still has to exist, so that the streams
+      // after it keep their numbers: one clear picture for one frame.
+      SubtitleImage keeper;
+      keeper.end = canvas.frame_seconds;
+      keeper.width = keeper.height = 2;
+      keeper.x = keeper.y = 0;
+      keeper.rgba.assign(16, 0);
+      images.push_back(keeper);
+    }
+    std::vector<SubpicturePacket> packets;
+    if (!EncodeSubpictures(spu_.get(), images, &packets)) {
+      std::fprintf(stderr, "quillonavs: the DVD subtitle encoder failed\n");
+      return false;
+    }
+    subpictures_.emplace_back(packets.begin(), packets.end());
+  }
+  return true;
+}
+
 bool Encoder::OpenOutput() {
   AVFormatContext* raw = nullptr;
   if (avformat_alloc_output_context2(&raw, nullptr, "dvd", nullptr) < 0 || !raw) {
@@ -278,6 +345,7 @@ bool Encoder::OpenOutput() {
   output_.reset(raw);
   std::vector<AVCodecContext*> codecs = {venc_.get()};
   for (const auto& track : audio_) codecs.push_back(track->encoder());
+  for (size_t i = 0; i < subpictures_.size(); ++i) codecs.push_back(spu_.get());
   for (AVCodecContext* c : codecs) {
     AVStream* st = avformat_new_stream(raw, nullptr);
     avcodec_parameters_from_context(st->codecpar, c);
@@ -488,6 +556,15 @@ void Encoder::LaneLoop(int index) {
       }
     }
     FramePtr out(av_frame_clone(last.get()));
+    if (!burn_.empty()) {
+      // The frame shares its pixels with the held picture: draw on a copy.
+      if (av_frame_make_writable(out.get()) < 0) {
+        failed_ = true;
+        break;
+      }
+      BurnSubtitle(burn_, static_cast<double>(item.index) * o_.fps_den / o_.fps_num,
+                   &lane.burn_next, out.get());
+    }
     // The rate control budgets by time stamps, so each lane counts its own
     // pictures as one unbroken run.
     int64_t segment = item.index / segment_frames_;
@@ -553,7 +630,7 @@ int Encoder::WriteVideo(PacketPtr packet, int64_t segment) {
 }
 
 int Encoder::Run() {
-  if (!OpenSource() || !OpenEncoders()) return 1;
+  if (!OpenSource() || !OpenEncoders() || !OpenSubtitles()) return 1;
   if (!OpenOutput()) {
     output_.reset();
     std::remove(o_.output.c_str());
@@ -605,7 +682,13 @@ int Encoder::Run() {
   };
   int64_t segment = 0;
   int segment_count = 0;
-  while (!video_done || !audio_finished()) {
+  auto subpictures_left = [&] {
+    for (const auto& queue : subpictures_) {
+      if (!queue.empty()) return true;
+    }
+    return false;
+  };
+  while (!video_done || !audio_finished() || subpictures_left()) {
     for (size_t t = 0; t < audio_.size(); ++t) {
       AudioOut& out = audio_out[t];
       AVCodecContext* codec = audio_[t]->encoder();
@@ -633,6 +716,26 @@ int Encoder::Run() {
         out.pending.pop_front();
       }
       if (video_done) out.pending.clear();  // past the last picture
+    }
+    for (size_t k = 0; k < subpictures_.size(); ++k) {
+      std::deque<SubpicturePacket>& queue = subpictures_[k];
+      while (!queue.empty() && (video_done || queue.front().pts / 90000.0 <= position + 1.0)) {
+        const SubpicturePacket& spu = queue.front();
+        PacketPtr packet(av_packet_alloc());
+        if (av_new_packet(packet.get(), static_cast<int>(spu.data.size())) < 0) {
+          write_failed = true;
+          break;
+        }
+        std::memcpy(packet->data, spu.data.data(), spu.data.size());
+        int stream = static_cast<int>(1 + audio_.size() + k);
+        packet->pts = packet->dts = spu.pts;
+        packet->duration = spu.duration;
+        av_packet_rescale_ts(packet.get(), AVRational{1, 90000},
+                             output_->streams[stream]->time_base);
+        packet->stream_index = stream;
+        if (av_interleaved_write_frame(output_.get(), packet.get()) < 0) write_failed = true;
+        queue.pop_front();
+      }
     }
     // Video packets of the current group from the lane that encodes it.
     if (!video_done) {

@@ -50,12 +50,16 @@ const char kSingleFileFormats[] =
 // references, a playlist's entries) are refused, whatever the protocol.
 struct OpenGuard {
   std::string url;
+  std::string companion;  // a second file the demuxer needs (VobSub's .sub), or empty
 };
 
 int GuardedOpen(AVFormatContext* s, AVIOContext** pb, const char* url, int flags,
                 AVDictionary** options) {
   auto* guard = static_cast<OpenGuard*>(s->opaque);
-  if (!guard || (flags & AVIO_FLAG_WRITE) || guard->url != url) return AVERROR(EPERM);
+  if (!guard || (flags & AVIO_FLAG_WRITE) ||
+      (guard->url != url && (guard->companion.empty() || guard->companion != url))) {
+    return AVERROR(EPERM);
+  }
   av_dict_set(options, "protocol_whitelist", "file", 0);
   return avio_open2(pb, url, flags, &s->interrupt_callback, options);
 }
@@ -80,13 +84,18 @@ std::string AvError(int code) {
 }
 
 InputPtr OpenInput(const std::string& path, bool read_stream_info, std::string* error) {
+  return OpenInputOf(path, read_stream_info, kSingleFileFormats, "", error);
+}
+
+InputPtr OpenInputOf(const std::string& path, bool read_stream_info, const char* formats,
+                     const std::string& companion, std::string* error) {
   AVFormatContext* raw = avformat_alloc_context();
   if (!raw) {
     *error = "out of memory";
     return nullptr;
   }
   const std::string url = FileUrl(path);
-  raw->opaque = new OpenGuard{url};
+  raw->opaque = new OpenGuard{url, companion.empty() ? std::string() : FileUrl(companion)};
   raw->io_open = GuardedOpen;
   AVDictionary* opts = nullptr;
   // A crafted file must not make a demuxer open other files or the network.
@@ -94,7 +103,7 @@ InputPtr OpenInput(const std::string& path, bool read_stream_info, std::string* 
   av_dict_set(&opts, "enable_drefs", "0", 0);
   // Single-file containers only: playlists and concatenation lists would make
   // the demuxer open whatever files they name.
-  av_dict_set(&opts, "format_whitelist", kSingleFileFormats, 0);
+  av_dict_set(&opts, "format_whitelist", formats, 0);
   void* guard = raw->opaque;
   int rc = avformat_open_input(&raw, url.c_str(), nullptr, &opts);
   av_dict_free(&opts);

@@ -38,6 +38,10 @@ std::string FileUrl(const std::string& path);
 // Opens a local file for reading with only the file protocol allowed. Returns
 // null (and sets *error) when it is not a media file FFmpeg can read.
 InputPtr OpenInput(const std::string& path, bool read_stream_info, std::string* error);
+// As OpenInput with the demuxers named in `formats` (comma-separated); the
+// demuxer may also open `companion` when it is not empty.
+InputPtr OpenInputOf(const std::string& path, bool read_stream_info, const char* formats,
+                     const std::string& companion, std::string* error);
 
 std::string AvError(int code);
 

@@ -187,6 +187,19 @@ bool ParseAudioItem(std::string_view text, AudioItem* item) {
          (ParseInt(parts[2], &item->kbps) && item->kbps >= 32 && item->kbps <= 640);
 }
 
+// "stream=<index>" or "file=<path>" (the path is everything after "=").
+bool ParseSubtitleItem(std::string_view text, SubtitleItem* item) {
+  if (text == "none") return true;  // an empty stream keeps the numbering
+  if (text.substr(0, 7) == "stream=") {
+    return ParseInt(text.substr(7), &item->stream) && item->stream >= 0;
+  }
+  if (text.substr(0, 5) == "file=" && text.size() > 5) {
+    item->file = std::string(text.substr(5));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool ParseVector(int count, char** vector, EncodeOptions* o, std::string* error) {
@@ -257,6 +270,13 @@ bool ParseVector(int count, char** vector, EncodeOptions* o, std::string* error)
       AudioItem item;
       ok = o->audio.size() < kMaxAudioStreams && ParseAudioItem(value, &item);
       if (ok) o->audio.push_back(item);
+    } else if (opt == "-subtitle") {
+      SubtitleItem item;
+      ok = o->subtitles.size() < kMaxSubtitleStreams && ParseSubtitleItem(value, &item);
+      if (ok) o->subtitles.push_back(item);
+    } else if (opt == "-burn-subtitle") {
+      ok = !o->has_burn && ParseSubtitleItem(value, &o->burn);
+      o->has_burn = ok;
     } else if (opt == "-lavcopts") {
       if (!ParseCodecOptions(value, o, error)) return false;
     } else {

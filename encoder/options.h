@@ -25,6 +25,18 @@ struct AudioItem {
   int kbps = 0;      // AC-3 rate, 32-640; 0: the codec options' abitrate
 };
 
+// A DVD title carries at most 32 subpicture streams.
+inline constexpr size_t kMaxSubtitleStreams = 32;
+
+// A subtitle track: a stream of the source, or a subtitle file (SubRip, ASS,
+// WebVTT, VobSub .idx) whose times count from the start of the source; with
+// neither ("none") an empty stream that keeps the streams after it in place.
+struct SubtitleItem {
+  int stream = -1;   // the source's stream index, or -1 when `file` is set
+  std::string file;  // a subtitle file
+  bool forced_only = false;
+};
+
 struct EncodeOptions {
   std::string source;
   std::string output;
@@ -57,6 +69,12 @@ struct EncodeOptions {
   // Output audio streams in order (-audio "stream,channels[,kbps]", repeated).
   // Empty: the source's best audio track, or stereo silence when it has none.
   std::vector<AudioItem> audio;
+
+  // Subpicture streams in order (-subtitle "stream=N" or "file=PATH",
+  // repeated), and the track drawn into the picture (-burn-subtitle, same form).
+  std::vector<SubtitleItem> subtitles;
+  SubtitleItem burn;
+  bool has_burn = false;
 };
 
 // Parses the vector (index 1 the source, the last two the probe flag and the

@@ -131,6 +131,14 @@ std::vector<std::string> BuildEncoderVector(const EncodeRequest& r) {
                                          "," + std::to_string(a.kbps)}) +
          2;
   }
+  auto subtitle = [](const SubtitlePlan& s) {
+    if (!s.file.empty()) return "file=" + s.file;
+    return s.stream >= 0 ? "stream=" + std::to_string(s.stream) : std::string("none");
+  };
+  for (const SubtitlePlan& s : r.subtitles) {
+    at = texts.insert(at, {"-subtitle", subtitle(s)}) + 2;
+  }
+  if (r.has_burn) at = texts.insert(at, {"-burn-subtitle", subtitle(r.burn)}) + 2;
   return texts;
 }
 

@@ -29,6 +29,13 @@ struct AudioStreamPlan {
   int kbps = kAudioKbps;
 };
 
+// A subtitle track for the library: a stream of the source, a subtitle file,
+// or neither (an empty stream).
+struct SubtitlePlan {
+  int stream = -1;
+  std::string file;
+};
+
 // One call of the library.
 struct EncodeRequest {
   std::string source;  // the listed file
@@ -44,6 +51,11 @@ struct EncodeRequest {
   // flag). Empty: the source's best track, and the vector keeps its 26 texts.
   std::vector<AudioStreamPlan> audio;
   int audio_kbps_total = kAudioKbps;  // all audio streams, for the peak video rate
+  // Subpicture streams in order ("-subtitle"), and the track drawn into the
+  // picture ("-burn-subtitle") when has_burn.
+  std::vector<SubtitlePlan> subtitles;
+  SubtitlePlan burn;
+  bool has_burn = false;
 };
 
 // Paddings of a w x h source (square pixels assumed) on the 720 x H frame shown
@@ -74,7 +86,8 @@ std::string ScalingFilter(int tv_mode, int horizontal, int vertical);
 std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps,
                          int audio_kbps_total = kAudioKbps);
 
-// The texts of the vector, in order: 26, plus two per planned audio stream.
+// The texts of the vector, in order: 26, plus two per planned audio stream,
+// subtitle stream and burnt-in subtitle.
 std::vector<std::string> BuildEncoderVector(const EncodeRequest& request);
 
 // Empty when an encoded file of `encoded_seconds` is as long as the probe said

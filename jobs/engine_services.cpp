@@ -35,6 +35,10 @@ class EngineBuilder : public MovieBuilder {
   int SetSubpictureLanguage(int stream, const std::string& language) override {
     return builder_.SetSubpictureLanguage(stream, language.c_str());
   }
+  int SetSubpicturePalette(const std::vector<uint32_t>& colours) override {
+    return colours.size() == 16 ? builder_.SetSubpicturePalette(colours.data()) : -1;
+  }
+  int ShowSubpicture(int stream) override { return builder_.ShowSubpicture(stream); }
   void SetProgressHook(ProgressHook hook) override { builder_.SetProgressHook(hook); }
   int Run() override {
     int rc = builder_.Run();

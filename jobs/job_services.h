@@ -2,6 +2,7 @@
 // burner, each behind a small interface so the jobs run against fakes in tests.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,6 +45,10 @@ class MovieBuilder {
   // when the stream number or the language is not valid.
   virtual int SetAudioLanguage(int stream, const std::string& language) = 0;
   virtual int SetSubpictureLanguage(int stream, const std::string& language) = 0;
+  // The title's 16 subpicture colours (0x00YYCrCb each).
+  virtual int SetSubpicturePalette(const std::vector<uint32_t>& colours) = 0;
+  // Subpicture stream `stream` (0-31) is shown from the start of the title.
+  virtual int ShowSubpicture(int stream) = 0;
   virtual void SetProgressHook(ProgressHook hook) = 0;
   // 0 on success, kStopped after a stop, any other value on an authoring error.
   virtual int Run() = 0;

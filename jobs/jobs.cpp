@@ -363,9 +363,14 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   state_.seconds_encoded = 0;
   std::vector<std::string> sources;
   for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
-  const TitleAudioPlan audio = ListAndPlanAudio(*services_.encoder, sources);
+  const TitleTracks tracks = ListAndPlanTracks(
+      *services_.encoder, sources,
+      {settings_.audio_languages, settings_.subtitle_languages, settings_.burn_subtitles != 0});
+  const TitleAudioPlan& audio = tracks.audio;
+  const TitleSubtitlePlan& subtitles = tracks.subtitles;
   for (const std::string& note : audio.notes) std::fprintf(stderr, "vobrisk: %s\n", note.c_str());
-  const int video_kbps = FitVideoBitrate(table_.total_duration, audio.total_kbps);
+  const int video_kbps = FitVideoBitrate(table_.total_duration, audio.total_kbps,
+                                         static_cast<int>(subtitles.languages.size()));
 
   for (int i = 0; i < table_.count; ++i) {
     const std::string source = ui_.list->RowText(i, 1);
@@ -381,6 +386,11 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.video_kbps = video_kbps;
     if (!audio.per_file.empty()) request.audio = audio.per_file[static_cast<size_t>(i)];
     request.audio_kbps_total = audio.total_kbps;
+    if (!subtitles.per_file.empty()) request.subtitles = subtitles.per_file[static_cast<size_t>(i)];
+    if (!subtitles.burn.empty()) {
+      request.burn = subtitles.burn[static_cast<size_t>(i)];
+      request.has_burn = request.burn.stream >= 0 || !request.burn.file.empty();
+    }
     request.callback = &ProgressCallback;
     std::string error;
     state_.encoded_position = 0;
@@ -445,6 +455,9 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
         builder->SetAudioLanguage(static_cast<int>(k), audio.languages[k]) != 0) {
       return fail(builder->LastError());
     }
+  }
+  if (ApplySubtitlePlan(subtitles, *builder) != 0) {
+    return fail(builder->LastError());
   }
   if (builder->MenuLanguage() != 0) {
     return fail(builder->LastError());

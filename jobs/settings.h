@@ -14,6 +14,11 @@ struct JobSettings {
   int delete_temporary_files = 0;  // 1: sweep the DVD files after "Divx to DVD" burnt
   std::string temporary_folder;    // always set; default DefaultTemporaryFolder()
   std::string dvd_label = "vobrisk";
+  int burn_subtitles = 0;  // 1: each file's first subtitle is drawn into the picture
+  // Tracks kept: two-letter languages separated by commas; empty keeps every
+  // track, "none" (subtitles only) keeps none.
+  std::string audio_languages;
+  std::string subtitle_languages;
   std::string version = "1.00";  // from version.ini, never saved
 };
 

@@ -1,10 +1,13 @@
 #include "jobs/tracks.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
 
+#include "encoder/subpicture_palette.h"
 #include "jobs/job_services.h"
 
 namespace vobrisk::jobs {
@@ -155,14 +158,158 @@ TitleAudioPlan PlanTitleAudio(const std::vector<std::vector<SourceTrack>>& track
 
 namespace vobrisk::jobs {
 
-TitleAudioPlan ListAndPlanAudio(EncoderCall& encoder, const std::vector<std::string>& sources) {
+int ApplySubtitlePlan(const TitleSubtitlePlan& plan, MovieBuilder& builder) {
+  if (plan.languages.empty()) return 0;
+  for (size_t k = 0; k < plan.languages.size(); ++k) {
+    if (plan.languages[k].empty()) continue;
+    int rc = builder.SetSubpictureLanguage(static_cast<int>(k), plan.languages[k]);
+    if (rc != 0) return rc;
+  }
+  std::vector<uint32_t> colours;
+  for (uint32_t rgb : quillonavs::kSubpicturePalette)
+    colours.push_back(quillonavs::PaletteYCrCb(rgb));
+  int rc = builder.SetSubpicturePalette(colours);
+  if (rc == 0 && plan.shown >= 0) rc = builder.ShowSubpicture(plan.shown);
+  return rc;
+}
+
+std::string NormalizedLanguageList(const std::string& text) {
+  std::string compact;
+  for (char c : text) {
+    if (c != ' ') compact += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (compact == "none") return compact;
+  std::string list;
+  std::stringstream in(compact);
+  std::string item;
+  while (std::getline(in, item, ',')) {
+    std::string code = TwoLetterLanguage(item);
+    if (code.empty()) return "";
+    list += (list.empty() ? "" : ",") + code;
+  }
+  return list;
+}
+
+std::vector<SourceTrack> KeepTracks(const std::vector<SourceTrack>& tracks, SourceTrack::Kind kind,
+                                    const std::string& languages) {
+  std::vector<SourceTrack> kept;
+  std::string wanted = "," + languages + ",";
+  for (const SourceTrack& t : tracks) {
+    if (t.kind != kind) continue;
+    if (languages.empty() || (languages != "none" && !t.language.empty() &&
+                              wanted.find("," + t.language + ",") != std::string::npos)) {
+      kept.push_back(t);
+    }
+  }
+  return kept;
+}
+
+TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
+                              const TrackChoice& choice) {
   std::vector<std::vector<SourceTrack>> tracks;
   for (const std::string& source : sources) {
     std::string listing;
-    if (encoder.ListTracks(source, &listing, nullptr) != 0) return TitleAudioPlan{};
-    tracks.push_back(ParseTrackListing(listing));
+    if (encoder.ListTracks(source, &listing, nullptr) != 0) return TitleTracks{};
+    std::vector<SourceTrack> all = ParseTrackListing(listing);
+    for (SourceTrack& beside : SubtitleFilesBeside(source)) all.push_back(beside);
+    std::vector<SourceTrack> kept =
+        KeepTracks(all, SourceTrack::Kind::kAudio, choice.audio_languages);
+    std::vector<SourceTrack> subtitles =
+        KeepTracks(all, SourceTrack::Kind::kSubtitle, choice.subtitle_languages);
+    kept.insert(kept.end(), subtitles.begin(), subtitles.end());
+    tracks.push_back(kept);
   }
-  return PlanTitleAudio(tracks, sources);
+  TitleTracks plan;
+  plan.audio = PlanTitleAudio(tracks, sources);
+  plan.subtitles = PlanTitleSubtitles(tracks, choice.burn_first);
+  return plan;
+}
+
+std::vector<SourceTrack> SubtitleFilesBeside(const std::string& source) {
+  std::vector<SourceTrack> found;
+  size_t slash = source.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : source.substr(0, slash);
+  std::string name = slash == std::string::npos ? source : source.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  std::string base = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  DIR* dir = opendir(folder.empty() ? "/" : folder.c_str());
+  if (!dir) return found;
+  std::vector<std::string> names;
+  while (dirent* e = readdir(dir)) names.push_back(e->d_name);
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  auto exists = [&](const std::string& n) {
+    return std::find(names.begin(), names.end(), n) != names.end();
+  };
+  for (const std::string& n : names) {
+    if (n.size() <= base.size() + 1 || n.compare(0, base.size() + 1, base + ".") != 0) continue;
+    std::string rest = n.substr(base.size() + 1);  // "srt", "en.srt", "eng.forced.ass" ...
+    size_t last = rest.rfind('.');
+    std::string ext = last == std::string::npos ? rest : rest.substr(last + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext != "srt" && ext != "ass" && ext != "ssa" && ext != "vtt" && ext != "idx") continue;
+    if (ext == "idx" && !exists(n.substr(0, n.size() - 3) + "sub")) continue;
+    SourceTrack t;
+    t.kind = SourceTrack::Kind::kSubtitle;
+    t.file = (folder.empty() ? "" : folder) + "/" + n;
+    t.bitmap = ext == "idx";
+    t.codec = ext;
+    if (last != std::string::npos) {
+      // The first name part that reads as a language, e.g. "en" of "en.forced".
+      std::stringstream parts(rest.substr(0, last));
+      std::string part;
+      while (std::getline(parts, part, '.')) {
+        if (part == "forced") t.forced = true;
+        if (t.language.empty()) t.language = TwoLetterLanguage(part);
+      }
+    }
+    found.push_back(t);
+  }
+  return found;
+}
+
+TitleSubtitlePlan PlanTitleSubtitles(const std::vector<std::vector<SourceTrack>>& tracks,
+                                     bool burn_first) {
+  TitleSubtitlePlan plan;
+  std::vector<std::vector<const SourceTrack*>> subs(tracks.size());
+  size_t streams = 0;
+  for (size_t f = 0; f < tracks.size(); ++f) {
+    for (const SourceTrack& t : tracks[f]) {
+      if (t.kind == SourceTrack::Kind::kSubtitle) subs[f].push_back(&t);
+    }
+    if (burn_first) {
+      SubtitlePlan burn;
+      if (!subs[f].empty()) {
+        burn.stream = subs[f][0]->file.empty() ? subs[f][0]->stream : -1;
+        burn.file = subs[f][0]->file;
+        subs[f].erase(subs[f].begin());
+      }
+      plan.burn.push_back(burn);
+    }
+    if (subs[f].size() > kMaxSubpictureStreams) subs[f].resize(kMaxSubpictureStreams);
+    streams = std::max(streams, subs[f].size());
+  }
+  plan.languages.assign(streams, "");
+  for (size_t k = 0; k < streams; ++k) {
+    for (const auto& file : subs) {
+      if (k < file.size() && plan.languages[k].empty()) plan.languages[k] = file[k]->language;
+    }
+  }
+  // The first file decides what shows before the viewer chooses.
+  if (!subs.empty()) {
+    for (size_t k = 0; k < subs[0].size() && plan.shown < 0; ++k) {
+      if (subs[0][k]->is_default || subs[0][k]->forced) plan.shown = static_cast<int>(k);
+    }
+  }
+  for (const auto& file : subs) {
+    std::vector<SubtitlePlan> items(streams);
+    for (size_t k = 0; k < file.size(); ++k) {
+      items[k].stream = file[k]->file.empty() ? file[k]->stream : -1;
+      items[k].file = file[k]->file;
+    }
+    plan.per_file.push_back(items);
+  }
+  return plan;
 }
 
 }  // namespace vobrisk::jobs

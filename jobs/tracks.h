@@ -26,6 +26,7 @@ struct SourceTrack {
   bool is_default = false;
   bool forced = false;
   std::string codec;  // subtitle codec name
+  std::string file;   // subtitle: a file beside the source; empty for its own streams
 };
 
 // Parses the encoder library's track listing (see quillonavs_tracks); lines
@@ -55,10 +56,59 @@ struct TitleAudioPlan {
 TitleAudioPlan PlanTitleAudio(const std::vector<std::vector<SourceTrack>>& tracks,
                               const std::vector<std::string>& names);
 
-class EncoderCall;
+// Subtitle files beside `source` with its base name: film.srt, film.en.srt,
+// film.eng.ass, film.vtt, film.idx (with film.sub) ... in name order; the
+// language from the name when it carries one.
+std::vector<SourceTrack> SubtitleFilesBeside(const std::string& source);
 
-// Lists every source's tracks through the encoder and plans them; the empty
-// plan (each file its best track) when any listing fails.
-TitleAudioPlan ListAndPlanAudio(EncoderCall& encoder, const std::vector<std::string>& sources);
+// The subpicture streams of one title.
+struct TitleSubtitlePlan {
+  // For each file, its subpicture streams in order (all the same length).
+  std::vector<std::vector<SubtitlePlan>> per_file;
+  std::vector<std::string> languages;  // per stream; empty text when unknown
+  int shown = -1;  // the stream shown from the start (marked default or forced), or -1
+  // With burning: each file's first subtitle, drawn into the picture
+  // instead of becoming a stream.
+  std::vector<SubtitlePlan> burn;
+};
+
+// Stream k of the title is subtitle k of each file: its own subtitle
+// streams in order, then the files beside it; up to 32. A file with fewer
+// gets an empty stream. `burn_first` takes each file's first subtitle into
+// the picture instead.
+TitleSubtitlePlan PlanTitleSubtitles(const std::vector<std::vector<SourceTrack>>& tracks,
+                                     bool burn_first);
+
+// "EN, ger,fr" -> "en,de,fr"; "none" stays "none"; empty when any entry is
+// not a language.
+std::string NormalizedLanguageList(const std::string& text);
+
+// The tracks a list keeps (see JobSettings): every track for an empty list,
+// none for "none", else those whose language is listed.
+std::vector<SourceTrack> KeepTracks(const std::vector<SourceTrack>& tracks, SourceTrack::Kind kind,
+                                    const std::string& languages);
+
+struct TitleTracks {
+  TitleAudioPlan audio;
+  TitleSubtitlePlan subtitles;
+};
+
+class EncoderCall;
+class MovieBuilder;
+
+// Hands the builder the subpicture streams' languages, the disc palette and
+// the stream shown from the start. 0, or the first failing call's result.
+int ApplySubtitlePlan(const TitleSubtitlePlan& plan, MovieBuilder& builder);
+
+// Lists every source's tracks through the encoder (and the subtitle files
+// beside it) and plans them; the empty plan (each file its best audio track,
+// no subtitles) when any listing fails.
+struct TrackChoice {
+  std::string audio_languages;
+  std::string subtitle_languages;
+  bool burn_first = false;
+};
+TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
+                              const TrackChoice& choice);
 
 }  // namespace vobrisk::jobs

@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char kUsage[] =
     "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--label NAME] [--recorder N | --image FILE.iso] "
-    "[--yes] FILE...";
+    "[--audio LANGS] [--subtitles LANGS|none] [--burn-subtitles] [--yes] FILE...";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/cli/command.h"
+#include "jobs/tracks.h"
 
 namespace vobrisk::cli {
 
@@ -35,6 +36,22 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
     } else {
       options.label = *v;
     }
+  } else if (a == "--audio" || a == "--subtitles") {
+    const std::string* v = value();
+    std::string list = v ? jobs::NormalizedLanguageList(*v) : std::string();
+    if (list.empty()) {
+      error = a + " takes languages like en,de" + (a == "--subtitles" ? " or none" : "");
+    } else if (a == "--audio") {
+      if (list == "none") {
+        error = "--audio takes languages like en,de";
+      } else {
+        options.audio_languages = list;
+      }
+    } else {
+      options.subtitle_languages = list;
+    }
+  } else if (a == "--burn-subtitles") {
+    options.burn_subtitles = true;
   } else if (a == "--yes") {
     options.yes = true;
   } else {
@@ -50,6 +67,9 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   if (options.tv_mode != 0) settings.tv_mode = options.tv_mode;
   if (options.aspect_ratio != 0) settings.aspect_ratio = options.aspect_ratio;
   if (options.label) settings.dvd_label = *options.label;
+  if (options.audio_languages) settings.audio_languages = *options.audio_languages;
+  if (options.subtitle_languages) settings.subtitle_languages = *options.subtitle_languages;
+  if (options.burn_subtitles) settings.burn_subtitles = 1;
   return settings;
 }
 

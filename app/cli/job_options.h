@@ -16,6 +16,9 @@ struct JobOptions {
   int aspect_ratio = 0;
   std::optional<std::string> label;
   bool yes = false;
+  std::optional<std::string> audio_languages;     // --audio en,de
+  std::optional<std::string> subtitle_languages;  // --subtitles fr or none
+  bool burn_subtitles = false;
 };
 
 // Parses the option at args[i] (advancing i past its value). False when args[i] is

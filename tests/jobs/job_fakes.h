@@ -146,6 +146,8 @@ class FakeBuilder : public MovieBuilder {
   int MenuLanguage() override;
   int SetAudioLanguage(int stream, const std::string& language) override;
   int SetSubpictureLanguage(int stream, const std::string& language) override;
+  int SetSubpicturePalette(const std::vector<uint32_t>& colours) override;
+  int ShowSubpicture(int stream) override;
   void SetProgressHook(ProgressHook hook) override;
   int Run() override;
   std::string LastError() override { return script_.last_error; }

@@ -265,6 +265,16 @@ int FakeBuilder::SetSubpictureLanguage(int stream, const std::string& language) 
   return 0;
 }
 
+int FakeBuilder::SetSubpicturePalette(const std::vector<uint32_t>& colours) {
+  log_.push_back("builder palette " + std::to_string(colours.size()));
+  return 0;
+}
+
+int FakeBuilder::ShowSubpicture(int stream) {
+  log_.push_back("builder show-subpicture " + std::to_string(stream));
+  return 0;
+}
+
 void FakeBuilder::SetProgressHook(ProgressHook hook) { hook_ = hook; }
 
 int FakeBuilder::Run() {

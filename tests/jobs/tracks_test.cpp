@@ -3,8 +3,6 @@
 // libdvdread, lsdvd and ffmpeg.
 #include "jobs/tracks.h"
 
-#include <dvdread/dvd_reader.h>
-#include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +11,7 @@
 #include <cstdlib>
 
 #include "jobs/encode_file.h"
+#include "tests/jobs/disc_support.h"
 #include "tests/jobs/job_fakes.h"
 #include "tests/support/media_fixtures.h"
 
@@ -129,8 +128,6 @@ TEST(FitVideoBitrate, CountsEveryAudioStreamAndTheSubtitles) {
 // ---------------------------------------------------------------------------
 // A real disc.
 
-std::string Cli() { return std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli"; }
-
 // 6 s of picture; audio track 1 a 440 Hz tone (English), track 2 880 Hz 5.1 (German).
 std::string TwoTrackMkv() {
   return vobrisk::test::FfmpegFixture("tracks_two_audio_6s.mkv",
@@ -191,27 +188,17 @@ std::vector<double> HalfSecondPeaks(const std::string& vob, int index) {
   return peaks;
 }
 
-std::string ShellQuote(const std::string& text) {
-  std::string quoted = "'";
-  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
 TEST(AudioStreamsOnDisc, EveryTrackWithItsLanguageAndSilenceWhereAFileHasNone) {
   const std::string dir = test::TestDir();
   const std::string out = dir + "/out";
   int status = -1;
-  const std::string log = vobrisk::test::CaptureProgram(
-      {"sh", "-c",
-       ShellQuote(Cli()) + " hd --tv pal --label langs --yes " + ShellQuote(out) + " " +
-           ShellQuote(TwoTrackMkv()) + " " + ShellQuote(OneTrackMkv()) + " 2>&1"},
-      &status);
+  const std::string log = vobrisk::test::RunCliHd(
+      {"--tv", "pal", "--label", "langs", "--yes", out, TwoTrackMkv(), OneTrackMkv()}, &status);
   ASSERT_EQ(status, 0) << log;
   const std::string movie = out + "/langs";
-  dvd_reader_t* dvd = DVDOpen(movie.c_str());
-  ASSERT_NE(dvd, nullptr);
-  ifo_handle_t* vts = ifoOpen(dvd, 1);
-  ASSERT_NE(vts, nullptr);
+  vobrisk::test::TitleSetFile disc(movie);
+  ASSERT_NE(disc.vts, nullptr);
+  const ifo_handle_t* vts = disc.vts;
   const vtsi_mat_t* mat = vts->vtsi_mat;
   ASSERT_EQ(mat->nr_of_vts_audio_streams, 2);
   const audio_attr_t& en = mat->vts_audio_attr[0];
@@ -227,8 +214,6 @@ TEST(AudioStreamsOnDisc, EveryTrackWithItsLanguageAndSilenceWhereAFileHasNone) {
   const pgc_t* pgc = vts->vts_pgcit->pgci_srp[0].pgc;
   EXPECT_EQ(pgc->audio_control[0], 0x8000);
   EXPECT_EQ(pgc->audio_control[1], 0x8100);
-  ifoClose(vts);
-  DVDClose(dvd);
 
   std::string lsdvd = vobrisk::test::CaptureProgram({"lsdvd", "-a", movie});
   EXPECT_NE(lsdvd.find("Audio streams: 02"), std::string::npos) << lsdvd;

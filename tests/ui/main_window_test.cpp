@@ -398,6 +398,8 @@ class RecordingBuilder : public jobs::MovieBuilder {
   int MenuLanguage() override { return 0; }
   int SetAudioLanguage(int, const std::string&) override { return 0; }
   int SetSubpictureLanguage(int, const std::string&) override { return 0; }
+  int SetSubpicturePalette(const std::vector<uint32_t>&) override { return 0; }
+  int ShowSubpicture(int) override { return 0; }
   void SetProgressHook(jobs::ProgressHook hook) override { hook_ = hook; }
   int Run() override {
     hook_(2, 50);

@@ -1,0 +1,452 @@
+#include "encoder/subtitles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+
+#include "encoder/subpicture_palette.h"
+
+extern "C" {
+#include <ass/ass.h>
+#include <libavutil/opt.h>
+}
+
+namespace quillonavs {
+namespace {
+
+// Subtitle files a user keeps beside a film.
+constexpr char kSubtitleFileFormats[] = "srt,ass,webvtt,vobsub";
+
+struct AssLibraryFree {
+  void operator()(ASS_Library* l) const { ass_library_done(l); }
+};
+struct AssRendererFree {
+  void operator()(ASS_Renderer* r) const { ass_renderer_done(r); }
+};
+struct AssTrackFree {
+  void operator()(ASS_Track* t) const { ass_free_track(t); }
+};
+struct SubtitleFree {
+  void operator()(AVSubtitle* s) const {
+    avsubtitle_free(s);
+    delete s;
+  }
+};
+
+// libass talks a lot; only its errors are worth a line.
+void AssMessage(int level, const char* format, va_list args, void*) {
+  if (level > 1) return;
+  std::fprintf(stderr, "quillonavs: libass: ");
+  std::vfprintf(stderr, format, args);
+  std::fprintf(stderr, "\n");
+}
+
+// The readable default: white with a black outline, bottom centre inside
+// the title safe area (10 % in from every edge), sized for a TV.
+std::string DefaultStyleHeader(const SubtitleCanvas& c) {
+  int size = c.height / 13;
+  int outline = std::max(2, c.height / 200);
+  char header[1024];
+  std::snprintf(header, sizeof header,
+                "[Script Info]\nScriptType: v4.00+\nPlayResX: %d\nPlayResY: %d\n"
+                "ScaledBorderAndShadow: yes\nWrapStyle: 0\n\n"
+                "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, "
+                "OutlineColour, BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, "
+                "Spacing, Angle, BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, "
+                "MarginV, Encoding\n"
+                "Style: Default,DejaVu Sans,%d,&H00FFFFFF,&H00FFFFFF,&H00000000,&H00000000,0,0,0,"
+                "0,100,100,0,0,1,%d,0,2,%d,%d,%d,1\n\n"
+                "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, "
+                "Effect, Text\n",
+                c.width, c.height, size, outline, c.width / 10, c.width / 10, c.height / 10);
+  return header;
+}
+
+double PixelAspect(const SubtitleCanvas& c) {
+  return (static_cast<double>(c.aspect_num) / c.aspect_den) /
+         (static_cast<double>(c.width) / c.height);
+}
+
+double RoundToFrame(double t, double frame) { return std::round(t / frame) * frame; }
+
+// Straight-alpha RGBA canvas of the whole frame.
+struct Canvas {
+  int width, height;
+  std::vector<uint8_t> rgba;
+  Canvas(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}
+
+  // Source-over of one pixel (straight alpha).
+  void Blend(int x, int y, uint32_t rgb, int alpha) {
+    if (alpha <= 0) return;
+    uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+    int da = p[3];
+    int oa = alpha + da * (255 - alpha) / 255;
+    if (oa <= 0) return;
+    for (int k = 0; k < 3; ++k) {
+      int sc = (rgb >> (16 - 8 * k)) & 0xFF;
+      p[k] = static_cast<uint8_t>((sc * alpha + p[k] * da * (255 - alpha) / 255) / oa);
+    }
+    p[3] = static_cast<uint8_t>(oa);
+  }
+
+  // The box holding every visible pixel; false when nothing is visible.
+  bool Crop(SubtitleImage* image) const {
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (rgba[(static_cast<size_t>(y) * width + x) * 4 + 3] < 32) continue;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+    }
+    if (x1 < 0) return false;
+    image->x = x0;
+    image->y = y0;
+    image->width = x1 - x0 + 1;
+    image->height = y1 - y0 + 1;
+    image->rgba.resize(static_cast<size_t>(image->width) * image->height * 4);
+    for (int y = 0; y < image->height; ++y) {
+      std::memcpy(&image->rgba[static_cast<size_t>(y) * image->width * 4],
+                  &rgba[(static_cast<size_t>(y + y0) * width + x0) * 4],
+                  static_cast<size_t>(image->width) * 4);
+    }
+    return true;
+  }
+};
+
+// A text entry as libass takes it: the event line without its times.
+struct TextEvent {
+  int64_t start_ms;
+  int64_t duration_ms;
+  std::string line;
+};
+
+// Draws the text track at every change of what it shows.
+void RenderText(const std::string& header, const std::vector<TextEvent>& events, bool own_style,
+                const SubtitleCanvas& c, std::vector<SubtitleImage>* images) {
+  std::unique_ptr<ASS_Library, AssLibraryFree> library(ass_library_init());
+  if (!library) return;
+  ass_set_message_cb(library.get(), &AssMessage, nullptr);
+  std::unique_ptr<ASS_Renderer, AssRendererFree> renderer(ass_renderer_init(library.get()));
+  if (!renderer) return;
+  ass_set_frame_size(renderer.get(), c.width, c.height);
+  ass_set_storage_size(renderer.get(), c.width, c.height);
+  ass_set_pixel_aspect(renderer.get(), PixelAspect(c));
+  if (!own_style) {
+    // A script places its text on the whole picture; a TV may hide the
+    // edges, so the script's picture is the title safe area.
+    ass_set_margins(renderer.get(), c.height / 10, c.height / 10, c.width / 10, c.width / 10);
+    ass_set_use_margins(renderer.get(), 0);
+  }
+  ass_set_fonts(renderer.get(), nullptr, "DejaVu Sans", ASS_FONTPROVIDER_AUTODETECT, nullptr, 1);
+  std::unique_ptr<ASS_Track, AssTrackFree> track(ass_new_track(library.get()));
+  if (!track) return;
+  std::string script = own_style ? DefaultStyleHeader(c) : header;
+  ass_process_codec_private(track.get(), script.data(), static_cast<int>(script.size()));
+  std::vector<int64_t> changes;
+  for (const TextEvent& e : events) {
+    std::string line = e.line;
+    ass_process_chunk(track.get(), line.data(), static_cast<int>(line.size()), e.start_ms,
+                      e.duration_ms);
+    changes.push_back(e.start_ms);
+    changes.push_back(e.start_ms + e.duration_ms);
+  }
+  std::sort(changes.begin(), changes.end());
+  changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
+  for (size_t i = 0; i + 1 < changes.size(); ++i) {
+    int64_t from = changes[i], to = changes[i + 1];
+    ASS_Image* drawn = ass_render_frame(renderer.get(), track.get(), (from + to) / 2, nullptr);
+    if (!drawn) continue;
+    Canvas canvas(c.width, c.height);
+    for (ASS_Image* im = drawn; im; im = im->next) {
+      uint32_t rgb = im->color >> 8;
+      int opacity = 255 - static_cast<int>(im->color & 0xFF);
+      for (int y = 0; y < im->h; ++y) {
+        int cy = im->dst_y + y;
+        if (cy < 0 || cy >= c.height) continue;
+        for (int x = 0; x < im->w; ++x) {
+          int cx = im->dst_x + x;
+          if (cx < 0 || cx >= c.width) continue;
+          canvas.Blend(cx, cy, rgb, im->bitmap[y * im->stride + x] * opacity / 255);
+        }
+      }
+    }
+    SubtitleImage image;
+    image.start = RoundToFrame(from / 1000.0, c.frame_seconds);
+    image.end = RoundToFrame(to / 1000.0, c.frame_seconds);
+    if (image.end <= image.start || !canvas.Crop(&image)) continue;
+    images->push_back(std::move(image));
+  }
+}
+
+// A picture entry of the source scaled from the source's frame onto where
+// the picture sits in the output frame.
+bool DrawBitmap(const AVSubtitle& sub, const SubtitleCanvas& c, int source_w, int source_h,
+                SubtitleImage* image) {
+  Canvas canvas(c.width, c.height);
+  double sx = static_cast<double>(c.picture.width) / source_w;
+  double sy = static_cast<double>(c.picture.height) / source_h;
+  for (unsigned r = 0; r < sub.num_rects; ++r) {
+    const AVSubtitleRect* rect = sub.rects[r];
+    if (rect->type != SUBTITLE_BITMAP || !rect->data[0] || !rect->data[1]) continue;
+    const uint32_t* palette = reinterpret_cast<const uint32_t*>(rect->data[1]);
+    int x0 = c.picture.x + static_cast<int>(std::floor(rect->x * sx));
+    int y0 = c.picture.y + static_cast<int>(std::floor(rect->y * sy));
+    int x1 = c.picture.x + static_cast<int>(std::ceil((rect->x + rect->w) * sx));
+    int y1 = c.picture.y + static_cast<int>(std::ceil((rect->y + rect->h) * sy));
+    for (int y = std::max(0, y0); y < std::min(c.height, y1); ++y) {
+      int ry = std::min(rect->h - 1, static_cast<int>((y - c.picture.y) / sy) - rect->y);
+      if (ry < 0) continue;
+      for (int x = std::max(0, x0); x < std::min(c.width, x1); ++x) {
+        int rx = std::min(rect->w - 1, static_cast<int>((x - c.picture.x) / sx) - rect->x);
+        if (rx < 0) continue;
+        uint32_t argb = palette[rect->data[0][ry * rect->linesize[0] + rx]];
+        canvas.Blend(x, y, argb & 0xFFFFFF, static_cast<int>(argb >> 24));
+      }
+    }
+  }
+  return canvas.Crop(image);
+}
+
+}  // namespace
+
+bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
+                        const SubtitleCanvas& c, std::vector<SubtitleImage>* images,
+                        std::string* error) {
+  InputPtr input;
+  int index = item.stream;
+  double offset = c.origin;
+  if (!item.file.empty()) {
+    std::string companion;
+    size_t dot = item.file.rfind('.');
+    if (dot != std::string::npos && item.file.substr(dot) == ".idx") {
+      companion = item.file.substr(0, dot) + ".sub";
+    }
+    input = OpenInputOf(item.file, true, kSubtitleFileFormats, companion, error);
+    if (!input) return false;
+    index = av_find_best_stream(input.get(), AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
+    offset = c.file_origin;  // a file's times count from the film's first picture
+  } else {
+    input = OpenInput(source, true, error);
+    if (!input) return false;
+  }
+  if (index < 0 || index >= static_cast<int>(input->nb_streams) ||
+      input->streams[index]->codecpar->codec_type != AVMEDIA_TYPE_SUBTITLE) {
+    *error = "no subtitle track there";
+    return false;
+  }
+  for (unsigned i = 0; i < input->nb_streams; ++i) {
+    input->streams[i]->discard = static_cast<int>(i) == index ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+  }
+  AVStream* st = input->streams[index];
+  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  if (!codec) {
+    *error = "FFmpeg cannot decode this subtitle format";
+    return false;
+  }
+  CodecPtr decoder(avcodec_alloc_context3(codec));
+  avcodec_parameters_to_context(decoder.get(), st->codecpar);
+  decoder->pkt_timebase = st->time_base;
+  if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
+    *error = "cannot open the subtitle decoder";
+    return false;
+  }
+  const AVCodecDescriptor* d = avcodec_descriptor_get(st->codecpar->codec_id);
+  const bool bitmap = d && (d->props & AV_CODEC_PROP_BITMAP_SUB);
+  int source_w = st->codecpar->width > 0 ? st->codecpar->width : c.source_width;
+  int source_h = st->codecpar->height > 0 ? st->codecpar->height : c.source_height;
+  if (bitmap && (source_w <= 0 || source_h <= 0)) {
+    source_w = c.width;
+    source_h = c.height;
+  }
+
+  std::vector<TextEvent> text;
+  // Picture entries: each shows until its end, or until the next entry.
+  struct Pending {
+    bool open = false;
+    SubtitleImage image;
+  } pending;
+  auto close_pending = [&](double at) {
+    if (!pending.open) return;
+    pending.open = false;
+    pending.image.end = std::max(pending.image.start, RoundToFrame(at, c.frame_seconds));
+    if (pending.image.end > pending.image.start) images->push_back(std::move(pending.image));
+  };
+  PacketPtr packet(av_packet_alloc());
+  auto decode = [&](AVPacket* p) {
+    AVSubtitle sub{};
+    int got = 0;
+    if (avcodec_decode_subtitle2(decoder.get(), &sub, &got, p) < 0 || !got) return;
+    std::unique_ptr<AVSubtitle, SubtitleFree> owner(new AVSubtitle(sub));
+    double pts = p->pts != AV_NOPTS_VALUE    ? p->pts * av_q2d(st->time_base)
+                 : sub.pts != AV_NOPTS_VALUE ? sub.pts / static_cast<double>(AV_TIME_BASE)
+                                             : 0;
+    double start = pts - offset + sub.start_display_time / 1000.0;
+    if (!bitmap) {
+      double length = p->duration > 0 ? p->duration * av_q2d(st->time_base)
+                                      : (sub.end_display_time - sub.start_display_time) / 1000.0;
+      if (!(length > 0) || length > 3600) length = 5;
+      for (unsigned r = 0; r < sub.num_rects; ++r) {
+        if (sub.rects[r]->ass) {
+          text.push_back(
+              {std::llround(start * 1000), std::llround(length * 1000), sub.rects[r]->ass});
+        }
+      }
+      return;
+    }
+    close_pending(start);
+    SubtitleImage image;
+    if (sub.num_rects == 0 || !DrawBitmap(sub, c, source_w, source_h, &image)) return;
+    image.start = RoundToFrame(start, c.frame_seconds);
+    image.forced = false;
+    for (unsigned r = 0; r < sub.num_rects; ++r) {
+      if (sub.rects[r]->flags & AV_SUBTITLE_FLAG_FORCED) image.forced = true;
+    }
+    pending.open = true;
+    pending.image = std::move(image);
+    if (sub.end_display_time > sub.start_display_time && sub.end_display_time < 600000) {
+      close_pending(pts - offset + sub.end_display_time / 1000.0);
+    }
+  };
+  while (av_read_frame(input.get(), packet.get()) >= 0) {
+    if (packet->stream_index == index) decode(packet.get());
+    av_packet_unref(packet.get());
+  }
+  if (pending.open) close_pending(pending.image.start + 5);
+  if (!bitmap) {
+    const char* header = reinterpret_cast<const char*>(decoder->subtitle_header);
+    bool own_style =
+        st->codecpar->codec_id != AV_CODEC_ID_ASS && st->codecpar->codec_id != AV_CODEC_ID_SSA;
+    RenderText(header ? std::string(header, decoder->subtitle_header_size) : std::string(), text,
+               own_style || !header, c, images);
+  }
+  std::stable_sort(
+      images->begin(), images->end(),
+      [](const SubtitleImage& a, const SubtitleImage& b) { return a.start < b.start; });
+  // One picture at a time on a DVD: an entry ends where the next begins.
+  for (size_t i = 0; i + 1 < images->size(); ++i) {
+    (*images)[i].end = std::min((*images)[i].end, (*images)[i + 1].start);
+  }
+  images->erase(std::remove_if(images->begin(), images->end(),
+                               [](const SubtitleImage& im) { return im.end <= im.start; }),
+                images->end());
+  return true;
+}
+
+CodecPtr OpenSubpictureEncoder(const SubtitleCanvas& c) {
+  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_DVD_SUBTITLE);
+  if (!codec) return nullptr;
+  CodecPtr encoder(avcodec_alloc_context3(codec));
+  encoder->width = c.width;
+  encoder->height = c.height;
+  encoder->time_base = AVRational{1, 90000};
+  std::string palette;
+  for (uint32_t rgb : kSubpicturePalette) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06x", rgb);
+    palette += (palette.empty() ? "" : ",") + std::string(hex);
+  }
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "palette", palette.c_str(), 0);
+  int rc = avcodec_open2(encoder.get(), codec, &options);
+  av_dict_free(&options);
+  if (rc < 0) return nullptr;
+  return encoder;
+}
+
+bool EncodeSubpictures(AVCodecContext* encoder, const std::vector<SubtitleImage>& images,
+                       std::vector<SubpicturePacket>* packets) {
+  std::vector<uint8_t> buffer(1 << 20);
+  for (const SubtitleImage& im : images) {
+    // Each pixel to the nearest disc colour; faint pixels stay clear.
+    std::vector<uint8_t> indexes(static_cast<size_t>(im.width) * im.height);
+    std::map<uint32_t, uint8_t> nearest;
+    for (size_t i = 0; i < indexes.size(); ++i) {
+      const uint8_t* p = &im.rgba[i * 4];
+      if (p[3] < 96) {
+        indexes[i] = 0;
+        continue;
+      }
+      uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+      auto found = nearest.find(rgb);
+      if (found == nearest.end()) {
+        int best = 0;
+        long best_distance = -1;
+        for (int k = 0; k < 16; ++k) {
+          uint32_t q = kSubpicturePalette[k];
+          long dr = long((q >> 16) & 0xFF) - p[0], dg = long((q >> 8) & 0xFF) - p[1],
+               db = long(q & 0xFF) - p[2];
+          long distance = dr * dr + dg * dg + db * db;
+          if (best_distance < 0 || distance < best_distance) {
+            best = k;
+            best_distance = distance;
+          }
+        }
+        found = nearest.emplace(rgb, static_cast<uint8_t>(best + 1)).first;
+      }
+      indexes[i] = found->second;
+    }
+    uint32_t palette[256] = {};  // entry 0 clear, 1-16 the disc colours
+    for (int k = 0; k < 16; ++k) palette[k + 1] = 0xFF000000u | kSubpicturePalette[k];
+    AVSubtitleRect rect{};
+    rect.x = im.x;
+    rect.y = im.y;
+    rect.w = im.width;
+    rect.h = im.height;
+    rect.nb_colors = 17;
+    rect.type = SUBTITLE_BITMAP;
+    rect.data[0] = indexes.data();
+    rect.linesize[0] = im.width;
+    rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+    rect.flags = im.forced ? AV_SUBTITLE_FLAG_FORCED : 0;
+    AVSubtitleRect* rects[1] = {&rect};
+    AVSubtitle sub{};
+    sub.num_rects = 1;
+    sub.rects = rects;
+    sub.start_display_time = 0;
+    sub.end_display_time = static_cast<uint32_t>(std::llround((im.end - im.start) * 1000));
+    sub.pts = std::llround(im.start * AV_TIME_BASE);
+    int size =
+        avcodec_encode_subtitle(encoder, buffer.data(), static_cast<int>(buffer.size()), &sub);
+    if (size <= 0) return false;
+    SubpicturePacket packet;
+    packet.pts = std::llround(im.start * 90000);
+    packet.duration = std::llround((im.end - im.start) * 90000);
+    packet.data.assign(buffer.begin(), buffer.begin() + size);
+    packets->push_back(std::move(packet));
+  }
+  return true;
+}
+
+void BurnSubtitle(const std::vector<SubtitleImage>& images, double t, size_t* next, AVFrame* f) {
+  while (*next < images.size() && images[*next].end <= t) ++*next;
+  if (*next >= images.size() || images[*next].start > t) return;
+  const SubtitleImage& im = images[*next];
+  for (int y = 0; y < im.height; ++y) {
+    int fy = im.y + y;
+    if (fy < 0 || fy >= f->height) continue;
+    for (int x = 0; x < im.width; ++x) {
+      int fx = im.x + x;
+      if (fx < 0 || fx >= f->width) continue;
+      const uint8_t* p = &im.rgba[(static_cast<size_t>(y) * im.width + x) * 4];
+      int a = p[3];
+      if (a == 0) continue;
+      uint32_t ycc = PaletteYCrCb((uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2]);
+      uint8_t* luma = f->data[0] + fy * f->linesize[0] + fx;
+      *luma = static_cast<uint8_t>((((ycc >> 16) & 0xFF) * a + *luma * (255 - a)) / 255);
+      if ((fx | fy) & 1) continue;  // one chroma sample per 2x2 block
+      uint8_t* cb = f->data[1] + fy / 2 * f->linesize[1] + fx / 2;
+      uint8_t* cr = f->data[2] + fy / 2 * f->linesize[2] + fx / 2;
+      *cb = static_cast<uint8_t>(((ycc & 0xFF) * a + *cb * (255 - a)) / 255);
+      *cr = static_cast<uint8_t>((((ycc >> 8) & 0xFF) * a + *cr * (255 - a)) / 255);
+    }
+  }
+}
+
+}  // namespace quillonavs

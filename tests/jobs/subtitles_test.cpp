@@ -1,0 +1,340 @@
+// Subtitles of the listed files becoming DVD subpicture streams: the files
+// found beside a film, the plan across files and languages, and real discs
+// read back by libdvdread, lsdvd, mpv and ffmpeg.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "encoder/subpicture_palette.h"
+#include "jobs/tracks.h"
+#include "tests/jobs/disc_support.h"
+#include "tests/jobs/job_fakes.h"
+#include "tests/support/media_fixtures.h"
+
+namespace vobrisk::jobs {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+TEST(SubtitleFilesBeside, SameBaseNameWithTheLanguageFromTheName) {
+  const std::string dir = test::TestDir();
+  for (const char* name :
+       {"film.avi", "film.srt", "film.en.srt", "film.ger.forced.ass", "film.vtt", "film.idx",
+        "film.sub", "lonely.idx", "film.txt", "filmx.srt", "other.srt", "film.xx1.srt"}) {
+    Write(dir + "/" + name, "x");
+  }
+  std::vector<SourceTrack> found = SubtitleFilesBeside(dir + "/film.avi");
+  std::vector<std::string> names, languages;
+  for (const SourceTrack& t : found) {
+    EXPECT_EQ(t.kind, SourceTrack::Kind::kSubtitle);
+    names.push_back(t.file.substr(dir.size() + 1));
+    languages.push_back(t.language);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"film.en.srt", "film.ger.forced.ass", "film.idx",
+                                             "film.srt", "film.vtt", "film.xx1.srt"}));
+  EXPECT_EQ(languages, (std::vector<std::string>{"en", "de", "", "", "", ""}));
+  EXPECT_TRUE(found[1].forced);
+  EXPECT_TRUE(found[2].bitmap) << "VobSub pictures";
+  EXPECT_TRUE(SubtitleFilesBeside(dir + "/none.avi").empty());
+}
+
+TEST(PlanTitleSubtitles, StreamsAcrossFilesEmptyFillsAndTheShownStream) {
+  std::vector<SourceTrack> a = ParseTrackListing(
+      "subtitle\t2\tfre\ttext\t-\tsubrip\nsubtitle\t3\tger\tbitmap\tdefault\thdmv_pgs_subtitle\n");
+  SourceTrack beside;
+  beside.kind = SourceTrack::Kind::kSubtitle;
+  beside.file = "/films/a.en.srt";
+  beside.language = "en";
+  a.push_back(beside);
+  std::vector<SourceTrack> b = ParseTrackListing("subtitle\t1\t-\ttext\t-\tass\n");
+  TitleSubtitlePlan plan = PlanTitleSubtitles({a, b}, false);
+  EXPECT_EQ(plan.languages, (std::vector<std::string>{"fr", "de", "en"}));
+  EXPECT_EQ(plan.shown, 1) << "the first file's default track";
+  ASSERT_EQ(plan.per_file.size(), 2u);
+  EXPECT_EQ(plan.per_file[0][2].file, "/films/a.en.srt");
+  EXPECT_EQ(plan.per_file[0][2].stream, -1);
+  ASSERT_EQ(plan.per_file[1].size(), 3u);
+  EXPECT_EQ(plan.per_file[1][0].stream, 1);
+  EXPECT_TRUE(plan.per_file[1][1].file.empty() && plan.per_file[1][1].stream < 0) << "empty";
+  EXPECT_TRUE(plan.burn.empty());
+
+  plan = PlanTitleSubtitles({a, b}, true);
+  ASSERT_EQ(plan.burn.size(), 2u);
+  EXPECT_EQ(plan.burn[0].stream, 2);
+  EXPECT_EQ(plan.burn[1].stream, 1);
+  EXPECT_EQ(plan.languages, (std::vector<std::string>{"de", "en"}));
+  EXPECT_EQ(plan.shown, 0);
+}
+
+TEST(TrackChoice, LanguageListsKeepTracks) {
+  EXPECT_EQ(NormalizedLanguageList("EN, ger,fr"), "en,de,fr");
+  EXPECT_EQ(NormalizedLanguageList("None"), "none");
+  EXPECT_EQ(NormalizedLanguageList("en,klingon"), "");
+  EXPECT_EQ(NormalizedLanguageList(""), "");
+  std::vector<SourceTrack> t = ParseTrackListing(
+      "audio\t1\teng\t2\t-\naudio\t2\tger\t2\t-\naudio\t3\t-\t2\t-\n"
+      "subtitle\t4\tfre\ttext\t-\tsubrip\nsubtitle\t5\teng\ttext\t-\tsubrip\n");
+  auto streams = [](const std::vector<SourceTrack>& kept) {
+    std::vector<int> s;
+    for (const SourceTrack& k : kept) s.push_back(k.stream);
+    return s;
+  };
+  EXPECT_EQ(streams(KeepTracks(t, SourceTrack::Kind::kAudio, "")), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(streams(KeepTracks(t, SourceTrack::Kind::kAudio, "de")), (std::vector<int>{2}));
+  EXPECT_EQ(streams(KeepTracks(t, SourceTrack::Kind::kSubtitle, "en,fr")),
+            (std::vector<int>{4, 5}));
+  EXPECT_TRUE(KeepTracks(t, SourceTrack::Kind::kSubtitle, "none").empty());
+}
+
+// ---------------------------------------------------------------------------
+// Real discs.
+
+const char kSrt[] =
+    "1\n00:00:01,000 --> 00:00:02,500\nHello world\n\n"
+    "2\n00:00:03,000 --> 00:00:04,000\nSecond line\n\n";
+const double kEntries[2][2] = {{1.0, 2.5}, {3.0, 4.0}};
+
+// A film in a folder of its own: black picture, an English and a German
+// tone, a French SubRip and a German ASS track (marked default) inside, and
+// film.en.srt beside it.
+std::string SubtitledFilm(const std::string& dir) {
+  Write(dir + "/in.srt", kSrt);
+  Write(dir + "/in.ass",
+        "[Script Info]\nScriptType: v4.00+\nPlayResX: 384\nPlayResY: 288\n\n[V4+ Styles]\n"
+        "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+        "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+        "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+        "Style: Default,DejaVu Sans,20,&H0000FFFF,&H0000FFFF,&H00000000,&H00000000,0,0,0,0,100,"
+        "100,0,0,1,2,0,2,20,20,20,1\n\n[Events]\nFormat: Layer, Start, End, Style, Name, "
+        "MarginL, MarginR, MarginV, Effect, Text\n"
+        "Dialogue: 0,0:00:01.00,0:00:02.50,Default,,0,0,0,,Hallo Welt\n"
+        "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,Zweite Zeile\n");
+  std::string made = vobrisk::test::FfmpegFixture("subtitles_film_6s.mkv",
+                                                  {"-f",
+                                                   "lavfi",
+                                                   "-i",
+                                                   "color=black:size=320x240:rate=25:duration=6",
+                                                   "-f",
+                                                   "lavfi",
+                                                   "-i",
+                                                   "sine=frequency=440:duration=6",
+                                                   "-f",
+                                                   "lavfi",
+                                                   "-i",
+                                                   "sine=frequency=880:duration=6",
+                                                   "-i",
+                                                   dir + "/in.srt",
+                                                   "-i",
+                                                   dir + "/in.ass",
+                                                   "-map",
+                                                   "0",
+                                                   "-map",
+                                                   "1",
+                                                   "-map",
+                                                   "2",
+                                                   "-map",
+                                                   "3",
+                                                   "-map",
+                                                   "4",
+                                                   "-c:v",
+                                                   "mpeg4",
+                                                   "-c:a",
+                                                   "aac",
+                                                   "-c:s:0",
+                                                   "srt",
+                                                   "-c:s:1",
+                                                   "ass",
+                                                   "-metadata:s:a:0",
+                                                   "language=eng",
+                                                   "-metadata:s:a:1",
+                                                   "language=ger",
+                                                   "-metadata:s:s:0",
+                                                   "language=fre",
+                                                   "-metadata:s:s:1",
+                                                   "language=ger",
+                                                   "-disposition:s:0",
+                                                   "0",
+                                                   "-disposition:s:1",
+                                                   "default"});
+  fs::copy_file(made, dir + "/film.mkv", fs::copy_options::overwrite_existing);
+  Write(dir + "/film.en.srt", kSrt);
+  fs::remove(dir + "/in.srt");
+  fs::remove(dir + "/in.ass");
+  return dir + "/film.mkv";
+}
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+std::string RunHd(const std::string& out, const std::string& film, std::vector<std::string> extra,
+                  int* status) {
+  std::vector<std::string> args = {"--tv", "pal", "--label", "subs", "--yes"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  args.insert(args.end(), {out, film});
+  return vobrisk::test::RunCliHd(args, status);
+}
+
+std::string PaletteOption() {
+  std::string p;
+  for (uint32_t rgb : quillonavs::kSubpicturePalette) {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%06x", rgb);
+    p += (p.empty() ? "" : ",") + std::string(hex);
+  }
+  return p;
+}
+
+// Bright pixels (luma above 180) of the frame at `seconds`, the subpicture
+// stream `sub` (if >= 0) drawn over it in the disc palette: their count and box.
+struct Bright {
+  int count = 0;
+  int x0 = 10000, y0 = 10000, x1 = -1, y1 = -1;
+};
+Bright BrightPixels(const std::string& vob, double seconds, int sub) {
+  std::vector<std::string> args = {"ffmpeg", "-v", "error", "-palette", PaletteOption(), "-i", vob};
+  if (sub >= 0) {
+    args.insert(args.end(), {"-filter_complex", "[0:v][0:s:" + std::to_string(sub) + "]overlay"});
+  }
+  args.insert(args.end(), {"-ss", std::to_string(seconds), "-frames:v", "1", "-f", "rawvideo",
+                           "-pix_fmt", "gray", "-"});
+  std::string pixels = vobrisk::test::CaptureProgram(args);
+  Bright b;
+  const int width = 720;
+  for (size_t i = 0; i < pixels.size(); ++i) {
+    if (static_cast<uint8_t>(pixels[i]) <= 180) continue;
+    int x = static_cast<int>(i % width), y = static_cast<int>(i / width);
+    b.count++;
+    b.x0 = std::min(b.x0, x);
+    b.y0 = std::min(b.y0, y);
+    b.x1 = std::max(b.x1, x);
+    b.y1 = std::max(b.y1, y);
+  }
+  return b;
+}
+
+// Show times (seconds after the first picture) of every subpicture of the file.
+std::vector<std::pair<double, double>> SubpictureTimes(const std::string& vob) {
+  std::string first = vobrisk::test::CaptureProgram(
+      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-read_intervals", "%+#1",
+       "-show_entries", "packet=pts_time", "-of", "csv=p=0", vob});
+  double video_start = std::atof(first.c_str());
+  std::string frames = vobrisk::test::CaptureProgram(
+      {"ffprobe", "-v", "error", "-select_streams", "s", "-show_frames", "-show_entries",
+       "subtitle=pts_time,end_display_time", "-of", "csv=p=0", vob});
+  std::vector<std::pair<double, double>> times;
+  std::stringstream in(frames);
+  std::string line;
+  while (std::getline(in, line)) {
+    double pts = 0;
+    double end_ms = 0;
+    if (std::sscanf(line.c_str(), "%lf,%lf", &pts, &end_ms) != 2) continue;
+    times.push_back({pts - video_start, pts - video_start + end_ms / 1000});
+  }
+  return times;
+}
+
+TEST(SubtitlesOnDisc, EveryTrackIsAStreamWithItsLanguageTimeAndPalette) {
+  const std::string dir = test::TestDir();
+  const std::string film = SubtitledFilm(dir);
+  int status = -1;
+  std::string log = RunHd(dir + "/out", film, {}, &status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string movie = dir + "/out/subs";
+
+  vobrisk::test::TitleSetFile disc(movie);
+  ASSERT_NE(disc.vts, nullptr);
+  const ifo_handle_t* vts = disc.vts;
+  const vtsi_mat_t* mat = vts->vtsi_mat;
+  ASSERT_EQ(mat->nr_of_vts_subp_streams, 3);
+  const char* languages[] = {"fr", "de", "en"};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(mat->vts_subp_attr[k].type, 1) << k;
+    EXPECT_EQ(mat->vts_subp_attr[k].lang_code, (languages[k][0] << 8) | languages[k][1]) << k;
+  }
+  EXPECT_EQ(mat->nr_of_vts_audio_streams, 2);
+  const pgc_t* pgc = vts->vts_pgcit->pgci_srp[0].pgc;
+  for (int k = 0; k < 3; ++k) EXPECT_NE(pgc->subp_control[k] & 0x80000000u, 0u) << k;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(pgc->palette[i], quillonavs::PaletteYCrCb(quillonavs::kSubpicturePalette[i])) << i;
+  }
+  // The German track is marked default: shown from the start (SetSTN).
+  ASSERT_NE(pgc->command_tbl, nullptr);
+  ASSERT_GE(pgc->command_tbl->nr_of_pre, 1);
+  const uint8_t* pre = pgc->command_tbl->pre_cmds[0].bytes;
+  EXPECT_EQ(pre[0], 0x51);
+  EXPECT_EQ(pre[4], 0xC1);
+
+  std::string lsdvd = vobrisk::test::CaptureProgram({"lsdvd", "-a", "-s", movie});
+  EXPECT_NE(lsdvd.find("Subpictures: 03"), std::string::npos) << lsdvd;
+  for (const char* l : {"Language: fr", "Language: de", "Language: en"}) {
+    EXPECT_NE(lsdvd.find(l), std::string::npos) << l << "\n" << lsdvd;
+  }
+
+  int played = -1;
+  std::string mpv = vobrisk::test::CaptureProgram(
+      {"sh", "-c",
+       "mpv --no-config --vo=null --ao=null --length=2 --dvd-device=" + Quote(movie) +
+           " dvd:// --aid=2 --sid=1 2>&1"},
+      &played);
+  EXPECT_EQ(played, 0) << mpv;
+  EXPECT_NE(mpv.find("(+) Audio --aid=2"), std::string::npos) << mpv;
+  EXPECT_NE(mpv.find("(+) Subs  --sid=1"), std::string::npos) << mpv;
+
+  // Each entry shows within a frame of its start and goes within a frame of
+  // its end (the unit's delay counts in steps of 1024/90000 s).
+  const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
+  std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
+  ASSERT_EQ(times.size(), 6u);
+  for (const auto& [start, end] : times) {
+    const double* entry = start < 2 ? kEntries[0] : kEntries[1];
+    EXPECT_NEAR(start, entry[0], 0.04 + 1e-6);
+    EXPECT_NEAR(end, entry[1], 0.04 + 0.012);
+  }
+  // Over the picture, inside the title safe area, white in the disc palette.
+  for (int sub = 0; sub < 3; ++sub) {
+    SCOPED_TRACE(sub);
+    Bright shown = BrightPixels(vob, 1.5, sub);
+    EXPECT_GT(shown.count, 200);
+    EXPECT_GE(shown.x0, 72);
+    EXPECT_LE(shown.x1, 648);
+    EXPECT_GE(shown.y0, 288) << "in the lower half";
+    EXPECT_LE(shown.y1, 576 - 58);
+    EXPECT_EQ(BrightPixels(vob, 2.7, sub).count, 0) << "gone between the entries";
+  }
+  EXPECT_EQ(BrightPixels(vob, 1.5, -1).count, 0) << "the picture itself is black";
+}
+
+TEST(SubtitlesOnDisc, BurntSubtitleIsInThePictureAndLanguageListsChoose) {
+  const std::string dir = test::TestDir();
+  const std::string film = SubtitledFilm(dir);
+  int status = -1;
+  std::string log = RunHd(dir + "/out", film,
+                          {"--burn-subtitles", "--audio", "de", "--subtitles", "en"}, &status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string movie = dir + "/out/subs";
+  vobrisk::test::TitleSetFile disc(movie);
+  ASSERT_NE(disc.vts, nullptr);
+  const ifo_handle_t* vts = disc.vts;
+  // English only, and it went into the picture: no stream left.
+  EXPECT_EQ(vts->vtsi_mat->nr_of_vts_subp_streams, 0);
+  ASSERT_EQ(vts->vtsi_mat->nr_of_vts_audio_streams, 1);
+  EXPECT_EQ(vts->vtsi_mat->vts_audio_attr[0].lang_code, ('d' << 8) | 'e');
+  const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
+  Bright burnt = BrightPixels(vob, 1.5, -1);
+  EXPECT_GT(burnt.count, 200);
+  EXPECT_GE(burnt.y0, 288);
+  EXPECT_EQ(BrightPixels(vob, 2.7, -1).count, 0);
+
+  std::string usage = RunHd(dir + "/out2", film, {"--subtitles", "klingon"}, &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(usage.find("--subtitles takes languages"), std::string::npos) << usage;
+}
+
+}  // namespace
+}  // namespace vobrisk::jobs
