@@ -158,7 +158,12 @@ bool Encoder::OpenSource() {
   }
   SourceInfo info = ReadSourceInfo(input_.get(), video_index_);
   if (info.frame_rate.num > 0) frame_seconds_ = 1 / av_q2d(info.frame_rate);
-  plan_ = PlanVideo(info, AVRational{o_.fps_num, o_.fps_den});
+  AVRational fps{o_.fps_num, o_.fps_den};
+  // Only film telecined to 29.97 and going to another rate needs the look.
+  bool telecine_rate =
+      info.frame_rate.num > 0 && std::fabs(av_q2d(info.frame_rate) * 1001 / 30000 - 1) < 0.005;
+  bool look = info.interlaced && telecine_rate && av_cmp_q(info.frame_rate, fps) != 0;
+  plan_ = PlanVideo(info, fps, look && LooksTelecined(o_.source, video_index_));
 
   if (!OpenAudio()) return false;
 

@@ -1,7 +1,9 @@
 #include "encoder/video_filters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -11,7 +13,7 @@ extern "C" {
 
 namespace quillonavs {
 
-VideoPlan PlanVideo(const SourceInfo& info, AVRational fps) {
+VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined) {
   VideoPlan plan;
   plan.mode.rotation = info.rotation;
   if (!info.interlaced) return plan;
@@ -22,10 +24,66 @@ VideoPlan PlanVideo(const SourceInfo& info, AVRational fps) {
     plan.mode.top_field_first = info.top_field_first;
     return plan;
   }
+  if (telecined && info.rotation == 0) {
+    // Pairs the fields of each film frame again and drops the repeated frame
+    // of every five; the odd frame left combed is deinterlaced on its own.
+    plan.filters = "fieldmatch=order=auto:combmatch=full,yadif=deint=interlaced,decimate";
+    return plan;
+  }
   // Motion-adaptive, one picture per field: the time-based rate conversion then
   // takes the field nearest each output frame, so motion stays fluid.
   plan.filters = "bwdif=mode=send_field:parity=auto:deint=all";
   return plan;
+}
+
+bool LooksTelecined(const std::string& path, int index) {
+  std::string error;
+  InputPtr input = OpenInput(path, true, &error);
+  if (!input || index < 0 || index >= static_cast<int>(input->nb_streams)) return false;
+  const AVStream* st = input->streams[index];
+  const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+  if (!codec) return false;
+  CodecPtr decoder(avcodec_alloc_context3(codec));
+  avcodec_parameters_to_context(decoder.get(), st->codecpar);
+  decoder->thread_count = std::min(CoreCount(), 8);
+  if (avcodec_open2(decoder.get(), codec, nullptr) < 0) return false;
+  FrameFilter detector;
+  PacketPtr packet(av_packet_alloc());
+  FramePtr frame(av_frame_alloc());
+  FramePtr out(av_frame_alloc());
+  int frames = 0;
+  int repeated = 0;
+  int judged = 0;
+  auto take = [&] {
+    while (frames < kTelecineFrames && avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+      frames++;
+      if (!detector.is_open() &&
+          !detector.Open("idet", frame.get(), st->time_base, st->avg_frame_rate)) {
+        return false;
+      }
+      if (!detector.Send(frame.get())) return false;
+      av_frame_unref(frame.get());
+      while (detector.Receive(out.get())) {
+        const AVDictionaryEntry* e =
+            av_dict_get(out->metadata, "lavfi.idet.repeated.current_frame", nullptr, 0);
+        if (e) {
+          judged++;
+          repeated += std::strcmp(e->value, "neither") != 0;
+        }
+        av_frame_unref(out.get());
+      }
+    }
+    return true;
+  };
+  while (frames < kTelecineFrames && av_read_frame(input.get(), packet.get()) >= 0) {
+    bool ours = packet->stream_index == index;
+    if (ours) avcodec_send_packet(decoder.get(), packet.get());
+    av_packet_unref(packet.get());
+    if (ours && !take()) return false;
+  }
+  // Pull-down repeats one field in two frames of five (0.4); true interlaced
+  // video repeats none; a still picture shows neither.
+  return judged >= 30 && repeated > judged / 4 && repeated < judged * 3 / 5;
 }
 
 FrameFilter::~FrameFilter() { avfilter_graph_free(&graph_); }

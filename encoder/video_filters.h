@@ -23,9 +23,17 @@ struct VideoPlan {
 };
 
 // fps: the output frame rate. Interlaced sources whose frame rate is the output's
-// (25i to 25, 29.97i to 29.97) keep their fields; other interlaced sources are
-// deinterlaced to one picture per field (the rate conversion then picks by time).
-VideoPlan PlanVideo(const SourceInfo& info, AVRational fps);
+// (25i to 25, 29.97i to 29.97) keep their fields; telecined film (telecined:
+// see LooksTelecined) going to another rate gets its film frames back;
+// other interlaced sources are deinterlaced to one picture per field (the rate
+// conversion then picks by time).
+VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined);
+
+// True when the first few seconds of the video stream `index` of `path`
+// repeat a field in about two frames of five, as 3:2 pull-down does. Decodes
+// up to kTelecineFrames frames of its own opening of the file.
+inline constexpr int kTelecineFrames = 120;
+bool LooksTelecined(const std::string& path, int index);
 
 // A filter chain from decoded frames to filtered frames. One thread.
 class FrameFilter {

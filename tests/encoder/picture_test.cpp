@@ -265,6 +265,54 @@ TEST(Picture, InterlacedSourcesKeepTheirFieldsOrAreDeinterlaced) {
   }
 }
 
+// Film at 23.976 frames a second, telecined (3:2 pull-down) to 29.97
+// interlaced frames: a white bar steps 12 pixels right with every film frame.
+std::string TelecinedFilm() {
+  return FfmpegFixture(
+      "pic_telecined_720x480.mpg",
+      {"-f", "lavfi", "-i",
+       "color=c=black:size=720x480:rate=24000/1001:duration=4[b];"
+       "color=c=white:size=12x80:rate=24000/1001[w];"
+       "[b][w]overlay=x='mod(n,56)*12':y=200:shortest=1,telecine=first_field=top:pattern=23",
+       "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"});
+}
+
+TEST(Picture, TelecinedFilmGetsItsFramesBackOnPal) {
+  std::string out = ScratchDir("picture_telecine") + "/film.vob";
+  EncodeRun run = EncodeWithJobRules(TelecinedFilm(), out, {0, 0});
+  ASSERT_EQ(run.result, 0) << run.errors;
+  std::string raw = CaptureProgram(
+      {"ffmpeg", "-v", "error", "-i", out, "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+  const size_t w = 720, h = 576, row = 260;  // through the bar
+  size_t frames = raw.size() / (w * h);
+  ASSERT_GE(frames, 95u);
+  std::vector<double> centre;
+  for (size_t f = 0; f < frames; ++f) {
+    const char* line = raw.data() + f * w * h + row * w;
+    int first = -1, last = -1;
+    for (size_t x = 0; x < w; ++x) {
+      if (static_cast<unsigned char>(line[x]) > 128) {
+        if (first < 0) first = static_cast<int>(x);
+        last = static_cast<int>(x);
+      }
+    }
+    ASSERT_GE(first, 0) << "frame " << f;
+    // One whole bar: no second, combed copy from a neighbouring film frame.
+    EXPECT_LE(last - first, 16) << "frame " << f;
+    centre.push_back((first + last) / 2.0);
+  }
+  // Every film frame is shown, in order: steps of one film frame, or a repeat
+  // (24 film frames into 25 pictures), never a skipped frame.
+  int repeats = 0;
+  for (size_t f = 1; f < centre.size(); ++f) {
+    double step = centre[f] - centre[f - 1];
+    if (step < -600) step += 56 * 12;  // the bar starts over at the left
+    EXPECT_TRUE(std::fabs(step) < 2 || std::fabs(step - 12) < 2) << "frame " << f << ": " << step;
+    repeats += std::fabs(step) < 2;
+  }
+  EXPECT_LE(repeats, 6);
+}
+
 // --- Sound ------------------------------------------------------------------
 
 TEST(Picture, SoundGetsTheDiscsLayoutAndRate) {
