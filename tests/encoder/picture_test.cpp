@@ -3,6 +3,7 @@
 // brought to the disc's layouts. Checked with ffmpeg/ffprobe as readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -277,17 +278,15 @@ std::string TelecinedFilm() {
        "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"});
 }
 
-TEST(Picture, TelecinedFilmGetsItsFramesBackOnPal) {
-  std::string out = ScratchDir("picture_telecine") + "/film.vob";
-  EncodeRun run = EncodeWithJobRules(TelecinedFilm(), out, {0, 0});
-  ASSERT_EQ(run.result, 0) << run.errors;
+// Centre of the white bar in row 260 of every frame; *widest gets the widest
+// bright run (a combed picture shows the bar twice).
+std::vector<double> BarCentres(const std::string& path, int* widest) {
   std::string raw = CaptureProgram(
-      {"ffmpeg", "-v", "error", "-i", out, "-f", "rawvideo", "-pix_fmt", "gray", "-"});
-  const size_t w = 720, h = 576, row = 260;  // through the bar
-  size_t frames = raw.size() / (w * h);
-  ASSERT_GE(frames, 95u);
+      {"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+  const size_t w = 720, h = 576, row = 260;
   std::vector<double> centre;
-  for (size_t f = 0; f < frames; ++f) {
+  *widest = 0;
+  for (size_t f = 0; f + 1 <= raw.size() / (w * h); ++f) {
     const char* line = raw.data() + f * w * h + row * w;
     int first = -1, last = -1;
     for (size_t x = 0; x < w; ++x) {
@@ -296,21 +295,66 @@ TEST(Picture, TelecinedFilmGetsItsFramesBackOnPal) {
         last = static_cast<int>(x);
       }
     }
-    ASSERT_GE(first, 0) << "frame " << f;
-    // One whole bar: no second, combed copy from a neighbouring film frame.
-    EXPECT_LE(last - first, 16) << "frame " << f;
-    centre.push_back((first + last) / 2.0);
+    centre.push_back(first < 0 ? -1 : (first + last) / 2.0);
+    *widest = std::max(*widest, last - first);
   }
+  return centre;
+}
+
+// Steps of the bar from frame to frame, its wrap to the left undone.
+std::vector<double> BarSteps(const std::vector<double>& centre) {
+  std::vector<double> steps;
+  for (size_t f = 1; f < centre.size(); ++f) {
+    double step = centre[f] - centre[f - 1];
+    if (step < -500) step += 56 * 12;
+    steps.push_back(step);
+  }
+  return steps;
+}
+
+TEST(Picture, TelecinedFilmGetsItsFramesBackOnPal) {
+  std::string out = ScratchDir("picture_telecine") + "/film.vob";
+  EncodeRun run = EncodeWithJobRules(TelecinedFilm(), out, {0, 0});
+  ASSERT_EQ(run.result, 0) << run.errors;
+  int widest = 0;
+  std::vector<double> centre = BarCentres(out, &widest);
+  ASSERT_GE(centre.size(), 95u);
+  // One whole bar: no second, combed copy from a neighbouring film frame.
+  EXPECT_LE(widest, 16);
   // Every film frame is shown, in order: steps of one film frame, or a repeat
   // (24 film frames into 25 pictures), never a skipped frame.
   int repeats = 0;
-  for (size_t f = 1; f < centre.size(); ++f) {
-    double step = centre[f] - centre[f - 1];
-    if (step < -600) step += 56 * 12;  // the bar starts over at the left
-    EXPECT_TRUE(std::fabs(step) < 2 || std::fabs(step - 12) < 2) << "frame " << f << ": " << step;
+  for (double step : BarSteps(centre)) {
+    EXPECT_TRUE(std::fabs(step) < 2 || std::fabs(step - 12) < 2) << step;
     repeats += std::fabs(step) < 2;
   }
   EXPECT_LE(repeats, 6);
+}
+
+TEST(Picture, InterlacedVideoAt2997GoesToPalFieldByField) {
+  // True 59.94-field video (the bar moves with every field) is no telecined
+  // film: it is deinterlaced per field, and each PAL picture shows the field
+  // nearest its time: 2.4 fields on, so the bar steps 24 or 36 pixels.
+  std::string source =
+      FfmpegFixture("pic_interlaced_2997_720x480.mpg",
+                    {"-f", "lavfi", "-i",
+                     "color=c=black:size=720x480:rate=60000/1001:duration=3[b];"
+                     "color=c=white:size=12x80:rate=60000/1001[w];"
+                     "[b][w]overlay=x='mod(n,56)*12':y=200:shortest=1,interlace=scan=tff",
+                     "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"});
+  std::string out = ScratchDir("picture_2997i") + "/video.vob";
+  EncodeRun run = EncodeWithJobRules(source, out, {0, 0});
+  ASSERT_EQ(run.result, 0) << run.errors;
+  int widest = 0;
+  std::vector<double> centre = BarCentres(out, &widest);
+  ASSERT_GE(centre.size(), 70u);
+  EXPECT_LE(widest, 16);
+  std::vector<double> steps = BarSteps(centre);
+  // The last few pictures come from the deinterlacer's flush at the end.
+  for (size_t i = 0; i + 4 < steps.size(); ++i) {
+    EXPECT_TRUE(std::fabs(steps[i] - 24) < 2 || std::fabs(steps[i] - 36) < 2)
+        << "picture " << i + 1 << ": " << steps[i];
+  }
 }
 
 // --- Sound ------------------------------------------------------------------
