@@ -151,6 +151,35 @@ TEST_F(CliHdTest, InterruptDuringEncodingLeavesNothing) {
   }
 }
 
+// 255 one-second files make 256 chapters: refused when the job starts, not after
+// all the encoding.
+TEST_F(CliHdTest, TooManyChaptersAreRefusedBeforeEncoding) {
+  std::vector<std::string> args = {"hd", "--label", "many", out_};
+  args.insert(args.end(), 255, Avi("320x240", "25", 1));
+  EXPECT_EQ(RunCli(args), 1) << Log();
+  EXPECT_NE(Log().find("The 255 files of title 1 make 256 chapters, but a DVD title holds at most "
+                       "255 chapters"),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(Log().find("Convert divx files"), std::string::npos) << "nothing was encoded";
+  ExpectNothingLeft("many");
+}
+
+// A partly downloaded file: the job fails naming the file and why, unless --yes
+// agrees to the shorter file.
+TEST_F(CliHdTest, ASourceShorterThanItsHeaderFailsTheJobUnlessAgreedTo) {
+  const std::string part =
+      vobrisk::test::PartlyDownloaded(Avi("320x240", "25", 10), dir_ + "/part.avi");
+  EXPECT_EQ(RunCli({"hd", "--label", "short", out_, part, a_}), 1) << Log();
+  EXPECT_NE(Log().find("Fail to convert " + part + "\n" + part + " comes out"), std::string::npos)
+      << Log();
+  EXPECT_NE(Log().find("but its header gives 10.0 s"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("Mission accomplished"), std::string::npos);
+  ExpectNothingLeft("short");
+  ASSERT_EQ(RunCli({"hd", "--yes", "--label", "short", out_, part, a_}), 0) << Log();
+  EXPECT_EQ(ReadMovie(out_ + "/short").titles, 1);
+}
+
 // A disk that fills up, played by a file-size limit: while encoding (no
 // intermediate fits) and while authoring (the intermediates fit, the movie does not).
 TEST_F(CliHdTest, AFullDiskEndsTheJobCleanly) {

@@ -225,5 +225,54 @@ TEST_F(CliSafetyTest, SourcesInsideTheMovieBeingWrittenAreRefused) {
   EXPECT_TRUE(ReadAll(vob) == bytes);
 }
 
+// A full disk, a folder that cannot be written and a missing file are named as
+// such, before the encoding where that can be known.
+TEST_F(CliSafetyTest, MessagesNameTheRealCause) {
+  EXPECT_EQ(RunCli({"hd", out_, dir_ + "/missing.avi"}), 1);
+  EXPECT_TRUE(Logged("Cannot read " + dir_ + "/missing.avi: No such file or directory")) << Log();
+  EXPECT_FALSE(Logged("no duration or picture size")) << Log();
+
+  auto small = Mount("small", "2m");
+  SKIP_UNLESS_MOUNTED(small);
+  EXPECT_EQ(RunCli({"hd", "--label", "movie", dir_ + "/small", a_}), 1);
+  EXPECT_TRUE(Logged("The disk holding " + dir_ + "/small is too full for this list")) << Log();
+  EXPECT_FALSE(Logged("Convert divx files")) << "refused before encoding";
+  EXPECT_EQ(Files(dir_ + "/small", ""), std::vector<std::string>{});
+
+  ASSERT_EQ(CreateFolderPath(out_ + "/locked"), 0);
+  auto locked = std::make_unique<SmallFileSystem>(out_ + "/locked", "1m", true);
+  SKIP_UNLESS_MOUNTED(locked);
+  EXPECT_EQ(RunCli({"hd", "--label", "locked", out_, a_}), 1);
+  EXPECT_TRUE(Logged("Cannot write in " + out_ +
+                     "/locked/: this folder cannot be written (Read-only file system)"))
+      << Log();
+  EXPECT_FALSE(Logged("No such file or directory")) << Log();
+  EXPECT_FALSE(Logged("//")) << Log();
+  EXPECT_FALSE(Logged("Convert divx files")) << Log();
+
+  // The disk fills up while the file encodes.
+  auto filling = Mount("filling", "100m");
+  SKIP_UNLESS_MOUNTED(filling);
+  const std::string longer = Avi("320x240", "25", 40);
+  test::Child run = test::Start({"hd", "--label", "movie", dir_ + "/filling", longer}, config_,
+                                dir_ + "/filling.txt");
+  const std::string intermediate = dir_ + "/filling/jobs_320x240_25_40s.vob";
+  bool encoding = false;
+  for (int i = 0; i < 6000 && !encoding; ++i) {
+    struct stat st;
+    encoding = stat(intermediate.c_str(), &st) == 0 && st.st_size > 0;
+    if (!encoding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(encoding);
+  filling->Fill();
+  EXPECT_EQ(test::Wait(run), 1);
+  log_ = run.log;
+  EXPECT_TRUE(Logged("Fail to convert " + longer + "\nCannot write " + intermediate +
+                     ": the disk holding " + dir_ + "/filling is full"))
+      << Log();
+  EXPECT_FALSE(Logged("no picture could be converted")) << Log();
+  EXPECT_EQ(Files(dir_ + "/filling", ".vob"), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace vobrisk::jobs

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "jobs/jobs.h"
+#include "jobs/path_safety.h"
 #include "tests/jobs/job_fakes.h"
 
 namespace vobrisk::jobs {
@@ -124,6 +126,30 @@ TEST(IntermediateNames, SameFileNamesGetDistinctFiles) {
       rig.control->IntermediateNames(),
       (std::vector<std::string>{dir + "/movie.vob", dir + "/movie_2.vob", dir + "/Movie_3.vob",
                                 dir + "/film_2.vob", dir + "/other.vob"}));
+}
+
+TEST(PathSafety, InsideIsJudgedThroughLinksAndForFoldersNotMadeYet) {
+  const std::string dir = TestDir();
+  ASSERT_EQ(CreateFolderPath(dir + "/movie/VIDEO_TS"), 0);
+  ASSERT_EQ(symlink((dir + "/movie").c_str(), (dir + "/alias").c_str()), 0);
+  struct Case {
+    std::string path, folder;
+    bool inside;
+  };
+  const Case cases[] = {
+      {dir + "/movie/VIDEO_TS/x.iso", dir + "/movie", true},
+      {dir + "/alias/VIDEO_TS/x.iso", dir + "/movie/", true},
+      {dir + "/movie/x.iso", dir + "/alias", true},
+      {dir + "/movie/../x.iso", dir + "/movie", false},
+      {dir + "/movie2/x.iso", dir + "/movie", false},  // a longer name is not inside
+      // A folder the job is still to make.
+      {dir + "/later/label/x.iso", dir + "/later/label/", true},
+      {dir + "/later/labels/x.iso", dir + "/later/label/", false},
+      {dir + "/x.iso", dir + "/later/label/", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsInside(c.path, c.folder), c.inside) << c.path << " in " << c.folder;
+  }
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace vobrisk::test {
@@ -111,6 +114,14 @@ std::string DvdProgramStream(const DvdStreamSpec& recipe) {
   }
   args.insert(args.end(), {"-f", "dvd", "-muxrate", "10080000", "-packetsize", "2048"});
   return FfmpegFixture(name, args);
+}
+
+std::string PartlyDownloaded(const std::string& source, const std::string& path) {
+  std::ifstream in(source, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::fill(bytes.begin() + static_cast<long>(bytes.size() / 4), bytes.end(), '\0');
+  std::ofstream(path, std::ios::binary) << bytes;
+  return path;
 }
 
 std::string ScratchDir(const std::string& name) {

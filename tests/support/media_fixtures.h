@@ -32,6 +32,10 @@ struct DvdStreamSpec {
 // packs, a navigation pack at every VOBU, moving test picture, a tone.
 std::string DvdProgramStream(const DvdStreamSpec& recipe);
 
+// A partly downloaded file: a copy of `source` at `path` whose bytes after the
+// first quarter are zeros, so its header promises more than it holds.
+std::string PartlyDownloaded(const std::string& source, const std::string& path);
+
 // A scratch folder unique to the calling test, emptied first.
 std::string ScratchDir(const std::string& name);
 
