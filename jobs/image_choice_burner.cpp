@@ -22,10 +22,18 @@ int ImageChoiceBurner::BurnFolder(const std::string& folder, int recorder_index,
   tables.devices.count = 1;
   tables.usable = tables.devices;
   LibraryDiscBurner burner(library_, tables, ui_);
+  if (!burner.CheckTarget(folder, inputs_, 0)) return -1;
   image_burner_ = &burner;
   const int result = burner.BurnFolder(folder, 0, label, burn_percent);
   image_burner_ = nullptr;
   return result;
+}
+
+bool ImageChoiceBurner::CheckTarget(const std::string& folder,
+                                    const std::vector<std::string>& inputs, int recorder_index) {
+  inputs_ = inputs;
+  if (recorder_index == ImageIndex()) return true;
+  return recorders_.CheckTarget(folder, inputs, recorder_index);
 }
 
 void ImageChoiceBurner::CancelLiveRecorder() {

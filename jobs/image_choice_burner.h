@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "burning/burn_library.h"
 #include "jobs/disc_burner.h"
@@ -36,6 +37,10 @@ class ImageChoiceBurner : public DiscBurner {
   int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
                  long long* burn_percent) override;
   void CancelLiveRecorder() override;
+  // Remembers the job's sources; the image file itself is checked (inside the
+  // folder, one of the sources, replacing a file) once its path is known.
+  bool CheckTarget(const std::string& folder, const std::vector<std::string>& inputs,
+                   int recorder_index) override;
 
   // The index of the image entry (the real recorders' count).
   int ImageIndex() { return recorders_.UsableRecorderCount(); }
@@ -46,6 +51,7 @@ class ImageChoiceBurner : public DiscBurner {
   JobUi ui_;
   ImagePathAsker ask_path_;
   LibraryDiscBurner* image_burner_ = nullptr;  // live only during an image burn
+  std::vector<std::string> inputs_;            // the running job's sources
 };
 
 }  // namespace vobrisk::jobs

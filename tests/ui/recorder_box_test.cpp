@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "tests/support/media_fixtures.h"
 #include "tests/ui/window_test_support.h"
@@ -60,19 +62,26 @@ TEST(RecorderBox, ImageEntryComesAfterTheRecordersAndAppearsOnRefresh) {
   EXPECT_EQ(box->currentIndex(), 2);
 }
 
+// An empty movie folder under `dir`, and the burn folder dialog answering it (until
+// the driver is reset).
+std::string MovieFolderChosenForBurning(const std::string& dir) {
+  const std::string movie = dir + "/movie/";
+  std::filesystem::create_directories(movie + "VIDEO_TS");
+  ui::SetFolderDialogDriver([movie](ui::CFolderDialogBase& dialog) {
+    dialog.edit()->setText(QString::fromStdString(movie));
+    dialog.accept();
+    return dialog.result();
+  });
+  return movie;
+}
+
 // "HD to DVD" onto each entry: the recorder goes to its burner, the image entry asks
 // for its file first and a cancelled save dialog writes nothing.
 TEST(RecorderBox, TheImageEntryAsksForItsFileAndACancelWritesNothing) {
   WindowHarness h("recorder_jobs", /*recorders=*/1);
   ui::CMainDialog& d = h.dialog();
   auto* box = FindById<ui::CRecorderBox>(&d, ids::kComboRecorder);
-  const std::string movie = h.dir + "/movie/";
-  std::filesystem::create_directories(movie + "VIDEO_TS");
-  ui::SetFolderDialogDriver([&](ui::CFolderDialogBase& dialog) {
-    dialog.edit()->setText(QString::fromStdString(movie));
-    dialog.accept();
-    return dialog.result();
-  });
+  const std::string movie = MovieFolderChosenForBurning(h.dir);
   d.SetTemporaryFolderText(h.dir + "/tmp/");
   FindById<QLineEdit>(&d, ids::kEditDvdLabel)->setText("holiday");
   BoxRecorder boxes;
@@ -93,6 +102,35 @@ TEST(RecorderBox, TheImageEntryAsksForItsFileAndACancelWritesNothing) {
   for (const RecordedBox& b : boxes.boxes) EXPECT_FALSE(b.text.startsWith("Mission"));
   EXPECT_TRUE(d.main_window_enabled());
   EXPECT_FALSE(d.progress_dialog()->isVisible());
+}
+
+// The window asks before an existing image file is replaced, and never writes the
+// image into the folder it burns.
+TEST(RecorderBox, TheImageEntryNeverOverwritesWithoutAskingNorInsideTheFolder) {
+  WindowHarness h("recorder_image_safety", /*recorders=*/0);
+  ui::CMainDialog& d = h.dialog();
+  const std::string movie = MovieFolderChosenForBurning(h.dir);
+  BoxRecorder boxes(QMessageBox::Cancel);
+  const std::string existing = h.dir + "/old.iso";
+  std::ofstream(existing) << "an older image";
+  h.image_path = existing;
+  d.OnCommand(ids::kButtonHdToDvd);
+  ASSERT_FALSE(boxes.boxes.empty());
+  EXPECT_EQ(boxes.boxes[0].text.toStdString(),
+            "The file " + existing + " already exists. Replace it?");
+  EXPECT_EQ(boxes.boxes[0].buttons, ui::BoxButtons::kOkCancel);
+  std::ifstream in(existing);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an older image");
+
+  boxes.boxes.clear();
+  h.image_path = movie + "VIDEO_TS/disc.iso";
+  d.OnCommand(ids::kButtonHdToDvd);
+  ui::SetFolderDialogDriver({});
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_TRUE(boxes.boxes[0].text.contains("lies inside " + QString::fromStdString(movie)))
+      << boxes.boxes[0].text.toStdString();
+  EXPECT_FALSE(std::filesystem::exists(movie + "VIDEO_TS/disc.iso"));
+  EXPECT_TRUE(d.main_window_enabled());
 }
 
 TEST(RecorderBox, DivxToDvdOntoTheImageEntryWritesAnImageLsdvdReads) {
