@@ -189,6 +189,10 @@ bool ParseAudioItem(std::string_view text, AudioItem* item) {
 
 // "stream=<index>" or "file=<path>" (the path is everything after "=").
 bool ParseSubtitleItem(std::string_view text, SubtitleItem* item) {
+  if (text.substr(0, 7) == "forced+") {
+    item->forced_only = true;
+    text = text.substr(7);
+  }
   if (text == "none") return true;  // an empty stream keeps the numbering
   if (text.substr(0, 7) == "stream=") {
     return ParseInt(text.substr(7), &item->stream) && item->stream >= 0;

@@ -31,10 +31,11 @@ inline constexpr size_t kMaxSubtitleStreams = 32;
 // A subtitle track: a stream of the source, or a subtitle file (SubRip, ASS,
 // WebVTT, VobSub .idx) whose times count from the start of the source; with
 // neither ("none") an empty stream that keeps the streams after it in place.
+// "forced+" before "stream=" or "file=" marks every entry forced.
 struct SubtitleItem {
-  int stream = -1;   // the source's stream index, or -1 when `file` is set
-  std::string file;  // a subtitle file
-  bool forced_only = false;
+  int stream = -1;           // the source's stream index, or -1 when `file` is set
+  std::string file;          // a subtitle file
+  bool forced_only = false;  // every entry is forced (shown even with subtitles off)
 };
 
 struct EncodeOptions {

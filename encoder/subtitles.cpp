@@ -270,11 +270,13 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
   // Picture entries: each shows until its end, or until the next entry.
   struct Pending {
     bool open = false;
+    double until = 1e300;  // the entry's own end, when it gives one
     SubtitleImage image;
   } pending;
   auto close_pending = [&](double at) {
     if (!pending.open) return;
     pending.open = false;
+    at = std::min(at, pending.until);
     pending.image.end = std::max(pending.image.start, RoundToFrame(at, c.frame_seconds));
     if (pending.image.end > pending.image.start) images->push_back(std::move(pending.image));
   };
@@ -311,20 +313,32 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
     pending.open = true;
     pending.image = std::move(image);
     if (sub.end_display_time > sub.start_display_time && sub.end_display_time < 600000) {
-      close_pending(pts - offset + sub.end_display_time / 1000.0);
+      pending.until = pts - offset + sub.end_display_time / 1000.0;
+    } else {
+      pending.until = 1e300;
+    }
+    if (p->duration > 0) {
+      // The container's length of the entry (Matroska keeps it).
+      pending.until = std::min(pending.until, pts - offset + p->duration * av_q2d(st->time_base));
     }
   };
   while (av_read_frame(input.get(), packet.get()) >= 0) {
     if (packet->stream_index == index) decode(packet.get());
     av_packet_unref(packet.get());
   }
-  if (pending.open) close_pending(pending.image.start + 5);
+  // The last entry: its own end, else five seconds.
+  if (pending.open) {
+    close_pending(pending.until < 1e299 ? pending.until : pending.image.start + 5);
+  }
   if (!bitmap) {
     const char* header = reinterpret_cast<const char*>(decoder->subtitle_header);
     bool own_style =
         st->codecpar->codec_id != AV_CODEC_ID_ASS && st->codecpar->codec_id != AV_CODEC_ID_SSA;
     RenderText(header ? std::string(header, decoder->subtitle_header_size) : std::string(), text,
                own_style || !header, c, images);
+  }
+  if (item.forced_only) {
+    for (SubtitleImage& image : *images) image.forced = true;
   }
   std::stable_sort(
       images->begin(), images->end(),

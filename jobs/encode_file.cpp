@@ -132,8 +132,9 @@ std::vector<std::string> BuildEncoderVector(const EncodeRequest& r) {
          2;
   }
   auto subtitle = [](const SubtitlePlan& s) {
-    if (!s.file.empty()) return "file=" + s.file;
-    return s.stream >= 0 ? "stream=" + std::to_string(s.stream) : std::string("none");
+    std::string forced = s.forced ? "forced+" : "";
+    if (!s.file.empty()) return forced + "file=" + s.file;
+    return s.stream >= 0 ? forced + "stream=" + std::to_string(s.stream) : std::string("none");
   };
   for (const SubtitlePlan& s : r.subtitles) {
     at = texts.insert(at, {"-subtitle", subtitle(s)}) + 2;

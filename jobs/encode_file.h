@@ -34,6 +34,7 @@ struct AudioStreamPlan {
 struct SubtitlePlan {
   int stream = -1;
   std::string file;
+  bool forced = false;  // the whole track is forced
 };
 
 // One call of the library.

@@ -306,6 +306,7 @@ TitleSubtitlePlan PlanTitleSubtitles(const std::vector<std::vector<SourceTrack>>
     for (size_t k = 0; k < file.size(); ++k) {
       items[k].stream = file[k]->file.empty() ? file[k]->stream : -1;
       items[k].file = file[k]->file;
+      items[k].forced = file[k]->forced;
     }
     plan.per_file.push_back(items);
   }

@@ -336,5 +336,77 @@ TEST(SubtitlesOnDisc, BurntSubtitleIsInThePictureAndLanguageListsChoose) {
   EXPECT_NE(usage.find("--subtitles takes languages"), std::string::npos) << usage;
 }
 
+// The start command in the first control sequence of the first subpicture
+// unit of stream `sub`: 0x00 forced start, 0x01 start; -1 when there is none.
+int StartCommand(const std::string& vob, int sub) {
+  std::string spu = vobrisk::test::CaptureProgram({"ffmpeg", "-v", "error", "-i", vob, "-map",
+                                                   "0:s:" + std::to_string(sub), "-c", "copy", "-f",
+                                                   "data", "-"});
+  if (spu.size() < 4) return -1;
+  size_t at = ((static_cast<uint8_t>(spu[2]) << 8) | static_cast<uint8_t>(spu[3])) + 4;
+  // Argument bytes of the commands 0x00-0x06.
+  const size_t arguments[] = {0, 0, 0, 2, 2, 6, 4};
+  while (at < spu.size()) {
+    int command = static_cast<uint8_t>(spu[at]);
+    if (command == 0x00 || command == 0x01) return command;
+    if (command > 0x06) return -1;
+    at += 1 + arguments[command];
+  }
+  return -1;
+}
+
+TEST(SubtitlesOnDisc, PictureTracksAreScaledOnAndForcedTracksStayForced) {
+  const std::string dir = test::TestDir();
+  int status = -1;
+  std::string log =
+      RunHd(dir + "/out", SubtitledFilm(dir), {"--subtitles", "fr", "--audio", "en"}, &status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string first = dir + "/out/subs/VIDEO_TS/VTS_01_1.VOB";
+  EXPECT_EQ(StartCommand(first, 0), 0x01) << "a plain track is not forced";
+  // That disc's pictures become a DVB picture track, marked forced, of a new film.
+  fs::create_directories(dir + "/dvb");
+  ASSERT_EQ(vobrisk::test::RunProgram({"ffmpeg",
+                                       "-v",
+                                       "error",
+                                       "-y",
+                                       "-palette",
+                                       PaletteOption(),
+                                       "-i",
+                                       first,
+                                       "-map",
+                                       "0:v",
+                                       "-map",
+                                       "0:a",
+                                       "-map",
+                                       "0:s:0",
+                                       "-c:v",
+                                       "mpeg4",
+                                       "-c:a",
+                                       "aac",
+                                       "-c:s",
+                                       "dvbsub",
+                                       "-disposition:s:0",
+                                       "forced",
+                                       dir + "/dvb/film.mkv"}),
+            0);
+  log = RunHd(dir + "/out2", dir + "/dvb/film.mkv", {}, &status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string movie = dir + "/out2/subs";
+  vobrisk::test::TitleSetFile disc(movie);
+  ASSERT_NE(disc.vts, nullptr);
+  EXPECT_EQ(disc.vts->vtsi_mat->nr_of_vts_subp_streams, 1);
+  const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
+  EXPECT_EQ(StartCommand(vob, 0), 0x00);
+  std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
+  ASSERT_EQ(times.size(), 2u);
+  // The remux moved the entries by a few hundredths; each keeps its length.
+  EXPECT_NEAR(times[0].second - times[0].first, 1.5, 0.04 + 0.012);
+  EXPECT_NEAR(times[1].second - times[1].first, 1.0, 0.04 + 0.012);
+  Bright shown = BrightPixels(vob, 1.6, 0);
+  EXPECT_GT(shown.count, 200);
+  EXPECT_GE(shown.y0, 288);
+  EXPECT_EQ(BrightPixels(vob, 2.8, 0).count, 0);
+}
+
 }  // namespace
 }  // namespace vobrisk::jobs
