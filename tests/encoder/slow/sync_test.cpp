@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "jobs/encode_file.h"
 #include "tests/encoder/encoder_support.h"
 #include "tests/support/media_fixtures.h"
 
@@ -46,6 +47,41 @@ TEST(Sync, FlashAndBeepStayTogether) {
       SCOPED_TRACE(k);
       EXPECT_NEAR(after[k], before[k], 0.060);
     }
+  }
+}
+
+// A file with the same sound twice: the second DVD audio stream keeps step
+// with the picture exactly as the first does.
+TEST(Sync, SecondAudioStreamKeepsStepLikeTheFirst) {
+  std::string dir = ScratchDir("sync_second");
+  std::string two = dir + "/two.avi";
+  ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-i", Source("sync_cbr"), "-map", "0:v",
+                        "-map", "0:a", "-map", "0:a", "-c", "copy", two}),
+            0);
+  jobs::EncodeRequest r;
+  r.source = two;
+  r.output = dir + "/two.vob";
+  r.audio = {{1, 2, 448}, {2, 2, 192}};
+  r.audio_kbps_total = 640;
+  std::string errors;
+  ASSERT_EQ(CallLibrary(jobs::BuildEncoderVector(r), &errors), 0) << errors;
+  // Each stream with the picture in a file of its own for the measurement.
+  std::vector<std::vector<double>> offsets;
+  for (int a = 0; a < 2; ++a) {
+    std::string alone = dir + "/stream" + std::to_string(a) + ".vob";
+    ASSERT_EQ(RunProgram({"ffmpeg", "-v", "error", "-y", "-i", r.output, "-map", "0:v", "-map",
+                          "0:a:" + std::to_string(a), "-c", "copy", "-f", "dvd", alone}),
+              0);
+    offsets.push_back(Offsets(alone));
+  }
+  std::vector<double> before = Offsets(Source("sync_cbr"));
+  ASSERT_GE(before.size(), 12u);
+  ASSERT_EQ(offsets[0].size(), before.size());
+  ASSERT_EQ(offsets[1].size(), before.size());
+  for (size_t k = 1; k + 1 < before.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_NEAR(offsets[1][k], before[k], 0.060);
+    EXPECT_NEAR(offsets[1][k], offsets[0][k], 0.002) << "the streams agree";
   }
 }
 
