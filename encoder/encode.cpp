@@ -17,10 +17,12 @@
 
 #include "encoder/audio_layout.h"
 #include "encoder/audio_tracks.h"
+#include "encoder/gop_encoder.h"
 #include "encoder/media.h"
 #include "encoder/picture.h"
 #include "encoder/probe.h"
 #include "encoder/queue.h"
+#include "encoder/rate_control.h"
 #include "encoder/subtitles.h"
 #include "encoder/video_filters.h"
 
@@ -34,12 +36,24 @@ namespace quillonavs {
 namespace {
 
 constexpr int kMuxRate = 10080000;  // bits per second of 2048-byte packs
+constexpr int kMaxLanes = 16;
+// Source frames a lane may hold beyond one group, and what the lanes may hold
+// in all (source frames, the group being coded, the encoders).
+constexpr int kLaneSourceSlack = 2;
+constexpr double kLaneMemoryBytes = 400.0 * 1024 * 1024;
+constexpr double kEncoderBytes = 16.0 * 1024 * 1024;
+// Each group starts with the buffer at least this full and leaves it so; the
+// I picture opening a group may take up to that.
+constexpr double kBufferFloor = 0.8;
+// Free room no picture may eat into: the multiplex delivers in packs.
+constexpr double kBufferMarginBits = 4 * 2048 * 8;
+// Bytes the DVD multiplexer lets the video buffer hold beyond its size.
+constexpr int64_t kMuxerBufferExtra = 6 * 1024;
 
 struct SourceFrame {
   FramePtr frame;
   int64_t index = 0;     // output frame number
   int64_t sequence = 0;  // which decoded frame; repeats mean a duplicated frame
-  bool warm_up = false;  // encoded only to teach a lane's rate control; dropped
 };
 
 struct OutputClose {
@@ -70,9 +84,9 @@ class Encoder {
   // Sends the held frame for every output frame whose middle is before t.
   bool EmitUpTo(double t);
   void LaneLoop(int lane);
-  CodecPtr NewVideoEncoder(int threads, int buffer_share);
+  VideoSetup StreamVideoSetup(int threads) const;
   // av_interleaved_write_frame's result: negative when the write failed.
-  int WriteVideo(PacketPtr packet, int64_t segment);
+  int WriteVideo(PacketPtr packet);
   void PatchGopTimeCode(AVPacket* packet, int64_t frame);
   bool OpenAudio();
 
@@ -91,18 +105,20 @@ class Encoder {
   // Output streams 1, 2, ... in order.
   std::vector<std::unique_ptr<AudioTrack>> audio_;
 
-  // The picture is encoded by several encoders at once, each taking whole
+  // The picture is encoded by several lanes at once, each taking whole
   // groups of pictures in turn; their packets are put back in order.
-  // Each lane also scales its own pictures.
+  // Each lane also scales its own pictures. One rate control and one buffer
+  // contract for all of them (see LaneLoop).
   struct Lane {
-    CodecPtr codec;
     std::unique_ptr<BoundedQueue<SourceFrame>> frames;
     std::unique_ptr<BoundedQueue<PacketPtr>> packets;
     std::unique_ptr<PictureConverter> picture = std::make_unique<PictureConverter>();
-    int warm_up_left = 0;  // packets of the warm-up still to drop
     size_t burn_next = 0;  // cursor into burn_
   };
   std::vector<Lane> lanes_;
+  std::unique_ptr<RateControl> rate_;
+  VideoSetup lane_setup_;
+  BufferModel buffer_;
   int segment_frames_ = 15;
   int64_t video_packets_written_ = 0;
   std::unique_ptr<AVFormatContext, OutputClose> output_;
@@ -181,42 +197,21 @@ bool Encoder::OpenSource() {
   return true;
 }
 
-CodecPtr Encoder::NewVideoEncoder(int threads, int buffer_share) {
-  const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
-  if (!vcodec) return nullptr;
-  CodecPtr codec(avcodec_alloc_context3(vcodec));
-  AVCodecContext* v = codec.get();
-  v->width = frame_w_;
-  v->height = frame_h_;
-  v->pix_fmt = AV_PIX_FMT_YUV420P;
-  v->time_base = AVRational{o_.fps_den, o_.fps_num};
-  v->framerate = AVRational{o_.fps_num, o_.fps_den};
-  av_reduce(&v->sample_aspect_ratio.num, &v->sample_aspect_ratio.den,
+VideoSetup Encoder::StreamVideoSetup(int threads) const {
+  VideoSetup v;
+  v.width = frame_w_;
+  v.height = frame_h_;
+  v.frame_rate = AVRational{o_.fps_num, o_.fps_den};
+  av_reduce(&v.sample_aspect.num, &v.sample_aspect.den,
             static_cast<int64_t>(o_.aspect_num) * frame_h_,
             static_cast<int64_t>(o_.aspect_den) * frame_w_, 1 << 30);
-  v->bit_rate = static_cast<int64_t>(o_.video_kbps) * 1000;
-  v->rc_max_rate = static_cast<int64_t>(o_.video_max_kbps) * 1000;
-  v->rc_buffer_size = o_.video_buffer_kbit * 1000 / buffer_share;
-  // The lanes force an I picture at every group start; the encoder's own
-  // count must never cut a group short.
-  v->gop_size = 2 * o_.keyint;
-  v->max_b_frames = o_.keyint >= 3 ? 2 : 0;
-  // Closed groups: every group decodes on its own, so lanes can encode them
-  // apart and every VOBU can start a cell.
-  v->flags |= AV_CODEC_FLAG_CLOSED_GOP;
-  v->thread_count = threads;
-  v->thread_type = FF_THREAD_SLICE;
-  AVDictionary* vopts = nullptr;
-  // Closed groups cannot take extra I pictures at scene changes.
-  av_dict_set(&vopts, "sc_threshold", "1000000000", 0);
-  ConfigurePictureCoding(v, plan_.mode, frame_h_ == 480);
-  int rc = avcodec_open2(v, vcodec, &vopts);
-  av_dict_free(&vopts);
-  if (rc < 0) {
-    std::fprintf(stderr, "quillonavs: cannot open the MPEG-2 encoder\n");
-    return nullptr;
-  }
-  return codec;
+  v.max_rate = static_cast<int64_t>(o_.video_max_kbps) * 1000;
+  v.buffer_bits = DeclarableBufferBits(o_.video_buffer_kbit);
+  v.threads = threads;
+  v.b_pictures = o_.keyint >= 3;
+  v.mode = plan_.mode;
+  v.ntsc = frame_h_ == 480;
+  return v;
 }
 
 bool Encoder::OpenEncoders() {
@@ -226,31 +221,45 @@ bool Encoder::OpenEncoders() {
     std::fprintf(stderr, "quillonavs: FFmpeg lacks the MPEG-2 encoder\n");
     return false;
   }
-  // Each lane encodes whole groups of pictures; a few slice threads each.
+  // The lanes share one rate control and one buffer contract, so their count
+  // costs neither rate nor buffer: one lane per core, as far as the pictures
+  // they hold fit in memory.
   int cores = CoreCount();
-  // In any stretch of the merged stream each lane can run ahead of the peak
-  // rate by at most its own buffer, so the lanes share the decoder's buffer:
-  // then the merged stream keeps to the peak rate as one encoder would.
-  // A lane's share must still hold one picture at the peak rate.
-  double pictures = static_cast<double>(o_.video_buffer_kbit) * o_.fps_num /
-                    (static_cast<double>(o_.video_max_kbps) * o_.fps_den);
-  int lane_count = std::clamp(std::min(cores / 4, static_cast<int>(pictures)), 1, 4);
-  int threads = std::max(1, cores / lane_count);
   segment_frames_ = o_.keyint;
-  venc_ = NewVideoEncoder(1, 1);
+  double source_bytes = 1.5 * std::max(1, vdec_->width) * std::max(1, vdec_->height);
+  double lane_bytes = (segment_frames_ + kLaneSourceSlack) * source_bytes +
+                      2.0 * segment_frames_ * 1.5 * frame_w_ * frame_h_ + kEncoderBytes;
+  int memory_lanes = static_cast<int>(kLaneMemoryBytes / lane_bytes);
+  int lane_count = std::clamp(std::min(cores, memory_lanes), 1, kMaxLanes);
+  int threads = std::max(1, cores / lane_count);
+  lane_setup_ = StreamVideoSetup(threads);
+  venc_ = OpenVideoEncoder(StreamVideoSetup(1));
   if (!venc_) return false;
   for (int i = 0; i < lane_count; ++i) {
     Lane lane;
-    lane.codec = NewVideoEncoder(threads, lane_count);
-    if (!lane.codec) return false;
-    lane.frames = std::make_unique<BoundedQueue<SourceFrame>>(2 * segment_frames_ + 4);
-    lane.warm_up_left = i > 0 ? segment_frames_ : 0;
-    // Room for the warm-up, the lane's group and the next one: the merger
-    // never waits on a lane that waits on it, yet a callback that keeps the
-    // calling thread (a question to the user) holds the whole pipeline.
+    // A whole group waits while the lane codes the one before.
+    lane.frames = std::make_unique<BoundedQueue<SourceFrame>>(segment_frames_ + kLaneSourceSlack);
+    // The lane's group and the next one: the merger never waits on a lane
+    // that waits on it, yet a callback that keeps the calling thread (a
+    // question to the user) holds the whole pipeline.
     lane.packets = std::make_unique<BoundedQueue<PacketPtr>>(4 * segment_frames_ + 16);
     lanes_.push_back(std::move(lane));
   }
+  // Bits arrive at the peak rate; every group starts and ends with the
+  // buffer at least kBufferFloor full.
+  buffer_.size_bits = static_cast<double>(lane_setup_.buffer_bits);
+  buffer_.fill_per_frame = static_cast<double>(lane_setup_.max_rate) * o_.fps_den / o_.fps_num;
+  buffer_.margin_bits = kBufferMarginBits;
+  RateSetup rate;
+  rate.frames_per_second = static_cast<double>(o_.fps_num) / o_.fps_den;
+  rate.bits_per_frame = static_cast<double>(o_.video_kbps) * 1000 / rate.frames_per_second;
+  double seconds = input_->duration > 0 ? input_->duration / static_cast<double>(AV_TIME_BASE) : 0;
+  if (o_.end_seconds >= 0 && (seconds <= 0 || o_.end_seconds < seconds)) seconds = o_.end_seconds;
+  rate.expected_frames = static_cast<int64_t>(seconds * rate.frames_per_second);
+  rate.min_lambda = MinLambda();
+  rate.max_lambda = MaxLambda();
+  rate.lanes = lane_count;
+  rate_ = std::make_unique<RateControl>(rate);
 
   for (const auto& track : audio_) {
     if (!track->OpenEncoder(o_)) return false;
@@ -359,6 +368,14 @@ bool Encoder::OpenOutput() {
       const AVPacketSideData& sd = c->coded_side_data[i];
       uint8_t* dst = av_stream_new_side_data(st, sd.type, sd.size);
       if (dst) std::memcpy(dst, sd.data, sd.size);
+      if (dst && c == venc_.get() && sd.type == AV_PKT_DATA_CPB_PROPERTIES) {
+        // The multiplexer fills the decoder's buffer up to the size it is
+        // given plus kMuxerBufferExtra; given this, it stays a pack below the
+        // size the sequence headers declare.
+        auto* props = reinterpret_cast<AVCPBProperties*>(dst);
+        props->buffer_size = std::max<int64_t>(props->buffer_size - (kMuxerBufferExtra + 2048) * 8,
+                                               props->buffer_size / 2);
+      }
     }
   }
   raw->packet_size = 2048;
@@ -392,6 +409,7 @@ void Encoder::Abort() {
     lane.frames->Abort();
     lane.packets->Abort();
   }
+  if (rate_) rate_->Abort();
 }
 
 void Encoder::DemuxLoop() {
@@ -430,16 +448,6 @@ bool Encoder::EmitUpTo(double t) {
     if (!lanes_[lane].frames->Push(
             {FramePtr(av_frame_clone(held_.get())), index, held_sequence_})) {
       return false;
-    }
-    // A lane starting cold overspends; the others first encode the opening
-    // group too and throw it away.
-    if (index < segment_frames_) {
-      for (size_t other = 1; other < lanes_.size(); ++other) {
-        if (!lanes_[other].frames->Push(
-                {FramePtr(av_frame_clone(held_.get())), index, held_sequence_, true})) {
-          return false;
-        }
-      }
     }
     frames_emitted_ = next_output_;
   }
@@ -535,60 +543,74 @@ AVFrame* Encoder::ScaleFrame(Lane& lane, const AVFrame* src) {
 
 void Encoder::LaneLoop(int index) {
   Lane& lane = lanes_[static_cast<size_t>(index)];
-  AVCodecContext* codec = lane.codec.get();
-  auto drain = [&] {
-    while (true) {
-      PacketPtr packet(av_packet_alloc());
-      int rc = avcodec_receive_packet(codec, packet.get());
-      if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
-      if (rc < 0) return false;
-      video_frames_encoded_++;
-      if (!lane.packets->Push(std::move(packet))) return false;
-    }
-  };
   SourceFrame item;
   FramePtr last;
   int64_t last_sequence = -1;
   bool ok = true;
-  while (ok && lane.frames->Pop(&item)) {
-    if (item.sequence != last_sequence || !last) {
-      last.reset(ScaleFrame(lane, item.frame.get()));
-      last_sequence = item.sequence;
-      if (!last) {
-        std::fprintf(stderr, "quillonavs: cannot scale the picture\n");
-        failed_ = true;
+  std::vector<FramePtr> group;
+  while (ok && !aborted_) {
+    // Gather one whole group, scaled.
+    group.clear();
+    int64_t first = -1;
+    while (static_cast<int>(group.size()) < segment_frames_) {
+      if (!lane.frames->Pop(&item)) break;
+      if (first < 0) first = item.index;
+      if (item.sequence != last_sequence || !last) {
+        last.reset(ScaleFrame(lane, item.frame.get()));
+        last_sequence = item.sequence;
+        if (!last) {
+          std::fprintf(stderr, "quillonavs: cannot scale the picture\n");
+          failed_ = true;
+          ok = false;
+          break;
+        }
+      }
+      FramePtr out(av_frame_clone(last.get()));
+      if (out && !burn_.empty()) {
+        // The frame shares its pixels with the held picture: draw on a copy.
+        if (av_frame_make_writable(out.get()) < 0) {
+          failed_ = true;
+          ok = false;
+          break;
+        }
+        BurnSubtitle(burn_, static_cast<double>(item.index) * o_.fps_den / o_.fps_num,
+                     &lane.burn_next, out.get());
+      }
+      group.push_back(std::move(out));
+    }
+    if (!ok || group.empty()) break;
+    int64_t gop = first / segment_frames_;
+    int frames = static_cast<int>(group.size());
+    double lambda = rate_->Start(gop, frames);
+    if (lambda < 0) break;
+    // Every group starts and ends with the buffer at least at the floor, so
+    // groups coded apart join into a stream that never underflows it.
+    GopRequest request;
+    request.frames = &group;
+    request.first_index = first;
+    request.lambda = lambda;
+    request.model = buffer_;
+    request.floor = kBufferFloor * buffer_.size_bits;
+    GopResult result;
+    RetryFn retry = [&](int64_t bits, double at, double* again) {
+      return rate_->Retry(gop, frames, bits, at, again);
+    };
+    ok = EncodeGop(lane_setup_, request, aborted_, retry, &result);
+    if (!ok) break;
+    rate_->Finish(gop, frames, result.bits, result.lambda);
+    video_frames_encoded_ += static_cast<int64_t>(result.packets.size());
+    for (PacketPtr& packet : result.packets) {
+      if (!lane.packets->Push(std::move(packet))) {
+        ok = false;
         break;
       }
     }
-    FramePtr out(av_frame_clone(last.get()));
-    if (!burn_.empty()) {
-      // The frame shares its pixels with the held picture: draw on a copy.
-      if (av_frame_make_writable(out.get()) < 0) {
-        failed_ = true;
-        break;
-      }
-      BurnSubtitle(burn_, static_cast<double>(item.index) * o_.fps_den / o_.fps_num,
-                   &lane.burn_next, out.get());
-    }
-    // The rate control budgets by time stamps, so each lane counts its own
-    // pictures as one unbroken run.
-    int64_t segment = item.index / segment_frames_;
-    out->pts = item.warm_up ? item.index
-                            : segment / static_cast<int64_t>(lanes_.size()) * segment_frames_ +
-                                  item.index % segment_frames_ + (index > 0 ? segment_frames_ : 0);
-    // Every group starts where a lane's turn starts; with closed groups the
-    // picture before a forced I is never a B, so no group reaches another lane.
-    out->pict_type = item.index % segment_frames_ == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    ok = avcodec_send_frame(codec, out.get()) >= 0 && drain();
-  }
-  if (ok && !aborted_) {
-    avcodec_send_frame(codec, nullptr);
-    ok = drain();
   }
   if (!ok && !aborted_) {
     std::fprintf(stderr, "quillonavs: the MPEG-2 encoder failed\n");
     failed_ = true;
   }
+  if (!ok) rate_->Abort();
   lane.frames->Close();
   lane.packets->Close();
 }
@@ -617,11 +639,7 @@ void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
   }
 }
 
-int Encoder::WriteVideo(PacketPtr packet, int64_t segment) {
-  if (packet->pts != AV_NOPTS_VALUE) {
-    // Back from the lane's count to the stream's.
-    packet->pts = segment * segment_frames_ + packet->pts % segment_frames_;
-  }
+int Encoder::WriteVideo(PacketPtr packet) {
   // Merged in coding order, one picture per packet: the decoding time of the
   // m-th packet is m - 1 frames (the stream has B pictures one frame deep).
   int64_t m = video_packets_written_++;
@@ -748,10 +766,8 @@ int Encoder::Run() {
       PacketPtr packet;
       auto wait = lane.packets->PopFor(&packet, std::chrono::milliseconds(audio_ended() ? 50 : 2));
       if (wait == BoundedQueue<PacketPtr>::Wait::kEnd) video_done = true;
-      if (wait == BoundedQueue<PacketPtr>::Wait::kItem && lane.warm_up_left > 0) {
-        lane.warm_up_left--;
-      } else if (wait == BoundedQueue<PacketPtr>::Wait::kItem) {
-        const int written = WriteVideo(std::move(packet), segment);
+      if (wait == BoundedQueue<PacketPtr>::Wait::kItem) {
+        const int written = WriteVideo(std::move(packet));
         if (written < 0) {
           write_failed = true;
           write_error = written;

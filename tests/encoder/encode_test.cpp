@@ -9,6 +9,7 @@
 
 #include "jobs/encode_file.h"
 #include "tests/encoder/encoder_support.h"
+#include "tests/encoder/stream_support.h"
 #include "tests/support/media_fixtures.h"
 
 namespace vobrisk::test {
@@ -89,6 +90,15 @@ TEST(Encode, StreamsHaveTheDvdAttributes) {
     size_t nav_packs = 0;
     ExpectDvdPacks(out, &nav_packs);
     EXPECT_GE(nav_packs, gaps.size());
+    // The whole DVD buffer, declared as 112 units of 16384 bits in every
+    // sequence header, and the multiplex keeps within it.
+    ProgramStream ps = ReadProgramStream(out);
+    ASSERT_TRUE(ps.error.empty()) << ps.error;
+    ASSERT_FALSE(ps.vbv_buffer_sizes.empty());
+    for (int size : ps.vbv_buffer_sizes) EXPECT_EQ(size, 112);
+    BufferRun buffer = RunVideoBuffer(ps, 112 * 16384 / 8);
+    EXPECT_EQ(buffer.overflows, 0) << "peak " << buffer.peak;
+    EXPECT_EQ(buffer.underflows, 0) << "short by " << buffer.worst_shortfall;
 
     // Progress: never backwards, never a gap over half a second, up to the end.
     ASSERT_FALSE(run.progress.empty());

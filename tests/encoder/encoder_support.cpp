@@ -258,6 +258,14 @@ std::string Source(const std::string& kind) {
                                kXvid,
                                {"-q:v", "2", "-c:a", "libmp3lame", "-b:a", "128k"}}));
   }
+  if (kind == "detail") {  // full frame, moving detail and grain: takes a DVD's middle rates
+    return FfmpegFixture("enc_detail_25_720x576_10s.avi",
+                         Join({Video("720x576", "25", 10),
+                               Tone(48000, 2, 10),
+                               {"-vf", "noise=alls=8:allf=t"},
+                               kXvid,
+                               {"-q:v", "2", "-c:a", "libmp3lame", "-b:a", "128k"}}));
+  }
   if (kind.rfind("family_", 0) == 0) return FamilySource(kind.substr(7));
   if (kind == "sync_cbr") return FfmpegFixture("enc_sync_23976_mp3cbr.avi", Sync("cbr"));
   if (kind == "sync_vbr") return FfmpegFixture("enc_sync_23976_mp3vbr.avi", Sync("vbr"));

@@ -1,0 +1,166 @@
+#include "encoder/gop_encoder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+namespace quillonavs {
+namespace {
+
+constexpr int kHeaderBufferUnit = 16384;  // bits per unit of vbv_buffer_size
+constexpr int kMinQuantiser = 1;
+constexpr int kMaxQuantiser = 31;
+// Codings of one group at most before it goes to the coarsest quality.
+constexpr int kMaxCodings = 6;
+// Bits of a picture fall about as lambda^-1.5 (see rate_control.cpp).
+constexpr double kExponent = 1.5;
+
+// The largest factor (<= 1) for all picture sizes that lets the group fit.
+double FittingScale(const BufferModel& model, double floor, const std::vector<int64_t>& sizes) {
+  auto fits = [&](double f) {
+    std::vector<int64_t> scaled(sizes.size());
+    for (size_t i = 0; i < sizes.size(); ++i) {
+      scaled[i] = static_cast<int64_t>(std::ceil(static_cast<double>(sizes[i]) * f));
+    }
+    BufferCheck c = RunBuffer(model, floor, scaled);
+    return c.fits && c.end_level >= floor;
+  };
+  double lo = 0.01, hi = 1;
+  for (int i = 0; i < 20; ++i) {
+    double mid = (lo + hi) / 2;
+    (fits(mid) ? lo : hi) = mid;
+  }
+  return lo;
+}
+
+}  // namespace
+
+int64_t DeclarableBufferBits(int kbit) {
+  int64_t units = std::llround(static_cast<double>(kbit) * 1000 / kHeaderBufferUnit);
+  return std::max<int64_t>(1, units) * kHeaderBufferUnit;
+}
+
+double MinLambda() { return kMinQuantiser * FF_QP2LAMBDA; }
+double MaxLambda() { return kMaxQuantiser * FF_QP2LAMBDA; }
+
+CodecPtr OpenVideoEncoder(const VideoSetup& s) {
+  const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
+  if (!vcodec) return nullptr;
+  CodecPtr codec(avcodec_alloc_context3(vcodec));
+  AVCodecContext* v = codec.get();
+  v->width = s.width;
+  v->height = s.height;
+  v->pix_fmt = AV_PIX_FMT_YUV420P;
+  v->time_base = av_inv_q(s.frame_rate);
+  v->framerate = s.frame_rate;
+  v->sample_aspect_ratio = s.sample_aspect;
+  // Our own rate control sets each picture's quality; the encoder only
+  // writes the peak rate and the buffer into the headers.
+  v->flags |= AV_CODEC_FLAG_QSCALE;
+  v->global_quality = 4 * FF_QP2LAMBDA;
+  v->bit_rate = s.max_rate;
+  v->rc_max_rate = s.max_rate;
+  v->rc_buffer_size = static_cast<int>(s.buffer_bits);
+  v->qmin = kMinQuantiser;
+  v->qmax = kMaxQuantiser;
+  // One group per encoder: the lanes force the I picture, the encoder's own
+  // count never cuts the group short.
+  v->gop_size = 1000;
+  v->max_b_frames = s.b_pictures ? 2 : 0;
+  // Closed groups: each decodes on its own, so lanes code them apart and
+  // every VOBU can start a cell.
+  v->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+  v->thread_count = s.threads;
+  v->thread_type = FF_THREAD_SLICE;
+  ConfigurePictureCoding(v, s.mode, s.ntsc);
+  AVDictionary* opts = nullptr;
+  // Closed groups cannot take extra I pictures at scene changes.
+  av_dict_set(&opts, "sc_threshold", "1000000000", 0);
+  // Rate-distortion decisions, trellis quantisation and SATD motion search:
+  // the settings measured best at DVD rates (bench/quality).
+  av_dict_set(&opts, "mbd", "rd", 0);
+  av_dict_set(&opts, "trellis", "2", 0);
+  av_dict_set(&opts, "cmp", "satd", 0);
+  av_dict_set(&opts, "subcmp", "satd", 0);
+  av_dict_set(&opts, "dc", "9", 0);
+  int rc = avcodec_open2(v, vcodec, &opts);
+  av_dict_free(&opts);
+  if (rc < 0) {
+    std::fprintf(stderr, "quillonavs: cannot open the MPEG-2 encoder: %s\n", AvError(rc).c_str());
+    return nullptr;
+  }
+  return codec;
+}
+
+namespace {
+
+// One coding of the group at `lambda`.
+bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
+              const std::atomic<bool>& stop, std::vector<PacketPtr>* packets) {
+  packets->clear();
+  CodecPtr codec = OpenVideoEncoder(setup);
+  if (!codec) return false;
+  auto drain = [&] {
+    while (true) {
+      PacketPtr packet(av_packet_alloc());
+      int rc = avcodec_receive_packet(codec.get(), packet.get());
+      if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return true;
+      if (rc < 0) return false;
+      packets->push_back(std::move(packet));
+    }
+  };
+  const std::vector<FramePtr>& frames = *r.frames;
+  for (size_t i = 0; i < frames.size(); ++i) {
+    if (stop) return false;
+    FramePtr out(av_frame_clone(frames[i].get()));
+    if (!out) return false;
+    out->pts = r.first_index + static_cast<int64_t>(i);
+    out->pict_type = i == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
+    out->quality = static_cast<int>(std::lround(lambda));
+    if (avcodec_send_frame(codec.get(), out.get()) < 0 || !drain()) return false;
+  }
+  if (stop) return false;
+  return avcodec_send_frame(codec.get(), nullptr) >= 0 && drain();
+}
+
+}  // namespace
+
+bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<bool>& stop,
+               const RetryFn& retry, GopResult* result) {
+  double lambda = std::clamp(r.lambda, MinLambda(), MaxLambda());
+  result->codings = 0;
+  while (true) {
+    if (!CodeOnce(setup, r, lambda, stop, &result->packets)) return false;
+    result->codings++;
+    std::vector<int64_t> sizes;
+    int64_t bits = 0;
+    for (const PacketPtr& p : result->packets) {
+      sizes.push_back(static_cast<int64_t>(p->size) * 8);
+      bits += sizes.back();
+    }
+    result->bits = bits;
+    result->lambda = lambda;
+    BufferCheck check = RunBuffer(r.model, r.floor, sizes);
+    bool fits = check.fits && check.end_level >= r.floor;
+    if (!fits && lambda < MaxLambda()) {
+      // Coarser by what the sizes must shrink, and a little more: the
+      // sizes do not follow lambda exactly.
+      double scale = FittingScale(r.model, r.floor, sizes);
+      double next = lambda * std::max(1.1, std::pow(scale, -1 / kExponent) * 1.05);
+      lambda = result->codings + 1 >= kMaxCodings ? MaxLambda() : std::min(next, MaxLambda());
+      continue;
+    }
+    double again = 0;
+    if (fits && result->codings < kMaxCodings && retry && retry(bits, lambda, &again)) {
+      lambda = std::clamp(again, MinLambda(), MaxLambda());
+      continue;
+    }
+    return true;
+  }
+}
+
+}  // namespace quillonavs

@@ -1,0 +1,71 @@
+// The MPEG-2 picture encoder as the lanes use it: its settings, and the coding
+// of one closed group of pictures at one quality, again at a coarser one when
+// the group would not fit the decoder's buffer.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "encoder/media.h"
+#include "encoder/picture.h"
+#include "encoder/vbv.h"
+
+namespace quillonavs {
+
+struct VideoSetup {
+  int width = 720;
+  int height = 576;
+  AVRational frame_rate{25, 1};
+  AVRational sample_aspect{1, 1};
+  int64_t max_rate = 9800000;     // bits per second, written in the sequence header
+  int64_t buffer_bits = 1835008;  // a multiple of 16384: the header counts in those
+  int threads = 1;                // slice threads of one encoder, >= 1
+  bool b_pictures = true;         // two B pictures between anchors
+  PictureMode mode;               // fields or frames, for the picture coding
+  bool ntsc = false;              // 525 lines: its colours
+};
+
+// The buffer size a sequence header can declare nearest to `kbit` thousand
+// bits (1835 gives the DVD's 1,835,008).
+int64_t DeclarableBufferBits(int kbit);
+
+// An encoder with the stream's settings, coding at the quality of each
+// frame's `quality`; null (and a line on stderr) when FFmpeg refuses it.
+CodecPtr OpenVideoEncoder(const VideoSetup& setup);
+
+// Lambda range the encoder accepts (quantiser scale 1 to 31).
+double MinLambda();
+double MaxLambda();
+
+struct GopResult {
+  std::vector<PacketPtr> packets;  // coding order, one picture each
+  int64_t bits = 0;
+  double lambda = 0;  // the quality it was finally coded at
+  int codings = 0;    // 1 unless it had to be coded again
+};
+
+// One group to code: `frames` (display order; the first becomes the I
+// picture), the first being frame number `first_index` of the stream, at
+// `lambda`. Started with `floor` bits in the buffer of `model`, the group must
+// never underflow it and must leave at least `floor` for the next group, so
+// groups coded apart join into one stream that keeps the whole buffer.
+struct GopRequest {
+  const std::vector<FramePtr>* frames = nullptr;
+  int64_t first_index = 0;
+  double lambda = 0;
+  BufferModel model;
+  double floor = 0;
+};
+// Asked after each coding that fits: true and *again set to code once more.
+using RetryFn = std::function<bool(int64_t bits, double lambda, double* again)>;
+
+// Codes the group, again at a coarser quality while it does not fit the
+// buffer (up to the coarsest, which always fits a DVD's), and again when
+// `retry` asks. Returns false when the encoder failed or `stop` became true.
+// Each call opens its own encoder: any thread, any number at once.
+bool EncodeGop(const VideoSetup& setup, const GopRequest& request, const std::atomic<bool>& stop,
+               const RetryFn& retry, GopResult* result);
+
+}  // namespace quillonavs
