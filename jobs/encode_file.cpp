@@ -24,8 +24,9 @@ constexpr double kSingleLayerSeconds = 9720;
 // VOBU (one 2048-byte pack per 15 or 18 frames) about 27 kbit/s. Rounded up.
 constexpr double kPackOverhead = 0.017;
 constexpr double kNavPackKbps = 28;
-// One-pass rate control lands within a few percent of its target.
-constexpr double kRateControlMargin = 0.03;
+// The encoder's rate control delivers the average within about 1 % on a
+// whole file (bench/fit); the margin keeps the disc from overfilling.
+constexpr double kRateControlMargin = 0.02;
 constexpr int kMinVideoKbps = 1000;
 
 using EntryFn = int (*)(int, char**);

@@ -164,10 +164,15 @@ TEST(EncoderRates, AverageFitsTheDisc) {
     SCOPED_TRACE(seconds);
     int video = FitVideoBitrate(seconds);
     double disc = seconds <= 9720 ? single_bits : dual_bits;
-    double stream_bits = ((video + kAudioKbps) * 1.017 + 28) * 1000 * seconds;
-    EXPECT_LE(stream_bits, disc);
-    // And not needlessly low: within 7 % of the disc.
-    EXPECT_GT(stream_bits, disc * 0.93);
+    // Delivered 2 % over, the stream still fits; delivered as asked, it
+    // fills at least 97 % of the disc unless the peak rate holds it back.
+    auto stream_bits = [&](double kbps) {
+      return ((kbps + kAudioKbps) * 1.017 + 28) * 1000 * seconds;
+    };
+    EXPECT_LE(stream_bits(video * 1.02), disc);
+    if (video < PeakVideoKbps()) {
+      EXPECT_GT(stream_bits(video), disc * 0.97);
+    }
   }
   // Past 9720 s the dual-layer disc: the rate jumps up.
   EXPECT_GT(FitVideoBitrate(9721), FitVideoBitrate(9720) * 1.5);
