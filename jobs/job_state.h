@@ -17,7 +17,11 @@ struct JobState {
   int stop_forced = 0;           // the process is asked to end: stop without asking, stay stopped
   std::uint32_t start_tick = 0;  // milliseconds, when the work of a converting job began
   double seconds_encoded = 0;    // durations of the files encoded so far in this job
-  double encoded_position = 0;   // furthest position the encoder reported for the current file
+  // Time spent in message boxes since the job began, and up to the start of its work.
+  std::uint32_t paused_ms = 0;
+  std::uint32_t paused_before_work = 0;
+  int file_number = 0;          // 1-based, the file being encoded
+  double encoded_position = 0;  // furthest position the encoder reported for the current file
   int last_progress_kind = 0;
   double last_progress_value = 999.0;
   int pump_counter = 0;

@@ -36,6 +36,8 @@ class ProgressView {
   virtual ~ProgressView() = default;
   virtual void SetCaption(const std::string& text) = 0;  // the step title
   virtual void SetStatusText(const std::string& text) = 0;
+  // A second line while encoding: "file 2 of 5", the time left; empty clears it.
+  virtual void SetDetailText(const std::string& text) { (void)text; }
   virtual void SetRange(int low, int high) = 0;
   virtual void SetPosition(int position) = 0;
   virtual void Show() = 0;

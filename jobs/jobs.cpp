@@ -182,6 +182,8 @@ extern "C" int BurnProgressCallback(int event, void* /*context*/, long long* tot
 JobControl::JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services)
     : settings_(settings), ui_(ui), services_(services), previous_active_(g_active) {
   g_active = this;
+  pausing_prompts_ = std::make_unique<PausingPrompts>(ui_.prompts, ui_.clock, &state_.paused_ms);
+  ui_.prompts = pausing_prompts_.get();
 }
 
 JobControl::~JobControl() {
@@ -351,6 +353,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   if (!ReserveIntermediates()) return JobResult::kFailed;
 
   state_.start_tick = ui_.clock->NowMs();
+  state_.paused_before_work = state_.paused_ms;
   state_.cancel_requested = state_.stop_forced;
   ui_.window->EnableMainWindow(false);
 
@@ -394,6 +397,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.callback = &ProgressCallback;
     std::string error;
     state_.encoded_position = 0;
+    state_.file_number = i + 1;
     int rc = services_.encoder->Encode(request, &error);
     state_.seconds_encoded += table_.duration[i];
 
@@ -421,6 +425,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     return EndWork(JobResult::kFailed);
   }
 
+  ui_.progress->SetDetailText("");
   ui_.progress->SetCaption(Format("Step 2 of %d, Generate dvd movie", state_.step_count));
   ui_.progress->SetRange(0, 100);
 
@@ -528,11 +533,24 @@ JobResult JobControl::PrepareWorkingFolder(const std::string& working) {
   return JobResult::kSucceeded;
 }
 
+std::string JobControl::EncodingDetail(int per_mille, std::uint32_t elapsed_ms) const {
+  std::string detail;
+  if (table_.count > 1) detail = Format("file %d of %d", state_.file_number, table_.count);
+  // From the measured rate, once enough is done for the rate to mean something.
+  if (per_mille >= kTimeLeftPerMille && per_mille > 0) {
+    const double left_ms = elapsed_ms * (1000.0 - per_mille) / per_mille;
+    if (!detail.empty()) detail += ", ";
+    detail += Format("time left %s", FormatHms(static_cast<int>(left_ms / 1000)).c_str());
+  }
+  return detail;
+}
+
 void JobControl::ShowMissionAccomplished(std::uint32_t t0) {
-  ui_.prompts->ShowMessage(
-      Format("Mission accomplished! Total Time:%s",
-             FormatHms(static_cast<int>((ui_.clock->NowMs() - t0) / 1000)).c_str()),
-      kAppName, MessageIcon::kInformation);
+  const std::uint32_t took = ui_.clock->NowMs() - t0;
+  const std::uint32_t worked = took > state_.paused_ms ? took - state_.paused_ms : 0;
+  ui_.prompts->ShowMessage(Format("Mission accomplished! Total Time:%s",
+                                  FormatHms(static_cast<int>(worked / 1000)).c_str()),
+                           kAppName, MessageIcon::kInformation);
 }
 
 JobResult JobControl::BurnOutcome(int burn_result) const {
@@ -541,6 +559,7 @@ JobResult JobControl::BurnOutcome(int burn_result) const {
 }
 
 JobResult JobControl::OnDivxToDvd() {
+  state_.paused_ms = 0;
   ui_.window->StopPreviewForJob();
   if (table_.count == 0) {
     Show("No file in the list");
@@ -579,6 +598,7 @@ JobResult JobControl::OnDivxToDvd() {
 }
 
 JobResult JobControl::OnDivxToHd() {
+  state_.paused_ms = 0;
   if (table_.count == 0) {
     Show("No file in the list");
     return JobResult::kFailed;
@@ -607,6 +627,7 @@ JobResult JobControl::OnDivxToHd() {
 }
 
 JobResult JobControl::OnHdToDvd() {
+  state_.paused_ms = 0;
   if (services_.burner == nullptr || services_.burner->UsableRecorderCount() == 0) {
     Show("No DVD recorder found!");
     return JobResult::kFailed;
@@ -717,7 +738,10 @@ int JobControl::ProgressReport(int kind, double value) {
     double p = total > 0 ? (value + state_.seconds_encoded) * 1000.0 / total : 0.0;
     if (p > 1000) return 0;
     if (p < 0) p = 0;
-    const std::uint32_t elapsed = ui_.clock->NowMs() - state_.start_tick;
+    // The minutes a question box was open are not work.
+    const std::uint32_t paused = state_.paused_ms - state_.paused_before_work;
+    const std::uint32_t since = ui_.clock->NowMs() - state_.start_tick;
+    const std::uint32_t elapsed = since > paused ? since - paused : 0;
     std::int64_t estimate_ms = p != 0 ? static_cast<std::int64_t>(elapsed * 1000.0 / p)
                                       : static_cast<std::int64_t>(total) * 1000;
     const int q = static_cast<int>(p);
@@ -726,6 +750,7 @@ int JobControl::ProgressReport(int kind, double value) {
     text += Format("Elapsed time:%s;", FormatHms(static_cast<int>(elapsed / 1000)).c_str());
     text += Format("Finished %d.%01d%%", q / 10, q % 10);
     ui_.progress->SetStatusText(text);
+    ui_.progress->SetDetailText(EncodingDetail(q, elapsed));
     ui_.progress->SetPosition(q);
     ui_.pump->PumpOneMessage();
     return 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "jobs/job_services.h"
 #include "jobs/job_state.h"
 #include "jobs/job_ui.h"
+#include "jobs/pausing_prompts.h"
 #include "jobs/settings.h"
 
 namespace vobrisk::jobs {
@@ -23,6 +25,9 @@ enum class JobResult {
   kStopped,    // the user stopped the work
   kNotStarted  // a dialog or question was cancelled before any work
 };
+
+// The time left is shown once this much (per mille) is done.
+inline constexpr int kTimeLeftPerMille = 20;
 
 // Interval of the chapters cut into every source, seconds.
 inline constexpr int kChapterInterval = 300;
@@ -115,6 +120,8 @@ class JobControl {
   bool ListedFilesPresent();
   JobResult ConvertAndAuthor(std::uint32_t t0, const std::string& working_folder);
   void ShowMissionAccomplished(std::uint32_t t0);
+  // The progress dialog's second line while encoding.
+  std::string EncodingDetail(int per_mille, std::uint32_t elapsed_ms) const;
   JobResult BurnOutcome(int burn_result) const;
   JobResult EndWork(JobResult result);
   void CleanUpMovie(const std::string& movie_folder);
@@ -124,6 +131,7 @@ class JobControl {
 
   JobSettings& settings_;
   JobUi ui_;
+  std::unique_ptr<PausingPrompts> pausing_prompts_;  // ui_.prompts while this lives
   JobServices services_;
   JobState state_;
   SourceTable table_;

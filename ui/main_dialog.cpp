@@ -26,6 +26,7 @@
 #include "ui/controls/image_button.h"
 #include "ui/controls/nice_slider_ctrl.h"
 #include "ui/dialog_units.h"
+#include "ui/disc_meter.h"
 #include "ui/folder_dialogs.h"
 #include "ui/help_menu.h"
 #include "ui/image_file_dialog.h"
@@ -193,8 +194,10 @@ void CMainDialog::CreateControls() {
   SetWidgetId(use_space_, ids::kStaticUseSpace);
   meter_ = new QProgressBar(this);
   SetWidgetId(meter_, ids::kProgressUseSpace);
-  meter_->setGeometry(du.Rect(90, 177, 309, 6));
-  meter_->setTextVisible(false);
+  // Tall enough to carry the minutes listed as its text.
+  meter_->setGeometry(du.Rect(90, 175, 309, 10));
+  meter_->setTextVisible(true);
+  meter_->setAlignment(Qt::AlignCenter);
 
   button_play_ = image_button(ids::kButtonPlayPause, QString(), 14, 268, 11, 10);
   button_stop_ = image_button(ids::kButtonStop, QString(), 29, 268, 11, 10);
@@ -297,6 +300,7 @@ void CMainDialog::OnInitDialog() {
   meter_->setRange(0, 1000);
   meter_->setValue(0);
   use_space_->setText(QStringLiteral("Use space 0.0%"));
+  ShowMeterNote();
 
   progress_ = new CProgressDialog(this);
   g_progress_dialog = progress_;
@@ -430,13 +434,13 @@ void CMainDialog::OnRadioClicked(int id) {
 void CMainDialog::OnCommand(int id) {
   switch (id) {
     case ids::kButtonDivxToDvd:
-      jobs_->OnDivxToDvd();
+      ShowJobOutcome(jobs_->OnDivxToDvd());
       break;
     case ids::kButtonDivxToHd:
-      jobs_->OnDivxToHd();
+      ShowJobOutcome(jobs_->OnDivxToHd());
       break;
     case ids::kButtonHdToDvd:
-      jobs_->OnHdToDvd();
+      ShowJobOutcome(jobs_->OnHdToDvd());
       break;
     case ids::kButtonHelp:
       ShowHelpPopup(QCursor::pos());
@@ -803,6 +807,30 @@ void CMainDialog::FocusList() { list_->setFocus(Qt::OtherFocusReason); }
 void CMainDialog::SetMeter(const std::string& text, int position) {
   use_space_->setText(QString::fromStdString(text));
   meter_->setValue(std::min(std::max(position, meter_->minimum()), meter_->maximum()));
+  ShowMeterNote();
+}
+
+void CMainDialog::ShowJobOutcome(jobs::JobResult result) {
+  // A stop the user asked for ends with a word, so the window never just goes quiet;
+  // a stop forced by the end of the program shows nothing.
+  if (result == jobs::JobResult::kStopped && jobs_->state().stop_forced == 0) {
+    prompts_.ShowMessage("Stopped", jobs::kAppName, jobs::MessageIcon::kInformation);
+  }
+}
+
+void CMainDialog::ShowMeterNote() {
+  const MeterNote note = DiscMeterNote(jobs_ ? jobs_->table().total_duration : 0);
+  meter_->setFormat(note.text);
+  meter_->setToolTip(note.text);
+  QPalette palette = this->palette();
+  // Amber for a dual-layer disc, red for more than any disc holds.
+  if (note.level == MeterLevel::kDualLayer) {
+    palette.setColor(QPalette::Highlight, QColor(230, 140, 0));
+  } else if (note.level == MeterLevel::kTooLong) {
+    palette.setColor(QPalette::Highlight, QColor(200, 30, 30));
+  }
+  meter_->setPalette(palette);
+  meter_->setProperty("level", static_cast<int>(note.level));
 }
 
 QStringList ImportFilesFilters() {

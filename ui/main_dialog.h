@@ -196,6 +196,8 @@ class CMainDialog : public QDialog,
   void CreateControls();
   // Resizing and what the window keeps between runs (main_dialog_layout.cpp).
   void SetUpResizing();
+  void ShowMeterNote();  // the meter's minutes and disc warning
+  void ShowJobOutcome(jobs::JobResult result);
   // The path cell's tooltip (the whole path) and the mark of a file not found.
   void MarkPathCell(QTreeWidgetItem* item);
   void ApplyLayout();

@@ -22,7 +22,8 @@ CProgressDialog::CProgressDialog(QWidget* owner)
   setWindowTitle(QString::fromUtf8(jobs::kAppName));
   setFont(MainDialogFont());
   const DialogUnits du(font());
-  setFixedSize(du.Size(302, 79));
+  // Ten units taller than the template: room for the line under the bar.
+  setFixedSize(du.Size(302, 89));
 
   status_ = new QLabel(this);
   SetWidgetId(status_, ids::kStaticProgressStatus);
@@ -36,14 +37,19 @@ CProgressDialog::CProgressDialog(QWidget* owner)
   bar_->setRange(0, 100);
   bar_->setValue(0);
 
+  detail_ = new QLabel(this);
+  detail_->setObjectName(QStringLiteral("detail"));
+  detail_->setGeometry(du.Rect(11, 42, 279, 10));
+  detail_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(du.Rect(5, 45, 292, 2));
+  line->setGeometry(du.Rect(5, 55, 292, 2));
 
   cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
   SetWidgetId(cancel_, ids::kButtonProgressCancel);
-  cancel_->setGeometry(du.Rect(126, 55, 50, 14));
+  cancel_->setGeometry(du.Rect(126, 65, 50, 14));
   // Enter must not press Cancel.
   cancel_->setAutoDefault(false);
   cancel_->setDefault(false);
@@ -74,6 +80,10 @@ void CProgressDialog::SetRange(int low, int high) {
   const int position = bar_->value();
   bar_->setRange(low, high);
   bar_->setValue(position);
+}
+
+void CProgressDialog::SetDetailText(const std::string& text) {
+  detail_->setText(QString::fromStdString(text));
 }
 
 void CProgressDialog::SetPosition(int position) { bar_->setValue(position); }

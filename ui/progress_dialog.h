@@ -30,6 +30,7 @@ class CProgressDialog : public QDialog, public jobs::ProgressView {
   // jobs::ProgressView
   void SetCaption(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
+  void SetDetailText(const std::string& text) override;
   void SetRange(int low, int high) override;
   void SetPosition(int position) override;
   void Show() override;
@@ -37,6 +38,7 @@ class CProgressDialog : public QDialog, public jobs::ProgressView {
   void Repaint() override;
 
   QLabel* status() const { return status_; }
+  QLabel* detail() const { return detail_; }
   QProgressBar* bar() const { return bar_; }
   QPushButton* cancel_button() const { return cancel_; }
   int cancel_requests() const { return cancel_requests_; }
@@ -52,6 +54,7 @@ class CProgressDialog : public QDialog, public jobs::ProgressView {
   void RequestCancel();
 
   QLabel* status_ = nullptr;
+  QLabel* detail_ = nullptr;
   QProgressBar* bar_ = nullptr;
   QPushButton* cancel_ = nullptr;
   std::function<void()> cancel_handler_;

@@ -14,6 +14,33 @@ MessageBoxHook& CurrentHook() {
 
 }  // namespace
 
+QString BreakableText(const QString& text) {
+  // A word longer than this (a path) may break after each '/', or anywhere past the limit.
+  constexpr int kLongWord = 40;
+  const QChar kBreak(0x200B);  // zero-width space: a place to wrap, nothing to see
+  QString out;
+  out.reserve(text.size() + text.size() / 8);
+  int run = 0;
+  for (const QChar c : text) {
+    out += c;
+    run = c.isSpace() ? 0 : run + 1;
+    if (run > 0 && ((c == QLatin1Char('/') && run > 1) || run >= kLongWord)) {
+      out += kBreak;
+      if (run >= kLongWord) run = 0;
+    }
+  }
+  return out;
+}
+
+QMessageBox::Icon IconForBox(BoxButtons buttons, const QString& caption, QMessageBox::Icon icon) {
+  if (icon != QMessageBox::NoIcon) return icon;
+  // Boxes that name no icon: a lone OK reports a failure or refusal; a question asks.
+  if (caption.compare(QStringLiteral("warning"), Qt::CaseInsensitive) == 0) {
+    return QMessageBox::Warning;
+  }
+  return buttons == BoxButtons::kOk ? QMessageBox::Warning : QMessageBox::Question;
+}
+
 void SetMessageBoxHook(MessageBoxHook hook) { CurrentHook() = std::move(hook); }
 
 QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
@@ -31,7 +58,8 @@ QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request) {
       buttons = QMessageBox::Ok | QMessageBox::Cancel;
       break;
   }
-  QMessageBox box(request.icon, request.caption, request.text, buttons, request.parent);
+  QMessageBox box(request.icon, request.caption, BreakableText(request.text), buttons,
+                  request.parent);
   box.setDefaultButton(default_button);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
@@ -61,19 +89,24 @@ QWidget* QtJobPrompts::Parent() const {
 void QtJobPrompts::ShowMessage(const std::string& text, const std::string& caption,
                                jobs::MessageIcon icon) {
   ShowMessageBox({Parent(), QString::fromStdString(text), QString::fromStdString(caption),
-                  BoxButtons::kOk, ToQtIcon(icon)});
+                  BoxButtons::kOk,
+                  IconForBox(BoxButtons::kOk, QString::fromStdString(caption), ToQtIcon(icon))});
 }
 
 bool QtJobPrompts::AskYesNo(const std::string& text, const std::string& caption,
                             jobs::MessageIcon icon) {
   return ShowMessageBox({Parent(), QString::fromStdString(text), QString::fromStdString(caption),
-                         BoxButtons::kYesNo, ToQtIcon(icon)}) == QMessageBox::Yes;
+                         BoxButtons::kYesNo,
+                         IconForBox(BoxButtons::kYesNo, QString::fromStdString(caption),
+                                    ToQtIcon(icon))}) == QMessageBox::Yes;
 }
 
 bool QtJobPrompts::AskOkCancel(const std::string& text, const std::string& caption,
                                jobs::MessageIcon icon) {
   return ShowMessageBox({Parent(), QString::fromStdString(text), QString::fromStdString(caption),
-                         BoxButtons::kOkCancel, ToQtIcon(icon)}) == QMessageBox::Ok;
+                         BoxButtons::kOkCancel,
+                         IconForBox(BoxButtons::kOkCancel, QString::fromStdString(caption),
+                                    ToQtIcon(icon))}) == QMessageBox::Ok;
 }
 
 void QtMessagePump::PumpOneMessage() {

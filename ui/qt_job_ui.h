@@ -29,6 +29,14 @@ QMessageBox::StandardButton ShowMessageBox(const MessageBoxRequest& request);
 
 QMessageBox::Icon ToQtIcon(jobs::MessageIcon icon);
 
+// The icon a box shows: its own, or for a box that names none the one its kind calls
+// for (a lone OK reports a failure: warning; a question: question mark).
+QMessageBox::Icon IconForBox(BoxButtons buttons, const QString& caption, QMessageBox::Icon icon);
+
+// The text with wrap points (zero-width spaces) after the '/' of long paths and
+// inside any very long word, so a box stays as wide as the screen allows.
+QString BreakableText(const QString& text);
+
 class QtJobPrompts : public jobs::JobPrompts {
  public:
   explicit QtJobPrompts(QWidget* parent) : parent_(parent) {}

@@ -37,6 +37,7 @@ class FakeUi : public JobPrompts,
 
   void SetCaption(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
+  void SetDetailText(const std::string& text) override { detail = text; }
   void SetRange(int low, int high) override;
   void SetPosition(int position) override;
   void Show() override;
@@ -81,6 +82,10 @@ class FakeUi : public JobPrompts,
 
   std::string caption;
   std::string status;
+  std::string detail;
+  // Every question box stays open this long on `clock` (when set).
+  FakeClock* clock = nullptr;
+  std::uint32_t question_open_ms = 0;
   int position = -1;
   bool shown = false;
   bool enabled = true;

@@ -65,6 +65,7 @@ void FakeUi::ShowMessage(const std::string& text, const std::string& caption_tex
 }
 
 bool FakeUi::AskYesNo(const std::string& text, const std::string& caption_text, MessageIcon icon) {
+  if (clock != nullptr) clock->now += question_open_ms;
   bool answer = default_yes_no;
   if (!yes_no_answers.empty()) {
     answer = yes_no_answers.front();

@@ -168,5 +168,42 @@ TEST_F(ProgressTest, CancelRequestAndBurnProgress) {
   EXPECT_EQ(rig_.ui.status, "Writing data,finished 100% ");
 }
 
+TEST_F(ProgressTest, SecondLineNamesTheFileAndTheTimeLeftFromTheMeasuredRate) {
+  rig_.AddMedia("/a.avi", 1000);
+  rig_.AddMedia("/b.avi", 3000);
+  rig_.control->table().total_duration = 4000;
+  struct Case {
+    int file;
+    double encoded, position;
+    std::uint32_t elapsed_ms;
+    const char* detail;
+  };
+  const Case cases[] = {
+      {1, 0, 40, 1000, "file 1 of 2"},                      // 1.0 %: too early for a rate
+      {1, 0, 80, 8000, "file 1 of 2, time left 00:06:32"},  // 2.0 %: 8 s for 2 %
+      {2, 1000, 1000, 600000, "file 2 of 2, time left 00:10:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    state().file_number = c.file;
+    state().seconds_encoded = c.encoded;
+    rig_.clock.now = state().start_tick + c.elapsed_ms;
+    ProgressCallback(1, c.position);
+    EXPECT_EQ(rig_.ui.detail, c.detail);
+  }
+}
+
+TEST_F(ProgressTest, TimeInTheStopQuestionIsNotCountedAsWork) {
+  rig_.ui.clock = &rig_.clock;
+  rig_.ui.question_open_ms = 300000;  // five minutes reading the question
+  rig_.ui.yes_no_answers = {false};
+  state().cancel_requested = 1;
+  rig_.clock.now = state().start_tick + 600000;
+  ProgressCallback(1, 1000);
+  // 15 minutes passed, 5 of them in the box: 10 minutes of work for 25 %.
+  EXPECT_EQ(rig_.ui.status, "Total time:00:40:00;Elapsed time:00:10:00;Finished 25.0%");
+  EXPECT_EQ(state().paused_ms, 300000u);
+}
+
 }  // namespace
 }  // namespace vobrisk::jobs

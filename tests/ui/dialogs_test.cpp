@@ -56,7 +56,8 @@ TEST(ProgressDialog, OperationsReachTheControls) {
   QWidget owner;
   ui::CProgressDialog dialog(&owner);
   const ui::DialogUnits du(dialog.font());
-  EXPECT_EQ(dialog.size(), du.Size(302, 79));
+  // Ten units taller than the template, for the line under the bar.
+  EXPECT_EQ(dialog.size(), du.Size(302, 89));
   EXPECT_EQ(FindById<QLabel>(&dialog, ids::kStaticProgressStatus), dialog.status());
   EXPECT_EQ(FindById<QProgressBar>(&dialog, ids::kProgressBar), dialog.bar());
   EXPECT_EQ(FindById<QPushButton>(&dialog, ids::kButtonProgressCancel), dialog.cancel_button());

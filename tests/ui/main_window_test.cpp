@@ -48,7 +48,7 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
       {ids::kButtonHelp, 219, 3, 49, 44, "Help"},
       {ids::kListSources, 15, 55, 384, 113, nullptr},
       {ids::kStaticUseSpace, 15, 176, 67, 8, "Use space 0.0%"},
-      {ids::kProgressUseSpace, 90, 177, 309, 6, nullptr},
+      {ids::kProgressUseSpace, 90, 175, 309, 10, nullptr},  // taller: it carries the minutes
       {ids::kButtonPlayPause, 14, 268, 11, 10, ""},
       {ids::kButtonStop, 29, 268, 11, 10, ""},
       {ids::kSliderPosition, 43, 270, 95, 8, nullptr},
@@ -478,11 +478,14 @@ TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
   d.OnCommand(ids::kButtonDivxToDvd);
   EXPECT_EQ(answers, (std::vector<int>{0, -1}));
   EXPECT_EQ(h.encoder.encodes, 1);  // the job ended after the first file
-  ASSERT_EQ(boxes.boxes.size(), 1u);
+  ASSERT_EQ(boxes.boxes.size(), 2u);
   EXPECT_EQ(boxes.boxes[0].text, "Do you really want to stop?");
   EXPECT_EQ(boxes.boxes[0].caption, "Vobrisk");
   EXPECT_EQ(boxes.boxes[0].buttons, ui::BoxButtons::kYesNo);
   EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Question);
+  // The outcome is said.
+  EXPECT_EQ(boxes.boxes[1].text, "Stopped");
+  EXPECT_EQ(boxes.boxes[1].icon, QMessageBox::Information);
   EXPECT_TRUE(d.main_window_enabled());
   EXPECT_FALSE(d.progress_dialog()->isVisible());
   EXPECT_TRUE(h.burner.burned.empty());
