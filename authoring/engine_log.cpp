@@ -58,8 +58,8 @@ void log_fatal(const char* format, ...) {
 void fatal_exit() {
   std::fflush(nullptr);
   if (g_fatal_handler) g_fatal_handler();
-  // _exit: the engine may run in a forked child of a program with static objects
-  // and threads of its own; none of their clean-up belongs to the child.
+  // _exit: the engine program has nothing left to clean up, and a test's death-test
+  // child must not run its parent's static destructors.
   _exit(1);
 }
 

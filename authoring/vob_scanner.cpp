@@ -163,7 +163,12 @@ void submit(uint8_t* window, size_t window_size) {
   b->fd = g_writer.fd;
   b->window = window;
   b->window_size = window_size;
-  if (b->run_count == 0 && g_submitted == g_done) {
+  bool writer_idle;
+  {
+    std::lock_guard<std::mutex> hold(g_lock);  // g_done is the writer's
+    writer_idle = g_submitted == g_done;
+  }
+  if (b->run_count == 0 && writer_idle) {
     free_batch(b);
     return;
   }
