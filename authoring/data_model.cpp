@@ -71,6 +71,7 @@ void release_pgc(pgc* p) {
     std::free(source);
   }
   std::free(p->sources);
+  std::free(p->highlight);
   std::free(p);
 }
 

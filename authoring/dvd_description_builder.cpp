@@ -254,7 +254,7 @@ int CDvdDescriptionBuilder::AddSource(const char* file, int position, int interv
   for (const Range& r : ChapterRanges(position, interval, duration)) {
     au::add_cell_range(source, r.start, r.end, au::kChapterProgram, 0);
   }
-  au::add_source(slot.titles->pgcs[0], source);
+  au::add_source(slot.titles->pgcs[slot.titles->pgc_count - 1], source);
   return 0;
 }
 

@@ -41,8 +41,29 @@ class CDvdDescriptionBuilder {
   // Command type 0 jump to title `argument` (0 means 1), 1 call the video-manager
   // PGC, 2 call the title-set root menu, 3 and any other: no operation.
   int AddTitleProgramChain(int type, int argument);
+  // A title program chain that ends with the given post-commands (8 bytes each,
+  // 1 to 128 of them), in order.
+  int AddTitleProgramChainWithCommands(const unsigned char (*commands)[8], int count);
+  // Adds the source to the last title program chain of the last title set.
   // position: 3 only file, 1 first, 2 last, 0 others; interval and duration in seconds.
   int AddSource(const char* file, int position, int interval, int duration);
+
+  // Title-set menus (one language unit, "en", made by MenuLanguage). A menu page is
+  // a still stream `file` (a navigation pack per VOBU) shown until a button is
+  // chosen; `buttons` (1 to 36, coordinates in picture pixels, links 1-based) are
+  // written into its navigation packs; `pre` commands run when the page is entered;
+  // `root` makes it the title set's root menu (at most one page). A command-only
+  // menu program chain has no picture: it runs `pre` and moves on. `palette`: 16
+  // colours 0x00YYCrCb. Menu program chains are numbered in the order added, from 1.
+  struct MenuButton {
+    int x0, y0, x1, y1;
+    int up, down, left, right;
+    unsigned char command[8];
+  };
+  int AddMenuPage(const char* file, const MenuButton* buttons, int count, bool root,
+                  const unsigned char (*pre)[8], int pre_count, const int palette[16],
+                  unsigned select_colours, unsigned action_colours);
+  int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count);
   int MenuLanguage();
   // The language of audio stream `stream` (0-7) or subpicture stream `stream`
   // (0-31) of the last title set's titles: two letters, stored lower-case.

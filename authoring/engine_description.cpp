@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "authoring/menu_model.h"
+
 namespace vobrisk::authoring {
 namespace {
 
@@ -39,6 +41,18 @@ void append_pgc(std::string* out, const pgc* chain, bool first_play) {
     *out += "colours";
     for (int c = 0; c < 16; ++c) *out += " " + std::to_string(chain->colour_map[c]);
     *out += '\n';
+  }
+  if (chain->highlight != nullptr) {
+    const menu_highlight& h = *chain->highlight;
+    *out += "highlight " + std::to_string(h.select_colours) + " " +
+            std::to_string(h.action_colours) + "\n";
+    for (int b = 0; b < h.button_count; ++b) {
+      const menu_button& m = h.buttons[b];
+      *out += "button " + std::to_string(m.x0) + " " + std::to_string(m.y0) + " " +
+              std::to_string(m.x1) + " " + std::to_string(m.y1) + " " + std::to_string(m.up) + " " +
+              std::to_string(m.down) + " " + std::to_string(m.left) + " " + std::to_string(m.right);
+      append_command(out, "", m.command);
+    }
   }
   for (int s = 0; s < chain->source_count; ++s) {
     const pgc_source* source = chain->sources[s];
@@ -270,6 +284,10 @@ class Parser {
         if (added != 0) return fail("more than 128 " + key + "-commands");
       } else if (key == "colours") {
         if (!parse_colours()) return false;
+      } else if (key == "highlight") {
+        if (!parse_highlight()) return false;
+      } else if (key == "button") {
+        if (!parse_button()) return false;
       } else if (key == "source") {
         if (chain_ == nullptr || chain_ == out_->first_play) {
           return fail("source outside a program chain");
@@ -371,6 +389,48 @@ class Parser {
     chain_->colour_map = static_cast<int*>(std::calloc(16, sizeof(int)));
     if (chain_->colour_map == nullptr) return fail("out of memory");
     std::memcpy(chain_->colour_map, map, sizeof map);
+    return true;
+  }
+
+  bool parse_highlight() {
+    if (chain_ == nullptr || chain_ == out_->first_play || table_ == nullptr ||
+        table_->kind == kDomainVts) {
+      return fail("highlight outside a menu program chain");
+    }
+    if (chain_->highlight != nullptr) return fail("a second highlight");
+    int64_t select = 0;
+    int64_t action = 0;
+    if (!in_.number(0, UINT32_MAX, &select) || !in_.number(0, UINT32_MAX, &action)) {
+      return fail("highlight colours are 32-bit numbers");
+    }
+    menu_highlight h{};
+    h.select_colours = static_cast<uint32_t>(select);
+    h.action_colours = static_cast<uint32_t>(action);
+    chain_->highlight = static_cast<menu_highlight*>(std::calloc(1, sizeof(menu_highlight)));
+    if (chain_->highlight == nullptr) return fail("out of memory");
+    *chain_->highlight = h;
+    return true;
+  }
+
+  bool parse_button() {
+    if (chain_ == nullptr || chain_->highlight == nullptr) {
+      return fail("button outside a highlight");
+    }
+    menu_highlight& h = *chain_->highlight;
+    if (h.button_count == kMaxButtons) return fail("more than 36 buttons");
+    int64_t v[8];
+    for (int i = 0; i < 8; ++i) {
+      int64_t high = i < 4 ? 1023 : kMaxButtons;
+      if (!in_.number(i < 4 ? 0 : 1, high, &v[i])) {
+        return fail(i < 4 ? "a button edge is 0..1023" : "a button link is 1..36");
+      }
+    }
+    menu_button& b = h.buttons[h.button_count];
+    b = menu_button{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                    static_cast<int>(v[3]), static_cast<int>(v[4]), static_cast<int>(v[5]),
+                    static_cast<int>(v[6]), static_cast<int>(v[7]), {}};
+    if (!in_.command(b.command)) return fail("a command is 16 hexadecimal digits");
+    ++h.button_count;
     return true;
   }
 

@@ -32,6 +32,11 @@
 //     pre COMMAND               appends a pre-command to the current chain
 //     post COMMAND              appends a post-command
 //     colours C1 ... C16        the chain's colour map (0x00YYRRBB entries)
+//     highlight SELECT ACTION   a menu chain's buttons follow (menu_model.h: the
+//                               selected and activated colours, 32-bit numbers)
+//       button X0 Y0 X1 Y1 UP DOWN LEFT RIGHT COMMAND
+//                               appends a button: edges 0..1023 (inclusive),
+//                               links 1..36, what activating it runs
 //     source TEXT               appends a source file to the current chain
 //       range START END CHAPTER_KIND PAUSE
 //                               appends a cell range to the current source:

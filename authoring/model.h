@@ -37,6 +37,7 @@ constexpr int kColourUnset = 0x1000000;
 struct vob_set;
 struct vob_file;
 struct pgc;
+struct menu_highlight;
 
 // A time range of one source that becomes one or more DVD cells.
 struct cell_range {
@@ -67,7 +68,8 @@ struct pgc {
   uint8_t pre_commands[128][8];  // raw VM instructions, bytes in file order
   uint8_t post_count;
   uint8_t post_commands[128][8];
-  int* colour_map;  // 16 entries 0x00YYRRBB; owned, may be shared within a table
+  int* colour_map;            // 16 entries 0x00YYRRBB; owned, may be shared within a table
+  menu_highlight* highlight;  // menu buttons (menu_model.h); owned, nullptr for none
 };
 
 struct pgc_table {

@@ -9,6 +9,7 @@
 #include "authoring/cell_layout.h"
 #include "authoring/engine_log.h"
 #include "authoring/media_attributes.h"
+#include "authoring/menu_model.h"
 #include "authoring/pgc_tables.h"
 #include "authoring/vob_scanner.h"
 
@@ -169,6 +170,11 @@ void build_nav_pack(uint8_t* pack, const vob_set* vs, const vob_file* vf, int i)
   put32(pack + 65, v.sequence_end ? static_cast<uint32_t>(v.video_end_pts) : 0);
   int32_t cell_start = vf->vobus[v.first_vobu_of_cell].start_pts;
   put32(pack + 69, dvd_time_code(vs, static_cast<int64_t>(v.start_pts) - cell_start));
+  // A menu's buttons, for as long as its video object lasts.
+  if (vf->owner != nullptr && vf->owner->highlight != nullptr) {
+    write_highlight(pack, *vf->owner->highlight, v.start_pts,
+                    vf->vobus[vf->vobu_count - 1].end_pts);
+  }
 
   // DSI packet.
   put32(pack + 1024, 0x000001BF);

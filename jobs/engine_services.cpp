@@ -39,6 +39,26 @@ class EngineBuilder : public MovieBuilder {
     return colours.size() == 16 ? builder_.SetSubpicturePalette(colours.data()) : -1;
   }
   int ShowSubpicture(int stream) override { return builder_.ShowSubpicture(stream); }
+  int AddTitleProgramChainWithCommands(const Commands& post) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.AddTitleProgramChainWithCommands(reinterpret_cast<Raw>(post.data()),
+                                                     static_cast<int>(post.size()));
+  }
+  int AddMenuPage(const std::string& file,
+                  const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
+                  const Commands& pre, const int palette[16], unsigned select_colours,
+                  unsigned action_colours) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.AddMenuPage(file.c_str(), buttons.data(), static_cast<int>(buttons.size()),
+                                root, reinterpret_cast<Raw>(pre.data()),
+                                static_cast<int>(pre.size()), palette, select_colours,
+                                action_colours);
+  }
+  int AddMenuCommandChain(const Commands& pre) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.AddMenuCommandChain(reinterpret_cast<Raw>(pre.data()),
+                                        static_cast<int>(pre.size()));
+  }
   void SetProgressHook(ProgressHook hook) override { builder_.SetProgressHook(hook); }
   int Run() override {
     int rc = builder_.Run();

@@ -2,12 +2,14 @@
 // burner, each behind a small interface so the jobs run against fakes in tests.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "authoring/dvd_description_builder.h"
 #include "jobs/encode_file.h"
 #include "jobs/job_state.h"
 
@@ -53,6 +55,25 @@ class MovieBuilder {
   // 0 on success, kStopped after a stop, any other value on an authoring error.
   virtual int Run() = 0;
   virtual std::string LastError() = 0;  // the engine's "ERR:" line after a failed Run
+
+  // A disc with a menu (menu_disc.h); see CDvdDescriptionBuilder. -1 where absent.
+  using Commands = std::vector<std::array<uint8_t, 8>>;
+  virtual int AddTitleProgramChainWithCommands(const Commands& post) {
+    (void)post;
+    return -1;
+  }
+  virtual int AddMenuPage(const std::string& file,
+                          const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
+                          const Commands& pre, const int palette[16], unsigned select_colours,
+                          unsigned action_colours) {
+    (void)file, (void)buttons, (void)root, (void)pre, (void)palette, (void)select_colours,
+        (void)action_colours;
+    return -1;
+  }
+  virtual int AddMenuCommandChain(const Commands& pre) {
+    (void)pre;
+    return -1;
+  }
 };
 
 using MovieBuilderFactory = std::function<std::unique_ptr<MovieBuilder>()>;

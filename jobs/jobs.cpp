@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "jobs/job_limits.h"
+#include "jobs/menu_disc.h"
 #include "jobs/path_safety.h"
 #include "jobs/source_files.h"
 #include "jobs/tracks.h"
@@ -445,14 +446,28 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   if (builder->SetOutputFolder(movie) != 0) {
     return fail("Cannot use the output folder " + movie);
   }
-  if (builder->AddTitleSet() != 0 || builder->AddTitleProgramChain(3, 0) != 0) {
-    return fail(builder->LastError());
-  }
-  for (int i = 0; i < table_.count; ++i) {
-    const int position = TitlePosition(static_cast<size_t>(i), static_cast<size_t>(table_.count));
-    if (builder->AddSource(intermediates_[i], position, kChapterInterval,
-                           static_cast<int>(table_.duration[i])) != 0) {
-      return fail("Cannot use the vob file " + intermediates_[i]);
+  std::vector<std::string> menu_files;  // the menu's streams, removed with the intermediates
+  auto remove_menu_files = [&] {
+    for (const std::string& f : menu_files) unlink(f.c_str());
+  };
+  if (settings_.dvd_menu) {
+    std::string why;
+    if (builder->AddTitleSet() != 0 ||
+        DescribeMenuDisc(builder.get(), MenuRequest(working_folder), &menu_files, &why) != 0) {
+      remove_menu_files();
+      return fail(why.empty() ? builder->LastError() : why);
+    }
+  } else {
+    if (builder->AddTitleSet() != 0 || builder->AddTitleProgramChain(3, 0) != 0) {
+      return fail(builder->LastError());
+    }
+    for (int i = 0; i < table_.count; ++i) {
+      const int position =
+          TitlePosition(static_cast<size_t>(i), static_cast<size_t>(table_.count));
+      if (builder->AddSource(intermediates_[i], position, kChapterInterval,
+                             static_cast<int>(table_.duration[i])) != 0) {
+        return fail("Cannot use the vob file " + intermediates_[i]);
+      }
     }
   }
   for (size_t k = 0; k < audio.languages.size(); ++k) {
@@ -469,6 +484,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   }
   builder->SetProgressHook(state_.progress_hook);
   int rc = builder->Run();
+  remove_menu_files();
   if (rc == MovieBuilder::kStopped) {
     DeleteIntermediateFiles(table_.count);
     CleanUpMovie(movie);
@@ -491,6 +507,24 @@ bool JobControl::AcceptEncodedLength(int index, const std::string& source, std::
   }
   *why = problem;
   return false;
+}
+
+MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder) {
+  MenuDiscRequest request;
+  request.heading = settings_.dvd_label;
+  request.ntsc = settings_.tv_mode == 1;
+  request.wide = settings_.aspect_ratio == 1;
+  request.work_folder = working_folder;
+  request.chapter_interval = kChapterInterval;
+  for (int i = 0; i < table_.count; ++i) {
+    std::string name = ui_.list->RowText(i, 1);
+    size_t slash = name.rfind('/');
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+    request.titles.push_back({intermediates_[i], name, table_.duration[i]});
+  }
+  return request;
 }
 
 JobResult JobControl::PrepareWorkingFolder(const std::string& working) {

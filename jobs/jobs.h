@@ -34,6 +34,8 @@ inline constexpr int kChapterInterval = 300;
 // Longest movie folder and intermediate file path the authoring engine takes.
 inline constexpr size_t kMaxEnginePath = 255;
 
+struct MenuDiscRequest;
+
 class JobControl {
  public:
   // The settings are the process's record (loaded and saved by the caller).
@@ -119,6 +121,8 @@ class JobControl {
   // one that went away since.)
   bool ListedFilesPresent();
   JobResult ConvertAndAuthor(std::uint32_t t0, const std::string& working_folder);
+  // The menu disc of the listed files (DVD menu setting on).
+  MenuDiscRequest MenuRequest(const std::string& working_folder);
   void ShowMissionAccomplished(std::uint32_t t0);
   // The progress dialog's second line while encoding.
   std::string EncodingDetail(int per_mille, std::uint32_t elapsed_ms) const;

@@ -19,6 +19,9 @@ struct JobSettings {
   // track, "none" (subtitles only) keeps none.
   std::string audio_languages;
   std::string subtitle_languages;
+  // "DVD menu": one title per file and a menu. Kept in the program's profile
+  // (LoadMenuSetting, menu_disc.h), not in option.ini.
+  bool dvd_menu = false;
   std::string version = "1.00";  // from version.ini, never saved
 };
 

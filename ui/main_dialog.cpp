@@ -22,6 +22,7 @@
 #include "burning/burn_library.h"
 #include "jobs/disc_burner.h"
 #include "jobs/image_choice_burner.h"
+#include "jobs/menu_disc.h"
 #include "jobs/source_files.h"
 #include "ui/controls/image_button.h"
 #include "ui/controls/nice_slider_ctrl.h"
@@ -90,6 +91,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
       options_.settings_files ? *options_.settings_files : jobs::DefaultSettingsFiles();
   settings_ = jobs::DefaultSettings();
   jobs::LoadSettings(settings_, settings_files_);
+  settings_.dvd_menu = jobs::LoadMenuSetting(MenuProfilePath(settings_files_));
   if (options_.help) {
     help_ = *options_.help;
   } else {
@@ -238,6 +240,14 @@ void CMainDialog::CreateControls() {
   radio_ntsc_ = radio(ids::kRadioNtsc, QStringLiteral("NTSC"), 313, 192, 34, 10);
   radio_4x3_ = radio(ids::kRadio4x3, QStringLiteral("4:3"), 218, 207, 26, 10);
   radio_16x9_ = radio(ids::kRadio16x9, QStringLiteral("16:9"), 313, 207, 30, 10);
+  // Beside the aspect ratio, and next in the tab order.
+  check_menu_ = new QCheckBox(QStringLiteral("DVD menu"), this);
+  SetWidgetId(check_menu_, ids::kCheckDvdMenu);
+  check_menu_->setGeometry(du.Rect(360, 207, 45, 8).adjusted(0, -2, 0, 2));
+  connect(check_menu_, &QCheckBox::clicked, this, [this](bool on) {
+    settings_.dvd_menu = on;
+    jobs::SaveMenuSetting(MenuProfilePath(settings_files_), on);
+  });
 
   auto* vline = new QFrame(this);
   vline->setFrameShape(QFrame::VLine);
@@ -400,6 +410,7 @@ void CMainDialog::SetUpImageButtons() {
 
 void CMainDialog::ShowSettingsInControls() {
   check_delete_->setChecked(settings_.delete_temporary_files != 0);
+  check_menu_->setChecked(settings_.dvd_menu);
   SetRadioChecks();
   edit_temp_folder_->setText(QString::fromStdString(settings_.temporary_folder));
   edit_label_->setText(QString::fromStdString(settings_.dvd_label));

@@ -59,6 +59,7 @@ void CMainDialog::SetUpKeyboard() {
                                        radio_ntsc_,
                                        radio_4x3_,
                                        radio_16x9_,
+                                       check_menu_,
                                        combo_recorder_,
                                        edit_temp_folder_,
                                        button_browse_,

@@ -17,8 +17,9 @@ namespace vobrisk::cli {
 namespace {
 
 constexpr const char kUsage[] =
-    "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--label NAME] [--recorder N | --image FILE.iso] "
-    "[--audio LANGS] [--subtitles LANGS|none] [--burn-subtitles] [--yes] FILE...";
+    "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--menu|--no-menu] [--label NAME] "
+    "[--recorder N | --image FILE.iso] [--audio LANGS] [--subtitles LANGS|none] "
+    "[--burn-subtitles] [--yes] FILE...";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 

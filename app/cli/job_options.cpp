@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/cli/command.h"
+#include "jobs/menu_disc.h"
 #include "jobs/tracks.h"
 
 namespace vobrisk::cli {
@@ -52,6 +53,8 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
     }
   } else if (a == "--burn-subtitles") {
     options.burn_subtitles = true;
+  } else if (accept_tv && (a == "--menu" || a == "--no-menu")) {
+    options.menu = a == "--menu";
   } else if (a == "--yes") {
     options.yes = true;
   } else {
@@ -70,6 +73,7 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   if (options.audio_languages) settings.audio_languages = *options.audio_languages;
   if (options.subtitle_languages) settings.subtitle_languages = *options.subtitle_languages;
   if (options.burn_subtitles) settings.burn_subtitles = 1;
+  settings.dvd_menu = options.menu.value_or(jobs::LoadMenuSetting(jobs::ProfilePath()));
   return settings;
 }
 

@@ -15,6 +15,7 @@ struct JobOptions {
   int tv_mode = 0;  // 0: from the settings
   int aspect_ratio = 0;
   std::optional<std::string> label;
+  std::optional<bool> menu;  // --menu / --no-menu; absent: the "DVD menu" setting
   bool yes = false;
   std::optional<std::string> audio_languages;     // --audio en,de
   std::optional<std::string> subtitle_languages;  // --subtitles fr or none

@@ -1,0 +1,197 @@
+#include "jobs/menu_disc.h"
+
+#define SI_NO_CONVERSION
+#include <SimpleIni.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "authoring/dvd_description_builder.h"
+#include "authoring/vm_commands.h"
+#include "encoder/menu/menu_still.h"
+#include "jobs/settings.h"
+
+namespace vobrisk::jobs {
+namespace {
+
+namespace vm = authoring::vm;
+using Commands = std::vector<std::array<uint8_t, 8>>;
+
+constexpr int kPerPage = menu::kItemsPerPage;
+
+// Menu colours (0x00YYCrCb): 0 black, 1 yellow (selected), 2 red (activated), 3 white.
+constexpr int kPalette[16] = {0x00108080, 0x00D29210, 0x0051F05A, 0x00EB8080};
+// Pattern pixels (the outline) opaque in colour 1 or 2; everything else clear.
+constexpr unsigned kSelectColours = 0x001000F0;
+constexpr unsigned kActionColours = 0x002000F0;
+
+int Pages(int items) { return std::max(1, (items + kPerPage - 1) / kPerPage); }
+
+std::vector<CDvdDescriptionBuilder::Range> TitleChapters(const MenuDiscRequest& r, int t) {
+  return CDvdDescriptionBuilder::ChapterRanges(3, r.chapter_interval,
+                                               static_cast<int>(r.titles[t].seconds));
+}
+
+}  // namespace
+
+MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request) {
+  MenuDiscPlan plan;
+  const int n = static_cast<int>(request.titles.size());
+  int number = 1;
+  for (int p = 0; p < Pages(n); ++p) {
+    plan.pages.push_back({false, 0, p * kPerPage, std::min(kPerPage, n - p * kPerPage), number++});
+  }
+  plan.play_all_chain = number++;
+  for (int t = 0; t < n; ++t) {
+    int chapters = static_cast<int>(TitleChapters(request, t).size());
+    plan.chapters.push_back(chapters);
+    for (int p = 0; p < Pages(chapters); ++p) {
+      plan.pages.push_back(
+          {true, t, p * kPerPage, std::min(kPerPage, chapters - p * kPerPage), number++});
+    }
+  }
+  return plan;
+}
+
+int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
+                     std::vector<std::string>* made, std::string* error) {
+  const int n = static_cast<int>(request.titles.size());
+  if (n < 1 || n > 99) {
+    *error = "A disc with a menu holds 1 to 99 titles; the list has " + std::to_string(n);
+    return -1;
+  }
+  MenuDiscPlan plan = PlanMenuDisc(request);
+  // First chain number of each title's chapter pages, and of each main page.
+  std::vector<int> chapter_page_of(static_cast<size_t>(n), 0);
+  for (const MenuPagePlan& page : plan.pages) {
+    if (page.chapter_page && page.first_item == 0) chapter_page_of[page.title] = page.number;
+  }
+
+  // Titles: each ends by going on to the next while "Play all" runs, else to the menu.
+  for (int t = 0; t < n; ++t) {
+    Commands post;
+    if (t + 1 < n) post.push_back(vm::JumpTitleIfRegister(t + 2, vm::kPlayAllRegister));
+    post.push_back(vm::CallRootMenu());
+    if (builder->AddTitleProgramChainWithCommands(post) != 0 ||
+        builder->AddSource(request.titles[t].stream, 3, request.chapter_interval,
+                           static_cast<int>(request.titles[t].seconds)) != 0) {
+      *error = "Cannot describe title " + std::to_string(t + 1);
+      return -1;
+    }
+  }
+
+  const Commands enter = {vm::SetRegister(vm::kPlayAllRegister, 0)};
+  const int main_pages = Pages(n);
+  for (size_t i = 0; i < plan.pages.size(); ++i) {
+    const MenuPagePlan& page = plan.pages[i];
+    menu::PageSpec spec;
+    spec.ntsc = request.ntsc;
+    spec.wide = request.wide;
+    int page_index = page.first_item / kPerPage;
+    int page_count = main_pages;
+    if (page.chapter_page) {
+      const MenuDiscTitle& title = request.titles[page.title];
+      page_count = Pages(plan.chapters[page.title]);
+      spec.heading = title.name + " - Chapters";
+      std::vector<CDvdDescriptionBuilder::Range> ranges = TitleChapters(request, page.title);
+      for (int c = page.first_item; c < page.first_item + page.item_count; ++c) {
+        // The lead-in chapter is half a second: its picture is taken a little later.
+        double at = std::min(ranges[c].start + 1.0, std::max(0.0, title.seconds - 0.5));
+        spec.items.push_back({"Chapter " + std::to_string(c + 1), title.stream, at, false});
+      }
+      spec.back = true;
+    } else {
+      spec.heading = request.heading;
+      for (int t = page.first_item; t < page.first_item + page.item_count; ++t) {
+        const MenuDiscTitle& title = request.titles[t];
+        spec.items.push_back({title.name, title.stream, title.seconds * 0.1, true});
+      }
+      spec.play_all = true;
+    }
+    spec.previous = page_index > 0;
+    spec.next = page_index + 1 < page_count;
+
+    menu::PageLayout layout = menu::LayoutPage(spec);
+    std::vector<CDvdDescriptionBuilder::MenuButton> buttons;
+    for (const menu::Button& b : layout.buttons) {
+      CDvdDescriptionBuilder::MenuButton m{b.box.x0,   b.box.y0,   b.box.x1,    b.box.y1, b.up + 1,
+                                           b.down + 1, b.left + 1, b.right + 1, {}};
+      vm::Command c{};
+      switch (b.kind) {
+        case menu::ButtonKind::kItem:
+          c = page.chapter_page ? vm::JumpChapter(page.title + 1, page.first_item + b.item + 1)
+                                : vm::JumpTitle(page.first_item + b.item + 1);
+          break;
+        case menu::ButtonKind::kChapters:
+          c = vm::LinkProgramChain(chapter_page_of[page.first_item + b.item]);
+          break;
+        case menu::ButtonKind::kPlayAll:
+          c = vm::LinkProgramChain(plan.play_all_chain);
+          break;
+        case menu::ButtonKind::kPrevious:
+          c = vm::LinkProgramChain(page.number - 1);
+          break;
+        case menu::ButtonKind::kNext:
+          c = vm::LinkProgramChain(page.number + 1);
+          break;
+        case menu::ButtonKind::kBack:
+          c = vm::LinkProgramChain(page.title / kPerPage + 1);
+          break;
+      }
+      std::copy(c.begin(), c.end(), m.command);
+      buttons.push_back(m);
+    }
+
+    char name[32];
+    std::snprintf(name, sizeof name, "MENU_%03d.vob", page.number);
+    std::string file = request.work_folder + "/" + name;
+    std::vector<unsigned char> rgb;
+    std::string why;
+    if (!menu::RenderPage(spec, layout, &rgb, &why) ||
+        !menu::WritePageStream(spec, layout, rgb, file, &why)) {
+      *error = "Cannot make the DVD menu: " + why;
+      return -1;
+    }
+    made->push_back(file);
+    if (builder->AddMenuPage(file, buttons, page.number == 1, enter, kPalette, kSelectColours,
+                             kActionColours) != 0) {
+      *error = "Cannot describe the DVD menu";
+      return -1;
+    }
+    // The "Play all" chain follows the main pages.
+    if (!page.chapter_page && page_index + 1 == main_pages) {
+      Commands play_all = {vm::SetRegister(vm::kPlayAllRegister, 1), vm::JumpTitle(1)};
+      if (builder->AddMenuCommandChain(play_all) != 0) {
+        *error = "Cannot describe the DVD menu";
+        return -1;
+      }
+    }
+  }
+  return 0;
+}
+
+std::string ProfilePath() { return ConfigDirectory() + "vobrisk.ini"; }
+
+std::string MenuProfilePath(const SettingsFiles& files) {
+  size_t slash = files.option_ini.rfind('/');
+  if (slash == std::string::npos) return "vobrisk.ini";
+  return files.option_ini.substr(0, slash + 1) + "vobrisk.ini";
+}
+
+bool LoadMenuSetting(const std::string& profile_path) {
+  CSimpleIniA ini;
+  ini.LoadFile(profile_path.c_str());
+  return std::string(ini.GetValue("Disc", "DVD menu", "0")) == "1";
+}
+
+int SaveMenuSetting(const std::string& profile_path, bool on) {
+  CSimpleIniA ini;
+  ini.SetSpaces(false);
+  ini.LoadFile(profile_path.c_str());  // other sections stay
+  ini.SetValue("Disc", "DVD menu", on ? "1" : "0");
+  return ini.SaveFile(profile_path.c_str()) < 0 ? -1 : 0;
+}
+
+}  // namespace vobrisk::jobs
