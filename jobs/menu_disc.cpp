@@ -174,12 +174,6 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
 
 std::string ProfilePath() { return ConfigDirectory() + "vobrisk.ini"; }
 
-std::string MenuProfilePath(const SettingsFiles& files) {
-  size_t slash = files.option_ini.rfind('/');
-  if (slash == std::string::npos) return "vobrisk.ini";
-  return files.option_ini.substr(0, slash + 1) + "vobrisk.ini";
-}
-
 bool LoadMenuSetting(const std::string& profile_path) {
   CSimpleIniA ini;
   ini.LoadFile(profile_path.c_str());

@@ -55,7 +55,5 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
 bool LoadMenuSetting(const std::string& profile_path);
 int SaveMenuSetting(const std::string& profile_path, bool on);
 std::string ProfilePath();
-// The profile beside a settings file (option.ini's folder holds vobrisk.ini).
-std::string MenuProfilePath(const SettingsFiles& files);
 
 }  // namespace vobrisk::jobs

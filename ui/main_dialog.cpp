@@ -30,6 +30,7 @@
 #include "ui/disc_meter.h"
 #include "ui/folder_dialogs.h"
 #include "ui/help_menu.h"
+#include "ui/help_support.h"
 #include "ui/image_file_dialog.h"
 #include "ui/images.h"
 #include "ui/progress_dialog.h"
@@ -83,6 +84,11 @@ class SourceListWidget : public QTreeWidget {
   }
 };
 
+// The "DVD menu" setting lives in the program's profile, beside the window's size.
+std::string CMainDialog::MenuSettingPath() const {
+  return (options_.profile_path ? *options_.profile_path : ProfilePath()).toStdString();
+}
+
 CMainDialog::CMainDialog(MainDialogOptions options)
     : QDialog(nullptr), options_(std::move(options)) {
   InitResources();
@@ -91,7 +97,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
       options_.settings_files ? *options_.settings_files : jobs::DefaultSettingsFiles();
   settings_ = jobs::DefaultSettings();
   jobs::LoadSettings(settings_, settings_files_);
-  settings_.dvd_menu = jobs::LoadMenuSetting(MenuProfilePath(settings_files_));
+  settings_.dvd_menu = jobs::LoadMenuSetting(MenuSettingPath());
   if (options_.help) {
     help_ = *options_.help;
   } else {
@@ -246,7 +252,7 @@ void CMainDialog::CreateControls() {
   check_menu_->setGeometry(du.Rect(360, 207, 45, 8).adjusted(0, -2, 0, 2));
   connect(check_menu_, &QCheckBox::clicked, this, [this](bool on) {
     settings_.dvd_menu = on;
-    jobs::SaveMenuSetting(MenuProfilePath(settings_files_), on);
+    jobs::SaveMenuSetting(MenuSettingPath(), on);
   });
 
   auto* vline = new QFrame(this);

@@ -247,6 +247,7 @@ class CMainDialog : public QDialog,
   CImageButton* button_divx_to_dvd_ = nullptr;
   QCheckBox* check_delete_ = nullptr;
   QCheckBox* check_menu_ = nullptr;  // "DVD menu", kept in the program's profile
+  std::string MenuSettingPath() const;
   QProgressBar* meter_ = nullptr;
   QFrame* black_frame_ = nullptr;
   SourceListWidget* list_ = nullptr;
