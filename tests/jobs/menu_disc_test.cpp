@@ -4,11 +4,15 @@
 #include "jobs/menu_disc.h"
 
 #include <dvdnav/dvdnav.h>
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -303,6 +307,165 @@ TEST(MenuDiscPlayer, ThirteenTitlesPageWithNextAndPrevious) {
   ASSERT_TRUE(p.RunToMenu(&played));
   ASSERT_EQ(1u, played.size());
   EXPECT_EQ(13, played[0].title);
+}
+
+// libdvdread opens every information file of the menu disc and its menu tables
+// without a word; lsdvd and mpv still read the titles.
+TEST(MenuDiscReaders, LibdvdreadLsdvdAndMpvReadTheDisc) {
+  const MenuFolder& m = Author(3);
+  ASSERT_EQ(0, m.rc) << m.error;
+  dvd_reader_t* dvd = DVDOpen(m.folder.c_str());
+  ASSERT_NE(dvd, nullptr);
+  testing::internal::CaptureStderr();
+  ifo_handle_t* vmg = ifoOpen(dvd, 0);
+  ifo_handle_t* vts = ifoOpen(dvd, 1);
+  std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ("", said);
+  ASSERT_NE(vmg, nullptr);
+  ASSERT_NE(vts, nullptr);
+  EXPECT_EQ(3, vmg->tt_srpt->nr_of_srpts);
+  ASSERT_NE(vts->pgci_ut, nullptr);
+  ASSERT_NE(vts->menu_c_adt, nullptr);
+  ASSERT_NE(vts->menu_vobu_admap, nullptr);
+  ASSERT_EQ(1, vts->pgci_ut->nr_of_lus);
+  const pgcit_t* menus = vts->pgci_ut->lu[0].pgcit;
+  // Main page, "Play all" chain, one chapter page per title.
+  ASSERT_EQ(5, menus->nr_of_pgci_srp);
+  EXPECT_EQ(0x83, menus->pgci_srp[0].entry_id);  // the root menu
+  EXPECT_EQ(0, menus->pgci_srp[1].pgc->nr_of_cells);
+  EXPECT_EQ(255, menus->pgci_srp[0].pgc->cell_playback[0].still_time);
+  ifoClose(vts);
+  ifoClose(vmg);
+  DVDClose(dvd);
+
+  int status = -1;
+  std::string listing = test::CaptureProgram({"lsdvd", m.folder}, &status);
+  EXPECT_EQ(0, status);
+  EXPECT_NE(listing.find("Title: 03"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find("Title: 04"), std::string::npos);
+  std::string log = m.folder + "/../mpv.txt";
+  int mpv =
+      test::RunProgram({"mpv", "--no-config", "--dvd-device=" + m.folder, "dvd://", "--vo=null",
+                        "--ao=null", "--untimed", "--end=1", "--msg-level=all=error"},
+                       log);
+  EXPECT_EQ(0, mpv);
+}
+
+// The rendered main page as a player shows it: the menu VOB's picture (ffmpeg) with
+// the highlight subpicture of the selected first button laid over in the PCI's
+// select colours and the PGC's palette. Kept in build/screenshots/.
+TEST(MenuDiscScreenshot, PictureWithTheFirstButtonHighlighted) {
+  const MenuFolder& m = Author(3);
+  ASSERT_EQ(0, m.rc) << m.error;
+  const std::string vob = m.folder + "/VIDEO_TS/VTS_01_0.VOB";
+  std::string raw = m.folder + "/../menu.rgb";
+  ASSERT_EQ(0, test::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", vob, "-frames:v",
+                                 "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
+  std::ifstream in_rgb(raw, std::ios::binary);
+  std::vector<unsigned char> rgb((std::istreambuf_iterator<char>(in_rgb)),
+                                 std::istreambuf_iterator<char>());
+  const int w = 720, h = 576;
+  ASSERT_EQ(static_cast<size_t>(w * h * 3), rgb.size());
+
+  // The subpicture unit: the payload of the 0x20 packets of the first VOBU.
+  std::ifstream in_vob(vob, std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in_vob)),
+                                   std::istreambuf_iterator<char>());
+  std::vector<unsigned char> spu;
+  const unsigned char* pci = nullptr;
+  for (size_t at = 0; at + 2048 <= bytes.size(); at += 2048) {
+    const unsigned char* p = bytes.data() + at;
+    if (pci == nullptr && p[17] == 0xBB) pci = p + 45;
+    if (p[14] != 0 || p[15] != 0 || p[16] != 1 || p[17] != 0xBD) continue;
+    int payload = 23 + p[22];
+    if (p[payload] != 0x20) continue;
+    int length = (p[18] << 8 | p[19]) + 20 - payload - 1;
+    spu.insert(spu.end(), p + payload + 1, p + payload + 1 + length);
+    if (spu.size() >= 2 && spu.size() >= static_cast<size_t>(spu[0] << 8 | spu[1])) break;
+  }
+  ASSERT_GE(spu.size(), 4u);
+  ASSERT_NE(pci, nullptr);
+  const int dcsq = spu[2] << 8 | spu[3];
+  // SET_DSPXA gives the two fields' offsets.
+  int fields[2] = {0, 0};
+  for (int i = dcsq + 4; i < static_cast<int>(spu.size()) && spu[i] != 0xFF;) {
+    int cmd = spu[i];
+    if (cmd == 0x06) {
+      fields[0] = spu[i + 1] << 8 | spu[i + 2];
+      fields[1] = spu[i + 3] << 8 | spu[i + 4];
+    }
+    i += cmd == 0x03 || cmd == 0x04 ? 3 : cmd == 0x05 ? 7 : cmd == 0x06 ? 5 : 1;
+  }
+  std::vector<unsigned char> pixels(static_cast<size_t>(w * h), 0);
+  for (int field = 0; field < 2; ++field) {
+    size_t nib = static_cast<size_t>(fields[field]) * 2;
+    auto get = [&] {
+      unsigned char b = spu[nib / 2];
+      unsigned v = nib % 2 == 0 ? b >> 4 : b & 0xF;
+      ++nib;
+      return v;
+    };
+    for (int y = field; y < h; y += 2) {
+      int x = 0;
+      while (x < w) {
+        // 4, 8, 12 or 16 bits: each longer code starts with more zero bits.
+        unsigned v = get();
+        if (v < 0x4) {
+          v = v << 4 | get();
+          if (v < 0x10) {
+            v = v << 4 | get();
+            if (v < 0x40) v = v << 4 | get();
+          }
+        }
+        int run = static_cast<int>(v >> 2);
+        if (run == 0) run = w - x;
+        std::fill_n(pixels.begin() + y * w + x, std::min(run, w - x), v & 3);
+        x += run;
+      }
+      if (nib % 2) ++nib;
+    }
+  }
+  // Button 1's rectangle and select colours; the palette from the menu PGC.
+  const unsigned char* hli = pci + 96;
+  uint32_t select = static_cast<uint32_t>(hli[22] << 24 | hli[23] << 16 | hli[24] << 8 | hli[25]);
+  const unsigned char* b = hli + 46;
+  int x0 = (b[0] & 0x3F) << 4 | b[1] >> 4, x1 = (b[1] & 3) << 8 | b[2];
+  int y0 = (b[3] & 0x3F) << 4 | b[4] >> 4, y1 = (b[4] & 3) << 8 | b[5];
+  dvd_reader_t* dvd = DVDOpen(m.folder.c_str());
+  ifo_handle_t* vts = ifoOpen(dvd, 1);
+  ASSERT_NE(vts, nullptr);
+  uint32_t palette[16];
+  const pgc_t* menu_pgc = vts->pgci_ut->lu[0].pgcit->pgci_srp[0].pgc;
+  for (int i = 0; i < 16; ++i) palette[i] = menu_pgc->palette[i];
+  ifoClose(vts);
+  DVDClose(dvd);
+  int outline = 0;
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      unsigned kind = pixels[static_cast<size_t>(y * w + x)];
+      unsigned colour = select >> (16 + 4 * kind) & 0xF;
+      unsigned contrast = select >> (4 * kind) & 0xF;
+      if (contrast == 0) continue;
+      ++outline;
+      uint32_t ycrcb = palette[colour];
+      double Y = ycrcb >> 16 & 0xFF, cr = (ycrcb >> 8 & 0xFF) - 128.0, cb = (ycrcb & 0xFF) - 128.0;
+      double a = (contrast + 1) / 16.0;
+      double out[3] = {Y + 1.402 * cr, Y - 0.344 * cb - 0.714 * cr, Y + 1.772 * cb};
+      for (int c = 0; c < 3; ++c) {
+        unsigned char& px = rgb[static_cast<size_t>((y * w + x) * 3 + c)];
+        px = static_cast<unsigned char>(std::clamp(a * out[c] + (1 - a) * px, 0.0, 255.0));
+      }
+    }
+  }
+  // Only the outline is drawn: three pixels along each edge of the button.
+  const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
+  EXPECT_EQ(bw * bh - (bw - 6) * (bh - 6), outline);
+  fs::create_directories(VOBRISK_BUILD_DIR "/screenshots");
+  std::string ppm = m.folder + "/../menu.ppm";
+  std::ofstream(ppm, std::ios::binary) << "P6\n" << w << " " << h << "\n255\n";
+  std::ofstream(ppm, std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  EXPECT_EQ(0, test::RunProgram({"convert", ppm, VOBRISK_BUILD_DIR "/screenshots/menu_page.png"}));
 }
 
 }  // namespace
