@@ -271,6 +271,13 @@ void CMainDialog::CreateControls() {
   check_delete_->setGeometry(du.Rect(313, 267, 85, 8).adjusted(0, -2, 0, 2));
   connect(check_delete_, &QCheckBox::clicked, this,
           [this] { settings_.delete_temporary_files = 1 - settings_.delete_temporary_files; });
+  // In the gap between the aspect ratio and the recorder rows.
+  check_burn_subtitles_ =
+      new QCheckBox(QStringLiteral("Burn the first subtitle into the picture"), this);
+  SetWidgetId(check_burn_subtitles_, ids::kCheckBurnSubtitles);
+  check_burn_subtitles_->setGeometry(du.Rect(150, 218, 224, 8).adjusted(0, -1, 0, 1));
+  connect(check_burn_subtitles_, &QCheckBox::toggled, this,
+          [this](bool on) { settings_.burn_subtitles = on ? 1 : 0; });
 
   PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
   player_ = factory(this);

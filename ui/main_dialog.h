@@ -248,6 +248,7 @@ class CMainDialog : public QDialog,
   QCheckBox* check_delete_ = nullptr;
   QCheckBox* check_menu_ = nullptr;  // "DVD menu", kept in the program's profile
   std::string MenuSettingPath() const;
+  QCheckBox* check_burn_subtitles_ = nullptr;
   QProgressBar* meter_ = nullptr;
   QFrame* black_frame_ = nullptr;
   SourceListWidget* list_ = nullptr;

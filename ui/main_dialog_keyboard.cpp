@@ -60,6 +60,7 @@ void CMainDialog::SetUpKeyboard() {
                                        radio_4x3_,
                                        radio_16x9_,
                                        check_menu_,
+                                       check_burn_subtitles_,
                                        combo_recorder_,
                                        edit_temp_folder_,
                                        button_browse_,

@@ -1,6 +1,7 @@
 // The main window at any size: the list and its path column take the room the
 // window gains; what lies right of the list moves right, what lies below it moves
 // down. The size and the list are kept in the program's profile between runs.
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -13,6 +14,7 @@
 #include "ui/help_support.h"
 #include "ui/main_dialog.h"
 #include "ui/source_list_store.h"
+#include "ui/track_settings.h"
 
 namespace vobrisk::ui {
 
@@ -76,6 +78,8 @@ void CMainDialog::RestoreKeptState() {
     resize(wanted);
     ApplyLayout();  // a hidden window gets its resize event only when shown
   }
+  LoadTrackSettings(profile_path_, settings_);
+  check_burn_subtitles_->setChecked(settings_.burn_subtitles != 0);
   for (const StoredSource& row : LoadSourceList(profile_path_)) {
     jobs_->RestoreFile(row.path, row.duration, row.width, row.height);
   }
@@ -90,6 +94,7 @@ void CMainDialog::SaveKeptState() {
   }
   SaveSourceList(profile_path_, rows);
   SaveWindowSize(profile_path_, size());
+  SaveTrackSettings(profile_path_, settings_);
 }
 
 }  // namespace vobrisk::ui
