@@ -86,34 +86,34 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
   const int main_pages = Pages(n);
   for (size_t i = 0; i < plan.pages.size(); ++i) {
     const MenuPagePlan& page = plan.pages[i];
-    menu::PageSpec spec;
-    spec.ntsc = request.ntsc;
-    spec.wide = request.wide;
+    menu::PageContent content;
+    content.ntsc = request.ntsc;
+    content.wide = request.wide;
     int page_index = page.first_item / kPerPage;
     int page_count = main_pages;
     if (page.chapter_page) {
       const MenuDiscTitle& title = request.titles[page.title];
       page_count = Pages(plan.chapters[page.title]);
-      spec.heading = title.name + " - Chapters";
+      content.heading = title.name + " - Chapters";
       std::vector<CDvdDescriptionBuilder::Range> ranges = TitleChapters(request, page.title);
       for (int c = page.first_item; c < page.first_item + page.item_count; ++c) {
         // The lead-in chapter is half a second: its picture is taken a little later.
         double at = std::min(ranges[c].start + 1.0, std::max(0.0, title.seconds - 0.5));
-        spec.items.push_back({"Chapter " + std::to_string(c + 1), title.stream, at, false});
+        content.items.push_back({"Chapter " + std::to_string(c + 1), title.stream, at, false});
       }
-      spec.back = true;
+      content.back = true;
     } else {
-      spec.heading = request.heading;
+      content.heading = request.heading;
       for (int t = page.first_item; t < page.first_item + page.item_count; ++t) {
         const MenuDiscTitle& title = request.titles[t];
-        spec.items.push_back({title.name, title.stream, title.seconds * 0.1, true});
+        content.items.push_back({title.name, title.stream, title.seconds * 0.1, true});
       }
-      spec.play_all = true;
+      content.play_all = true;
     }
-    spec.previous = page_index > 0;
-    spec.next = page_index + 1 < page_count;
+    content.previous = page_index > 0;
+    content.next = page_index + 1 < page_count;
 
-    menu::PageLayout layout = menu::LayoutPage(spec);
+    menu::PageLayout layout = menu::LayoutPage(content);
     std::vector<CDvdDescriptionBuilder::MenuButton> buttons;
     for (const menu::Button& b : layout.buttons) {
       CDvdDescriptionBuilder::MenuButton m{b.box.x0,   b.box.y0,   b.box.x1,    b.box.y1, b.up + 1,
@@ -149,8 +149,8 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
     std::string file = request.work_folder + "/" + name;
     std::vector<unsigned char> rgb;
     std::string why;
-    if (!menu::RenderPage(spec, layout, &rgb, &why) ||
-        !menu::WritePageStream(spec, layout, rgb, file, &why)) {
+    if (!menu::RenderPage(content, layout, &rgb, &why) ||
+        !menu::WritePageStream(content, layout, rgb, file, &why)) {
       *error = "Cannot make the DVD menu: " + why;
       return -1;
     }

@@ -46,7 +46,7 @@ std::string AvText(int code) {
 }
 
 // y positions are laid out for 576 lines and scaled to the TV system's height.
-int Y(const PageSpec& spec, int y576) { return spec.ntsc ? y576 * 480 / 576 : y576; }
+int Y(const PageContent& content, int y576) { return content.ntsc ? y576 * 480 / 576 : y576; }
 
 int CentreX(const Box& b) { return (b.x0 + b.x1) / 2; }
 int CentreY(const Box& b) { return (b.y0 + b.y1) / 2; }
@@ -78,21 +78,21 @@ int Neighbour(const std::vector<Button>& buttons, size_t from, int dx, int dy) {
 struct ItemCell {
   Box thumb, name, chapters;
 };
-ItemCell CellOf(const PageSpec& spec, int i) {
+ItemCell CellOf(const PageContent& content, int i) {
   const int column = i % 3;
   const int row = i / 3;
   const int cx = 72 + 96 + 192 * column;
   const int top = 118 + 164 * row;
   ItemCell c;
-  c.thumb = {cx - 72, Y(spec, top), cx + 71, Y(spec, top + 96)};
-  c.name = {cx - 90, Y(spec, top + 100), cx + 89, Y(spec, top + 124)};
-  c.chapters = {cx - 50, Y(spec, top + 128), cx + 49, Y(spec, top + 152)};
+  c.thumb = {cx - 72, Y(content, top), cx + 71, Y(content, top + 96)};
+  c.name = {cx - 90, Y(content, top + 100), cx + 89, Y(content, top + 124)};
+  c.chapters = {cx - 50, Y(content, top + 128), cx + 49, Y(content, top + 152)};
   return c;
 }
 
-Box BarBox(const PageSpec& spec, int slot) {  // slot 0 left, 1 middle, 2 right
+Box BarBox(const PageContent& content, int slot) {  // slot 0 left, 1 middle, 2 right
   const int x = 72 + 200 * slot + 24;
-  return {x, Y(spec, 452), x + 135, Y(spec, 482)};
+  return {x, Y(content, 452), x + 135, Y(content, 482)};
 }
 
 const char* ButtonText(ButtonKind kind) {
@@ -114,8 +114,8 @@ const char* ButtonText(ButtonKind kind) {
 }
 
 // Square-pixel canvas width for the picture's shape.
-int CanvasWidth(const PageSpec& spec, int height) {
-  return spec.wide ? height * 16 / 9 : height * 4 / 3;
+int CanvasWidth(const PageContent& content, int height) {
+  return content.wide ? height * 16 / 9 : height * 4 / 3;
 }
 
 void FillBox(std::vector<unsigned char>* rgb, int width, int height, int x0, int y0, int x1, int y1,
@@ -341,25 +341,25 @@ bool Fail(std::string* error, const std::string& text, const std::string& output
 
 }  // namespace
 
-PageLayout LayoutPage(const PageSpec& spec) {
+PageLayout LayoutPage(const PageContent& content) {
   PageLayout layout;
-  layout.height = spec.ntsc ? 480 : 576;
-  const int items = std::min(static_cast<int>(spec.items.size()), kItemsPerPage);
+  layout.height = content.ntsc ? 480 : 576;
+  const int items = std::min(static_cast<int>(content.items.size()), kItemsPerPage);
   for (int i = 0; i < items; ++i) {
-    ItemCell c = CellOf(spec, i);
+    ItemCell c = CellOf(content, i);
     layout.buttons.push_back(
         {ButtonKind::kItem, i, {c.thumb.x0, c.thumb.y0, c.thumb.x1, c.name.y1}});
-    if (spec.items[i].chapters_button) {
+    if (content.items[i].chapters_button) {
       layout.buttons.push_back({ButtonKind::kChapters, i, c.chapters});
     }
   }
-  if (spec.previous) layout.buttons.push_back({ButtonKind::kPrevious, -1, BarBox(spec, 0)});
-  if (spec.play_all) layout.buttons.push_back({ButtonKind::kPlayAll, -1, BarBox(spec, 1)});
-  if (spec.back) {
-    layout.buttons.push_back({ButtonKind::kBack, -1, BarBox(spec, spec.play_all ? 0 : 1)});
-    if (spec.play_all && spec.previous) layout.buttons.back().box = BarBox(spec, 1);
+  if (content.previous) layout.buttons.push_back({ButtonKind::kPrevious, -1, BarBox(content, 0)});
+  if (content.play_all) layout.buttons.push_back({ButtonKind::kPlayAll, -1, BarBox(content, 1)});
+  if (content.back) {
+    layout.buttons.push_back({ButtonKind::kBack, -1, BarBox(content, content.play_all ? 0 : 1)});
+    if (content.play_all && content.previous) layout.buttons.back().box = BarBox(content, 1);
   }
-  if (spec.next) layout.buttons.push_back({ButtonKind::kNext, -1, BarBox(spec, 2)});
+  if (content.next) layout.buttons.push_back({ButtonKind::kNext, -1, BarBox(content, 2)});
   for (size_t i = 0; i < layout.buttons.size(); ++i) {
     Button& b = layout.buttons[i];
     b.up = Neighbour(layout.buttons, i, 0, -1);
@@ -370,10 +370,10 @@ PageLayout LayoutPage(const PageSpec& spec) {
   return layout;
 }
 
-bool RenderPage(const PageSpec& spec, const PageLayout& layout, std::vector<unsigned char>* rgb,
-                std::string* error) {
+bool RenderPage(const PageContent& content, const PageLayout& layout,
+                std::vector<unsigned char>* rgb, std::string* error) {
   const int h = layout.height;
-  const int cw = CanvasWidth(spec, h);
+  const int cw = CanvasWidth(content, h);
   auto sx = [&](int x) { return x * cw / layout.width; };
   std::vector<unsigned char> canvas(static_cast<size_t>(cw) * h * 3);
   // A dark blue that darkens downwards.
@@ -384,13 +384,13 @@ bool RenderPage(const PageSpec& spec, const PageLayout& layout, std::vector<unsi
     FillBox(&canvas, cw, h, 0, y, cw - 1, y, c);
   }
   std::vector<Label> labels;
-  labels.push_back({Cut(spec.heading, 40), cw / 2, Y(spec, 58), h / 16});
+  labels.push_back({Cut(content.heading, 40), cw / 2, Y(content, 58), h / 16});
   const unsigned char panel[3] = {40, 52, 90};
   const unsigned char frame[3] = {200, 200, 210};
   for (const Button& b : layout.buttons) {
     if (b.kind == ButtonKind::kItem) {
-      const PageItem& item = spec.items[static_cast<size_t>(b.item)];
-      ItemCell c = CellOf(spec, b.item);
+      const PageItem& item = content.items[static_cast<size_t>(b.item)];
+      ItemCell c = CellOf(content, b.item);
       int x0 = sx(c.thumb.x0), x1 = sx(c.thumb.x1);
       FillBox(&canvas, cw, h, x0 - 2, c.thumb.y0 - 2, x1 + 2, c.thumb.y1 + 2, frame);
       std::vector<unsigned char> thumb;
@@ -488,13 +488,13 @@ std::vector<unsigned char> HighlightSubpicture(const PageLayout& layout) {
   return spu;
 }
 
-bool WritePageStream(const PageSpec& spec, const PageLayout& layout,
+bool WritePageStream(const PageContent& content, const PageLayout& layout,
                      const std::vector<unsigned char>& rgb, const std::string& output,
                      std::string* error) {
   const int w = layout.width;
   const int h = layout.height;
-  const AVRational rate = spec.ntsc ? AVRational{30000, 1001} : AVRational{25, 1};
-  const int frames = spec.ntsc ? 30 : 25;  // one second, one group of pictures
+  const AVRational rate = content.ntsc ? AVRational{30000, 1001} : AVRational{25, 1};
+  const int frames = content.ntsc ? 30 : 25;  // one second, one group of pictures
   const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
   const AVCodec* acodec = avcodec_find_encoder_by_name("ac3");
   if (!vcodec || !acodec) return Fail(error, "FFmpeg lacks the MPEG-2 or AC-3 encoder", "");
@@ -505,7 +505,7 @@ bool WritePageStream(const PageSpec& spec, const PageLayout& layout,
   v->pix_fmt = AV_PIX_FMT_YUV420P;
   v->time_base = av_inv_q(rate);
   v->framerate = rate;
-  v->sample_aspect_ratio = spec.wide ? av_div_q({16, 9}, {w, h}) : av_div_q({4, 3}, {w, h});
+  v->sample_aspect_ratio = content.wide ? av_div_q({16, 9}, {w, h}) : av_div_q({4, 3}, {w, h});
   v->bit_rate = 6000000;
   v->rc_max_rate = 9000000;
   v->rc_buffer_size = 1835008;

@@ -31,7 +31,7 @@ struct PageItem {
   bool chapters_button = false;  // a "Chapters" button under the item
 };
 
-struct PageSpec {
+struct PageContent {
   bool ntsc = false;  // 720x480 at 29.97, else 720x576 at 25
   bool wide = false;  // 16:9, else 4:3
   std::string heading;
@@ -48,7 +48,7 @@ struct PageSpec {
 enum class ButtonKind { kItem, kChapters, kPlayAll, kPrevious, kNext, kBack };
 struct Button {
   ButtonKind kind;
-  int item;  // index into PageSpec::items for kItem and kChapters, else -1
+  int item;  // index into PageContent::items for kItem and kChapters, else -1
   Box box;
   // Neighbours (0-based indices into the page's buttons) for the remote's arrows.
   int up = 0, down = 0, left = 0, right = 0;
@@ -59,21 +59,21 @@ struct PageLayout {
   std::vector<Button> buttons;
 };
 
-// Where everything of the page goes. Pure: the same spec always gives the same layout.
-PageLayout LayoutPage(const PageSpec& spec);
+// Where everything of the page goes. Pure: the same content always gives the same layout.
+PageLayout LayoutPage(const PageContent& content);
 
 // Draws the page into 8-bit RGB, width x height of the disc's picture (the canvas
 // is drawn at square pixels and scaled to the disc's shape). Returns false and
 // sets *error when FFmpeg cannot draw it (no font, no filter).
-bool RenderPage(const PageSpec& spec, const PageLayout& layout, std::vector<unsigned char>* rgb,
-                std::string* error);
+bool RenderPage(const PageContent& content, const PageLayout& layout,
+                std::vector<unsigned char>* rgb, std::string* error);
 
 // Writes the page's program stream to `output` (replaced when it exists): the
 // picture as an MPEG-2 still, silent AC-3, and the highlight subpicture (pixel 1
 // on every button's outline, everything else pixel 0, shown with contrast 0 so
 // only the player's highlight colours make it visible). Returns false with
 // *error on failure; a partial file is removed.
-bool WritePageStream(const PageSpec& spec, const PageLayout& layout,
+bool WritePageStream(const PageContent& content, const PageLayout& layout,
                      const std::vector<unsigned char>& rgb, const std::string& output,
                      std::string* error);
 

@@ -70,11 +70,11 @@ TEST(MenuDiscPlan, PagesOfSixThenPlayAllThenChapterPages) {
 
 TEST(MenuPageLayout, ButtonsStayInsideThePictureApartAndLinked) {
   for (bool ntsc : {false, true}) {
-    menu::PageSpec spec;
-    spec.ntsc = ntsc;
-    for (int i = 0; i < 6; ++i) spec.items.push_back({"T", "", 0, true});
-    spec.play_all = spec.previous = spec.next = true;
-    menu::PageLayout layout = menu::LayoutPage(spec);
+    menu::PageContent content;
+    content.ntsc = ntsc;
+    for (int i = 0; i < 6; ++i) content.items.push_back({"T", "", 0, true});
+    content.play_all = content.previous = content.next = true;
+    menu::PageLayout layout = menu::LayoutPage(content);
     ASSERT_EQ(15u, layout.buttons.size());
     EXPECT_EQ(ntsc ? 480 : 576, layout.height);
     for (size_t i = 0; i < layout.buttons.size(); ++i) {
@@ -223,10 +223,10 @@ TEST(MenuDiscPlayer, FirstPlayLandsInTheMenuAndEachButtonOnItsTitle) {
     EXPECT_TRUE(played.empty());
     ASSERT_EQ(7, p.Buttons());
     const btni_t& b = p.Pci()->hli.btnit[0];
-    menu::PageSpec spec;
-    for (int i = 0; i < 3; ++i) spec.items.push_back({"", "", 0, true});
-    spec.play_all = true;
-    menu::PageLayout layout = menu::LayoutPage(spec);
+    menu::PageContent content;
+    for (int i = 0; i < 3; ++i) content.items.push_back({"", "", 0, true});
+    content.play_all = true;
+    menu::PageLayout layout = menu::LayoutPage(content);
     EXPECT_EQ(layout.buttons[0].box.x0, static_cast<int>(b.x_start));
     EXPECT_EQ(layout.buttons[0].box.y1, static_cast<int>(b.y_end));
     for (int i = 0; i < 7; ++i) {
