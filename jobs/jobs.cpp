@@ -367,9 +367,10 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   state_.seconds_encoded = 0;
   std::vector<std::string> sources;
   for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
-  const TitleTracks tracks = ListAndPlanTracks(
-      *services_.encoder, sources,
-      {settings_.audio_languages, settings_.subtitle_languages, settings_.burn_subtitles != 0});
+  const TitleTracks tracks =
+      ListAndPlanTracks(*services_.encoder, sources,
+                        {settings_.audio_languages, settings_.subtitle_languages,
+                         settings_.burn_subtitles != 0, &settings_.file_tracks});
   const TitleAudioPlan& audio = tracks.audio;
   const TitleSubtitlePlan& subtitles = tracks.subtitles;
   for (const std::string& note : audio.notes) std::fprintf(stderr, "vobrisk: %s\n", note.c_str());

@@ -15,11 +15,11 @@ namespace {
 
 // ISO 639-2 codes (bibliographic and terminology forms) with their ISO 639-1
 // letters, for the languages films come in.
-struct LanguageCode {
+struct LanguagePair {
   const char* three;
   const char* two;
 };
-constexpr LanguageCode kLanguages[] = {
+constexpr LanguagePair kLanguages[] = {
     {"afr", "af"}, {"alb", "sq"}, {"sqi", "sq"}, {"amh", "am"}, {"ara", "ar"}, {"arm", "hy"},
     {"hye", "hy"}, {"aze", "az"}, {"baq", "eu"}, {"eus", "eu"}, {"bel", "be"}, {"ben", "bn"},
     {"bos", "bs"}, {"bul", "bg"}, {"bur", "my"}, {"mya", "my"}, {"cat", "ca"}, {"chi", "zh"},
@@ -38,6 +38,22 @@ constexpr LanguageCode kLanguages[] = {
     {"tam", "ta"}, {"tel", "te"}, {"tha", "th"}, {"tib", "bo"}, {"bod", "bo"}, {"tur", "tr"},
     {"ukr", "uk"}, {"urd", "ur"}, {"uzb", "uz"}, {"vie", "vi"}, {"wel", "cy"}, {"cym", "cy"},
     {"yid", "yi"}, {"zul", "zu"}, {"fil", "tl"}, {"wln", "wa"}, {"bre", "br"}, {"cos", "co"},
+};
+
+// Every ISO 639-1 code, in order.
+constexpr const char* kIso639_1[] = {
+    "aa", "ab", "ae", "af", "ak", "am", "an", "ar", "as", "av", "ay", "az", "ba", "be", "bg", "bh",
+    "bi", "bm", "bn", "bo", "br", "bs", "ca", "ce", "ch", "co", "cr", "cs", "cu", "cv", "cy", "da",
+    "de", "dv", "dz", "ee", "el", "en", "eo", "es", "et", "eu", "fa", "ff", "fi", "fj", "fo", "fr",
+    "fy", "ga", "gd", "gl", "gn", "gu", "gv", "ha", "he", "hi", "ho", "hr", "ht", "hu", "hy", "hz",
+    "ia", "id", "ie", "ig", "ii", "ik", "io", "is", "it", "iu", "ja", "jv", "ka", "kg", "ki", "kj",
+    "kk", "kl", "km", "kn", "ko", "kr", "ks", "ku", "kv", "kw", "ky", "la", "lb", "lg", "li", "ln",
+    "lo", "lt", "lu", "lv", "mg", "mh", "mi", "mk", "ml", "mn", "mr", "ms", "mt", "my", "na", "nb",
+    "nd", "ne", "ng", "nl", "nn", "no", "nr", "nv", "ny", "oc", "oj", "om", "or", "os", "pa", "pi",
+    "pl", "ps", "pt", "qu", "rm", "rn", "ro", "ru", "rw", "sa", "sc", "sd", "se", "sg", "si", "sk",
+    "sl", "sm", "sn", "so", "sq", "sr", "ss", "st", "su", "sv", "sw", "ta", "te", "tg", "th", "ti",
+    "tk", "tl", "tn", "to", "tr", "ts", "tt", "tw", "ty", "ug", "uk", "ur", "uz", "ve", "vi", "vo",
+    "wa", "wo", "xh", "yi", "yo", "za", "zh", "zu",
 };
 
 std::vector<std::string> SplitTabs(const std::string& line) {
@@ -68,10 +84,23 @@ std::string TwoLetterLanguage(const std::string& tag) {
   }
   if (code.size() == 2) return code;
   if (code.size() != 3) return "";
-  for (const LanguageCode& l : kLanguages) {
+  for (const LanguagePair& l : kLanguages) {
     if (code == l.three) return l.two;
   }
   return "";
+}
+
+std::string LanguageCode(const std::string& text) {
+  std::string trimmed;
+  for (char c : text) {
+    if (c != ' ') trimmed += c;
+  }
+  if (trimmed.size() != 2 && trimmed.size() != 3) return "";
+  const std::string code = TwoLetterLanguage(trimmed);
+  if (code.empty()) return "";
+  const auto known = std::find_if(std::begin(kIso639_1), std::end(kIso639_1),
+                                  [&](const char* c) { return code == c; });
+  return known == std::end(kIso639_1) ? "" : code;
 }
 
 std::vector<SourceTrack> ParseTrackListing(const std::string& listing) {
@@ -204,14 +233,68 @@ std::vector<SourceTrack> KeepTracks(const std::vector<SourceTrack>& tracks, Sour
   return kept;
 }
 
+bool PickNames(const TrackPick& pick, const SourceTrack& track) {
+  if (pick.audio != (track.kind == SourceTrack::Kind::kAudio)) return false;
+  return track.file.empty() ? pick.file.empty() && pick.stream == track.stream
+                            : pick.file == track.file;
+}
+
+std::vector<SourceTrack> ChosenTracks(const std::vector<SourceTrack>& tracks,
+                                      const FileTrackChoice& choice) {
+  std::vector<SourceTrack> kept;
+  for (const SourceTrack& t : tracks) {
+    const auto pick = std::find_if(choice.begin(), choice.end(),
+                                   [&](const TrackPick& p) { return PickNames(p, t); });
+    if (pick == choice.end() || !pick->keep) continue;
+    kept.push_back(t);
+    if (!pick->language.empty()) kept.back().language = pick->language;
+  }
+  return kept;
+}
+
+FileTrackChoice ChoiceFromLists(const std::vector<SourceTrack>& tracks,
+                                const std::string& audio_languages,
+                                const std::string& subtitle_languages) {
+  const std::vector<SourceTrack> audio =
+      KeepTracks(tracks, SourceTrack::Kind::kAudio, audio_languages);
+  const std::vector<SourceTrack> subtitles =
+      KeepTracks(tracks, SourceTrack::Kind::kSubtitle, subtitle_languages);
+  FileTrackChoice choice;
+  for (const SourceTrack& t : tracks) {
+    TrackPick pick;
+    pick.audio = t.kind == SourceTrack::Kind::kAudio;
+    pick.stream = t.file.empty() ? t.stream : -1;
+    pick.file = t.file;
+    const std::vector<SourceTrack>& kept = pick.audio ? audio : subtitles;
+    pick.keep = std::any_of(kept.begin(), kept.end(),
+                            [&](const SourceTrack& k) { return PickNames(pick, k); });
+    choice.push_back(pick);
+  }
+  return choice;
+}
+
+bool ListSourceTracks(EncoderCall& encoder, const std::string& source,
+                      std::vector<SourceTrack>* tracks) {
+  std::string listing;
+  if (encoder.ListTracks(source, &listing, nullptr) != 0) return false;
+  *tracks = ParseTrackListing(listing);
+  for (SourceTrack& beside : SubtitleFilesBeside(source)) tracks->push_back(beside);
+  return true;
+}
+
 TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
                               const TrackChoice& choice) {
   std::vector<std::vector<SourceTrack>> tracks;
   for (const std::string& source : sources) {
-    std::string listing;
-    if (encoder.ListTracks(source, &listing, nullptr) != 0) return TitleTracks{};
-    std::vector<SourceTrack> all = ParseTrackListing(listing);
-    for (SourceTrack& beside : SubtitleFilesBeside(source)) all.push_back(beside);
+    std::vector<SourceTrack> all;
+    if (!ListSourceTracks(encoder, source, &all)) return TitleTracks{};
+    if (choice.file_tracks != nullptr) {
+      const auto chosen = choice.file_tracks->find(source);
+      if (chosen != choice.file_tracks->end()) {
+        tracks.push_back(ChosenTracks(all, chosen->second));
+        continue;
+      }
+    }
     std::vector<SourceTrack> kept =
         KeepTracks(all, SourceTrack::Kind::kAudio, choice.audio_languages);
     std::vector<SourceTrack> subtitles =

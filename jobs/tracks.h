@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "jobs/encode_file.h"
+#include "jobs/track_choice.h"
 
 namespace vobrisk::jobs {
 
@@ -79,6 +80,10 @@ struct TitleSubtitlePlan {
 TitleSubtitlePlan PlanTitleSubtitles(const std::vector<std::vector<SourceTrack>>& tracks,
                                      bool burn_first);
 
+// The ISO 639-1 code of a language typed as two letters ("DE") or as its
+// ISO 639-2 code ("ger", "deu"); empty when it names no language.
+std::string LanguageCode(const std::string& text);
+
 // "EN, ger,fr" -> "en,de,fr"; "none" stays "none"; empty when any entry is
 // not a language.
 std::string NormalizedLanguageList(const std::string& text);
@@ -87,6 +92,20 @@ std::string NormalizedLanguageList(const std::string& text);
 // none for "none", else those whose language is listed.
 std::vector<SourceTrack> KeepTracks(const std::vector<SourceTrack>& tracks, SourceTrack::Kind kind,
                                     const std::string& languages);
+
+// Whether `pick` names `track` (same kind and stream, or the same file beside it).
+bool PickNames(const TrackPick& pick, const SourceTrack& track);
+
+// The tracks `choice` keeps, in the file's order, each with the language the
+// choice sets where it sets one. Tracks the choice does not name are left out.
+std::vector<SourceTrack> ChosenTracks(const std::vector<SourceTrack>& tracks,
+                                      const FileTrackChoice& choice);
+
+// A choice naming every track of `tracks`, keeping those the language lists
+// keep (see KeepTracks), no language set: what a file without a choice gets.
+FileTrackChoice ChoiceFromLists(const std::vector<SourceTrack>& tracks,
+                                const std::string& audio_languages,
+                                const std::string& subtitle_languages);
 
 struct TitleTracks {
   TitleAudioPlan audio;
@@ -100,13 +119,21 @@ class MovieBuilder;
 // the stream shown from the start. 0, or the first failing call's result.
 int ApplySubtitlePlan(const TitleSubtitlePlan& plan, MovieBuilder& builder);
 
+// Every track of `source`: its own streams as the encoder lists them, then
+// the subtitle files beside it. False (tracks untouched) when the listing fails.
+bool ListSourceTracks(EncoderCall& encoder, const std::string& source,
+                      std::vector<SourceTrack>* tracks);
+
 // Lists every source's tracks through the encoder (and the subtitle files
 // beside it) and plans them; the empty plan (each file its best audio track,
-// no subtitles) when any listing fails.
+// no subtitles) when any listing fails. A source with an entry in
+// `file_tracks` keeps exactly its chosen tracks; the others what the
+// language lists keep.
 struct TrackChoice {
   std::string audio_languages;
   std::string subtitle_languages;
   bool burn_first = false;
+  const FileTrackChoices* file_tracks = nullptr;  // not owned; may be null
 };
 TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
                               const TrackChoice& choice);

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "jobs/encode_file.h"
 #include "tests/jobs/disc_support.h"
@@ -233,6 +235,50 @@ TEST(AudioStreamsOnDisc, EveryTrackWithItsLanguageAndSilenceWhereAFileHasNone) {
   for (size_t w = 13; w < 21; ++w) EXPECT_LT(second[w], 0.001) << "window " << w;
   EXPECT_NE(log.find("has no audio track 2; silence fills DVD audio stream 2"), std::string::npos)
       << log;
+}
+
+// The window's per-file choice through the real encoder and engine: the
+// dropped German track is not on the disc, the SRT beside the film gets the
+// language the user gave it.
+TEST(AudioStreamsOnDisc, ATrackDroppedFromTheFilesChoiceIsNotOnTheDisc) {
+  const std::string dir = test::TestDir();
+  const std::string film = dir + "/film.mkv";
+  std::filesystem::create_symlink(TwoTrackMkv(), film);
+  std::ofstream(dir + "/film.srt") << "1\n00:00:01,000 --> 00:00:03,000\nBonjour\n\n";
+  test::Log log;
+  test::FakeUi ui(log);
+  test::FakeClock clock;
+  ui.temporary_folder_edit = dir + "/tmp/";
+  ui.output_folder_choice = dir + "/out";
+  JobUi job_ui = ui.Ui();
+  job_ui.clock = &clock;
+  JobServices services;
+  services.encoder = &LibraryEncoder();
+  services.make_builder = &MakeEngineBuilder;
+  JobSettings settings = DefaultSettings();
+  settings.tv_mode = 2;
+  JobControl control(settings, job_ui, services);
+  ui.files_to_add = {film};
+  control.OnAddFiles();
+  ASSERT_EQ(control.table().count, 1) << testing::PrintToString(log);
+  TrackPick english, german, beside;
+  english.stream = 1;
+  german.stream = 2;
+  german.keep = false;
+  beside.audio = false;
+  beside.file = dir + "/film.srt";
+  beside.language = "fr";
+  settings.file_tracks[film] = {english, german, beside};
+  ASSERT_EQ(control.OnDivxToHd(), JobResult::kSucceeded) << testing::PrintToString(log);
+
+  vobrisk::test::TitleSetFile disc(dir + "/out/vobrisk");
+  ASSERT_NE(disc.vts, nullptr);
+  const vtsi_mat_t* mat = disc.vts->vtsi_mat;
+  ASSERT_EQ(mat->nr_of_vts_audio_streams, 1);
+  EXPECT_EQ(mat->vts_audio_attr[0].lang_code, ('e' << 8) | 'n');
+  EXPECT_EQ(mat->vts_audio_attr[0].channels, 1) << "the stereo English track, not the 5.1 one";
+  ASSERT_EQ(mat->nr_of_vts_subp_streams, 1);
+  EXPECT_EQ(mat->vts_subp_attr[0].lang_code, ('f' << 8) | 'r');
 }
 
 }  // namespace
