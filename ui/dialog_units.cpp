@@ -1,6 +1,8 @@
 #include "ui/dialog_units.h"
 
 #include <QFontMetrics>
+#include <QWidget>
+#include <cmath>
 
 namespace vobrisk::ui {
 
@@ -12,7 +14,43 @@ int MulDiv(int a, int b, int c) {
   return static_cast<int>(n >= 0 ? (n + c / 2) / c : (n - c / 2) / c);
 }
 
+bool OnDevicePixel(int logical, double ratio) {
+  const double device = logical * ratio;
+  return std::abs(device - std::round(device)) < 1e-6;
+}
+
+// The nearest logical coordinate at or beyond `edge` (in the direction `step`) that
+// falls on a device pixel; `edge` itself when none lies within 3 pixels.
+int SnapEdge(int edge, int step, double ratio) {
+  for (int k = 0; k <= 3; ++k) {
+    if (OnDevicePixel(edge + k * step, ratio)) return edge + k * step;
+  }
+  return edge;
+}
+
 }  // namespace
+
+void GrowToSizeHint(QWidget* widget) {
+  const QSize hint = widget->sizeHint();
+  QRect r = widget->geometry();
+  if (hint.width() > r.width()) r.setWidth(hint.width());
+  if (hint.height() > r.height()) {
+    const int extra = hint.height() - r.height();
+    r.setTop(r.top() - extra / 2);
+    r.setHeight(hint.height());
+  }
+  widget->setGeometry(r);
+}
+
+QRect SnapToDevicePixels(const QRect& rect, int inset, double device_pixel_ratio) {
+  if (device_pixel_ratio <= 0 || OnDevicePixel(1, device_pixel_ratio)) return rect;
+  // Edges as exclusive coordinates of the inset rect.
+  const int left = SnapEdge(rect.left() + inset, -1, device_pixel_ratio) - inset;
+  const int top = SnapEdge(rect.top() + inset, -1, device_pixel_ratio) - inset;
+  const int right = SnapEdge(rect.left() + rect.width() - inset, 1, device_pixel_ratio) + inset;
+  const int bottom = SnapEdge(rect.top() + rect.height() - inset, 1, device_pixel_ratio) + inset;
+  return QRect(left, top, right - left, bottom - top);
+}
 
 DialogUnits::DialogUnits(const QFont& font) {
   const QFontMetrics metrics(font);

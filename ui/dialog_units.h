@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 namespace vobrisk::ui {
 
 class DialogUnits {
@@ -25,6 +27,16 @@ class DialogUnits {
   int base_x_;
   int base_y_;
 };
+
+// Grows a control to at least its size hint, keeping its vertical centre, so a
+// text control sized in dialog units never cuts its own text or mark.
+void GrowToSizeHint(QWidget* widget);
+
+// `rect` rounded outward, by at most 3 logical pixels a side, so that the rect
+// inset by `inset` (a frame's width) starts and ends on whole device pixels at
+// `device_pixel_ratio`: at fractional scales a frame line or image column that
+// lands on half a device pixel is cut off. Unchanged where no such edge is near.
+QRect SnapToDevicePixels(const QRect& rect, int inset, double device_pixel_ratio);
 
 // The template fonts of the program's dialogs, mapped onto fonts found here.
 QFont MainDialogFont();             // "MS Sans Serif" 8 point

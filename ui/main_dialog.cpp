@@ -163,6 +163,7 @@ void CMainDialog::CreateControls() {
     r->setAutoExclusive(false);
     r->setFocusPolicy(Qt::ClickFocus);
     r->setGeometry(du.Rect(x, y, w, h));
+    GrowToSizeHint(r);
     connect(r, &QRadioButton::clicked, this, [this, id] { OnRadioClicked(id); });
     return r;
   };
@@ -269,6 +270,7 @@ void CMainDialog::CreateControls() {
   check_delete_ = new QCheckBox(QStringLiteral("Delete tmp files"), this);
   SetWidgetId(check_delete_, ids::kCheckDeleteTmp);
   check_delete_->setGeometry(du.Rect(313, 267, 85, 8).adjusted(0, -2, 0, 2));
+  GrowToSizeHint(check_delete_);
   connect(check_delete_, &QCheckBox::clicked, this,
           [this] { settings_.delete_temporary_files = 1 - settings_.delete_temporary_files; });
   // In the gap between the aspect ratio and the recorder rows.

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTreeWidget>
 
+#include "ui/dialog_units.h"
 #include "ui/help_support.h"
 #include "ui/main_dialog.h"
 #include "ui/source_list_store.h"
@@ -51,7 +52,9 @@ void CMainDialog::ApplyLayout() {
     if (e.grow_height) r.setHeight(r.height() + dh);
     if (e.move_x) r.translate(dw, 0);
     if (e.move_y) r.translate(0, dh);
-    e.widget->setGeometry(r);
+    const auto* frame = qobject_cast<const QFrame*>(e.widget);
+    e.widget->setGeometry(SnapToDevicePixels(r, frame != nullptr ? frame->frameWidth() : 0,
+                                             e.widget->devicePixelRatioF()));
   }
   if (base_path_column_ > 0) list()->setColumnWidth(1, base_path_column_ + dw);
 }

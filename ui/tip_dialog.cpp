@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -130,6 +131,7 @@ void CTipDialog::BuildControls() {
   check_startup_ = new QCheckBox(QStringLiteral("&Show Tips on StartUp"), this);
   TagWithId(check_startup_, ids::kCheckShowTips);
   check_startup_->setGeometry(du.Rect(13, 121, 85, 10));
+  GrowToSizeHint(check_startup_);
 
   next_tip_ = new QPushButton(QStringLiteral("&Next Tip"), this);
   TagWithId(next_tip_, ids::kButtonNextTip);
@@ -218,8 +220,11 @@ void CTipDialog::paintEvent(QPaintEvent* event) {
   painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, kDidYouKnow);
 
   painter.setFont(font());
-  painter.drawText(tip_rect_->geometry(),
-                   Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs, tip_text_);
+  // The text keeps the same margin from the panel's right edge as from its left.
+  QRect text = tip_rect_->geometry();
+  text.setRight(std::min(text.right(), panel.right() - (text.left() - panel.left())));
+  painter.drawText(text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs,
+                   tip_text_);
 }
 
 }  // namespace vobrisk::ui
