@@ -251,6 +251,7 @@ void CMainDialog::CreateControls() {
   check_menu_ = new QCheckBox(QStringLiteral("DVD menu"), this);
   SetWidgetId(check_menu_, ids::kCheckDvdMenu);
   check_menu_->setGeometry(du.Rect(360, 207, 45, 8).adjusted(0, -2, 0, 2));
+  GrowToSizeHint(check_menu_);
   connect(check_menu_, &QCheckBox::clicked, this, [this](bool on) {
     settings_.dvd_menu = on;
     jobs::SaveMenuSetting(MenuSettingPath(), on);

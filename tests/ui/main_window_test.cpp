@@ -69,7 +69,14 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
   for (const Place& p : places) {
     QWidget* w = FindById(&d, p.id);
     ASSERT_NE(w, nullptr) << p.id;
-    EXPECT_EQ(w->geometry(), du.Rect(p.x, p.y, p.w, p.h)) << p.id;
+    const QRect place = du.Rect(p.x, p.y, p.w, p.h);
+    if (qobject_cast<QRadioButton*>(w) != nullptr) {
+      // A radio button grows round its place to its size hint, never shrinks.
+      EXPECT_TRUE(w->geometry().contains(place)) << p.id;
+      EXPECT_EQ(w->size(), place.size().expandedTo(w->sizeHint())) << p.id;
+    } else {
+      EXPECT_EQ(w->geometry(), place) << p.id;
+    }
     if (p.text == nullptr) continue;
     QString text;
     if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
