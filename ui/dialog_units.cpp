@@ -44,9 +44,11 @@ void GrowToSizeHint(QWidget* widget) {
 
 QRect SnapToDevicePixels(const QRect& rect, int inset, double device_pixel_ratio) {
   if (device_pixel_ratio <= 0 || OnDevicePixel(1, device_pixel_ratio)) return rect;
-  // Edges as exclusive coordinates of the inset rect.
-  const int left = SnapEdge(rect.left() + inset, -1, device_pixel_ratio) - inset;
-  const int top = SnapEdge(rect.top() + inset, -1, device_pixel_ratio) - inset;
+  // A frame line on half a device pixel is drawn into the pixel that the child
+  // widget inside it (a list's viewport) then covers. Whole pixels at the outer top
+  // and left edges and at the inner right and bottom edges keep all four lines.
+  const int left = SnapEdge(rect.left(), -1, device_pixel_ratio);
+  const int top = SnapEdge(rect.top(), -1, device_pixel_ratio);
   const int right = SnapEdge(rect.left() + rect.width() - inset, 1, device_pixel_ratio) + inset;
   const int bottom = SnapEdge(rect.top() + rect.height() - inset, 1, device_pixel_ratio) + inset;
   return QRect(left, top, right - left, bottom - top);

@@ -32,10 +32,11 @@ class DialogUnits {
 // text control sized in dialog units never cuts its own text or mark.
 void GrowToSizeHint(QWidget* widget);
 
-// `rect` rounded outward, by at most 3 logical pixels a side, so that the rect
-// inset by `inset` (a frame's width) starts and ends on whole device pixels at
-// `device_pixel_ratio`: at fractional scales a frame line or image column that
-// lands on half a device pixel is cut off. Unchanged where no such edge is near.
+// `rect` rounded outward, by at most 3 logical pixels a side, so that its top and
+// left edges and the right and bottom edges of the rect inset by `inset` (a
+// frame's width) fall on whole device pixels at `device_pixel_ratio`: at
+// fractional scales a frame line or image column on half a device pixel is cut
+// off. Unchanged at whole ratios and where no such edge is near.
 QRect SnapToDevicePixels(const QRect& rect, int inset, double device_pixel_ratio);
 
 // The template fonts of the program's dialogs, mapped onto fonts found here.

@@ -137,8 +137,9 @@ void CMainDialog::CreateControls() {
                  Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   setFont(MainDialogFont());
   const DialogUnits du(font());
-  // The template's size is the smallest; the list grows with the window.
-  base_size_ = du.Size(429, 285);
+  // The template's size, one row taller for the check boxes added below its last
+  // row, is the smallest; the list grows with the window.
+  base_size_ = du.Size(429, 304);
   setMinimumSize(base_size_);
   resize(base_size_);
 
@@ -247,15 +248,6 @@ void CMainDialog::CreateControls() {
   radio_ntsc_ = radio(ids::kRadioNtsc, QStringLiteral("NTSC"), 313, 192, 34, 10);
   radio_4x3_ = radio(ids::kRadio4x3, QStringLiteral("4:3"), 218, 207, 26, 10);
   radio_16x9_ = radio(ids::kRadio16x9, QStringLiteral("16:9"), 313, 207, 30, 10);
-  // Beside the aspect ratio, and next in the tab order.
-  check_menu_ = new QCheckBox(QStringLiteral("DVD menu"), this);
-  SetWidgetId(check_menu_, ids::kCheckDvdMenu);
-  check_menu_->setGeometry(du.Rect(360, 207, 45, 8).adjusted(0, -2, 0, 2));
-  GrowToSizeHint(check_menu_);
-  connect(check_menu_, &QCheckBox::clicked, this, [this](bool on) {
-    settings_.dvd_menu = on;
-    jobs::SaveMenuSetting(MenuSettingPath(), on);
-  });
 
   auto* vline = new QFrame(this);
   vline->setFrameShape(QFrame::VLine);
@@ -274,13 +266,24 @@ void CMainDialog::CreateControls() {
   GrowToSizeHint(check_delete_);
   connect(check_delete_, &QCheckBox::clicked, this,
           [this] { settings_.delete_temporary_files = 1 - settings_.delete_temporary_files; });
-  // In the gap between the aspect ratio and the recorder rows.
+  // The row below the template's last one: the subtitle choice under the labels, the
+  // menu choice under "Delete tmp files" with room to its right (366, 284, 50, 13)
+  // for a button of its own.
   check_burn_subtitles_ =
       new QCheckBox(QStringLiteral("Burn the first subtitle into the picture"), this);
   SetWidgetId(check_burn_subtitles_, ids::kCheckBurnSubtitles);
-  check_burn_subtitles_->setGeometry(du.Rect(150, 218, 224, 8).adjusted(0, -1, 0, 1));
+  check_burn_subtitles_->setGeometry(du.Rect(150, 285, 155, 8).adjusted(0, -2, 0, 2));
+  GrowToSizeHint(check_burn_subtitles_);
   connect(check_burn_subtitles_, &QCheckBox::toggled, this,
           [this](bool on) { settings_.burn_subtitles = on ? 1 : 0; });
+  check_menu_ = new QCheckBox(QStringLiteral("DVD menu"), this);
+  SetWidgetId(check_menu_, ids::kCheckDvdMenu);
+  check_menu_->setGeometry(du.Rect(313, 285, 49, 8).adjusted(0, -2, 0, 2));
+  GrowToSizeHint(check_menu_);
+  connect(check_menu_, &QCheckBox::clicked, this, [this](bool on) {
+    settings_.dvd_menu = on;
+    jobs::SaveMenuSetting(MenuSettingPath(), on);
+  });
 
   PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
   player_ = factory(this);

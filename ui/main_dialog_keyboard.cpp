@@ -59,13 +59,13 @@ void CMainDialog::SetUpKeyboard() {
                                        radio_ntsc_,
                                        radio_4x3_,
                                        radio_16x9_,
-                                       check_menu_,
-                                       check_burn_subtitles_,
                                        combo_recorder_,
                                        edit_temp_folder_,
                                        button_browse_,
                                        edit_label_,
                                        check_delete_,
+                                       check_burn_subtitles_,
+                                       check_menu_,
                                        player_->Widget()};
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
   for (QRadioButton* r : {radio_pal_, radio_ntsc_, radio_4x3_, radio_16x9_}) {

@@ -53,6 +53,13 @@ void CMainDialog::ApplyLayout() {
     if (e.move_x) r.translate(dw, 0);
     if (e.move_y) r.translate(0, dh);
     const auto* frame = qobject_cast<const QFrame*>(e.widget);
+    // A separator line stays put: grown outward it would reach into the buttons
+    // beside it, and a line has no edge to cut.
+    if (frame != nullptr &&
+        (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine)) {
+      e.widget->setGeometry(r);
+      continue;
+    }
     e.widget->setGeometry(SnapToDevicePixels(r, frame != nullptr ? frame->frameWidth() : 0,
                                              e.widget->devicePixelRatioF()));
   }

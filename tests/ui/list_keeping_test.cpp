@@ -102,8 +102,8 @@ TEST(WindowSize, TheListGrowsWithTheWindowAndTheSizeIsKept) {
   WindowHarness h("resize");
   ui::CMainDialog& d = h.dialog();
   const ui::DialogUnits du(d.font());
-  EXPECT_EQ(d.size(), du.Size(429, 285));
-  EXPECT_EQ(d.minimumSize(), du.Size(429, 285));
+  EXPECT_EQ(d.size(), du.Size(429, 304));
+  EXPECT_EQ(d.minimumSize(), du.Size(429, 304));
   QWidget* list = d.list();
   QWidget* add = FindById<QWidget>(&d, ids::kButtonAdd);
   QWidget* meter = FindById<QWidget>(&d, ids::kProgressUseSpace);
@@ -129,12 +129,12 @@ TEST(WindowSize, TheListGrowsWithTheWindowAndTheSizeIsKept) {
 
   // Kept, within the screen the window opens on.
   const QSize kept =
-      d.size().boundedTo(d.screen()->availableGeometry().size()).expandedTo(du.Size(429, 285));
+      d.size().boundedTo(d.screen()->availableGeometry().size()).expandedTo(du.Size(429, 304));
   h.Restart();
   EXPECT_EQ(h.dialog().size(), kept);
   EXPECT_EQ(h.dialog().list()->geometry(),
-            list0.adjusted(0, 0, kept.width() - du.Size(429, 285).width(),
-                           kept.height() - du.Size(429, 285).height()));
+            list0.adjusted(0, 0, kept.width() - du.Size(429, 304).width(),
+                           kept.height() - du.Size(429, 304).height()));
 }
 
 // A drop as the file manager makes it: text/uri-list with file addresses.

@@ -35,7 +35,7 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
   WindowHarness h("layout");
   ui::CMainDialog& d = h.dialog();
   const ui::DialogUnits du(d.font());
-  EXPECT_EQ(d.size(), du.Size(429, 285));
+  EXPECT_EQ(d.size(), du.Size(429, 304));
   EXPECT_EQ(d.windowTitle(), "Vobrisk");
   struct Place {
     int id, x, y, w, h;
@@ -63,6 +63,10 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
       {ids::kButtonRemove, 405, 95, 18, 17, ""},
       {ids::kButtonMoveUp, 405, 122, 18, 17, ""},
       {ids::kButtonMoveDown, 405, 149, 18, 17, ""},
+      {ids::kCheckDeleteTmp, 313, 267, 85, 8, "Delete tmp files"},
+      // The row added below the template's last one.
+      {ids::kCheckBurnSubtitles, 150, 285, 155, 8, "Burn the first subtitle into the picture"},
+      {ids::kCheckDvdMenu, 313, 285, 49, 8, "DVD menu"},
       {ids::kPlayer, 15, 190, 120, 73, nullptr},
       {ids::kStaticPlayerFrame, 15, 190, 120, 73, nullptr},
   };
@@ -70,8 +74,8 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
     QWidget* w = FindById(&d, p.id);
     ASSERT_NE(w, nullptr) << p.id;
     const QRect place = du.Rect(p.x, p.y, p.w, p.h);
-    if (qobject_cast<QRadioButton*>(w) != nullptr) {
-      // A radio button grows round its place to its size hint, never shrinks.
+    if (qobject_cast<QRadioButton*>(w) != nullptr || qobject_cast<QCheckBox*>(w) != nullptr) {
+      // A radio button or check box grows round its place to its size hint, never shrinks.
       EXPECT_TRUE(w->geometry().contains(place)) << p.id;
       EXPECT_EQ(w->size(), place.size().expandedTo(w->sizeHint())) << p.id;
     } else {

@@ -14,11 +14,14 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
+#include <cmath>
 
 #include "tests/ui/window_test_support.h"
 #include "ui/controls/image_button.h"
 #include "ui/progress_dialog.h"
 #include "ui/qt_job_ui.h"
+#include "ui/resource_ids.h"
 #include "ui/tip_dialog.h"
 
 namespace vobrisk::test {
@@ -74,6 +77,57 @@ void ExpectNothingClipped(QWidget* window) {
   }
 }
 
+// No two of the window's own controls share pixels, but the player and the black
+// frame drawn under it, which share one rectangle by design.
+void ExpectNoOverlaps(QWidget* window) {
+  std::vector<QWidget*> controls;
+  for (QObject* child : window->children()) {
+    auto* w = qobject_cast<QWidget*>(child);
+    if (w == nullptr || w->isWindow() || !w->isVisible()) continue;
+    if (w->property("vobriskId").toInt() == ids::kStaticPlayerFrame) continue;
+    controls.push_back(w);
+  }
+  auto name = [](const QWidget* w) {
+    return std::string(w->metaObject()->className()) + " " +
+           std::to_string(w->property("vobriskId").toInt());
+  };
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    EXPECT_TRUE(window->rect().contains(controls[i]->geometry())) << name(controls[i]);
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+          << name(controls[i]) << " and " << name(controls[j]);
+    }
+  }
+}
+
+// The frame of `framed` shows on all four sides in the window's picture: at a
+// fractional scale a line on half a device pixel can vanish under the widget it
+// frames. Each side is scanned across its edge halfway along it (three quarters
+// down the sides, below any list rows), for a pixel as dark as a frame line.
+void ExpectFrameLinesDrawn(QWidget* window, QWidget* framed) {
+  const QImage image = window->grab().toImage();
+  const double ratio = image.devicePixelRatio();
+  const QRect g = framed->geometry();
+  const int band = static_cast<int>(std::ceil(ratio)) + 1;
+  auto dark_near = [&](int x, int y, int dx, int dy) {
+    for (int k = -1; k < band; ++k) {
+      const int px = x + k * dx, py = y + k * dy;
+      if (image.rect().contains(px, py) && qGray(image.pixel(px, py)) < 225) return true;
+    }
+    return false;
+  };
+  const int mid_x = static_cast<int>((g.left() + g.width() / 2) * ratio);
+  const int low_y = static_cast<int>((g.top() + g.height() * 3 / 4) * ratio);
+  const int left = static_cast<int>(std::floor(g.left() * ratio));
+  const int top = static_cast<int>(std::floor(g.top() * ratio));
+  const int right = static_cast<int>(std::ceil((g.left() + g.width()) * ratio)) - 1;
+  const int bottom = static_cast<int>(std::ceil((g.top() + g.height()) * ratio)) - 1;
+  EXPECT_TRUE(dark_near(left, low_y, 1, 0)) << "left edge at " << left;
+  EXPECT_TRUE(dark_near(mid_x, top, 0, 1)) << "top edge at " << top;
+  EXPECT_TRUE(dark_near(right, low_y, -1, 0)) << "right edge at " << right;
+  EXPECT_TRUE(dark_near(mid_x, bottom, 0, -1)) << "bottom edge at " << bottom;
+}
+
 TEST(ScaleShots, WindowsAtThisScaleClipNothing) {
   ASSERT_EQ(qgetenv("QT_QPA_PLATFORM"), "xcb") << "run through run_with_window_manager";
   EnsureWindowApp(/*real_display=*/true);
@@ -86,6 +140,8 @@ TEST(ScaleShots, WindowsAtThisScaleClipNothing) {
   d.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
   ExpectNothingClipped(&d);
+  ExpectNoOverlaps(&d);
+  ExpectFrameLinesDrawn(&d, d.list());
   Shot(&d, "main");
 
   // The progress dialog with the longest texts it shows.
