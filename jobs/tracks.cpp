@@ -282,25 +282,27 @@ bool ListSourceTracks(EncoderCall& encoder, const std::string& source,
   return true;
 }
 
+std::vector<SourceTrack> TracksForDisc(const std::vector<SourceTrack>& all,
+                                       const std::string& source, const TrackChoice& choice) {
+  if (choice.file_tracks != nullptr) {
+    const auto chosen = choice.file_tracks->find(source);
+    if (chosen != choice.file_tracks->end()) return ChosenTracks(all, chosen->second);
+  }
+  std::vector<SourceTrack> kept =
+      KeepTracks(all, SourceTrack::Kind::kAudio, choice.audio_languages);
+  const std::vector<SourceTrack> subtitles =
+      KeepTracks(all, SourceTrack::Kind::kSubtitle, choice.subtitle_languages);
+  kept.insert(kept.end(), subtitles.begin(), subtitles.end());
+  return kept;
+}
+
 TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
                               const TrackChoice& choice) {
   std::vector<std::vector<SourceTrack>> tracks;
   for (const std::string& source : sources) {
     std::vector<SourceTrack> all;
     if (!ListSourceTracks(encoder, source, &all)) return TitleTracks{};
-    if (choice.file_tracks != nullptr) {
-      const auto chosen = choice.file_tracks->find(source);
-      if (chosen != choice.file_tracks->end()) {
-        tracks.push_back(ChosenTracks(all, chosen->second));
-        continue;
-      }
-    }
-    std::vector<SourceTrack> kept =
-        KeepTracks(all, SourceTrack::Kind::kAudio, choice.audio_languages);
-    std::vector<SourceTrack> subtitles =
-        KeepTracks(all, SourceTrack::Kind::kSubtitle, choice.subtitle_languages);
-    kept.insert(kept.end(), subtitles.begin(), subtitles.end());
-    tracks.push_back(kept);
+    tracks.push_back(TracksForDisc(all, source, choice));
   }
   TitleTracks plan;
   plan.audio = PlanTitleAudio(tracks, sources);

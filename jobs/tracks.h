@@ -124,17 +124,24 @@ int ApplySubtitlePlan(const TitleSubtitlePlan& plan, MovieBuilder& builder);
 bool ListSourceTracks(EncoderCall& encoder, const std::string& source,
                       std::vector<SourceTrack>* tracks);
 
-// Lists every source's tracks through the encoder (and the subtitle files
-// beside it) and plans them; the empty plan (each file its best audio track,
-// no subtitles) when any listing fails. A source with an entry in
-// `file_tracks` keeps exactly its chosen tracks; the others what the
-// language lists keep.
+// What the user chose for a job's tracks. A source with an entry in
+// `file_tracks` keeps exactly its chosen tracks; the others what the language
+// lists keep.
 struct TrackChoice {
   std::string audio_languages;
   std::string subtitle_languages;
   bool burn_first = false;
   const FileTrackChoices* file_tracks = nullptr;  // not owned; may be null
 };
+
+// The tracks of `all` (one source's listing) that go onto the disc, in the
+// file's order.
+std::vector<SourceTrack> TracksForDisc(const std::vector<SourceTrack>& all,
+                                       const std::string& source, const TrackChoice& choice);
+
+// Lists every source's tracks through the encoder (and the subtitle files
+// beside it) and plans what `choice` keeps of them; the empty plan (each file
+// its best audio track, no subtitles) when any listing fails.
 TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
                               const TrackChoice& choice);
 

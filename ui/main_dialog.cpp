@@ -36,6 +36,7 @@
 #include "ui/progress_dialog.h"
 #include "ui/recorder_box.h"
 #include "ui/resource_ids.h"
+#include "ui/track_rows.h"
 #include "ui/widget_ids.h"
 
 namespace vobrisk::ui {
@@ -199,6 +200,7 @@ void CMainDialog::CreateControls() {
   list_->on_double_click = [this] { PlaySelectedInPreview(); };
   list_->on_right_click = [this](QPoint global) { ShowListContextMenu(global); };
   list_->on_keyboard_menu = [this] { ShowListContextMenu(ListMenuPoint()); };
+  SetUpTracks();
 
   use_space_ = label(QStringLiteral("Use space"), 15, 176, 67, 8);
   SetWidgetId(use_space_, ids::kStaticUseSpace);
@@ -511,6 +513,9 @@ void CMainDialog::OnCommand(int id) {
     case ids::kCmdStopPlaying:
       StopPreview();
       break;
+    case ids::kCmdTracks:
+      OpenTracksDialog();
+      break;
     case ids::kButtonBrowseTemp:
       jobs_->OnBrowseTemporaryFolder();
       break;
@@ -550,6 +555,8 @@ std::unique_ptr<QMenu> CMainDialog::LoadMenu(int menu_id) {
       menu->addSeparator();
       add("Play/Pause", ids::kCmdPlayPause);
       add("Stop playing", ids::kCmdStopPlaying);
+      menu->addSeparator();
+      add("Tracks...", ids::kCmdTracks);
       break;
     case ids::kStringAboutMenu:
       // The window menu standing in for the system menu's about entry.
@@ -747,6 +754,7 @@ void CMainDialog::StopPreviewForJob() {
 
 void CMainDialog::EnableMainWindow(bool enable) {
   main_enabled_ = enable;
+  if (track_queue_ != nullptr) track_queue_->SetPaused(!enable);
   // Every control of the window; the progress dialog and message boxes are
   // windows of their own and stay live.
   for (QObject* child : children()) {
@@ -794,12 +802,18 @@ void CMainDialog::InsertRow(int row, const std::string& number, const std::strin
   item->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
   MarkPathCell(item);
   list_->insertTopLevelItem(row, item);
+  ShowRowTracks(item);
 }
 
 void CMainDialog::DeleteRow(int row) {
   // Qt would select a neighbour of a removed current row; the list must not.
   list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+  const std::string path = RowText(row, 1);
   delete list_->takeTopLevelItem(row);
+  // A file that leaves the list takes its track choice along.
+  if (list_->findItems(QString::fromStdString(path), Qt::MatchExactly, 1).isEmpty()) {
+    settings_.file_tracks.erase(path);
+  }
 }
 
 std::string CMainDialog::RowText(int row, int column) {
@@ -810,7 +824,10 @@ std::string CMainDialog::RowText(int row, int column) {
 void CMainDialog::SetRowText(int row, int column, const std::string& text) {
   if (QTreeWidgetItem* item = list_->topLevelItem(row)) {
     item->setText(column, QString::fromStdString(text));
-    if (column == 1) MarkPathCell(item);
+    if (column == 1) {
+      MarkPathCell(item);
+      ShowRowTracks(item);
+    }
   }
 }
 

@@ -55,6 +55,8 @@ class CNiceSliderCtrl;
 class CProgressDialog;
 class CRecorderBox;
 class SourceListWidget;
+class TrackListingQueue;
+class TracksDialog;
 
 enum PreviewState { Stopped = 0, Playing = 1, Paused = 2 };
 
@@ -101,6 +103,8 @@ struct MainDialogOptions {
   // The program's own profile (the list and the window size between runs);
   // default ProfilePath().
   std::optional<QString> profile_path;
+  // Runs the "Tracks" dialog and returns its result; default exec().
+  std::function<int(TracksDialog& dialog)> tracks_dialog;
 };
 
 class CMainDialog : public QDialog,
@@ -205,6 +209,11 @@ class CMainDialog : public QDialog,
   void SaveKeptState();
   // Files dropped from a file manager (main_dialog_drop.cpp).
   void AddDroppedUrls(const QList<QUrl>& urls);
+  // The rows' track lines and the "Tracks" dialog (main_dialog_tracks.cpp).
+  void SetUpTracks();
+  void ShowRowTracks(QTreeWidgetItem* item);
+  void OnTracksListed(const std::string& path);
+  void OpenTracksDialog();
   // Keyboard (main_dialog_keyboard.cpp).
   void SetUpKeyboard();
   void SetRadioTabStops();
@@ -253,6 +262,7 @@ class CMainDialog : public QDialog,
   QFrame* black_frame_ = nullptr;
   SourceListWidget* list_ = nullptr;
   std::unique_ptr<PreviewPlayer> player_;
+  TrackListingQueue* track_queue_ = nullptr;  // child of the window
   QRadioButton* radio_pal_ = nullptr;
   QRadioButton* radio_ntsc_ = nullptr;
   QRadioButton* radio_4x3_ = nullptr;

@@ -91,6 +91,7 @@ void CMainDialog::RestoreKeptState() {
   LoadTrackSettings(profile_path_, settings_);
   check_burn_subtitles_->setChecked(settings_.burn_subtitles != 0);
   for (const StoredSource& row : LoadSourceList(profile_path_)) {
+    if (row.tracks) settings_.file_tracks[row.path] = *row.tracks;
     jobs_->RestoreFile(row.path, row.duration, row.width, row.height);
   }
 }
@@ -100,7 +101,12 @@ void CMainDialog::SaveKeptState() {
   std::vector<StoredSource> rows;
   const jobs::SourceTable& table = jobs_->table();
   for (int i = 0; i < table.count && i < RowCount(); ++i) {
-    rows.push_back({RowText(i, 1), table.duration[i], table.width[i], table.height[i]});
+    const std::string path = RowText(i, 1);
+    const auto chosen = settings_.file_tracks.find(path);
+    rows.push_back({path, table.duration[i], table.width[i], table.height[i],
+                    chosen != settings_.file_tracks.end()
+                        ? std::optional<jobs::FileTrackChoice>(chosen->second)
+                        : std::nullopt});
   }
   SaveSourceList(profile_path_, rows);
   SaveWindowSize(profile_path_, size());

@@ -110,6 +110,7 @@ inline constexpr int kCmdMoveUp = 32777;
 inline constexpr int kCmdMoveDown = 32778;
 inline constexpr int kCmdPlayPause = 32779;
 inline constexpr int kCmdStopPlaying = 32780;
+inline constexpr int kCmdTracks = 32790;  // list context menu: the "Tracks" dialog
 
 // System-menu command of the about entry (masked with 0xFFF0).
 inline constexpr int kSysCmdAbout = 0x0010;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "jobs/tracks.h"
 #include "ui/help_support.h"
 
 namespace vobrisk::ui {
@@ -34,6 +35,61 @@ std::optional<long> WholeNumber(const std::string& text) {
 
 }  // namespace
 
+// Each pick: a<stream>, s<stream> or f<percent-encoded file>, "=", 1 (kept) or 0,
+// and ":<language>" when one was set; picks joined by ';'. The encoding leaves
+// none of ";=:" in a file name.
+std::string EncodeTrackChoice(const jobs::FileTrackChoice& choice) {
+  std::string text;
+  for (const jobs::TrackPick& p : choice) {
+    if (!text.empty()) text += ';';
+    if (!p.file.empty()) {
+      text += "f" + QByteArray::fromStdString(p.file).toPercentEncoding().toStdString();
+    } else {
+      text += (p.audio ? "a" : "s") + std::to_string(p.stream);
+    }
+    text += p.keep ? "=1" : "=0";
+    if (!p.language.empty()) text += ":" + p.language;
+  }
+  return text;
+}
+
+std::optional<jobs::FileTrackChoice> DecodeTrackChoice(const std::string& text) {
+  jobs::FileTrackChoice choice;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(';', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string item = text.substr(start, end - start);
+    start = end + 1;
+    const size_t equals = item.find('=');
+    if (item.size() < 2 || equals == std::string::npos) return std::nullopt;
+    const std::string name = item.substr(1, equals - 1);
+    const std::string value = item.substr(equals + 1);
+    jobs::TrackPick pick;
+    if (item[0] == 'f') {
+      pick.audio = false;
+      pick.file = Decode(name);
+      if (pick.file.empty()) return std::nullopt;
+    } else if (item[0] == 'a' || item[0] == 's') {
+      pick.audio = item[0] == 'a';
+      const std::optional<long> stream = WholeNumber(name);
+      if (!stream || *stream < 0 || *stream > 100000) return std::nullopt;
+      pick.stream = static_cast<int>(*stream);
+    } else {
+      return std::nullopt;
+    }
+    if (value.empty() || (value[0] != '0' && value[0] != '1')) return std::nullopt;
+    pick.keep = value[0] == '1';
+    if (value.size() > 1) {
+      if (value[1] != ':') return std::nullopt;
+      pick.language = jobs::LanguageCode(value.substr(2));
+      if (pick.language.empty() || pick.language != value.substr(2)) return std::nullopt;
+    }
+    choice.push_back(pick);
+  }
+  return choice;
+}
+
 std::vector<StoredSource> LoadSourceList(const QString& profile) {
   std::map<std::string, std::string> keys;
   for (auto& [key, value] : ProfileFile(profile).ReadSection(kListSection)) keys[key] = value;
@@ -56,6 +112,7 @@ std::vector<StoredSource> LoadSourceList(const QString& profile) {
     }
     row.width = static_cast<int>(*width);
     row.height = static_cast<int>(*height);
+    if (keys.count("Tracks" + n) != 0) row.tracks = DecodeTrackChoice(keys["Tracks" + n]);
     rows.push_back(std::move(row));
   }
   return rows;
@@ -72,6 +129,7 @@ bool SaveSourceList(const QString& profile, const std::vector<StoredSource>& row
     keys.emplace_back("Duration" + n, duration);
     keys.emplace_back("Width" + n, std::to_string(rows[i].width));
     keys.emplace_back("Height" + n, std::to_string(rows[i].height));
+    if (rows[i].tracks) keys.emplace_back("Tracks" + n, EncodeTrackChoice(*rows[i].tracks));
   }
   return ProfileFile(profile).ReplaceSection(kListSection, keys);
 }

@@ -1,6 +1,6 @@
 // The source list and the window size kept between runs, in the program's own profile
-// (vobrisk.ini, ProfilePath()): section "List" holds the rows with their probe numbers,
-// section "Window" the window's size. option.ini is never touched.
+// (vobrisk.ini, ProfilePath()): section "List" holds the rows with their probe numbers
+// and the tracks chosen for them, section "Window" the window's size. option.ini is never touched.
 #pragma once
 
 #include <QSize>
@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/track_choice.h"
+
 namespace vobrisk::ui {
 
 struct StoredSource {
@@ -16,9 +18,12 @@ struct StoredSource {
   double duration = 0;  // seconds, from the probe
   int width = 0;        // pixels
   int height = 0;
+  // The file's own track choice ("Tracks" dialog); none: the language lists.
+  std::optional<jobs::FileTrackChoice> tracks;
 };
 
-// The rows as saved; rows with unusable numbers or an empty path are left out.
+// The rows as saved; rows with unusable numbers or an empty path are left out. A
+// track choice that does not read back whole is dropped (the row stays).
 std::vector<StoredSource> LoadSourceList(const QString& profile);
 // Replaces the saved rows (one write); false when the profile cannot be written.
 bool SaveSourceList(const QString& profile, const std::vector<StoredSource>& rows);
@@ -26,5 +31,14 @@ bool SaveSourceList(const QString& profile, const std::vector<StoredSource>& row
 // The saved window size (logical pixels), if any.
 std::optional<QSize> LoadWindowSize(const QString& profile);
 bool SaveWindowSize(const QString& profile, QSize size);
+
+}  // namespace vobrisk::ui
+
+namespace vobrisk::ui {
+
+// A choice as one profile value, e.g. "a1=1;a2=0:de;f%2Fx%2Ffilm.srt=1:fr", and back;
+// nothing when the text is not one.
+std::string EncodeTrackChoice(const jobs::FileTrackChoice& choice);
+std::optional<jobs::FileTrackChoice> DecodeTrackChoice(const std::string& text);
 
 }  // namespace vobrisk::ui

@@ -299,7 +299,9 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
                                      {"Move down", 32778},
                                      {"-", 0},
                                      {"Play/Pause", 32779},
-                                     {"Stop playing", 32780}}));
+                                     {"Stop playing", 32780},
+                                     {"-", 0},
+                                     {"Tracks...", 32790}}));
   EXPECT_EQ(h.popups_seen[2], (Items{{"-", 0}, {"&About Vobrisk...", 16}}));
 }
 

@@ -60,6 +60,18 @@ void DoubleClick(QWidget* widget, QPoint pos) {
   QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
 }
 
+int ScriptedEncoder::ListTracks(const std::string& source, std::string* listing,
+                                std::string* error) {
+  ++track_listings;
+  const auto found = listings.find(source);
+  if (found == listings.end()) {
+    if (error) *error = "no such file";
+    return -1;
+  }
+  *listing = found->second;
+  return 0;
+}
+
 int ScriptedEncoder::Encode(const jobs::EncodeRequest& request, std::string* error) {
   if (request.probe == 1) {
     auto it = media.find(request.source);
@@ -185,6 +197,9 @@ void WindowHarness::Build(int recorders, const std::string& option_ini_text,
     const int command = popup_commands.front();
     popup_commands.erase(popup_commands.begin());
     return command;
+  };
+  options.tracks_dialog = [this](ui::TracksDialog& d) {
+    return tracks_dialog ? tracks_dialog(d) : static_cast<int>(QDialog::Rejected);
   };
   options.open_files = [this](QWidget*) {
     std::vector<std::string> files = files_to_add;

@@ -17,6 +17,7 @@
 #include "ui/main_dialog.h"
 #include "ui/movie_player.h"
 #include "ui/qt_job_ui.h"
+#include "ui/tracks_dialog.h"
 
 namespace vobrisk::test {
 
@@ -59,8 +60,12 @@ class ScriptedEncoder : public jobs::EncoderCall {
     int height = 480;
   };
   int Encode(const jobs::EncodeRequest& request, std::string* error) override;
+  // Answers from `listings` (by path); a missing path cannot be listed.
+  int ListTracks(const std::string& source, std::string* listing, std::string* error) override;
 
   std::map<std::string, Media> media;
+  std::map<std::string, std::string> listings;
+  int track_listings = 0;
   int encodes = 0;
   // Runs inside each encoding, before the intermediate file is written; returns
   // what the encoder returns.
@@ -148,6 +153,8 @@ class WindowHarness {
   int discoveries = 0;
   std::vector<std::string> help_calls;
   std::vector<std::string> files_to_add;
+  // Runs each "Tracks" dialog in place of exec(); unset: Cancel.
+  std::function<int(ui::TracksDialog&)> tracks_dialog;
 
  private:
   std::unique_ptr<ui::CMainDialog> dialog_;

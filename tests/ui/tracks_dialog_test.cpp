@@ -1,0 +1,264 @@
+// The list's tracks: each row's second line, the "Tracks" dialog (keep or
+// drop, languages typed where the file gives none, the keyboard), and the
+// choice kept with the list across a restart.
+#include "ui/tracks_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "jobs/tracks.h"
+#include "tests/support/media_fixtures.h"
+#include "tests/ui/window_test_support.h"
+#include "ui/resource_ids.h"
+#include "ui/source_list_store.h"
+#include "ui/track_rows.h"
+
+namespace vobrisk::test {
+namespace {
+
+using jobs::SourceTrack;
+
+// English stereo, a 5.1 track without a language, a French text track, and
+// film.srt beside the film (no language in its name).
+std::vector<SourceTrack> FilmTracks(const std::string& side) {
+  std::vector<SourceTrack> t = jobs::ParseTrackListing(
+      "audio\t1\teng\t2\t-\naudio\t2\t-\t6\tdefault\nsubtitle\t3\tfre\ttext\t-\tsubrip\n");
+  SourceTrack beside;
+  beside.kind = SourceTrack::Kind::kSubtitle;
+  beside.file = side;
+  beside.codec = "srt";
+  t.push_back(beside);
+  return t;
+}
+
+TEST(TracksDialog, KeepsDropsAndTakesOnlyLanguageCodes) {
+  EnsureWindowApp();
+  const std::vector<SourceTrack> tracks = FilmTracks("/films/film.srt");
+  ui::TracksDialog d(QStringLiteral("/films/film.mkv"), tracks,
+                     jobs::ChoiceFromLists(tracks, "", ""));
+  EXPECT_EQ(d.windowTitle(), "Tracks");
+  EXPECT_EQ(d.KeepBox(0)->text(), "Audio 1: stereo (stream 1)");
+  EXPECT_EQ(d.KeepBox(1)->text(), "Audio 2: 5.1 (stream 2), default");
+  EXPECT_EQ(d.KeepBox(2)->text(), "Subtitle 1: subrip text (stream 3)");
+  EXPECT_EQ(d.KeepBox(3)->text(), "Subtitle 2: film.srt");
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(d.KeepBox(i)->isChecked()) << i;
+  // Only the tracks the file leaves without a language can be given one.
+  EXPECT_EQ(d.LanguageEntry(0), nullptr);
+  ASSERT_NE(d.LanguageEntry(1), nullptr);
+  EXPECT_EQ(d.LanguageEntry(2), nullptr);
+  ASSERT_NE(d.LanguageEntry(3), nullptr);
+  ASSERT_TRUE(ActivateWindow(&d));
+
+  // The keyboard: the first box has the focus, Space drops it, Tab reaches the entry.
+  EXPECT_EQ(QApplication::focusWidget(), d.KeepBox(0));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  EXPECT_FALSE(d.KeepBox(0)->isChecked());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), d.KeepBox(1));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), d.LanguageEntry(1));
+  QTest::keyClicks(d.LanguageEntry(1), "G3er1x");  // letters only, at most three
+  EXPECT_EQ(d.LanguageEntry(1)->text(), "Ger");
+
+  // A code that names no language keeps the dialog open and says so.
+  const struct {
+    const char* typed;
+    bool taken;
+  } cases[] = {{"xx", false}, {"qaa", false}, {"e", false}, {"fre", true}, {"", true}};
+  for (const auto& c : cases) {
+    d.LanguageEntry(3)->setText(QString::fromLatin1(c.typed));
+    QTest::keyClick(&d, Qt::Key_Return);
+    EXPECT_EQ(d.isVisible(), !c.taken) << c.typed;
+    EXPECT_EQ(d.Problem().isEmpty(), c.taken) << c.typed;
+    if (!c.taken) {
+      EXPECT_TRUE(d.Problem().contains(QString::fromLatin1(c.typed))) << d.Problem().toStdString();
+      EXPECT_EQ(QApplication::focusWidget(), d.LanguageEntry(3));
+    }
+    if (c.taken) {
+      EXPECT_EQ(d.result(), QDialog::Accepted);
+      const jobs::FileTrackChoice choice = d.Choice();
+      ASSERT_EQ(choice.size(), 4u);
+      EXPECT_FALSE(choice[0].keep);
+      EXPECT_TRUE(choice[1].keep);
+      EXPECT_EQ(choice[1].language, "de");
+      EXPECT_EQ(choice[2].language, "");
+      EXPECT_EQ(choice[3].file, "/films/film.srt");
+      EXPECT_EQ(choice[3].language, *c.typed ? "fr" : "");
+      ASSERT_TRUE(ActivateWindow(&d));
+    }
+  }
+
+  // Every audio track dropped: refused, the disc needs its sound.
+  d.KeepBox(1)->setChecked(false);
+  d.accept();
+  EXPECT_TRUE(d.Problem().startsWith("Keep at least one audio track")) << d.Problem().toStdString();
+  EXPECT_TRUE(d.isVisible());
+  QTest::keyClick(&d, Qt::Key_Escape);
+  EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+TEST(TracksDialog, StartsFromTheChoiceItIsGiven) {
+  EnsureWindowApp();
+  const std::vector<SourceTrack> tracks = FilmTracks("/films/film.srt");
+  // The language lists keep English audio and no subtitles.
+  ui::TracksDialog lists(QStringLiteral("film.mkv"), tracks,
+                         jobs::ChoiceFromLists(tracks, "en", "none"));
+  EXPECT_TRUE(lists.KeepBox(0)->isChecked());
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(lists.KeepBox(i)->isChecked()) << i;
+
+  jobs::FileTrackChoice earlier = jobs::ChoiceFromLists(tracks, "", "");
+  earlier[1].language = "it";
+  earlier[2].keep = false;
+  ui::TracksDialog again(QStringLiteral("film.mkv"), tracks, earlier);
+  EXPECT_EQ(again.LanguageEntry(1)->text(), "it");
+  EXPECT_FALSE(again.KeepBox(2)->isChecked());
+  EXPECT_TRUE(again.KeepBox(3)->isChecked());
+}
+
+TEST(TrackChoiceStore, ChoicesReadBackWholeOrNotAtAll) {
+  jobs::FileTrackChoice choice(3);
+  choice[0].stream = 1;
+  choice[1].stream = 2;
+  choice[1].keep = false;
+  choice[1].language = "de";
+  choice[2].audio = false;
+  choice[2].file = "/f/a;b=c:d %41/film.fr.srt";
+  choice[2].language = "fr";
+  const std::string text = ui::EncodeTrackChoice(choice);
+  const std::optional<jobs::FileTrackChoice> back = ui::DecodeTrackChoice(text);
+  ASSERT_TRUE(back) << text;
+  ASSERT_EQ(back->size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ((*back)[i].audio, choice[i].audio);
+    EXPECT_EQ((*back)[i].stream, choice[i].stream);
+    EXPECT_EQ((*back)[i].file, choice[i].file);
+    EXPECT_EQ((*back)[i].keep, choice[i].keep);
+    EXPECT_EQ((*back)[i].language, choice[i].language);
+  }
+  // Through the profile file: the choice stays with its row, a broken one is dropped.
+  const std::string profile = ScratchDir("track_choice_store") + "/vobrisk.ini";
+  ASSERT_TRUE(
+      ui::SaveSourceList(QString::fromStdString(profile),
+                         {{"/f/a.mkv", 5, 320, 240, choice}, {"/f/b.mkv", 6, 320, 240, {}}}));
+  std::vector<ui::StoredSource> rows = ui::LoadSourceList(QString::fromStdString(profile));
+  ASSERT_EQ(rows.size(), 2u);
+  ASSERT_TRUE(rows[0].tracks);
+  EXPECT_EQ(ui::EncodeTrackChoice(*rows[0].tracks), text);
+  EXPECT_FALSE(rows[1].tracks);
+  std::string ini = ReadText(profile);
+  ini.replace(ini.find("Tracks1 = ") + 10, 2, "x9");
+  WriteText(profile, ini);
+  rows = ui::LoadSourceList(QString::fromStdString(profile));
+  ASSERT_EQ(rows.size(), 2u) << ini;
+  EXPECT_FALSE(rows[0].tracks);
+
+  for (const char* bad : {"", "a1", "a1=2", "x1=1", "a-1=1", "a1=1:zz", "a1=1:DE", "a1=1de",
+                          "a1=1;", "f=1", "a1=1;;s2=0", "ab=1"}) {
+    EXPECT_FALSE(ui::DecodeTrackChoice(bad)) << bad;
+  }
+}
+
+std::string Line(ui::CMainDialog& d, int row) {
+  return d.list()->topLevelItem(row)->data(1, ui::kTracksLineRole).toString().toStdString();
+}
+
+// Lets the window list the files waiting.
+void WaitForListings(ui::CMainDialog& d) {
+  const bool done = QTest::qWaitFor([&] {
+    for (int i = 0; i < d.RowCount(); ++i) {
+      if (Line(d, i).rfind("Tracks: being read", 0) == 0) return false;
+    }
+    return true;
+  });
+  ASSERT_TRUE(done) << "the rows' tracks were never read";
+}
+
+TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
+  WindowHarness h("tracks_dialog");
+  const std::string film = h.dir + "/films/film.mkv";
+  const std::string other = h.dir + "/films/other.avi";
+  const std::string gone = h.dir + "/films/gone.avi";
+  std::filesystem::create_directories(h.dir + "/films");
+  for (const std::string& f : {film, other, h.dir + "/films/film.en.srt"}) WriteText(f, "x");
+  h.encoder.listings[film] =
+      "audio\t1\teng\t2\t-\naudio\t2\t-\t6\t-\nsubtitle\t3\tfre\ttext\t-\tsubrip\n";
+  h.encoder.listings[other] = "audio\t1\tger\t2\t-\n";
+  h.AddFiles({{film, 60}, {other, 30}, {gone, 10}});
+  ui::CMainDialog& d = h.dialog();
+  ASSERT_EQ(d.RowCount(), 3);
+  WaitForListings(d);
+  EXPECT_EQ(Line(d, 0), "Audio: en, und \u00b7 Subtitles: fr, en (film.en.srt)");
+  EXPECT_EQ(Line(d, 1), "Audio: de \u00b7 Subtitles: none");
+  EXPECT_EQ(Line(d, 2), "Tracks: not known (the file cannot be read)");
+
+  // The context menu's "Tracks..." opens the dialog of the selected row.
+  std::vector<std::string> titles;
+  h.tracks_dialog = [&](ui::TracksDialog& dialog) {
+    titles.push_back(dialog.KeepBox(0)->text().toStdString());
+    dialog.KeepBox(0)->setChecked(false);
+    dialog.LanguageEntry(1)->setText("ita");
+    dialog.accept();
+    return dialog.result();
+  };
+  d.SelectRow(0);
+  h.popup_commands = {ids::kCmdTracks};
+  d.ShowListContextMenu(QPoint(-1, -1));
+  ASSERT_EQ(titles.size(), 1u);
+  EXPECT_EQ(titles[0], "Audio 1: stereo (stream 1)");
+  EXPECT_EQ(Line(d, 0), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
+  ASSERT_EQ(d.settings().file_tracks.count(film), 1u);
+
+  // Moving the row takes its line along.
+  d.OnCommand(ids::kCmdMoveDown);
+  EXPECT_EQ(Line(d, 1), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
+  EXPECT_EQ(Line(d, 0), "Audio: de \u00b7 Subtitles: none");
+
+  // A restart brings the choice back with the list.
+  h.Restart();
+  ui::CMainDialog& again = h.dialog();
+  ASSERT_EQ(again.RowCount(), 3);
+  ASSERT_EQ(again.RowText(1, 1), film);
+  WaitForListings(again);
+  EXPECT_EQ(Line(again, 1), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
+  const jobs::FileTrackChoice& kept = again.settings().file_tracks.at(film);
+  ASSERT_EQ(kept.size(), 4u);
+  EXPECT_FALSE(kept[0].keep);
+  EXPECT_EQ(kept[1].language, "it");
+  EXPECT_EQ(kept[3].file, h.dir + "/films/film.en.srt");
+
+  // Cancel changes nothing; a choice that is just what the lists give is no choice.
+  h.tracks_dialog = [](ui::TracksDialog& dialog) {
+    dialog.KeepBox(1)->setChecked(false);
+    return static_cast<int>(QDialog::Rejected);
+  };
+  again.SelectRow(1);
+  again.OnCommand(ids::kCmdTracks);
+  EXPECT_EQ(again.settings().file_tracks.at(film).size(), 4u);
+  EXPECT_EQ(Line(again, 1), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
+  h.tracks_dialog = [](ui::TracksDialog& dialog) {
+    dialog.KeepBox(0)->setChecked(true);
+    dialog.LanguageEntry(1)->clear();
+    dialog.accept();
+    return dialog.result();
+  };
+  again.OnCommand(ids::kCmdTracks);
+  EXPECT_EQ(again.settings().file_tracks.count(film), 0u);
+  EXPECT_EQ(Line(again, 1), "Audio: en, und \u00b7 Subtitles: fr, en (film.en.srt)");
+  h.Restart();
+  EXPECT_EQ(ReadText(h.profile).find("Tracks2"), std::string::npos) << ReadText(h.profile);
+
+  // A file that cannot be listed gets a word, not a dialog.
+  BoxRecorder boxes;
+  h.dialog().SelectRow(2);
+  h.dialog().OnCommand(ids::kCmdTracks);
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  EXPECT_EQ(boxes.boxes[0].text.toStdString(), "Cannot read the tracks of " + gone);
+}
+
+}  // namespace
+}  // namespace vobrisk::test
