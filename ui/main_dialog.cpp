@@ -516,6 +516,9 @@ void CMainDialog::OnCommand(int id) {
     case ids::kCmdTracks:
       OpenTracksDialog();
       break;
+    case ids::kCmdTrackLanguages:
+      OpenTrackLanguagesDialog();
+      break;
     case ids::kButtonBrowseTemp:
       jobs_->OnBrowseTemporaryFolder();
       break;
@@ -557,6 +560,7 @@ std::unique_ptr<QMenu> CMainDialog::LoadMenu(int menu_id) {
       add("Stop playing", ids::kCmdStopPlaying);
       menu->addSeparator();
       add("Tracks...", ids::kCmdTracks);
+      add("Track languages...", ids::kCmdTrackLanguages);
       break;
     case ids::kStringAboutMenu:
       // The window menu standing in for the system menu's about entry.

@@ -56,7 +56,6 @@ class CProgressDialog;
 class CRecorderBox;
 class SourceListWidget;
 class TrackListingQueue;
-class TracksDialog;
 
 enum PreviewState { Stopped = 0, Playing = 1, Paused = 2 };
 
@@ -103,8 +102,9 @@ struct MainDialogOptions {
   // The program's own profile (the list and the window size between runs);
   // default ProfilePath().
   std::optional<QString> profile_path;
-  // Runs the "Tracks" dialog and returns its result; default exec().
-  std::function<int(TracksDialog& dialog)> tracks_dialog;
+  // Runs the "Tracks" and "Track languages" dialogs and returns their result;
+  // default exec().
+  std::function<int(QDialog& dialog)> tracks_dialog;
 };
 
 class CMainDialog : public QDialog,
@@ -214,6 +214,8 @@ class CMainDialog : public QDialog,
   void ShowRowTracks(QTreeWidgetItem* item);
   void OnTracksListed(const std::string& path);
   void OpenTracksDialog();
+  void OpenTrackLanguagesDialog();
+  int RunTracksDialog(QDialog& dialog);
   // Keyboard (main_dialog_keyboard.cpp).
   void SetUpKeyboard();
   void SetRadioTabStops();

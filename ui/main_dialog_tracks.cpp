@@ -57,8 +57,7 @@ void CMainDialog::OpenTracksDialog() {
   const auto chosen = settings_.file_tracks.find(path);
   TracksDialog dialog(QString::fromStdString(path), *tracks,
                       chosen != settings_.file_tracks.end() ? chosen->second : from_lists, this);
-  const int result = options_.tracks_dialog ? options_.tracks_dialog(dialog) : dialog.exec();
-  if (result != QDialog::Accepted) return;
+  if (RunTracksDialog(dialog) != QDialog::Accepted) return;
   const jobs::FileTrackChoice choice = dialog.Choice();
   // What the lists give anyway stays theirs: the file follows later changes of them.
   const bool plain = std::all_of(choice.begin(), choice.end(),
@@ -71,6 +70,18 @@ void CMainDialog::OpenTracksDialog() {
     settings_.file_tracks[path] = choice;
   }
   OnTracksListed(path);
+}
+
+void CMainDialog::OpenTrackLanguagesDialog() {
+  TrackLanguagesDialog dialog(settings_.audio_languages, settings_.subtitle_languages, this);
+  if (RunTracksDialog(dialog) != QDialog::Accepted) return;
+  settings_.audio_languages = dialog.Audio();
+  settings_.subtitle_languages = dialog.Subtitles();
+  for (int i = 0; i < RowCount(); ++i) ShowRowTracks(list()->topLevelItem(i));
+}
+
+int CMainDialog::RunTracksDialog(QDialog& dialog) {
+  return options_.tracks_dialog ? options_.tracks_dialog(dialog) : dialog.exec();
 }
 
 }  // namespace vobrisk::ui

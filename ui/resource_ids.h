@@ -110,7 +110,8 @@ inline constexpr int kCmdMoveUp = 32777;
 inline constexpr int kCmdMoveDown = 32778;
 inline constexpr int kCmdPlayPause = 32779;
 inline constexpr int kCmdStopPlaying = 32780;
-inline constexpr int kCmdTracks = 32790;  // list context menu: the "Tracks" dialog
+inline constexpr int kCmdTracks = 32790;          // list context menu: the "Tracks" dialog
+inline constexpr int kCmdTrackLanguages = 32791;  // list context menu: "Track languages"
 
 // System-menu command of the about entry (masked with 0xFFF0).
 inline constexpr int kSysCmdAbout = 0x0010;

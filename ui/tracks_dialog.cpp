@@ -13,6 +13,35 @@
 #include <algorithm>
 
 namespace vobrisk::ui {
+namespace {
+
+// The red line under a dialog's controls that says why OK did not close it.
+QLabel* ProblemLabel(QWidget* parent) {
+  auto* label = new QLabel(parent);
+  label->setWordWrap(true);
+  QPalette red = label->palette();
+  red.setColor(QPalette::WindowText, QColor(200, 30, 30));
+  label->setPalette(red);
+  label->hide();
+  return label;
+}
+
+void Refuse(QLabel* problem, const QString& why, QWidget* focus) {
+  problem->setText(why);
+  problem->show();
+  if (focus != nullptr) focus->setFocus(Qt::OtherFocusReason);
+  if (auto* entry = qobject_cast<QLineEdit*>(focus)) entry->selectAll();
+}
+
+QDialogButtonBox* OkCancel(QDialog* dialog) {
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+  QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+  QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+  return buttons;
+}
+
+}  // namespace
 
 QString TrackTitle(const jobs::SourceTrack& track, int number) {
   QString title;
@@ -91,18 +120,9 @@ TracksDialog::TracksDialog(const QString& file, const std::vector<jobs::SourceTr
   layout->addWidget(audio_box);
   layout->addWidget(subtitle_box);
 
-  problem_ = new QLabel(this);
-  problem_->setWordWrap(true);
-  QPalette red = problem_->palette();
-  red.setColor(QPalette::WindowText, QColor(200, 30, 30));
-  problem_->setPalette(red);
-  problem_->hide();
+  problem_ = ProblemLabel(this);
   layout->addWidget(problem_);
-
-  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-  connect(buttons, &QDialogButtonBox::accepted, this, &TracksDialog::accept);
-  connect(buttons, &QDialogButtonBox::rejected, this, &TracksDialog::reject);
+  QDialogButtonBox* buttons = OkCancel(this);
   layout->addWidget(buttons);
   // The keyboard goes down the audio lines, then the subtitle lines, as they show.
   std::vector<QWidget*> order;
@@ -133,16 +153,11 @@ jobs::FileTrackChoice TracksDialog::Choice() const {
 }
 
 QString TracksDialog::Problem() const {
-  return problem_->isVisible() ? problem_->text() : QString();
+  return problem_->isHidden() ? QString() : problem_->text();
 }
 
 void TracksDialog::accept() {
-  auto refuse = [&](const QString& why, QWidget* focus) {
-    problem_->setText(why);
-    problem_->show();
-    if (focus != nullptr) focus->setFocus(Qt::OtherFocusReason);
-    if (auto* entry = qobject_cast<QLineEdit*>(focus)) entry->selectAll();
-  };
+  auto refuse = [&](const QString& why, QWidget* focus) { Refuse(problem_, why, focus); };
   bool any_audio = false, audio_kept = false;
   for (const Line& line : lines_) {
     const QString text = line.entry != nullptr ? line.entry->text().trimmed() : QString();
@@ -163,6 +178,86 @@ void TracksDialog::accept() {
     });
     return refuse(QStringLiteral("Keep at least one audio track: the disc needs its sound"),
                   first->keep);
+  }
+  problem_->hide();
+  QDialog::accept();
+}
+
+TrackLanguagesDialog::TrackLanguagesDialog(const std::string& audio, const std::string& subtitles,
+                                           QWidget* parent)
+    : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Track languages"));
+  auto* layout = new QVBoxLayout(this);
+  auto* intro = new QLabel(
+      QStringLiteral(
+          "The tracks of every file without a choice of its own (\u201cTracks...\u201d): "
+          "language codes separated by commas, empty for every track."),
+      this);
+  intro->setWordWrap(true);
+  intro->setMinimumWidth(intro->fontMetrics().horizontalAdvance(QString(48, QLatin1Char('x'))));
+  layout->addWidget(intro);
+  auto* grid = new QGridLayout();
+  audio_ = new QLineEdit(QString::fromStdString(audio), this);
+  audio_->setPlaceholderText(QStringLiteral("every track, e.g. en,de"));
+  subtitles_ = new QLineEdit(QString::fromStdString(subtitles), this);
+  subtitles_->setPlaceholderText(QStringLiteral("every track, e.g. fr, or none"));
+  auto* audio_label = new QLabel(QStringLiteral("&Audio:"), this);
+  audio_label->setBuddy(audio_);
+  auto* subtitle_label = new QLabel(QStringLiteral("&Subtitles:"), this);
+  subtitle_label->setBuddy(subtitles_);
+  grid->addWidget(audio_label, 0, 0);
+  grid->addWidget(audio_, 0, 1);
+  grid->addWidget(subtitle_label, 1, 0);
+  grid->addWidget(subtitles_, 1, 1);
+  layout->addLayout(grid);
+  problem_ = ProblemLabel(this);
+  layout->addWidget(problem_);
+  layout->addWidget(OkCancel(this));
+  audio_->setFocus(Qt::OtherFocusReason);
+}
+
+std::string TrackLanguagesDialog::Audio() const {
+  return jobs::NormalizedLanguageList(audio_->text().toStdString());
+}
+
+std::string TrackLanguagesDialog::Subtitles() const {
+  return jobs::NormalizedLanguageList(subtitles_->text().toStdString());
+}
+
+QString TrackLanguagesDialog::Problem() const {
+  return problem_->isHidden() ? QString() : problem_->text();
+}
+
+namespace {
+
+// Every code of a normalised list names a language (the lists' own reading
+// takes any two letters).
+bool KnownLanguages(const std::string& list) {
+  if (list.empty()) return false;
+  for (const QString& code : QString::fromStdString(list).split(QLatin1Char(','))) {
+    if (jobs::LanguageCode(code.toStdString()).empty()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void TrackLanguagesDialog::accept() {
+  const QString audio = audio_->text().trimmed();
+  const QString subtitles = subtitles_->text().trimmed();
+  if (!audio.isEmpty() && !KnownLanguages(Audio())) {
+    return Refuse(problem_,
+                  QStringLiteral("\u201c%1\u201d is not a list of languages such as en,de; the "
+                                 "disc keeps at least one audio track")
+                      .arg(audio),
+                  audio_);
+  }
+  if (!subtitles.isEmpty() && Subtitles() != "none" && !KnownLanguages(Subtitles())) {
+    return Refuse(
+        problem_,
+        QStringLiteral("\u201c%1\u201d is not a list of languages such as fr,en, nor none")
+            .arg(subtitles),
+        subtitles_);
   }
   problem_->hide();
   QDialog::accept();

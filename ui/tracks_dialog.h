@@ -50,6 +50,29 @@ class TracksDialog : public QDialog {
   QLabel* problem_ = nullptr;
 };
 
+// "Track languages": the two language lists (see jobs::JobSettings) every file
+// without a choice of its own follows. OK takes them only when each reads as a
+// list of language codes (subtitles may also be "none"); empty keeps every track.
+class TrackLanguagesDialog : public QDialog {
+ public:
+  TrackLanguagesDialog(const std::string& audio, const std::string& subtitles,
+                       QWidget* parent = nullptr);
+  QLineEdit* AudioEntry() const { return audio_; }
+  QLineEdit* SubtitleEntry() const { return subtitles_; }
+  // The lists as the jobs take them ("en,de", "none", ""); meaningful after OK.
+  std::string Audio() const;
+  std::string Subtitles() const;
+  QString Problem() const;
+
+ public slots:
+  void accept() override;
+
+ private:
+  QLineEdit* audio_ = nullptr;
+  QLineEdit* subtitles_ = nullptr;
+  QLabel* problem_ = nullptr;
+};
+
 // The label of a track's line, e.g. "Audio 2: 5.1 (stream 2)" or
 // "Subtitle 3: film.fr.srt".
 QString TrackTitle(const jobs::SourceTrack& track, int number);

@@ -301,7 +301,8 @@ TEST(MainWindow, MenusHoldTheirItemsInOrder) {
                                      {"Play/Pause", 32779},
                                      {"Stop playing", 32780},
                                      {"-", 0},
-                                     {"Tracks...", 32790}}));
+                                     {"Tracks...", 32790},
+                                     {"Track languages...", 32791}}));
   EXPECT_EQ(h.popups_seen[2], (Items{{"-", 0}, {"&About Vobrisk...", 16}}));
 }
 

@@ -163,6 +163,11 @@ TEST(TrackChoiceStore, ChoicesReadBackWholeOrNotAtAll) {
   }
 }
 
+// The harness's driver, for the "Tracks" dialog.
+std::function<int(QDialog&)> OnTracks(std::function<int(ui::TracksDialog&)> run) {
+  return [run](QDialog& d) { return run(dynamic_cast<ui::TracksDialog&>(d)); };
+}
+
 std::string Line(ui::CMainDialog& d, int row) {
   return d.list()->topLevelItem(row)->data(1, ui::kTracksLineRole).toString().toStdString();
 }
@@ -198,13 +203,13 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
 
   // The context menu's "Tracks..." opens the dialog of the selected row.
   std::vector<std::string> titles;
-  h.tracks_dialog = [&](ui::TracksDialog& dialog) {
+  h.tracks_dialog = OnTracks([&](ui::TracksDialog& dialog) {
     titles.push_back(dialog.KeepBox(0)->text().toStdString());
     dialog.KeepBox(0)->setChecked(false);
     dialog.LanguageEntry(1)->setText("ita");
     dialog.accept();
     return dialog.result();
-  };
+  });
   d.SelectRow(0);
   h.popup_commands = {ids::kCmdTracks};
   d.ShowListContextMenu(QPoint(-1, -1));
@@ -232,20 +237,20 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
   EXPECT_EQ(kept[3].file, h.dir + "/films/film.en.srt");
 
   // Cancel changes nothing; a choice that is just what the lists give is no choice.
-  h.tracks_dialog = [](ui::TracksDialog& dialog) {
+  h.tracks_dialog = OnTracks([](ui::TracksDialog& dialog) {
     dialog.KeepBox(1)->setChecked(false);
     return static_cast<int>(QDialog::Rejected);
-  };
+  });
   again.SelectRow(1);
   again.OnCommand(ids::kCmdTracks);
   EXPECT_EQ(again.settings().file_tracks.at(film).size(), 4u);
   EXPECT_EQ(Line(again, 1), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
-  h.tracks_dialog = [](ui::TracksDialog& dialog) {
+  h.tracks_dialog = OnTracks([](ui::TracksDialog& dialog) {
     dialog.KeepBox(0)->setChecked(true);
     dialog.LanguageEntry(1)->clear();
     dialog.accept();
     return dialog.result();
-  };
+  });
   again.OnCommand(ids::kCmdTracks);
   EXPECT_EQ(again.settings().file_tracks.count(film), 0u);
   EXPECT_EQ(Line(again, 1), "Audio: en, und \u00b7 Subtitles: fr, en (film.en.srt)");
@@ -258,6 +263,70 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
   h.dialog().OnCommand(ids::kCmdTracks);
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text.toStdString(), "Cannot read the tracks of " + gone);
+}
+
+TEST(TrackLanguages, TheListsAreCheckedBeforeTheyAreTaken) {
+  EnsureWindowApp();
+  const struct {
+    const char* audio;
+    const char* subtitles;
+    bool taken;
+    const char* want_audio;
+    const char* want_subtitles;
+  } cases[] = {
+      {"EN, ger", "fr", true, "en,de", "fr"},
+      {"", "None", true, "", "none"},
+      {"", "", true, "", ""},
+      {"none", "", false, "", ""},  // the disc keeps a sound track
+      {"zz", "", false, "", ""},
+      {"en", "klingon", false, "", ""},
+      {"en", "fr,zz", false, "", ""},
+  };
+  for (const auto& c : cases) {
+    ui::TrackLanguagesDialog d("en", "", nullptr);
+    EXPECT_EQ(d.windowTitle(), "Track languages");
+    EXPECT_EQ(d.AudioEntry()->text(), "en");
+    d.AudioEntry()->setText(QString::fromLatin1(c.audio));
+    d.SubtitleEntry()->setText(QString::fromLatin1(c.subtitles));
+    d.accept();
+    EXPECT_EQ(d.result() == QDialog::Accepted, c.taken) << c.audio << "|" << c.subtitles;
+    EXPECT_EQ(d.Problem().isEmpty(), c.taken) << c.audio << "|" << c.subtitles;
+    if (c.taken) {
+      EXPECT_EQ(d.Audio(), c.want_audio);
+      EXPECT_EQ(d.Subtitles(), c.want_subtitles);
+    }
+  }
+}
+
+TEST(TrackLanguages, TheRowsFollowTheListsAndTheyAreKept) {
+  WindowHarness h("track_languages");
+  const std::string film = h.dir + "/film.mkv", other = h.dir + "/other.avi";
+  WriteText(film, "x");
+  WriteText(other, "x");
+  h.encoder.listings[film] =
+      "audio\t1\teng\t2\t-\naudio\t2\tger\t6\t-\nsubtitle\t3\tfre\ttext\t-\tsubrip\n";
+  h.encoder.listings[other] = "audio\t1\tger\t2\t-\nsubtitle\t2\teng\ttext\t-\tsubrip\n";
+  h.AddFiles({{film, 60}, {other, 30}});
+  WaitForListings(h.dialog());
+  EXPECT_EQ(Line(h.dialog(), 0), "Audio: en, de \u00b7 Subtitles: fr");
+  h.tracks_dialog = [](QDialog& dialog) {
+    auto& d = dynamic_cast<ui::TrackLanguagesDialog&>(dialog);
+    d.AudioEntry()->setText("deu");
+    d.SubtitleEntry()->setText("none");
+    d.accept();
+    return d.result();
+  };
+  h.popup_commands = {ids::kCmdTrackLanguages};
+  h.dialog().ShowListContextMenu(QPoint(-1, -1));
+  EXPECT_EQ(h.dialog().settings().audio_languages, "de");
+  EXPECT_EQ(h.dialog().settings().subtitle_languages, "none");
+  EXPECT_EQ(Line(h.dialog(), 0), "Audio: de \u00b7 Subtitles: none");
+  EXPECT_EQ(Line(h.dialog(), 1), "Audio: de \u00b7 Subtitles: none");
+  h.Restart();
+  EXPECT_EQ(h.dialog().settings().audio_languages, "de");
+  EXPECT_EQ(h.dialog().settings().subtitle_languages, "none");
+  WaitForListings(h.dialog());
+  EXPECT_EQ(Line(h.dialog(), 0), "Audio: de \u00b7 Subtitles: none");
 }
 
 }  // namespace

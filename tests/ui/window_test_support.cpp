@@ -198,7 +198,7 @@ void WindowHarness::Build(int recorders, const std::string& option_ini_text,
     popup_commands.erase(popup_commands.begin());
     return command;
   };
-  options.tracks_dialog = [this](ui::TracksDialog& d) {
+  options.tracks_dialog = [this](QDialog& d) {
     return tracks_dialog ? tracks_dialog(d) : static_cast<int>(QDialog::Rejected);
   };
   options.open_files = [this](QWidget*) {

@@ -153,8 +153,8 @@ class WindowHarness {
   int discoveries = 0;
   std::vector<std::string> help_calls;
   std::vector<std::string> files_to_add;
-  // Runs each "Tracks" dialog in place of exec(); unset: Cancel.
-  std::function<int(ui::TracksDialog&)> tracks_dialog;
+  // Runs each "Tracks" or "Track languages" dialog in place of exec(); unset: Cancel.
+  std::function<int(QDialog&)> tracks_dialog;
 
  private:
   std::unique_ptr<ui::CMainDialog> dialog_;
