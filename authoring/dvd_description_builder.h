@@ -64,6 +64,11 @@ class CDvdDescriptionBuilder {
                   const unsigned char (*pre)[8], int pre_count, const int palette[16],
                   unsigned select_colours, unsigned action_colours);
   int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count);
+  // The video manager's title menu (the remote's Title key): a program chain
+  // without a picture that runs `pre` (1 to 128 commands, e.g. a jump to a title
+  // set's root menu), in a menu language unit "en" of its own. At most one; -1
+  // for a second call or bad arguments. The first play then starts in it.
+  int AddManagerTitleMenu(const unsigned char (*pre)[8], int pre_count);
   int MenuLanguage();
   // The language of audio stream `stream` (0-7) or subpicture stream `stream`
   // (0-31) of the last title set's titles: two letters, stored lower-case.
@@ -106,6 +111,7 @@ class CDvdDescriptionBuilder {
   int TitleSetCount() const { return title_set_count_; }
   const vobrisk::authoring::pgc_table* TitleTable(int title_set) const;
   const vobrisk::authoring::menu_set* TitleSetMenus(int title_set) const;
+  const vobrisk::authoring::menu_set* ManagerMenus() const { return vmg_menus_; }
 
   // The 8 command bytes of a title program chain's post-command.
   static void MakeTitleCommand(int type, int argument, unsigned char out[8]);

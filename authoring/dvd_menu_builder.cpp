@@ -1,4 +1,5 @@
-// The builder's title-set menus and titles with several post-commands.
+// The builder's title-set menus, the video manager's title menu and titles with
+// several post-commands.
 #include <cstdlib>
 #include <cstring>
 
@@ -68,5 +69,16 @@ int CDvdDescriptionBuilder::AddMenuCommandChain(const unsigned char (*pre)[8], i
   TitleSetSlot& slot = slots_[title_set_count_ - 1];
   if (slot.menu_table == nullptr) slot.menu_table = au::create_pgc_table(au::kDomainVtsm);
   au::add_pgc(slot.menu_table, NewChainWithPre(pre, pre_count));
+  return 0;
+}
+
+int CDvdDescriptionBuilder::AddManagerTitleMenu(const unsigned char (*pre)[8], int pre_count) {
+  if (vmg_menus_ != nullptr || pre == nullptr || pre_count < 1 || pre_count > 128) return -1;
+  au::pgc_table* table = au::create_pgc_table(au::kDomainVmgm);
+  au::pgc* p = NewChainWithPre(pre, pre_count);
+  p->entry_mask = 1 << 2;  // the title menu
+  au::add_pgc(table, p);
+  vmg_menus_ = au::create_menu_set();
+  au::add_menu_language(vmg_menus_, "en", table);
   return 0;
 }

@@ -41,6 +41,25 @@ int menu_type(int entry_mask) {
   return 0;
 }
 
+// A language unit's menu existence flags: the video manager's title menu is bit
+// 7; a title set's root, subpicture, audio, angle and chapter menus bits 7 to 3.
+int menu_existence(const pgc_table* table) {
+  int entries = 0;
+  for (int i = 0; i < table->pgc_count; ++i) {
+    entries |= table->pgcs[i]->entry_mask;
+  }
+  if (table->kind == kDomainVmgm) {
+    return entries & (1 << 2) ? 0x80 : 0;
+  }
+  int flags = 0;
+  for (int bit = 3; bit <= 7; ++bit) {
+    if (entries & (1 << bit)) {
+      flags |= 0x80 >> (bit - 3);
+    }
+  }
+  return flags;
+}
+
 int write_pgci_ut(ifo_context* ctx, uint8_t* out) {
   const menu_set* menus = ctx->menus;
   int u = menus->unit_count;
@@ -50,7 +69,7 @@ int write_pgci_ut(ifo_context* ctx, uint8_t* out) {
     uint8_t* ptr = out + 8 + 8 * i;
     ptr[0] = static_cast<uint8_t>(menus->units[i].language[0]);
     ptr[1] = static_cast<uint8_t>(menus->units[i].language[1]);
-    ptr[3] = 0x80;
+    ptr[3] = static_cast<uint8_t>(menu_existence(menus->units[i].table));
     put32(ptr + 4, static_cast<uint32_t>(pos));
     ctx->language_index = i;
     int n = write_pgcit(ctx, true, menus->units[i].table, out + pos);

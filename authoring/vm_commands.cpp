@@ -52,4 +52,6 @@ Command JumpTitleIfRegister(int title, int reg) {
 
 Command CallRootMenu() { return {0x30, 0x08, 0, 0, 0, 0x83, 0, 0}; }
 
+Command JumpFirstRootMenu() { return {0x30, 0x06, 0, 0x01, 0x01, 0x83, 0, 0}; }
+
 }  // namespace vobrisk::authoring::vm

@@ -18,5 +18,8 @@ Command LinkProgramChain(int number);             // LinkPGCN number (1-32767)
 Command SetRegister(int reg, int value);          // GPRM reg = value (0-15, 0-65535)
 Command JumpTitleIfRegister(int title, int reg);  // if (GPRM reg != 0) JumpVTS_TT title
 Command CallRootMenu();                           // CallSS VTSM root menu, resume cell 0
+// JumpSS VTSM: the root menu of title set 1 (its title 1). Only the video
+// manager's domains (first play, VMGM) may run it.
+Command JumpFirstRootMenu();
 
 }  // namespace vobrisk::authoring::vm

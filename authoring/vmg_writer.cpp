@@ -14,6 +14,7 @@
 #include "authoring/engine_log.h"
 #include "authoring/media_attributes.h"
 #include "authoring/nav_pack_fix.h"
+#include "authoring/vm_commands.h"
 #include "authoring/vob_scanner.h"
 
 namespace vobrisk::authoring {
@@ -157,7 +158,7 @@ table_bytes build_vmg_ifo(ifo_context* ctx, const pgc* first_play) {
   } else if (menus) {
     commands.push_back({0x30, 0x06, 0x00, 0x00, 0x00, 0x42, 0x00, 0x00});
   } else if (n > 0 && catalog->entries[0].has_menus) {
-    commands.push_back({0x30, 0x06, 0x00, 0x01, 0x01, 0x83, 0x00, 0x00});
+    commands.push_back(vm::JumpFirstRootMenu());
   } else {
     commands.push_back({0x30, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00});
   }
@@ -237,7 +238,8 @@ table_bytes build_vmg_ifo(ifo_context* ctx, const pgc* first_play) {
   put32(mat + 0xC4, static_cast<uint32_t>(next));
   next += tt_sectors;
   if (menus) {
-    put32(mat + 0xC0, static_cast<uint32_t>(ifo_sectors));
+    // Menus made of commands only have no VIDEO_TS.VOB to point at.
+    if (menu_vob_sectors > 0) put32(mat + 0xC0, static_cast<uint32_t>(ifo_sectors));
     put32(mat + 0xC8, static_cast<uint32_t>(next));
     next += pgci_ut_sectors;
   }
@@ -248,6 +250,10 @@ table_bytes build_vmg_ifo(ifo_context* ctx, const pgc* first_play) {
     next += cadt_sectors;
     put32(mat + 0xDC, static_cast<uint32_t>(next));
     write_attribute_block(mat + 0x100, menu_vobs);
+    if (menu_vobs->vob_file_count == 0 && n > 0) {
+      // No picture of their own: they claim the video of the first title set's menus.
+      std::memcpy(mat + 0x100, catalog->entries[0].attributes, 2);
+    }
   }
 
   // First-play PGC.

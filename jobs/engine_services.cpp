@@ -59,6 +59,11 @@ class EngineBuilder : public MovieBuilder {
     return builder_.AddMenuCommandChain(reinterpret_cast<Raw>(pre.data()),
                                         static_cast<int>(pre.size()));
   }
+  int AddManagerTitleMenu(const Commands& pre) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.AddManagerTitleMenu(reinterpret_cast<Raw>(pre.data()),
+                                        static_cast<int>(pre.size()));
+  }
   void SetProgressHook(ProgressHook hook) override { builder_.SetProgressHook(hook); }
   int Run() override {
     int rc = builder_.Run();

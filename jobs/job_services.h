@@ -74,6 +74,10 @@ class MovieBuilder {
     (void)pre;
     return -1;
   }
+  virtual int AddManagerTitleMenu(const Commands& pre) {
+    (void)pre;
+    return -1;
+  }
 };
 
 using MovieBuilderFactory = std::function<std::unique_ptr<MovieBuilder>()>;

@@ -169,6 +169,12 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
       }
     }
   }
+  // The Title key leads to the video manager's title menu; it has no picture of
+  // its own and goes on to the main page.
+  if (builder->AddManagerTitleMenu({vm::JumpFirstRootMenu()}) != 0) {
+    *error = "Cannot describe the DVD menu";
+    return -1;
+  }
   return 0;
 }
 

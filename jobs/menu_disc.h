@@ -1,8 +1,10 @@
 // A disc with a menu: one title per listed file, a main menu in pages of six
 // titles with "Play all", "Previous" and "Next", and for each title chapter pages
 // reached by its "Chapters" button. The menus are the title set's menus (VTSM):
-// page 1 is the root menu, which the first play jumps to, which every title calls
-// when it ends and which the remote's Menu key reaches.
+// page 1 is the root menu, which every title calls when it ends and which the
+// remote's Menu key reaches. The video manager has one menu, the title menu
+// without a picture that the first play and the remote's Title key start: it
+// jumps to that root menu.
 #pragma once
 
 #include <string>

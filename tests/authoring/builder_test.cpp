@@ -116,6 +116,34 @@ TEST(DescriptionBuilder, RecordsHoldTheTitleAndItsSources) {
   EXPECT_EQ(menus->unit_count, 0);
 }
 
+// The video manager's title menu is one command-only chain under the title
+// entry; a second one, or one without commands, is refused and changes nothing.
+TEST(DescriptionBuilder, ManagerTitleMenuOnceWithItsCommands) {
+  CDvdDescriptionBuilder b;
+  const unsigned char jump[1][8] = {{0x30, 0x06, 0, 1, 1, 0x83, 0, 0}};
+  EXPECT_EQ(b.AddManagerTitleMenu(jump, 0), -1);
+  EXPECT_EQ(b.AddManagerTitleMenu(nullptr, 1), -1);
+  EXPECT_EQ(b.ManagerMenus(), nullptr);
+  ASSERT_EQ(b.AddManagerTitleMenu(jump, 1), 0);
+  EXPECT_EQ(b.AddManagerTitleMenu(jump, 1), -1);
+  const authoring::menu_set* menus = b.ManagerMenus();
+  ASSERT_NE(menus, nullptr);
+  ASSERT_EQ(menus->unit_count, 1);
+  EXPECT_STREQ(menus->units[0].language, "en");
+  const authoring::pgc_table* table = menus->units[0].table;
+  EXPECT_EQ(table->kind, authoring::kDomainVmgm);
+  ASSERT_EQ(table->pgc_count, 1);
+  const authoring::pgc* p = table->pgcs[0];
+  EXPECT_EQ(p->entry_mask, 1 << 2);
+  EXPECT_EQ(p->source_count, 0);
+  ASSERT_EQ(p->pre_count, 1);
+  EXPECT_EQ(std::vector<uint8_t>(p->pre_commands[0], p->pre_commands[0] + 8),
+            std::vector<uint8_t>(jump[0], jump[0] + 8));
+  EXPECT_NE(b.DescriptionText().find("manager\nmenus en\npgc 4 0\npre 3006000101830000\n"),
+            std::string::npos)
+      << b.DescriptionText();
+}
+
 TEST(DescriptionBuilder, StreamLanguagesGoToTheTitleSpace) {
   CDvdDescriptionBuilder b;
   EXPECT_EQ(b.SetAudioLanguage(0, "en"), -1) << "no title table yet";

@@ -165,7 +165,7 @@ TEST(PgcTable, MenuLanguageUnitTable) {
   EXPECT_EQ(Be32(b + 4), static_cast<uint32_t>(pgc_table_length() - 1));
   EXPECT_EQ(b[8], 'e');
   EXPECT_EQ(b[9], 'n');
-  EXPECT_EQ(b[11], 0x80);
+  EXPECT_EQ(b[11], 0x88);  // root and chapter menus exist
   EXPECT_EQ(Be32(b + 12), 16u);
   const uint8_t* unit = b + 16;
   EXPECT_EQ(Be16(unit), 2u);

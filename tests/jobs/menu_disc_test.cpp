@@ -113,8 +113,10 @@ class Player {
     uint32_t first_pts;  // VOBU_S_PTM of the first navigation pack met in the title
   };
   // Runs until a still in a menu (true) or a stop / block limit (false). With
-  // `leave_after_blocks` the Menu key is pressed after that many title blocks.
-  bool RunToMenu(std::vector<Played>* played, int leave_after_blocks = -1) {
+  // `leave_after_blocks` the `key` is pressed after that many title blocks; its
+  // answer is kept in key_status().
+  bool RunToMenu(std::vector<Played>* played, int leave_after_blocks = -1,
+                 DVDMenuID_t key = DVD_MENU_Root) {
     int title_blocks = 0;
     for (int n = 0; n < 200000; ++n) {
       int event = 0, len = 0;
@@ -148,7 +150,7 @@ class Player {
       }
       if (event == DVDNAV_BLOCK_OK && dvdnav_is_domain_vts(nav_) && leave_after_blocks >= 0 &&
           ++title_blocks == leave_after_blocks) {
-        dvdnav_menu_call(nav_, DVD_MENU_Root);
+        key_status_ = dvdnav_menu_call(nav_, key);
       }
     }
     return false;
@@ -156,10 +158,11 @@ class Player {
   pci_t* Pci() { return dvdnav_get_current_nav_pci(nav_); }
   int Buttons() { return Pci()->hli.hl_gi.btn_ns; }
   void Activate(int button) { dvdnav_button_select_and_activate(nav_, Pci(), button); }
-  // Presses the Menu key while a title plays: runs until the title's first block.
   dvdnav_t* nav() { return nav_; }
+  dvdnav_status_t key_status() const { return key_status_; }
 
  private:
+  dvdnav_status_t key_status_ = DVDNAV_STATUS_ERR;
   dvdnav_t* nav_ = nullptr;
   uint8_t buf_[DVD_VIDEO_LB_LEN];
   bool new_title_ = false;
@@ -275,17 +278,34 @@ TEST(MenuDiscPlayer, ChapterPageButtonsLandOnTheirChapters) {
   EXPECT_EQ(7, p.Buttons());
 }
 
-TEST(MenuDiscPlayer, MenuKeyFromATitleReachesTheMenu) {
+// The Menu key calls the title set's root menu; the Title key the video manager's
+// title menu, which goes on to the same page. Either is pressed well before the
+// title ends (which would also lead back to the menu), and must be answered.
+TEST(MenuDiscPlayer, MenuAndTitleKeysFromATitleReachTheMainPage) {
   const MenuFolder& m = Author(3);
   ASSERT_EQ(0, m.rc) << m.error;
-  Player p(m.folder);
-  std::vector<Player::Played> played;
-  ASSERT_TRUE(p.RunToMenu(&played));
-  p.Activate(5);  // title 3
-  ASSERT_TRUE(p.RunToMenu(&played, /*leave_after_blocks=*/20));
-  ASSERT_EQ(1u, played.size());
-  EXPECT_EQ(3, played[0].title);
-  EXPECT_EQ(7, p.Buttons());
+  struct Case {
+    DVDMenuID_t key;
+    int button;  // the title's picture
+    int title;
+  };
+  for (const Case& c : {Case{DVD_MENU_Root, 5, 3}, Case{DVD_MENU_Title, 3, 2}}) {
+    SCOPED_TRACE(c.key);
+    Player p(m.folder);
+    std::vector<Player::Played> played;
+    ASSERT_TRUE(p.RunToMenu(&played));
+    p.Activate(c.button);
+    ASSERT_TRUE(p.RunToMenu(&played, /*leave_after_blocks=*/20, c.key));
+    EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
+    ASSERT_EQ(1u, played.size());
+    EXPECT_EQ(c.title, played[0].title);
+    EXPECT_TRUE(dvdnav_is_domain_vtsm(p.nav()));
+    int32_t title = -1, menu = 0;
+    dvdnav_current_title_info(p.nav(), &title, &menu);
+    EXPECT_EQ(0, title);
+    EXPECT_EQ(DVD_MENU_Root, menu);
+    EXPECT_EQ(7, p.Buttons());
+  }
 }
 
 TEST(MenuDiscPlayer, ThirteenTitlesPageWithNextAndPrevious) {
@@ -324,10 +344,21 @@ TEST(MenuDiscReaders, LibdvdreadLsdvdAndMpvReadTheDisc) {
   ASSERT_NE(vmg, nullptr);
   ASSERT_NE(vts, nullptr);
   EXPECT_EQ(3, vmg->tt_srpt->nr_of_srpts);
+  // The video manager's title menu: commands only, no menu VOB to point at.
+  ASSERT_NE(vmg->pgci_ut, nullptr);
+  ASSERT_EQ(1, vmg->pgci_ut->nr_of_lus);
+  EXPECT_EQ(0x80, vmg->pgci_ut->lu[0].exists);
+  const pgcit_t* manager = vmg->pgci_ut->lu[0].pgcit;
+  ASSERT_EQ(1, manager->nr_of_pgci_srp);
+  EXPECT_EQ(0x82, manager->pgci_srp[0].entry_id);
+  EXPECT_EQ(0, manager->pgci_srp[0].pgc->nr_of_cells);
+  EXPECT_EQ(0u, vmg->vmgi_mat->vmgm_vobs);
+  EXPECT_FALSE(fs::exists(m.folder + "/VIDEO_TS/VIDEO_TS.VOB"));
   ASSERT_NE(vts->pgci_ut, nullptr);
   ASSERT_NE(vts->menu_c_adt, nullptr);
   ASSERT_NE(vts->menu_vobu_admap, nullptr);
   ASSERT_EQ(1, vts->pgci_ut->nr_of_lus);
+  EXPECT_EQ(0x80, vts->pgci_ut->lu[0].exists);  // a root menu only
   const pgcit_t* menus = vts->pgci_ut->lu[0].pgcit;
   // Main page, "Play all" chain, one chapter page per title.
   ASSERT_EQ(5, menus->nr_of_pgci_srp);
