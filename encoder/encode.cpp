@@ -1,12 +1,13 @@
 // Encoding. One thread reads the file, one decodes the picture and converts
 // the frame rate, one converts the sound; the picture is scaled and encoded by
-// several lanes at once, each taking whole closed groups of pictures in turn.
-// The calling thread puts the groups back in order, multiplexes them with the
-// sound and talks to the callback.
+// several lanes at once, each taking the next whole closed group of pictures
+// as soon as it is free. The calling thread puts the groups back in order,
+// multiplexes them with the sound and talks to the callback.
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -40,8 +41,11 @@ constexpr int kMaxLanes = 16;
 // Source frames a lane may hold beyond one group, and what the lanes may hold
 // in all (source frames, the group being coded, the encoders).
 constexpr int kLaneSourceSlack = 2;
-constexpr double kLaneMemoryBytes = 400.0 * 1024 * 1024;
-constexpr double kEncoderBytes = 16.0 * 1024 * 1024;
+// Groups handed to lanes and not yet multiplexed, per lane: the one being
+// coded and those whose packets wait (a lane's packet queue holds four).
+constexpr int kGroupsAheadPerLane = 6;
+constexpr double kLaneMemoryBytes = 300.0 * 1024 * 1024;
+constexpr double kEncoderBytes = 10.0 * 1024 * 1024;
 // Each group starts with the buffer at least this full and leaves it so; the
 // I picture opening a group may take up to that.
 constexpr double kBufferFloor = 0.8;
@@ -84,6 +88,9 @@ class Encoder {
   // Sends the held frame for every output frame whose middle is before t.
   bool EmitUpTo(double t);
   void LaneLoop(int lane);
+  // Slice threads for a coding starting now: the cores the other groups
+  // coding at the same time leave.
+  int SliceThreads() const;
   VideoSetup StreamVideoSetup(int threads) const;
   // av_interleaved_write_frame's result: negative when the write failed.
   int WriteVideo(PacketPtr packet);
@@ -105,17 +112,24 @@ class Encoder {
   // Output streams 1, 2, ... in order.
   std::vector<std::unique_ptr<AudioTrack>> audio_;
 
-  // The picture is encoded by several lanes at once, each taking whole
-  // groups of pictures in turn; their packets are put back in order.
-  // Each lane also scales its own pictures. One rate control and one buffer
-  // contract for all of them (see LaneLoop).
+  // The picture is encoded by several lanes at once. A free lane claims the
+  // next group; the decode thread sends that group's frames to it and notes
+  // the lane in group_lanes_, so the calling thread takes the groups back in
+  // order. Each lane also scales its own pictures. One rate control and one
+  // buffer contract for all of them (see LaneLoop).
   struct Lane {
     std::unique_ptr<BoundedQueue<SourceFrame>> frames;
+    // The group's packets in coding order, then a null one closing it.
     std::unique_ptr<BoundedQueue<PacketPtr>> packets;
     std::unique_ptr<PictureConverter> picture = std::make_unique<PictureConverter>();
     size_t burn_next = 0;  // cursor into burn_
   };
   std::vector<Lane> lanes_;
+  std::unique_ptr<BoundedQueue<int>> claims_;       // lanes free for a group
+  std::unique_ptr<BoundedQueue<int>> group_lanes_;  // the lane of each group, in order
+  int feeding_ = -1;                                // decode thread: lane of the current group
+  int cores_ = 1;
+  bool hold_scaled_ = false;  // lanes keep scaled pictures rather than source frames
   std::unique_ptr<RateControl> rate_;
   VideoSetup lane_setup_;
   BufferModel buffer_;
@@ -224,15 +238,21 @@ bool Encoder::OpenEncoders() {
   // The lanes share one rate control and one buffer contract, so their count
   // costs neither rate nor buffer: one lane per core, as far as the pictures
   // they hold fit in memory.
-  int cores = CoreCount();
+  cores_ = CoreCount();
   segment_frames_ = o_.keyint;
-  double source_bytes = 1.5 * std::max(1, vdec_->width) * std::max(1, vdec_->height);
+  int source_size = av_image_get_buffer_size(vdec_->pix_fmt, std::max(1, vdec_->width),
+                                             std::max(1, vdec_->height), 1);
+  double source_bytes =
+      source_size > 0 ? source_size : 1.5 * std::max(1, vdec_->width) * std::max(1, vdec_->height);
+  double scaled_bytes = 1.5 * frame_w_ * frame_h_;
+  // A lane holds its group as the smaller of the source frames and the
+  // scaled ones; its queue may hold a group of source frames besides.
+  hold_scaled_ = scaled_bytes < source_bytes;
   double lane_bytes = (segment_frames_ + kLaneSourceSlack) * source_bytes +
-                      2.0 * segment_frames_ * 1.5 * frame_w_ * frame_h_ + kEncoderBytes;
+                      (hold_scaled_ ? segment_frames_ * scaled_bytes : 0) + kEncoderBytes;
   int memory_lanes = static_cast<int>(kLaneMemoryBytes / lane_bytes);
-  int lane_count = std::clamp(std::min(cores, memory_lanes), 1, kMaxLanes);
-  int threads = std::max(1, cores / lane_count);
-  lane_setup_ = StreamVideoSetup(threads);
+  int lane_count = std::clamp(std::min(cores_, memory_lanes), 1, kMaxLanes);
+  lane_setup_ = StreamVideoSetup(std::max(1, cores_ / lane_count));
   venc_ = OpenVideoEncoder(StreamVideoSetup(1));
   if (!venc_) return false;
   for (int i = 0; i < lane_count; ++i) {
@@ -245,6 +265,8 @@ bool Encoder::OpenEncoders() {
     lane.packets = std::make_unique<BoundedQueue<PacketPtr>>(4 * segment_frames_ + 16);
     lanes_.push_back(std::move(lane));
   }
+  claims_ = std::make_unique<BoundedQueue<int>>(lanes_.size());
+  group_lanes_ = std::make_unique<BoundedQueue<int>>(kGroupsAheadPerLane * lanes_.size());
   // Bits arrive at the peak rate; every group starts and ends with the
   // buffer at least kBufferFloor full.
   buffer_.size_bits = static_cast<double>(lane_setup_.buffer_bits);
@@ -259,6 +281,7 @@ bool Encoder::OpenEncoders() {
   rate.min_lambda = MinLambda();
   rate.max_lambda = MaxLambda();
   rate.lanes = lane_count;
+  rate.group_frames = segment_frames_;
   rate_ = std::make_unique<RateControl>(rate);
 
   for (const auto& track : audio_) {
@@ -409,6 +432,8 @@ void Encoder::Abort() {
     lane.frames->Abort();
     lane.packets->Abort();
   }
+  if (claims_) claims_->Abort();
+  if (group_lanes_) group_lanes_->Abort();
   if (rate_) rate_->Abort();
 }
 
@@ -444,8 +469,11 @@ void Encoder::DemuxLoop() {
 bool Encoder::EmitUpTo(double t) {
   while (next_output_ < output_limit_ && FrameMid(next_output_) < t) {
     int64_t index = next_output_++;
-    size_t lane = static_cast<size_t>(index / segment_frames_) % lanes_.size();
-    if (!lanes_[lane].frames->Push(
+    if (index % segment_frames_ == 0) {
+      // A new group: to the first lane free for it.
+      if (!claims_->Pop(&feeding_) || !group_lanes_->Push(feeding_)) return false;
+    }
+    if (!lanes_[static_cast<size_t>(feeding_)].frames->Push(
             {FramePtr(av_frame_clone(held_.get())), index, held_sequence_})) {
       return false;
     }
@@ -524,6 +552,8 @@ void Encoder::VideoDecodeLoop() {
   }
   held_.reset();
   video_finished_ = true;
+  claims_->Close();
+  group_lanes_->Close();
   for (Lane& lane : lanes_) lane.frames->Close();
 }
 
@@ -543,62 +573,82 @@ AVFrame* Encoder::ScaleFrame(Lane& lane, const AVFrame* src) {
 
 void Encoder::LaneLoop(int index) {
   Lane& lane = lanes_[static_cast<size_t>(index)];
-  SourceFrame item;
+  // The scaled picture of the source frame `last_sequence`: repeated frames
+  // are scaled once.
   FramePtr last;
   int64_t last_sequence = -1;
-  bool ok = true;
-  std::vector<FramePtr> group;
-  while (ok && !aborted_) {
-    // Gather one whole group, scaled.
-    group.clear();
-    int64_t first = -1;
-    while (static_cast<int>(group.size()) < segment_frames_) {
-      if (!lane.frames->Pop(&item)) break;
-      if (first < 0) first = item.index;
-      if (item.sequence != last_sequence || !last) {
-        last.reset(ScaleFrame(lane, item.frame.get()));
-        last_sequence = item.sequence;
-        if (!last) {
-          std::fprintf(stderr, "quillonavs: cannot scale the picture\n");
-          failed_ = true;
-          ok = false;
-          break;
-        }
+  bool scale_failed = false;
+  auto picture = [&](const SourceFrame& item) -> FramePtr {
+    if (item.sequence != last_sequence || !last) {
+      last.reset(ScaleFrame(lane, item.frame.get()));
+      last_sequence = item.sequence;
+      if (!last) {
+        scale_failed = true;
+        return nullptr;
       }
-      FramePtr out(av_frame_clone(last.get()));
-      if (out && !burn_.empty()) {
-        // The frame shares its pixels with the held picture: draw on a copy.
-        if (av_frame_make_writable(out.get()) < 0) {
-          failed_ = true;
-          ok = false;
-          break;
-        }
-        BurnSubtitle(burn_, static_cast<double>(item.index) * o_.fps_den / o_.fps_num,
-                     &lane.burn_next, out.get());
-      }
-      group.push_back(std::move(out));
     }
-    if (!ok || group.empty()) break;
+    FramePtr out(av_frame_clone(last.get()));
+    if (out && !burn_.empty()) {
+      // The frame shares its pixels with the held picture: draw on a copy.
+      if (av_frame_make_writable(out.get()) < 0) return nullptr;
+      BurnSubtitle(burn_, static_cast<double>(item.index) * o_.fps_den / o_.fps_num,
+                   &lane.burn_next, out.get());
+    }
+    return out;
+  };
+  bool ok = true;
+  std::vector<SourceFrame> sources;
+  std::vector<FramePtr> scaled;
+  while (ok && !aborted_) {
+    // Claim the next group and gather it whole.
+    sources.clear();
+    scaled.clear();
+    if (!claims_->Push(index)) break;
+    SourceFrame item;
+    while (static_cast<int>(sources.size()) < segment_frames_ && lane.frames->Pop(&item)) {
+      sources.push_back(std::move(item));
+    }
+    if (sources.empty()) break;
+    int64_t first = sources.front().index;
+    int frames = static_cast<int>(sources.size());
+    size_t burn_start = lane.burn_next;
+    if (hold_scaled_) {
+      for (const SourceFrame& source : sources) {
+        scaled.push_back(picture(source));
+        if (!scaled.back()) ok = false;
+        if (!ok) break;
+      }
+      sources.clear();
+    }
+    if (!ok) break;
     int64_t gop = first / segment_frames_;
-    int frames = static_cast<int>(group.size());
     double lambda = rate_->Start(gop, frames);
     if (lambda < 0) break;
     // Every group starts and ends with the buffer at least at the floor, so
     // groups coded apart join into a stream that never underflows it.
     GopRequest request;
-    request.frames = &group;
+    request.count = frames;
+    request.picture = [&](int i) -> FramePtr {
+      if (hold_scaled_) return FramePtr(av_frame_clone(scaled[static_cast<size_t>(i)].get()));
+      // Held as the smaller source frames: scaled again for each coding.
+      if (i == 0) lane.burn_next = burn_start;
+      return picture(sources[static_cast<size_t>(i)]);
+    };
     request.first_index = first;
     request.lambda = lambda;
     request.model = buffer_;
     request.floor = kBufferFloor * buffer_.size_bits;
+    request.slope = rate_->Slope();
+    request.threads = [this] { return SliceThreads(); };
     GopResult result;
-    RetryFn retry = [&](int64_t bits, double at, double* again) {
-      return rate_->Retry(gop, frames, bits, at, again);
+    RetryFn retry = [&](int64_t bits, double, double* wanted) {
+      return rate_->Retry(gop, frames, bits, wanted);
     };
     ok = EncodeGop(lane_setup_, request, aborted_, retry, &result);
     if (!ok) break;
-    rate_->Finish(gop, frames, result.bits, result.lambda);
+    rate_->Finish(gop, frames, result.bits, result.lambda, result.slope);
     video_frames_encoded_ += static_cast<int64_t>(result.packets.size());
+    result.packets.emplace_back();  // the group's end
     for (PacketPtr& packet : result.packets) {
       if (!lane.packets->Push(std::move(packet))) {
         ok = false;
@@ -606,14 +656,17 @@ void Encoder::LaneLoop(int index) {
       }
     }
   }
+  if (scale_failed) std::fprintf(stderr, "quillonavs: cannot scale the picture\n");
   if (!ok && !aborted_) {
-    std::fprintf(stderr, "quillonavs: the MPEG-2 encoder failed\n");
+    if (!scale_failed) std::fprintf(stderr, "quillonavs: the MPEG-2 encoder failed\n");
     failed_ = true;
   }
   if (!ok) rate_->Abort();
   lane.frames->Close();
   lane.packets->Close();
 }
+
+int Encoder::SliceThreads() const { return std::clamp(cores_ / rate_->Concurrency(), 1, cores_); }
 
 void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
   // Each lane counts only its own pictures; the group header's time code must
@@ -703,8 +756,7 @@ int Encoder::Run() {
     }
     return true;
   };
-  int64_t segment = 0;
-  int segment_count = 0;
+  int merging = -1;  // the lane whose group is being written
   auto subpictures_left = [&] {
     for (const auto& queue : subpictures_) {
       if (!queue.empty()) return true;
@@ -762,21 +814,26 @@ int Encoder::Run() {
     }
     // Video packets of the current group from the lane that encodes it.
     if (!video_done) {
-      Lane& lane = lanes_[static_cast<size_t>(segment) % lanes_.size()];
+      auto timeout = std::chrono::milliseconds(audio_ended() ? 50 : 2);
+      if (merging < 0) {
+        auto wait = group_lanes_->PopFor(&merging, timeout);
+        if (wait == BoundedQueue<int>::Wait::kEnd) video_done = true;
+        if (wait != BoundedQueue<int>::Wait::kItem) merging = -1;
+      }
       PacketPtr packet;
-      auto wait = lane.packets->PopFor(&packet, std::chrono::milliseconds(audio_ended() ? 50 : 2));
-      if (wait == BoundedQueue<PacketPtr>::Wait::kEnd) video_done = true;
-      if (wait == BoundedQueue<PacketPtr>::Wait::kItem) {
+      auto wait = merging < 0
+                      ? BoundedQueue<PacketPtr>::Wait::kTimeout
+                      : lanes_[static_cast<size_t>(merging)].packets->PopFor(&packet, timeout);
+      // A lane that ended without closing its group failed and said so.
+      if (wait == BoundedQueue<PacketPtr>::Wait::kEnd) merging = -1;
+      if (wait == BoundedQueue<PacketPtr>::Wait::kItem && !packet) merging = -1;
+      if (wait == BoundedQueue<PacketPtr>::Wait::kItem && packet) {
         const int written = WriteVideo(std::move(packet));
         if (written < 0) {
           write_failed = true;
           write_error = written;
         }
         position = std::max(position, video_packets_written_ * frame_seconds);
-        if (++segment_count == segment_frames_) {
-          segment_count = 0;
-          segment++;
-        }
       }
     } else if (!audio_ended()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -16,8 +16,30 @@ constexpr int kMinQuantiser = 1;
 constexpr int kMaxQuantiser = 31;
 // Codings of one group at most before it goes to the coarsest quality.
 constexpr int kMaxCodings = 6;
-// Bits of a picture fall about as lambda^-1.5 (see rate_control.cpp).
+// Bits of a picture fall about as lambda^-1.5 (see rate_control.cpp), more
+// steeply on grain; the slopes codings of one group may show, and the step
+// one extrapolation may take.
 constexpr double kExponent = 1.5;
+constexpr double kMinSlope = 0.5;
+constexpr double kMaxSlope = 8;
+constexpr double kMaxStep = 4;
+// A group that overflows is aimed this far inside what fits, and coded at
+// least this much coarser; lambdas closer than kSameLambda (log) are one.
+constexpr double kFitAim = 0.95;
+constexpr double kMinCoarser = 1.04;
+constexpr double kSameLambda = 0.01;
+
+struct Coding {
+  double lambda;
+  double bits;  // > 0
+  bool fits;    // within the buffer
+};
+
+double SlopeBetween(const Coding& a, const Coding& b) {
+  double d = std::log(b.lambda / a.lambda);
+  if (std::fabs(d) < 1e-6) return kExponent;
+  return std::clamp(-std::log(b.bits / a.bits) / d, kMinSlope, kMaxSlope);
+}
 
 // The largest factor (<= 1) for all picture sizes that lets the group fit.
 double FittingScale(const BufferModel& model, double floor, const std::vector<int64_t>& sizes) {
@@ -102,7 +124,9 @@ namespace {
 bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
               const std::atomic<bool>& stop, std::vector<PacketPtr>* packets) {
   packets->clear();
-  CodecPtr codec = OpenVideoEncoder(setup);
+  VideoSetup now = setup;
+  if (r.threads) now.threads = std::max(1, r.threads());
+  CodecPtr codec = OpenVideoEncoder(now);
   if (!codec) return false;
   auto drain = [&] {
     while (true) {
@@ -113,14 +137,26 @@ bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
       packets->push_back(std::move(packet));
     }
   };
-  const std::vector<FramePtr>& frames = *r.frames;
-  for (size_t i = 0; i < frames.size(); ++i) {
+  // The quantiser is a whole number: a lambda between two is met by coding
+  // that share of the pictures at the coarser one, spread through the group
+  // (the I picture at the finer), so bits follow lambda smoothly.
+  double scale = std::clamp(lambda / FF_QP2LAMBDA, 1.0 * kMinQuantiser, 1.0 * kMaxQuantiser);
+  int finer = static_cast<int>(std::floor(scale));
+  double coarser_share = scale - finer;
+  double spread = 0;
+  for (int i = 0; i < r.count; ++i) {
     if (stop) return false;
-    FramePtr out(av_frame_clone(frames[i].get()));
+    FramePtr out = r.picture(i);
     if (!out) return false;
-    out->pts = r.first_index + static_cast<int64_t>(i);
+    out->pts = r.first_index + i;
     out->pict_type = i == 0 ? AV_PICTURE_TYPE_I : AV_PICTURE_TYPE_NONE;
-    out->quality = static_cast<int>(std::lround(lambda));
+    spread += coarser_share;
+    int q = finer;
+    if (spread >= 1 - 1e-9) {
+      q = std::min(finer + 1, kMaxQuantiser);
+      spread -= 1;
+    }
+    out->quality = q * FF_QP2LAMBDA;
     if (avcodec_send_frame(codec.get(), out.get()) < 0 || !drain()) return false;
   }
   if (stop) return false;
@@ -129,10 +165,48 @@ bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
 
 }  // namespace
 
+namespace {
+
+// Lambda that should give `target` bits, from the codings of this group so
+// far. Bits fall steeply with lambda on grain (the quantiser starts dropping
+// it) and gently on smooth pictures, so a bracketed target is interpolated
+// between the two nearest codings and an open one extrapolated at the slope
+// the two nearest show, or at `slope` after a single coding.
+double LambdaForBits(const std::vector<Coding>& codings, double target, double slope) {
+  const Coding* above = nullptr;  // finest coding still short of the target
+  const Coding* below = nullptr;  // coarsest coding still over it
+  for (const Coding& c : codings) {
+    if (c.bits <= target && (!above || c.lambda < above->lambda)) above = &c;
+    if (c.bits > target && (!below || c.lambda > below->lambda)) below = &c;
+  }
+  if (above && below && above->lambda > below->lambda) {
+    double e = SlopeBetween(*below, *above);
+    return below->lambda * std::pow(below->bits / target, 1 / e);
+  }
+  const Coding* near = above ? above : below;
+  const Coding* other = nullptr;
+  for (const Coding& c : codings) {
+    if (c.lambda == near->lambda) continue;
+    if (!other || std::fabs(std::log(c.lambda / near->lambda)) <
+                      std::fabs(std::log(other->lambda / near->lambda))) {
+      other = &c;
+    }
+  }
+  double e = other ? SlopeBetween(*near, *other) : std::clamp(slope, kMinSlope, kMaxSlope);
+  double ratio = std::pow(near->bits / target, 1 / e);
+  return near->lambda * std::clamp(ratio, 1 / kMaxStep, kMaxStep);
+}
+
+}  // namespace
+
 bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<bool>& stop,
                const RetryFn& retry, GopResult* result) {
   double lambda = std::clamp(r.lambda, MinLambda(), MaxLambda());
   result->codings = 0;
+  result->slope = 0;
+  std::vector<Coding> codings;
+  double misfit = 0;  // the coarsest lambda that did not fit the buffer
+  double slope = r.slope > 0 ? r.slope : kExponent;
   while (true) {
     if (!CodeOnce(setup, r, lambda, stop, &result->packets)) return false;
     result->codings++;
@@ -146,20 +220,39 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     result->lambda = lambda;
     BufferCheck check = RunBuffer(r.model, r.floor, sizes);
     bool fits = check.fits && check.end_level >= r.floor;
+    if (bits <= 0) return true;
+    Coding now{lambda, static_cast<double>(bits), fits};
+    codings.push_back(now);
     if (!fits && lambda < MaxLambda()) {
-      // Coarser by what the sizes must shrink, and a little more: the
-      // sizes do not follow lambda exactly.
+      misfit = std::max(misfit, lambda);
+      // Coarser by what the sizes must shrink, and a little more: the sizes
+      // do not follow lambda exactly.
       double scale = FittingScale(r.model, r.floor, sizes);
-      double next = lambda * std::max(1.1, std::pow(scale, -1 / kExponent) * 1.05);
+      double next =
+          std::max(LambdaForBits(codings, bits * scale * kFitAim, slope), lambda * kMinCoarser);
       lambda = result->codings + 1 >= kMaxCodings ? MaxLambda() : std::min(next, MaxLambda());
       continue;
     }
-    double again = 0;
-    if (fits && result->codings < kMaxCodings && retry && retry(bits, lambda, &again)) {
-      lambda = std::clamp(again, MinLambda(), MaxLambda());
-      continue;
+    // How steeply this group's bits fell, from the fitting coding nearest this one.
+    const Coding* nearest = nullptr;
+    for (const Coding& c : codings) {
+      if (!c.fits || c.lambda == lambda) continue;
+      if (!nearest ||
+          std::fabs(std::log(c.lambda / lambda)) < std::fabs(std::log(nearest->lambda / lambda))) {
+        nearest = &c;
+      }
     }
-    return true;
+    if (nearest) result->slope = SlopeBetween(now, *nearest);
+    double wanted = 0;
+    if (!fits || result->codings >= kMaxCodings || !retry || !retry(bits, lambda, &wanted) ||
+        !(wanted > 0)) {
+      return true;
+    }
+    double next = std::clamp(LambdaForBits(codings, wanted, slope), MinLambda(), MaxLambda());
+    // Never finer than what overflowed the buffer: the group stays as it is.
+    if (misfit > 0) next = std::max(next, misfit * kMinCoarser);
+    if (std::fabs(std::log(next / lambda)) < kSameLambda) return true;
+    lambda = next;
   }
 }
 

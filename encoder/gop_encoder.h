@@ -44,27 +44,37 @@ struct GopResult {
   int64_t bits = 0;
   double lambda = 0;  // the quality it was finally coded at
   int codings = 0;    // 1 unless it had to be coded again
+  double slope = 0;   // -d log bits / d log lambda its codings showed; 0: one coding
 };
 
-// One group to code: `frames` (display order; the first becomes the I
-// picture), the first being frame number `first_index` of the stream, at
+// One group to code: `count` pictures (display order; the first becomes the
+// I picture), the first being frame number `first_index` of the stream, at
 // `lambda`. Started with `floor` bits in the buffer of `model`, the group must
 // never underflow it and must leave at least `floor` for the next group, so
 // groups coded apart join into one stream that keeps the whole buffer.
 struct GopRequest {
-  const std::vector<FramePtr>* frames = nullptr;
+  int count = 0;
+  // The i-th picture, a frame the coding may change; asked for 0, 1, ...
+  // count - 1 by every coding, from the calling thread. Null: it cannot be made.
+  std::function<FramePtr(int i)> picture;
   int64_t first_index = 0;
   double lambda = 0;
   BufferModel model;
   double floor = 0;
+  // How steeply bits fall with lambda (-d log bits / d log lambda) where
+  // this group has no codings of its own to tell; 0: the usual 1.5.
+  double slope = 0;
+  // Slice threads for each coding as it starts (setup.threads when empty).
+  std::function<int()> threads;
 };
-// Asked after each coding that fits: true and *again set to code once more.
-using RetryFn = std::function<bool(int64_t bits, double lambda, double* again)>;
+// Asked after each coding that fits: true and *wanted set to the bits the
+// group should take to code it once more, aiming at those.
+using RetryFn = std::function<bool(int64_t bits, double lambda, double* wanted)>;
 
 // Codes the group, again at a coarser quality while it does not fit the
 // buffer (up to the coarsest, which always fits a DVD's), and again when
-// `retry` asks. Returns false when the encoder failed or `stop` became true.
-// Each call opens its own encoder: any thread, any number at once.
+// `retry` asks, each time at the lambda its codings so far point to. Returns false when the encoder
+// failed or `stop` became true. Each call opens its own encoder: any thread, any number at once.
 bool EncodeGop(const VideoSetup& setup, const GopRequest& request, const std::atomic<bool>& stop,
                const RetryFn& retry, GopResult* result);
 

@@ -6,9 +6,13 @@
 namespace quillonavs {
 namespace {
 
-// Bits per picture fall roughly as lambda^-kExponent at DVD rates (measured
-// on pans, noise and cartoons: 1.1 to 2.3); the feedback corrects the rest.
+// Bits per picture fall roughly as lambda^-slope at DVD rates: 1.1 to 2.3 on
+// pans and cartoons, up to 5 on grain where the quantiser starts dropping it.
+// The model starts at kExponent and learns the slope from the groups coded
+// more than once; the feedback corrects the rest.
 constexpr double kExponent = 1.5;
+constexpr double kMinModelSlope = 0.8;
+constexpr double kMaxModelSlope = 5;
 // Groups whose complexity makes up the model: enough to smooth one odd group,
 // few enough to follow a change of scene within a second or two.
 constexpr size_t kRecentGroups = 6;
@@ -19,21 +23,27 @@ constexpr double kMinShare = 0.5;
 constexpr double kMaxShare = 2.0;
 // The opening group is coded again when it lands outside this band, a group
 // at the end of the file when it misses what it must spend by more than the
-// tail band, at most kMaxTailCodings times.
+// tail band, at most kMaxTailCodings times. The end of the file is where the
+// overspend is more than kTailRoom of what the groups not yet started get.
 constexpr double kFirstGroupTolerance = 0.12;
 constexpr double kTailTolerance = 0.06;
 constexpr int kMaxTailCodings = 3;
+constexpr double kTailRoom = 0.1;
+// Any other group is coded once more when it took more than this times its
+// share or less than its inverse: on grain a small error of lambda is a large
+// one of bits, and groups in flight together all copy it.
+constexpr double kFarMiss = 1.5;
+constexpr int kMaxFarCodings = 2;
 
 }  // namespace
 
-RateControl::RateControl(const RateSetup& setup) : s_(setup) {}
+RateControl::RateControl(const RateSetup& setup) : s_(setup), slope_(kExponent) {}
 
 double RateControl::PredictLocked(double lambda) const {
   if (recent_.empty()) return s_.bits_per_frame;
   double sum = 0;
-  for (double k : recent_) sum += k;
-  double log_k = sum / static_cast<double>(recent_.size());
-  return std::exp(log_k - kExponent * std::log(lambda));
+  for (const Sample& k : recent_) sum += k.log_bits - slope_ * (std::log(lambda) - k.log_lambda);
+  return std::exp(sum / static_cast<double>(recent_.size()));
 }
 
 double RateControl::Predict(double lambda) const {
@@ -41,12 +51,18 @@ double RateControl::Predict(double lambda) const {
   return PredictLocked(lambda);
 }
 
+double RateControl::Slope() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return slope_;
+}
+
 double RateControl::LambdaFor(double bits_per_frame) const {
   if (recent_.empty()) return s_.first_lambda;
   double sum = 0;
-  for (double k : recent_) sum += k;
-  double log_k = sum / static_cast<double>(recent_.size());
-  double lambda = std::exp((log_k - std::log(bits_per_frame)) / kExponent);
+  for (const Sample& k : recent_) {
+    sum += k.log_lambda + (k.log_bits - std::log(bits_per_frame)) / slope_;
+  }
+  double lambda = std::exp(sum / static_cast<double>(recent_.size()));
   return std::clamp(lambda, s_.min_lambda, s_.max_lambda);
 }
 
@@ -56,7 +72,7 @@ double RateControl::Start(int64_t gop, int frames) {
   if (aborted_) return -1;
   // What has been spent, with the groups in flight at their prediction.
   double spent = bits_done_;
-  for (const auto& [id, f] : in_flight_) spent += f.frames * PredictLocked(f.lambda);
+  for (const auto& [id, f] : in_flight_) spent += f.expected_bits;
   double over = spent - frames_started_ * s_.bits_per_frame;
   double payback = kPaybackSeconds * s_.frames_per_second;
   if (s_.expected_frames > 0) {
@@ -66,56 +82,72 @@ double RateControl::Start(int64_t gop, int frames) {
   double share = s_.bits_per_frame - over / payback;
   share = std::clamp(share, kMinShare * s_.bits_per_frame, kMaxShare * s_.bits_per_frame);
   double lambda = gop == 0 ? s_.first_lambda : LambdaFor(share);
-  in_flight_[gop] = {frames, lambda, 1};
+  double expected = gop == 0 ? frames * s_.bits_per_frame : frames * PredictLocked(lambda);
+  in_flight_[gop] = {frames, 1, expected, frames * share};
   frames_started_ += frames;
   return lambda;
 }
 
-bool RateControl::Retry(int64_t gop, int frames, int64_t bits, double lambda, double* again) {
+bool RateControl::Retry(int64_t gop, int frames, int64_t bits, double* wanted) {
   if (frames <= 0 || bits <= 0) return false;
   std::lock_guard<std::mutex> lock(m_);
   auto it = in_flight_.find(gop);
   if (it == in_flight_.end()) return false;
-  double wanted = 0;
+  InFlight& mine = it->second;
+  mine.expected_bits = static_cast<double>(bits);
+  double target = 0;
   double tolerance = 0;
-  if (!settled_) {
-    wanted = frames * s_.bits_per_frame;
-    tolerance = kFirstGroupTolerance;
-  } else {
-    int64_t unstarted = s_.expected_frames - frames_started_;
-    if (s_.expected_frames <= 0 || unstarted > static_cast<int64_t>(s_.lanes) * frames ||
-        it->second.codings >= kMaxTailCodings) {
-      return false;
-    }
-    // Its part of what the file is over (or under) without it.
-    double spent = bits_done_;
-    double in_flight_frames = 0;
-    for (const auto& [id, f] : in_flight_) {
-      in_flight_frames += f.frames;
-      if (id != gop) spent += f.frames * PredictLocked(f.lambda);
-    }
-    double over = spent - (frames_started_ - frames) * s_.bits_per_frame;
-    double mine = frames * s_.bits_per_frame;
-    wanted = std::clamp(mine - over * frames / std::max(1.0, in_flight_frames), kMinShare * mine,
-                        kMaxShare * mine);
-    tolerance = kTailTolerance;
+  // The file's overspend without this group (the others in flight at what
+  // they are thought to take), and with it as coded.
+  double others = bits_done_;
+  double in_flight_frames = 0;
+  for (const auto& [id, f] : in_flight_) {
+    in_flight_frames += f.frames;
+    if (id != gop) others += f.expected_bits;
   }
-  double miss = static_cast<double>(bits) / wanted;
-  if (std::fabs(miss - 1) <= tolerance) return false;
-  double next = std::clamp(lambda * std::pow(miss, 1 / kExponent), s_.min_lambda, s_.max_lambda);
-  if (next == lambda) return false;
-  *again = next;
-  it->second.lambda = next;
-  it->second.codings++;
+  double plain = frames * s_.bits_per_frame;
+  double over_without = others - (frames_started_ - frames) * s_.bits_per_frame;
+  double over = over_without + static_cast<double>(bits) - plain;
+  // Near the end of the file the groups still to start cannot pay it back
+  // without a large swing of their quality.
+  int64_t unstarted = std::max<int64_t>(0, s_.expected_frames - frames_started_);
+  bool tail = s_.expected_frames > 0 &&
+              std::fabs(over) > kTailRoom * static_cast<double>(unstarted) * s_.bits_per_frame;
+  if (!settled_) {
+    target = plain;
+    tolerance = kFirstGroupTolerance;
+  } else if (tail && mine.codings < kMaxTailCodings) {
+    // Its part of what the file is over (or under) without it.
+    target = std::clamp(plain - over_without * frames / std::max(1.0, in_flight_frames),
+                        kMinShare * plain, kMaxShare * plain);
+    tolerance = kTailTolerance;
+  } else if (mine.codings < kMaxFarCodings) {
+    target = mine.share_bits;
+    tolerance = kFarMiss - 1;
+  } else {
+    return false;
+  }
+  double miss = static_cast<double>(bits) / target;
+  if (miss <= 1 + tolerance && miss >= 1 / (1 + tolerance)) return false;
+  *wanted = target;
+  mine.expected_bits = target;
+  mine.codings++;
   return true;
 }
 
-void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda) {
+void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope) {
   std::lock_guard<std::mutex> lock(m_);
   in_flight_.erase(gop);
   bits_done_ += static_cast<double>(bits);
-  if (frames > 0 && bits > 0) {
-    double k = std::log(static_cast<double>(bits) / frames) + kExponent * std::log(lambda);
+  if (slope > 0) {
+    // The first measure replaces the guess; then halfway to what each group
+    // shows, so one odd group moves it little.
+    slope_ = std::clamp(slope_measured_ ? std::sqrt(slope_ * slope) : slope, kMinModelSlope,
+                        kMaxModelSlope);
+    slope_measured_ = true;
+  }
+  if (frames > 0 && bits > 0 && lambda > 0) {
+    Sample k{std::log(static_cast<double>(bits) / frames), std::log(lambda)};
     if (recent_.size() < kRecentGroups) {
       recent_.push_back(k);
     } else {
@@ -127,6 +159,18 @@ void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda) {
     settled_ = true;
     first_settled_.notify_all();
   }
+}
+
+int RateControl::Concurrency() const {
+  std::lock_guard<std::mutex> lock(m_);
+  if (!settled_) return 1;
+  int64_t groups = s_.lanes;
+  if (s_.expected_frames > 0) {
+    int64_t unstarted = std::max<int64_t>(0, s_.expected_frames - frames_started_);
+    groups = static_cast<int64_t>(in_flight_.size()) +
+             (unstarted + s_.group_frames - 1) / std::max(1, s_.group_frames);
+  }
+  return static_cast<int>(std::clamp<int64_t>(groups, 1, std::max(1, s_.lanes)));
 }
 
 void RateControl::Abort() {

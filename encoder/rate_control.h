@@ -25,6 +25,7 @@ struct RateSetup {
   double max_lambda = 1e9;
   double first_lambda = 400;  // the guess for the opening group
   int lanes = 1;              // groups coded at once
+  int group_frames = 15;      // frames of a whole group, > 0
 };
 
 class RateControl {
@@ -36,19 +37,29 @@ class RateControl {
   // model). Returns a negative value once Abort() was called.
   double Start(int64_t gop, int frames);
 
-  // After a coding of group `gop` at `lambda` took `bits`: true when the group
-  // should be coded again at *again. Only the opening group (the lanes waiting
-  // on it would copy its miss) and the groups at the end of the file (no group
-  // after them can pay back their miss) are, and only when they miss by far.
-  bool Retry(int64_t gop, int frames, int64_t bits, double lambda, double* again);
+  // After a coding of group `gop` took `bits`: true when the group
+  // should be coded again to take *wanted bits. The opening group is (the
+  // lanes waiting on it would copy its miss) and the groups at the end of the
+  // file (no group after them can pay back their miss) when they miss by
+  // more than a little, any other group once when it misses its share by far.
+  bool Retry(int64_t gop, int frames, int64_t bits, double* wanted);
 
-  // The group is done and took `bits`.
-  void Finish(int64_t gop, int frames, int64_t bits, double lambda);
+  // The group is done and took `bits` at `lambda`; `slope` is how steeply
+  // its bits fell with lambda (-d log bits / d log lambda) when it was coded
+  // at two, else 0.
+  void Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope);
 
   void Abort();
 
+  // Groups that are or soon will be coding at once, 1 to `lanes`: only the
+  // opening group until it is settled, fewer than the lanes at the end of the
+  // file. A coding may take the cores the others leave.
+  int Concurrency() const;
+
   // Bits per frame the model expects at `lambda` (for tests and logs).
   double Predict(double lambda) const;
+  // The model's -d log bits / d log lambda, 0.8 to 5.
+  double Slope() const;
 
  private:
   double PredictLocked(double lambda) const;
@@ -61,14 +72,21 @@ class RateControl {
   bool aborted_ = false;
   struct InFlight {
     int frames;
-    double lambda;
     int codings;
+    double expected_bits;  // what it is thought to take: predicted, then measured
+    double share_bits;     // what it was given at its start
   };
   std::map<int64_t, InFlight> in_flight_;
   int64_t frames_started_ = 0;
   double bits_done_ = 0;
-  // Recent groups' complexity (bits per frame times lambda^kExponent), log.
-  std::vector<double> recent_;
+  // Recent groups: log bits per frame at log lambda.
+  struct Sample {
+    double log_bits;
+    double log_lambda;
+  };
+  std::vector<Sample> recent_;
+  double slope_;
+  bool slope_measured_ = false;
   size_t recent_next_ = 0;
 };
 
