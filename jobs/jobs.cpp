@@ -463,8 +463,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
       return fail(builder->LastError());
     }
     for (int i = 0; i < table_.count; ++i) {
-      const int position =
-          TitlePosition(static_cast<size_t>(i), static_cast<size_t>(table_.count));
+      const int position = TitlePosition(static_cast<size_t>(i), static_cast<size_t>(table_.count));
       if (builder->AddSource(intermediates_[i], position, kChapterInterval,
                              static_cast<int>(table_.duration[i])) != 0) {
         return fail("Cannot use the vob file " + intermediates_[i]);
@@ -915,7 +914,7 @@ bool JobControl::ListedFilesPresent() {
 
 void JobControl::OnAddFiles() { AddFiles(ui_.list->AskFilesToAdd()); }
 
-void JobControl::AddFiles(const std::vector<std::string>& paths) {
+bool JobControl::AddFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> refused;
   for (const std::string& path : paths) {
     if (table_.count >= kMaxSources) {
@@ -923,7 +922,7 @@ void JobControl::AddFiles(const std::vector<std::string>& paths) {
       continue;
     }
     // The encoder library itself failing fails every file alike: one message is enough.
-    if (!AddFile(path) && !probe_error_.empty()) return;
+    if (!AddFile(path) && !probe_error_.empty()) return false;
   }
   if (!refused.empty()) {
     std::string text =
@@ -931,6 +930,7 @@ void JobControl::AddFiles(const std::vector<std::string>& paths) {
     for (const std::string& path : refused) text += "\n" + path;
     Show(text);
   }
+  return true;
 }
 
 void JobControl::RenumberFrom(int row) {

@@ -61,7 +61,8 @@ class JobControl {
   // Adds one path as OnAddFiles does; false (with a message) when it was refused.
   bool AddFile(const std::string& path);
   // Adds paths in order as OnAddFiles adds the chosen ones (files dropped on the window).
-  void AddFiles(const std::vector<std::string>& paths);
+  // False when the encoder library itself failed: the paths after it were not tried.
+  bool AddFiles(const std::vector<std::string>& paths);
   // Lists a file again with the numbers its probe gave in an earlier run (no probe:
   // the file may have gone missing since). False when the list is full or the
   // numbers are unusable.

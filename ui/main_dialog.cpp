@@ -466,9 +466,11 @@ void CMainDialog::OnRadioClicked(int id) {
 void CMainDialog::OnCommand(int id) {
   switch (id) {
     case ids::kButtonDivxToDvd:
+      FinishDroppedFiles();
       ShowJobOutcome(jobs_->OnDivxToDvd());
       break;
     case ids::kButtonDivxToHd:
+      FinishDroppedFiles();
       ShowJobOutcome(jobs_->OnDivxToHd());
       break;
     case ids::kButtonHdToDvd:

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QStringList>
 #include <QUrl>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -207,8 +208,12 @@ class CMainDialog : public QDialog,
   void ApplyLayout();
   void RestoreKeptState();
   void SaveKeptState();
-  // Files dropped from a file manager (main_dialog_drop.cpp).
+  // Files dropped from a file manager (main_dialog_drop.cpp): the drop is handed
+  // back at once, then its files are probed and added in short slices, so rows
+  // show as they come and the window keeps taking input.
   void AddDroppedUrls(const QList<QUrl>& urls);
+  void AddNextDropped();
+  void FinishDroppedFiles();  // adds what still waits, before a job reads the list
   // The rows' track lines and the "Tracks" dialog (main_dialog_tracks.cpp).
   void SetUpTracks();
   void ShowRowTracks(QTreeWidgetItem* item);
@@ -280,6 +285,8 @@ class CMainDialog : public QDialog,
   std::unique_ptr<jobs::JobControl> jobs_;
   HelpActions help_;
   bool main_enabled_ = true;
+  std::deque<std::string> dropped_waiting_;  // dropped files not yet probed, in order
+  bool adding_dropped_ = false;
   QString profile_path_;
   struct LayoutEntry {
     QWidget* widget;

@@ -1,7 +1,11 @@
 // Files and folders dropped on the list or the window from a file manager.
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QMimeData>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include "ui/main_dialog.h"
 #include "ui/source_drop.h"
@@ -21,6 +25,12 @@ bool TakeDrag(QDropEvent* event, bool enabled) {
   return false;
 }
 
+// How long waiting files wait for a job or a dialog to end before they try again.
+constexpr int kBusyRetryMs = 100;
+// Files are added for at most this long before the window takes input and paints
+// again (always one file at least, however long its probe).
+constexpr qint64 kDropSliceMs = 50;
+
 }  // namespace
 
 void CMainDialog::dragEnterEvent(QDragEnterEvent* event) { TakeDrag(event, main_enabled_); }
@@ -28,7 +38,10 @@ void CMainDialog::dragEnterEvent(QDragEnterEvent* event) { TakeDrag(event, main_
 void CMainDialog::dragMoveEvent(QDragMoveEvent* event) { TakeDrag(event, main_enabled_); }
 
 void CMainDialog::dropEvent(QDropEvent* event) {
-  if (TakeDrag(event, main_enabled_)) AddDroppedUrls(event->mimeData()->urls());
+  if (!TakeDrag(event, main_enabled_)) return;
+  // The file manager waits until the drop returns: the probing comes after.
+  const QList<QUrl> urls = event->mimeData()->urls();
+  QTimer::singleShot(0, this, [this, urls] { AddDroppedUrls(urls); });
 }
 
 void CMainDialog::AddDroppedUrls(const QList<QUrl>& urls) {
@@ -45,7 +58,51 @@ void CMainDialog::AddDroppedUrls(const QList<QUrl>& urls) {
     }
     prompts_.ShowMessage(text, jobs::kAppName, jobs::MessageIcon::kWarning);
   }
-  jobs_->AddFiles(dropped.files);
+  dropped_waiting_.insert(dropped_waiting_.end(), dropped.files.begin(), dropped.files.end());
+  AddNextDropped();
+}
+
+void CMainDialog::AddNextDropped() {
+  if (adding_dropped_ || dropped_waiting_.empty()) return;
+  // A job, or a dialog or message box of its own (this window may run modal itself):
+  // the list is not to change under it.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (!main_enabled_ || (modal != nullptr && modal != this)) {
+    QTimer::singleShot(kBusyRetryMs, this, [this] { AddNextDropped(); });
+    return;
+  }
+  QElapsedTimer slice;
+  slice.start();
+  adding_dropped_ = true;
+  bool library_works = true;
+  do {
+    std::vector<std::string> batch;
+    if (jobs_->table().count >= jobs::kMaxSources) {
+      // A full list refuses all the rest in one message.
+      batch.assign(dropped_waiting_.begin(), dropped_waiting_.end());
+      dropped_waiting_.clear();
+    } else {
+      batch.push_back(dropped_waiting_.front());
+      dropped_waiting_.pop_front();
+    }
+    library_works = jobs_->AddFiles(batch);
+  } while (library_works && !dropped_waiting_.empty() && slice.elapsed() < kDropSliceMs);
+  adding_dropped_ = false;
+  // The encoder library failing fails every file alike: its one message is enough.
+  if (!library_works) dropped_waiting_.clear();
+  if (dropped_waiting_.empty()) return;
+  // The rows so far on screen now: a zero timer can come round before a paint would.
+  list()->viewport()->repaint();
+  QTimer::singleShot(0, this, [this] { AddNextDropped(); });
+}
+
+void CMainDialog::FinishDroppedFiles() {
+  if (adding_dropped_ || dropped_waiting_.empty()) return;
+  const std::vector<std::string> rest(dropped_waiting_.begin(), dropped_waiting_.end());
+  dropped_waiting_.clear();
+  adding_dropped_ = true;
+  jobs_->AddFiles(rest);
+  adding_dropped_ = false;
 }
 
 }  // namespace vobrisk::ui

@@ -10,6 +10,9 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QScreen>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
 #include <filesystem>
@@ -167,6 +170,7 @@ TEST(Drops, FilesAndFoldersAreAddedInOrderThroughTheProbe) {
   const QPoint on_list = d.list()->geometry().center();
   BoxRecorder boxes;
   ASSERT_TRUE(Drop(&d, on_list, {File(single), File(folder), File(unreadable)}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == 1; }));
   EXPECT_EQ(Paths(d), (std::vector<std::string>{single, e1, e2, e10}));
   EXPECT_EQ(FindById<QLabel>(&d, ids::kStaticUseSpace)->text(), "Use space 1.2%");
   // The add button's refusal, word for word.
@@ -180,7 +184,7 @@ TEST(Drops, FilesAndFoldersAreAddedInOrderThroughTheProbe) {
   std::filesystem::create_directories(empty);
   ASSERT_TRUE(
       Drop(&d, QPoint(5, 5), {QUrl("https://example.org/a.avi"), File(empty), File(single)}));
-  EXPECT_EQ(d.RowCount(), 5);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 5; }));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text.toStdString(),
             "https://example.org/a.avi is not a file on this computer and was not added\n" + empty +
@@ -192,7 +196,56 @@ TEST(Drops, FilesAndFoldersAreAddedInOrderThroughTheProbe) {
   d.EnableMainWindow(false);
   EXPECT_FALSE(Drop(&d, on_list, {File(single)}));
   d.EnableMainWindow(true);
+  QTest::qWait(20);
   EXPECT_EQ(d.RowCount(), 5);
+}
+
+// The file manager gets its drop back before any probe; then, with probes slower
+// than the window's time slice, the rows come one by one with the window taking
+// input between them, and a job started meanwhile takes the whole drop first.
+TEST(Drops, RowsComeOneByOneAndAJobTakesTheWholeDrop) {
+  WindowHarness h("drops_one_by_one");
+  ui::CMainDialog& d = h.dialog();
+  std::vector<std::string> files;
+  QList<QUrl> urls;
+  for (int i = 1; i <= 6; ++i) {
+    files.push_back(Touch(h.dir + "/part" + std::to_string(i) + ".avi"));
+    h.encoder.media[files.back()] = ScriptedEncoder::Media{60, 640, 480};
+    urls.push_back(File(files.back()));
+  }
+  h.encoder.during_probe = [](const jobs::EncodeRequest&) { QThread::msleep(60); };
+  // The turns of the event loop, and at which turn each row came.
+  int turns = 0;
+  QTimer ticker;
+  ticker.setInterval(0);
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+  std::vector<int> turn_of_row;
+  QObject::connect(d.list()->model(), &QAbstractItemModel::rowsInserted,
+                   [&] { turn_of_row.push_back(turns); });
+  ticker.start();
+  ASSERT_TRUE(Drop(&d, d.list()->geometry().center(), urls.mid(0, 3)));
+  EXPECT_EQ(d.RowCount(), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 3; }));
+  EXPECT_EQ(Paths(d), (std::vector<std::string>{files[0], files[1], files[2]}));
+  ASSERT_EQ(turn_of_row.size(), 3u);
+  EXPECT_LT(turn_of_row[0], turn_of_row[1]);
+  EXPECT_LT(turn_of_row[1], turn_of_row[2]);
+
+  // A job asked for while rows are still coming: it sees all of them (its folder
+  // dialog, cancelled here, comes after the list is complete).
+  ASSERT_TRUE(Drop(&d, d.list()->geometry().center(), urls.mid(3)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 4; }));
+  int rows_at_dialog = -1;
+  ui::SetFolderDialogDriver([&](ui::CFolderDialogBase& dialog) {
+    rows_at_dialog = d.RowCount();
+    dialog.reject();
+    return dialog.result();
+  });
+  d.OnCommand(ids::kButtonDivxToHd);
+  ui::SetFolderDialogDriver({});
+  EXPECT_EQ(rows_at_dialog, 6);
+  QTest::qWait(20);
+  EXPECT_EQ(Paths(d), files);
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ int ScriptedEncoder::ListTracks(const std::string& source, std::string* listing,
 
 int ScriptedEncoder::Encode(const jobs::EncodeRequest& request, std::string* error) {
   if (request.probe == 1) {
+    if (during_probe) during_probe(request);
     auto it = media.find(request.source);
     if (it == media.end()) {
       if (error) *error = "no such file";

@@ -70,6 +70,8 @@ class ScriptedEncoder : public jobs::EncoderCall {
   // Runs inside each encoding, before the intermediate file is written; returns
   // what the encoder returns.
   std::function<int(const jobs::EncodeRequest&)> during_encode;
+  // Runs at the start of each probe (a slow disk, say).
+  std::function<void(const jobs::EncodeRequest&)> during_probe;
 };
 
 class FakeBurner : public jobs::DiscBurner {
