@@ -265,6 +265,29 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
   EXPECT_EQ(boxes.boxes[0].text.toStdString(), "Cannot read the tracks of " + gone);
 }
 
+// The encoder library's listing shares its log state with an encoding: the
+// rows wait while a job runs, even when the job lets the window live.
+TEST(TracksDialog, NoRowIsListedBesideAnEncoding) {
+  WindowHarness h("tracks_during_job", 1, "", [] { return std::unique_ptr<jobs::MovieBuilder>(); });
+  BoxRecorder boxes;
+  const std::string a = h.dir + "/a.avi";
+  h.encoder.listings[a] = "audio\t1\teng\t2\t-\n";
+  h.AddFiles({{a, 100}});
+  ASSERT_EQ(h.encoder.track_listings, 0) << "the row waits for a turn of the event loop";
+  int during = -1;
+  h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
+    const int before = h.encoder.track_listings;  // the job's own listing is done
+    r.callback(1, 10.0);
+    QCoreApplication::processEvents();
+    during = h.encoder.track_listings - before;
+    return 1;  // the job ends here, failed
+  };
+  h.dialog().OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_EQ(during, 0);
+  WaitForListings(h.dialog());
+  EXPECT_EQ(Line(h.dialog(), 0), "Audio: en \u00b7 Subtitles: none");
+}
+
 TEST(TrackLanguages, TheListsAreCheckedBeforeTheyAreTaken) {
   EnsureWindowApp();
   const struct {
