@@ -5,10 +5,14 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -75,8 +79,13 @@ TracksDialog::TracksDialog(const QString& file, const std::vector<jobs::SourceTr
   name->setToolTip(file);
   layout->addWidget(name);
 
-  auto* audio_box = new QGroupBox(QStringLiteral("Audio"), this);
-  auto* subtitle_box = new QGroupBox(QStringLiteral("Subtitles"), this);
+  // A film with dozens of subtitles scrolls rather than outgrowing the screen.
+  auto* tracks_area = new QScrollArea(this);
+  auto* tracks_page = new QWidget(tracks_area);
+  auto* tracks_layout = new QVBoxLayout(tracks_page);
+  tracks_layout->setContentsMargins(0, 0, 0, 0);
+  auto* audio_box = new QGroupBox(QStringLiteral("Audio"), tracks_page);
+  auto* subtitle_box = new QGroupBox(QStringLiteral("Subtitles"), tracks_page);
   auto* audio_grid = new QGridLayout(audio_box);
   auto* subtitle_grid = new QGridLayout(subtitle_box);
   int audio_count = 0, subtitle_count = 0;
@@ -117,8 +126,20 @@ TracksDialog::TracksDialog(const QString& file, const std::vector<jobs::SourceTr
   }
   audio_grid->setColumnStretch(0, 1);
   subtitle_grid->setColumnStretch(0, 1);
-  layout->addWidget(audio_box);
-  layout->addWidget(subtitle_box);
+  tracks_layout->addWidget(audio_box);
+  tracks_layout->addWidget(subtitle_box);
+  tracks_layout->addStretch(1);
+  tracks_area->setWidget(tracks_page);
+  tracks_area->setWidgetResizable(true);
+  tracks_area->setFrameShape(QFrame::NoFrame);
+  tracks_area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // As tall as the tracks, up to two thirds of the screen.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int most = screen != nullptr ? screen->availableGeometry().height() * 2 / 3 : 600;
+  tracks_area->setMinimumHeight(std::min(tracks_page->sizeHint().height(), most));
+  tracks_area->setMinimumWidth(tracks_page->sizeHint().width() +
+                               tracks_area->verticalScrollBar()->sizeHint().width());
+  layout->addWidget(tracks_area, 1);
 
   problem_ = ProblemLabel(this);
   layout->addWidget(problem_);
