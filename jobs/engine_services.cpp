@@ -75,7 +75,24 @@ class EngineBuilder : public MovieBuilder {
   CDvdDescriptionBuilder builder_;
 };
 
+class StillWriter : public MenuPageWriter {
+ public:
+  int Write(const menu::PageContent& content, const menu::PageLayout& layout,
+            const std::string& file, std::string* error) override {
+    std::vector<unsigned char> rgb;
+    return menu::RenderPage(content, layout, &rgb, error) &&
+                   menu::WritePageStream(content, layout, rgb, file, error)
+               ? 0
+               : -1;
+  }
+};
+
 }  // namespace
+
+MenuPageWriter& StillPageWriter() {
+  static StillWriter writer;
+  return writer;
+}
 
 EncoderCall& LibraryEncoder() {
   static LibraryEncoderCall encoder;

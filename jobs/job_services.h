@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "authoring/dvd_description_builder.h"
+#include "encoder/menu/menu_still.h"
 #include "jobs/encode_file.h"
 #include "jobs/job_state.h"
 
@@ -82,6 +83,16 @@ class MovieBuilder {
 
 using MovieBuilderFactory = std::function<std::unique_ptr<MovieBuilder>()>;
 
+// Draws one DVD menu page and writes its still stream (menu_still.h's RenderPage
+// and WritePageStream). Write returns 0, or -1 with *error saying why; a partly
+// written file is removed.
+class MenuPageWriter {
+ public:
+  virtual ~MenuPageWriter() = default;
+  virtual int Write(const menu::PageContent& content, const menu::PageLayout& layout,
+                    const std::string& file, std::string* error) = 0;
+};
+
 // The burning library around one burn, and the recorders discovery found.
 class DiscBurner {
  public:
@@ -108,11 +119,14 @@ class DiscBurner {
 struct JobServices {
   EncoderCall* encoder = nullptr;
   MovieBuilderFactory make_builder;
-  DiscBurner* burner = nullptr;  // may stay null where nothing burns (vobrisk-cli hd)
+  DiscBurner* burner = nullptr;          // may stay null where nothing burns (vobrisk-cli hd)
+  MenuPageWriter* menu_pages = nullptr;  // null: StillPageWriter()
 };
 
 // The real workers: libquillonavs.so through EncodeFile, CDvdDescriptionBuilder.
 EncoderCall& LibraryEncoder();
 std::unique_ptr<MovieBuilder> MakeEngineBuilder();
+// FFmpeg's drawing and the DVD still encoder; stateless, shared by all threads.
+MenuPageWriter& StillPageWriter();
 
 }  // namespace vobrisk::jobs

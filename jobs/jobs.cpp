@@ -454,7 +454,8 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   if (settings_.dvd_menu) {
     std::string why;
     if (builder->AddTitleSet() != 0 ||
-        DescribeMenuDisc(builder.get(), MenuRequest(working_folder), &menu_files, &why) != 0) {
+        DescribeMenuDisc(builder.get(), MenuRequest(working_folder), &menu_files, &why,
+                         services_.menu_pages ? *services_.menu_pages : StillPageWriter()) != 0) {
       remove_menu_files();
       return fail(why.empty() ? builder->LastError() : why);
     }
@@ -517,12 +518,8 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder) {
   request.work_folder = working_folder;
   request.chapter_interval = kChapterInterval;
   for (int i = 0; i < table_.count; ++i) {
-    std::string name = ui_.list->RowText(i, 1);
-    size_t slash = name.rfind('/');
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-    size_t dot = name.rfind('.');
-    if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
-    request.titles.push_back({intermediates_[i], name, table_.duration[i]});
+    request.titles.push_back(
+        {intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)), table_.duration[i]});
   }
   return request;
 }

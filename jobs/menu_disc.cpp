@@ -55,8 +55,48 @@ MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request) {
   return plan;
 }
 
+menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDiscPlan& plan,
+                                  const MenuPagePlan& page) {
+  menu::PageContent content;
+  content.ntsc = request.ntsc;
+  content.wide = request.wide;
+  const int page_index = page.first_item / kPerPage;
+  int page_count = Pages(static_cast<int>(request.titles.size()));
+  if (page.chapter_page) {
+    const MenuDiscTitle& title = request.titles[page.title];
+    page_count = Pages(plan.chapters[page.title]);
+    content.heading = title.name + " - Chapters";
+    std::vector<CDvdDescriptionBuilder::Range> ranges = TitleChapters(request, page.title);
+    for (int c = page.first_item; c < page.first_item + page.item_count; ++c) {
+      // The lead-in chapter is half a second: its picture is taken a little later.
+      double at = std::min(ranges[c].start + 1.0, std::max(0.0, title.seconds - 0.5));
+      content.items.push_back({"Chapter " + std::to_string(c + 1), title.stream, at, false});
+    }
+    content.back = true;
+  } else {
+    content.heading = request.heading;
+    for (int t = page.first_item; t < page.first_item + page.item_count; ++t) {
+      const MenuDiscTitle& title = request.titles[t];
+      content.items.push_back({title.name, title.stream, title.seconds * 0.1, true});
+    }
+    content.play_all = true;
+  }
+  content.previous = page_index > 0;
+  content.next = page_index + 1 < page_count;
+  return content;
+}
+
+std::string MenuTitleName(const std::string& path) {
+  std::string name = path;
+  size_t slash = name.rfind('/');
+  if (slash != std::string::npos) name = name.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
+  return name;
+}
+
 int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
-                     std::vector<std::string>* made, std::string* error) {
+                     std::vector<std::string>* made, std::string* error, MenuPageWriter& pages) {
   const int n = static_cast<int>(request.titles.size());
   if (n < 1 || n > 99) {
     *error = "A disc with a menu holds 1 to 99 titles; the list has " + std::to_string(n);
@@ -84,36 +124,9 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
 
   const Commands enter = {vm::SetRegister(vm::kPlayAllRegister, 0)};
   const int main_pages = Pages(n);
-  for (size_t i = 0; i < plan.pages.size(); ++i) {
-    const MenuPagePlan& page = plan.pages[i];
-    menu::PageContent content;
-    content.ntsc = request.ntsc;
-    content.wide = request.wide;
-    int page_index = page.first_item / kPerPage;
-    int page_count = main_pages;
-    if (page.chapter_page) {
-      const MenuDiscTitle& title = request.titles[page.title];
-      page_count = Pages(plan.chapters[page.title]);
-      content.heading = title.name + " - Chapters";
-      std::vector<CDvdDescriptionBuilder::Range> ranges = TitleChapters(request, page.title);
-      for (int c = page.first_item; c < page.first_item + page.item_count; ++c) {
-        // The lead-in chapter is half a second: its picture is taken a little later.
-        double at = std::min(ranges[c].start + 1.0, std::max(0.0, title.seconds - 0.5));
-        content.items.push_back({"Chapter " + std::to_string(c + 1), title.stream, at, false});
-      }
-      content.back = true;
-    } else {
-      content.heading = request.heading;
-      for (int t = page.first_item; t < page.first_item + page.item_count; ++t) {
-        const MenuDiscTitle& title = request.titles[t];
-        content.items.push_back({title.name, title.stream, title.seconds * 0.1, true});
-      }
-      content.play_all = true;
-    }
-    content.previous = page_index > 0;
-    content.next = page_index + 1 < page_count;
-
-    menu::PageLayout layout = menu::LayoutPage(content);
+  for (const MenuPagePlan& page : plan.pages) {
+    const menu::PageContent content = MenuPageContent(request, plan, page);
+    const menu::PageLayout layout = menu::LayoutPage(content);
     std::vector<CDvdDescriptionBuilder::MenuButton> buttons;
     for (const menu::Button& b : layout.buttons) {
       CDvdDescriptionBuilder::MenuButton m{b.box.x0,   b.box.y0,   b.box.x1,    b.box.y1, b.up + 1,
@@ -147,10 +160,8 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
     char name[32];
     std::snprintf(name, sizeof name, "MENU_%03d.vob", page.number);
     std::string file = request.work_folder + "/" + name;
-    std::vector<unsigned char> rgb;
     std::string why;
-    if (!menu::RenderPage(content, layout, &rgb, &why) ||
-        !menu::WritePageStream(content, layout, rgb, file, &why)) {
+    if (pages.Write(content, layout, file, &why) != 0) {
       *error = "Cannot make the DVD menu: " + why;
       return -1;
     }
@@ -161,7 +172,7 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
       return -1;
     }
     // The "Play all" chain follows the main pages.
-    if (!page.chapter_page && page_index + 1 == main_pages) {
+    if (!page.chapter_page && page.first_item / kPerPage + 1 == main_pages) {
       Commands play_all = {vm::SetRegister(vm::kPlayAllRegister, 1), vm::JumpTitle(1)};
       if (builder->AddMenuCommandChain(play_all) != 0) {
         *error = "Cannot describe the DVD menu";
@@ -176,6 +187,22 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
     return -1;
   }
   return 0;
+}
+
+bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned char>* rgb,
+                         int* width, int* height, std::vector<int>* unreadable,
+                         std::string* error) {
+  if (request.titles.empty()) {
+    *error = "The list is empty";
+    return false;
+  }
+  const MenuDiscPlan plan = PlanMenuDisc(request);
+  const menu::PageContent content = MenuPageContent(request, plan, plan.pages.front());
+  const menu::PageLayout layout = menu::LayoutPage(content);
+  if (!menu::RenderPage(content, layout, rgb, error, unreadable)) return false;
+  *width = layout.width;
+  *height = layout.height;
+  return true;
 }
 
 std::string ProfilePath() { return ConfigDirectory() + "vobrisk.ini"; }

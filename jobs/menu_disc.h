@@ -46,11 +46,28 @@ struct MenuDiscPlan {
 };
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request);
 
-// Draws and encodes every page into the work folder and describes titles and
-// menus to the builder (after its title set is added). The menu streams' files are
-// listed in *made. Returns 0, or -1 with *error saying why.
+// What a page of the plan shows: the heading (the disc label, or the title's name
+// on its chapter pages), its items with their names and the times their pictures
+// are taken at (10 % into a title, just after a chapter's start), its buttons.
+menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDiscPlan& plan,
+                                  const MenuPagePlan& page);
+
+// A title's name on its button: the listed file's name without folder and extension.
+std::string MenuTitleName(const std::string& path);
+
+// Draws and encodes every page into the work folder with `pages` and describes
+// titles and menus to the builder (after its title set is added). The menu
+// streams' files are listed in *made. Returns 0, or -1 with *error saying why.
 int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
-                     std::vector<std::string>* made, std::string* error);
+                     std::vector<std::string>* made, std::string* error,
+                     MenuPageWriter& pages = StillPageWriter());
+
+// The first main page's picture as the disc shows it (the titles' pictures taken
+// from their `stream`s), request.ntsc ? 720x480 : 720x576 RGB. Items whose file
+// could not be read are listed in *unreadable (0-based titles) and drawn plain.
+// False with *error when the page cannot be drawn. Keeps no state; any thread.
+bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned char>* rgb,
+                         int* width, int* height, std::vector<int>* unreadable, std::string* error);
 
 // The "DVD menu" setting, in section "Disc" of the program's profile
 // (vobrisk.ini in the configuration folder). Missing: off.

@@ -371,7 +371,8 @@ PageLayout LayoutPage(const PageContent& content) {
 }
 
 bool RenderPage(const PageContent& content, const PageLayout& layout,
-                std::vector<unsigned char>* rgb, std::string* error) {
+                std::vector<unsigned char>* rgb, std::string* error, std::vector<int>* unreadable) {
+  if (unreadable != nullptr) unreadable->clear();
   const int h = layout.height;
   const int cw = CanvasWidth(content, h);
   auto sx = [&](int x) { return x * cw / layout.width; };
@@ -402,6 +403,9 @@ bool RenderPage(const PageContent& content, const PageLayout& layout,
                       thumb.data() + static_cast<size_t>(y) * tw * 3, static_cast<size_t>(tw) * 3);
         }
       } else {
+        if (!item.thumbnail_source.empty() && unreadable != nullptr) {
+          unreadable->push_back(b.item);
+        }
         FillBox(&canvas, cw, h, x0, c.thumb.y0, x1, c.thumb.y1, panel);
       }
       labels.push_back({Cut(item.name, 18), sx(CentreX(c.name)), c.name.y0 + 2, h / 28});

@@ -64,9 +64,12 @@ PageLayout LayoutPage(const PageContent& content);
 
 // Draws the page into 8-bit RGB, width x height of the disc's picture (the canvas
 // is drawn at square pixels and scaled to the disc's shape). Returns false and
-// sets *error when FFmpeg cannot draw it (no font, no filter).
+// sets *error when FFmpeg cannot draw it (no font, no filter). An item whose
+// picture cannot be taken from its file gets a plain panel; with `unreadable`
+// its index (into content.items) is listed there.
 bool RenderPage(const PageContent& content, const PageLayout& layout,
-                std::vector<unsigned char>* rgb, std::string* error);
+                std::vector<unsigned char>* rgb, std::string* error,
+                std::vector<int>* unreadable = nullptr);
 
 // Writes the page's program stream to `output` (replaced when it exists): the
 // picture as an MPEG-2 still, silent AC-3, and the highlight subpicture (pixel 1

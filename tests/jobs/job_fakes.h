@@ -156,6 +156,14 @@ class FakeBuilder : public MovieBuilder {
   void SetProgressHook(ProgressHook hook) override;
   int Run() override;
   std::string LastError() override { return script_.last_error; }
+  // The menu disc's calls, logged with their commands in hexadecimal.
+  int AddTitleProgramChainWithCommands(const Commands& post) override;
+  int AddMenuPage(const std::string& file,
+                  const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
+                  const Commands& pre, const int palette[16], unsigned select_colours,
+                  unsigned action_colours) override;
+  int AddMenuCommandChain(const Commands& pre) override;
+  int AddManagerTitleMenu(const Commands& pre) override;
 
  private:
   Log& log_;
@@ -180,6 +188,20 @@ class FakeBurner : public DiscBurner {
   Log& log_;
 };
 
+// Menu pages: keeps what each page shows and writes a small file in its place.
+class FakeMenuPages : public MenuPageWriter {
+ public:
+  explicit FakeMenuPages(Log& log) : log_(log) {}
+  int Write(const menu::PageContent& content, const menu::PageLayout& layout,
+            const std::string& file, std::string* error) override;
+
+  std::vector<menu::PageContent> pages;
+  std::vector<int> button_counts;  // per page, of its layout
+
+ private:
+  Log& log_;
+};
+
 // Everything wired together around one JobControl.
 struct JobRig {
   // With the fake builder, or with the one `make_builder` gives.
@@ -197,6 +219,7 @@ struct JobRig {
   FakeEncoder encoder{log};
   FakeBuilder::Script builder_script;
   FakeBurner burner{log};
+  FakeMenuPages menu_pages{log};
   std::unique_ptr<JobControl> control;
 };
 

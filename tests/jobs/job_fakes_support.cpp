@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 
 #include "tests/jobs/job_fakes.h"
@@ -276,6 +277,53 @@ int FakeBuilder::ShowSubpicture(int stream) {
   return 0;
 }
 
+namespace {
+
+std::string Hex(const MovieBuilder::Commands& commands) {
+  std::string out;
+  for (const std::array<uint8_t, 8>& c : commands) {
+    char text[18];
+    std::snprintf(text, sizeof text, " %02x%02x%02x%02x%02x%02x%02x%02x", c[0], c[1], c[2], c[3],
+                  c[4], c[5], c[6], c[7]);
+    out += text;
+  }
+  return out;
+}
+
+}  // namespace
+
+int FakeBuilder::AddTitleProgramChainWithCommands(const Commands& post) {
+  log_.push_back("builder title-commands" + Hex(post));
+  return 0;
+}
+
+int FakeBuilder::AddMenuPage(const std::string& file,
+                             const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons,
+                             bool root, const Commands& pre, const int*, unsigned, unsigned) {
+  log_.push_back("builder menu-page " + file + (root ? " root" : "") + " buttons " +
+                 std::to_string(buttons.size()) + Hex(pre));
+  return 0;
+}
+
+int FakeBuilder::AddMenuCommandChain(const Commands& pre) {
+  log_.push_back("builder menu-chain" + Hex(pre));
+  return 0;
+}
+
+int FakeBuilder::AddManagerTitleMenu(const Commands& pre) {
+  log_.push_back("builder manager-title-menu" + Hex(pre));
+  return 0;
+}
+
+int FakeMenuPages::Write(const menu::PageContent& content, const menu::PageLayout& layout,
+                         const std::string& file, std::string*) {
+  log_.push_back("menu-page-write " + file);
+  pages.push_back(content);
+  button_counts.push_back(static_cast<int>(layout.buttons.size()));
+  Touch(file);
+  return 0;
+}
+
 void FakeBuilder::SetProgressHook(ProgressHook hook) { hook_ = hook; }
 
 int FakeBuilder::Run() {
@@ -329,6 +377,7 @@ JobRig::JobRig(MovieBuilderFactory make_builder) {
     return std::make_unique<FakeBuilder>(log, builder_script);
   };
   services.burner = &burner;
+  services.menu_pages = &menu_pages;
   control = std::make_unique<JobControl>(settings, ui_set, services);
 }
 

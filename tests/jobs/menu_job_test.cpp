@@ -1,0 +1,154 @@
+// A "Divx to HD" job with the DVD menu setting on and off, against the fake
+// builder and page writer: what the job describes to the engine and what each
+// menu page shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "authoring/dvd_description_builder.h"
+#include "jobs/jobs.h"
+#include "tests/jobs/job_fakes.h"
+
+namespace vobrisk::jobs {
+namespace {
+
+struct Source {
+  std::string path;
+  double seconds;
+  std::string name;  // on its button
+};
+
+// Names with blanks, several dots and upper-case extensions; lengths of one,
+// several and two pages of chapters.
+const std::vector<Source> kSources = {{"/src/a/Holiday one.avi", 100, "Holiday one"},
+                                      {"/src/b/two.part.MKV", 700, "two.part"},
+                                      {"/src/c/three.mp4", 2000, "three"}};
+
+// What the job gave the encoder as each source's output, in list order.
+std::vector<std::string> Intermediates(const test::JobRig& rig) {
+  std::vector<std::string> out;
+  for (const std::string& line : rig.Lines("encode ")) {
+    out.push_back(line.substr(line.find(" -> ") + 4));
+  }
+  return out;
+}
+
+TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
+  struct Case {
+    bool menu;
+    int tv_mode;  // 1 NTSC, 2 PAL
+    int aspect;   // 1 16:9, 2 4:3
+  };
+  for (const Case& k : {Case{false, 1, 1}, Case{true, 1, 1}, Case{true, 2, 2}}) {
+    const bool menu = k.menu;
+    const std::string name = std::string(menu ? "menu" : "plain") + std::to_string(k.tv_mode);
+    SCOPED_TRACE(name);
+    test::JobRig rig;
+    const std::string dir = test::TestDir() + "/" + name;
+    rig.settings.tv_mode = k.tv_mode;
+    rig.settings.aspect_ratio = k.aspect;
+    rig.ui.temporary_folder_edit = dir + "/tmp/";
+    rig.ui.output_folder_choice = dir + "/out";
+    rig.ui.dvd_label_edit = "Holiday";
+    rig.settings.dvd_menu = menu;
+    for (const Source& s : kSources) rig.AddMedia(s.path, s.seconds);
+    rig.log.clear();
+
+    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    const std::vector<std::string> in = Intermediates(rig);
+    ASSERT_EQ(in.size(), 3u);
+    const std::string movie = dir + "/out/Holiday/";
+    const std::vector<std::string> written = rig.Lines("menu-page-write ");
+    if (!menu) {
+      // The structure of a disc without a menu: one title of all files.
+      EXPECT_EQ(
+          rig.Lines("builder"),
+          (std::vector<std::string>{
+              "builder folder " + movie, "builder title-set", "builder pgc 3 0",
+              "builder source " + in[0] + " 1 300 100", "builder source " + in[1] + " 0 300 700",
+              "builder source " + in[2] + " 2 300 2000", "builder menu-language", "builder run"}));
+      EXPECT_TRUE(written.empty());
+      continue;
+    }
+
+    // Each title goes on to the next while "Play all" runs (register 1), else back
+    // to the root menu; the last one always back.
+    const std::string to_menu = " 3008000000830000";
+    std::vector<std::string> expected = {"builder folder " + movie,
+                                         "builder title-set",
+                                         "builder title-commands 3013000000020101" + to_menu,
+                                         "builder source " + in[0] + " 3 300 100",
+                                         "builder title-commands 3013000000030101" + to_menu,
+                                         "builder source " + in[1] + " 3 300 700",
+                                         "builder title-commands" + to_menu,
+                                         "builder source " + in[2] + " 3 300 2000"};
+    // The main page clears "Play all" when entered; then the "Play all" chain, then
+    // the chapter pages (1, 1 and 2 of them), each with its chapters, "Back" and the
+    // paging buttons.
+    ASSERT_EQ(written.size(), 5u);
+    std::vector<std::string> files;
+    for (const std::string& line : written) files.push_back(line.substr(line.find(' ') + 1));
+    const std::string enter = " 5300000000010000";
+    expected.push_back("builder menu-page " + files[0] + " root buttons 7" + enter);
+    expected.push_back("builder menu-chain 5300000100010000 3003000000010000");
+    // 3, 5 and 9 chapters.
+    const int chapter_buttons[] = {4, 6, 8, 5};
+    for (int p = 1; p < 5; ++p) {
+      expected.push_back("builder menu-page " + files[static_cast<size_t>(p)] + " buttons " +
+                         std::to_string(chapter_buttons[p - 1]) + enter);
+    }
+    // The Title key's menu jumps to the main page of title set 1.
+    expected.push_back("builder manager-title-menu 3006000101830000");
+    expected.push_back("builder menu-language");
+    expected.push_back("builder run");
+    EXPECT_EQ(rig.Lines("builder"), expected);
+
+    const std::vector<menu::PageContent>& pages = rig.menu_pages.pages;
+    ASSERT_EQ(pages.size(), 5u);
+    const menu::PageContent& main = pages[0];
+    EXPECT_EQ(main.heading, "Holiday");
+    for (const menu::PageContent& p : rig.menu_pages.pages) {
+      EXPECT_EQ(p.ntsc, k.tv_mode == 1);
+      EXPECT_EQ(p.wide, k.aspect == 1);
+    }
+    EXPECT_TRUE(main.play_all);
+    EXPECT_FALSE(main.next);
+    ASSERT_EQ(main.items.size(), 3u);
+    for (size_t t = 0; t < 3; ++t) {
+      EXPECT_EQ(main.items[t].name, kSources[t].name);
+      EXPECT_EQ(main.items[t].thumbnail_source, in[t]);
+      EXPECT_DOUBLE_EQ(main.items[t].thumbnail_seconds, kSources[t].seconds * 0.1);
+      EXPECT_TRUE(main.items[t].chapters_button);
+    }
+    // Chapter pages: a picture at each chapter's start (a second in, the lead-in's
+    // too), six to a page.
+    size_t page = 1;
+    for (size_t t = 0; t < 3; ++t) {
+      const std::vector<CDvdDescriptionBuilder::Range> chapters =
+          CDvdDescriptionBuilder::ChapterRanges(3, 300, static_cast<int>(kSources[t].seconds));
+      for (size_t c = 0; c < chapters.size(); ++c, page += c % 6 == 0 ? 1 : 0) {
+        ASSERT_LT(page, pages.size());
+        const menu::PageContent& p = pages[page];
+        EXPECT_EQ(p.heading, kSources[t].name + " - Chapters");
+        EXPECT_TRUE(p.back);
+        ASSERT_LT(c % 6, p.items.size());
+        const menu::PageItem& item = p.items[c % 6];
+        EXPECT_EQ(item.name, "Chapter " + std::to_string(c + 1));
+        EXPECT_EQ(item.thumbnail_source, in[t]);
+        EXPECT_DOUBLE_EQ(item.thumbnail_seconds,
+                         std::min(chapters[c].start + 1, kSources[t].seconds - 0.5));
+      }
+      if (chapters.size() % 6 != 0) ++page;
+    }
+    EXPECT_EQ(page, pages.size());
+    EXPECT_TRUE(pages[3].next);
+    EXPECT_TRUE(pages[4].previous);
+    // The menu's streams go with the intermediate files.
+    for (const std::string& f : files) EXPECT_FALSE(test::Exists(f)) << f;
+  }
+}
+
+}  // namespace
+}  // namespace vobrisk::jobs
