@@ -33,6 +33,7 @@
 #include "ui/help_support.h"
 #include "ui/image_file_dialog.h"
 #include "ui/images.h"
+#include "ui/menu_preview.h"
 #include "ui/progress_dialog.h"
 #include "ui/recorder_box.h"
 #include "ui/resource_ids.h"
@@ -286,6 +287,7 @@ void CMainDialog::CreateControls() {
     settings_.dvd_menu = on;
     jobs::SaveMenuSetting(MenuSettingPath(), on);
   });
+  AddMenuPreviewButton(du.Rect(366, 284, 50, 13));
 
   PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
   player_ = factory(this);

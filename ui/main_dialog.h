@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSize>
 #include <QStringList>
@@ -33,6 +34,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QPushButton;
 class QRadioButton;
 class QKeyEvent;
 class QTreeWidget;
@@ -52,6 +54,7 @@ class ImageChoiceBurner;
 namespace vobrisk::ui {
 
 class CImageButton;
+class CMenuPreviewDialog;
 class CNiceSliderCtrl;
 class CProgressDialog;
 class CRecorderBox;
@@ -150,6 +153,8 @@ class CMainDialog : public QDialog,
   CNiceSliderCtrl* slider() const { return slider_; }
   QTreeWidget* list() const;
   bool main_window_enabled() const { return main_enabled_; }
+  // The open menu preview, or nullptr.
+  CMenuPreviewDialog* menu_preview() const;
 
   // jobs::MainWindowView
   void EnableMainWindow(bool enable) override;
@@ -264,6 +269,11 @@ class CMainDialog : public QDialog,
   QCheckBox* check_delete_ = nullptr;
   QCheckBox* check_menu_ = nullptr;  // "DVD menu", kept in the program's profile
   std::string MenuSettingPath() const;
+  // "Preview..." (menu_preview.cpp): enabled while the menu is on and files are listed.
+  void AddMenuPreviewButton(QRect place);
+  void ShowMenuPreview();
+  QPushButton* button_menu_preview_ = nullptr;
+  QPointer<QDialog> menu_preview_;
   QCheckBox* check_burn_subtitles_ = nullptr;
   QProgressBar* meter_ = nullptr;
   QFrame* black_frame_ = nullptr;

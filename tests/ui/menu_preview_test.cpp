@@ -1,0 +1,165 @@
+// The window's DVD menu choice: the check box kept in vobrisk.ini's [Disc] section
+// across a restart, and the "Preview..." dialog that draws the first menu page
+// as the disc will show it (size for the TV system, the label as heading, a file
+// that cannot be read named). A screenshot of the dialog in <build>/screenshots/.
+#include "ui/menu_preview.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+
+#include "jobs/menu_disc.h"
+#include "tests/ui/window_test_support.h"
+#include "ui/resource_ids.h"
+#include "ui/widget_ids.h"
+
+namespace vobrisk::test {
+namespace {
+
+using ui::FindById;
+
+void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+TEST(MenuSetting, TheCheckBoxIsKeptInTheDiscSectionAcrossARestart) {
+  WindowHarness h("menu_setting");
+  auto box = [&] { return FindById<QCheckBox>(&h.dialog(), ids::kCheckDvdMenu); };
+  ASSERT_FALSE(box()->isChecked());  // nothing saved yet: off
+  for (bool on : {true, false}) {
+    Click(box());
+    ASSERT_EQ(box()->isChecked(), on);
+    const std::string profile = ReadText(h.profile);
+    EXPECT_NE(profile.find(std::string("[Disc]\nDVD menu=") + (on ? "1" : "0")), std::string::npos)
+        << profile;
+    h.Restart();
+    EXPECT_EQ(box()->isChecked(), on);
+    EXPECT_EQ(h.dialog().settings().dvd_menu, on);
+  }
+  // option.ini keeps its six keys and nothing of the menu.
+  const std::string option = ReadText(h.option_ini);
+  EXPECT_EQ(std::count(option.begin(), option.end(), '='), 6) << option;
+  EXPECT_EQ(option.find("menu"), std::string::npos);
+}
+
+TEST(MenuPreview, TheButtonWorksOnlyWithTheMenuOnAndFilesListed) {
+  WindowHarness h("menu_preview_button");
+  ui::CMainDialog& d = h.dialog();
+  auto* preview = FindById<QPushButton>(&d, ids::kButtonMenuPreview);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->text(), "Preview...");
+  auto* box = FindById<QCheckBox>(&d, ids::kCheckDvdMenu);
+  // Right of the check box, in the same row, touching nothing.
+  EXPECT_GE(preview->geometry().left(), box->geometry().right());
+  EXPECT_TRUE(preview->geometry().intersects(QRect(0, box->geometry().center().y(), 10000, 1)));
+  EXPECT_LE(preview->geometry().right(), d.width());
+  EXPECT_FALSE(preview->isEnabled());
+  Click(box);
+  EXPECT_FALSE(preview->isEnabled()) << "no files";
+  const std::string a = PreviewAvi(5);
+  h.AddFiles({{a, 5}});
+  EXPECT_TRUE(preview->isEnabled());
+  Click(box);
+  EXPECT_FALSE(preview->isEnabled()) << "menu off";
+  Click(box);
+  d.SelectRow(0);
+  d.OnCommand(ids::kButtonRemove);
+  EXPECT_FALSE(preview->isEnabled()) << "list emptied";
+}
+
+// Opens the preview from the window and waits for its page.
+ui::CMenuPreviewDialog* OpenPreview(ui::CMainDialog& d) {
+  Click(FindById<QPushButton>(&d, ids::kButtonMenuPreview));
+  ui::CMenuPreviewDialog* dialog = d.menu_preview();
+  if (dialog == nullptr) return nullptr;
+  EXPECT_EQ(dialog->message(), "Drawing the menu page...");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->drawn(); }, 60000));
+  return dialog;
+}
+
+// The page the window's dialog draws is the job's first main page for the listed
+// files: their names, pictures at 10 % of their lengths, the label and the TV
+// system and aspect the window is set to.
+TEST(MenuPreview, DrawsTheDiscsFirstPageForTheTvSystemAndLabel) {
+  const std::string a = PreviewAvi(8, "640x480");
+  const std::string b = PreviewAvi(5, "320x240");
+  struct Case {
+    int tv_radio;
+    int aspect_radio;
+    bool ntsc;
+    bool wide;
+    QSize shown;
+  };
+  for (const Case& c : {Case{ids::kRadioPal, ids::kRadio4x3, false, false, {384, 288}},
+                        Case{ids::kRadioNtsc, ids::kRadio16x9, true, true, {426, 240}}}) {
+    SCOPED_TRACE(c.ntsc ? "NTSC" : "PAL");
+    WindowHarness h(c.ntsc ? "menu_preview_ntsc" : "menu_preview_pal");
+    ui::CMainDialog& d = h.dialog();
+    h.AddFiles({{a, 8}, {b, 5}});
+    Click(FindById<QRadioButton>(&d, c.tv_radio));
+    Click(FindById<QRadioButton>(&d, c.aspect_radio));
+    Click(FindById<QCheckBox>(&d, ids::kCheckDvdMenu));
+    QImage pages[2];
+    const char* labels[] = {"Holiday", "Wedding"};
+    for (int k = 0; k < 2; ++k) {
+      FindById<QLineEdit>(&d, ids::kEditDvdLabel)->setText(labels[k]);
+      ui::CMenuPreviewDialog* dialog = OpenPreview(d);
+      ASSERT_NE(dialog, nullptr);
+      EXPECT_EQ(dialog->message(), "");
+      pages[k] = dialog->page().convertToFormat(QImage::Format_RGB888);
+      ASSERT_EQ(pages[k].size(), QSize(720, c.ntsc ? 480 : 576));
+      EXPECT_EQ(dialog->picture()->size(), c.shown);
+      ASSERT_FALSE(dialog->picture()->pixmap().isNull());
+      if (k == 0 && !c.ntsc) {
+        std::filesystem::create_directories(VOBRISK_BUILD_DIR "/screenshots");
+        dialog->show();
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog->grab().save(VOBRISK_BUILD_DIR "/screenshots/menu_preview.png"));
+      }
+      dialog->close();
+    }
+    // The heading is the label: the band above the pictures differs, the rest not.
+    const int band = pages[0].height() / 6;
+    EXPECT_NE(pages[0].copy(0, 0, 720, band), pages[1].copy(0, 0, 720, band));
+    EXPECT_EQ(pages[0].copy(0, band, 720, pages[0].height() - band),
+              pages[1].copy(0, band, 720, pages[1].height() - band));
+
+    // What the disc's first page shows for these files and settings.
+    jobs::MenuDiscRequest r;
+    r.heading = labels[1];
+    r.ntsc = c.ntsc;
+    r.wide = c.wide;
+    r.titles = {{a, "preview_640x480_8s", 8}, {b, "preview_320x240_5s", 5}};
+    std::vector<unsigned char> rgb;
+    int w = 0, height = 0;
+    std::vector<int> unreadable;
+    std::string error;
+    ASSERT_TRUE(jobs::RenderFirstMenuPage(r, &rgb, &w, &height, &unreadable, &error)) << error;
+    EXPECT_TRUE(unreadable.empty());
+    EXPECT_EQ(QImage(rgb.data(), w, height, w * 3, QImage::Format_RGB888), pages[1]);
+  }
+}
+
+TEST(MenuPreview, AFileWithoutAPictureIsNamedAndThePageStillDrawn) {
+  WindowHarness h("menu_preview_unreadable");
+  ui::CMainDialog& d = h.dialog();
+  const std::string bad = h.dir + "/not a film.avi";
+  WriteText(bad, "this is no video");
+  h.AddFiles({{PreviewAvi(5), 5}, {bad, 60}});
+  Click(FindById<QCheckBox>(&d, ids::kCheckDvdMenu));
+  ui::CMenuPreviewDialog* dialog = OpenPreview(d);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->message().toStdString(),
+            "Cannot read a picture from " + bad + "; its button shows a plain panel.");
+  EXPECT_EQ(dialog->page().size(), QSize(720, 480));  // the default: NTSC
+  dialog->close();
+}
+
+}  // namespace
+}  // namespace vobrisk::test
