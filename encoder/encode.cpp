@@ -49,6 +49,8 @@ constexpr double kEncoderBytes = 10.0 * 1024 * 1024;
 // Each group starts with the buffer at least this full and leaves it so; the
 // I picture opening a group may take up to that.
 constexpr double kBufferFloor = 0.8;
+// An average this close to the peak rate is the peak.
+constexpr double kPeakShare = 0.97;
 // Free room no picture may eat into: the multiplex delivers in packs.
 constexpr double kBufferMarginBits = 4 * 2048 * 8;
 // Bytes the DVD multiplexer lets the video buffer hold beyond its size.
@@ -280,6 +282,9 @@ bool Encoder::OpenEncoders() {
   rate.expected_frames = static_cast<int64_t>(seconds * rate.frames_per_second);
   rate.min_lambda = MinLambda();
   rate.max_lambda = MaxLambda();
+  // Asked for the peak, a group takes what the buffer lets it: the opening
+  // one starts at the finest quality rather than a guess.
+  if (rate.bits_per_frame >= kPeakShare * buffer_.fill_per_frame) rate.first_lambda = MinLambda();
   rate.lanes = lane_count;
   rate.group_frames = segment_frames_;
   rate_ = std::make_unique<RateControl>(rate);

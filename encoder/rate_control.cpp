@@ -29,9 +29,10 @@ constexpr double kFirstGroupTolerance = 0.12;
 constexpr double kTailTolerance = 0.06;
 constexpr int kMaxTailCodings = 3;
 constexpr double kTailRoom = 0.1;
-// Any other group is coded once more when it took more than this times its
-// share or less than its inverse: on grain a small error of lambda is a large
-// one of bits, and groups in flight together all copy it.
+// A group started on the opening group's model alone is coded once more when
+// it took more than this times its share or less than its inverse: on grain a
+// small error of lambda is a large one of bits, and all the lanes copy it.
+// Later groups keep their quality; the payback evens out what they take.
 constexpr double kFarMiss = 1.5;
 constexpr int kMaxFarCodings = 2;
 
@@ -83,7 +84,7 @@ double RateControl::Start(int64_t gop, int frames) {
   share = std::clamp(share, kMinShare * s_.bits_per_frame, kMaxShare * s_.bits_per_frame);
   double lambda = gop == 0 ? s_.first_lambda : LambdaFor(share);
   double expected = gop == 0 ? frames * s_.bits_per_frame : frames * PredictLocked(lambda);
-  in_flight_[gop] = {frames, 1, expected, frames * share};
+  in_flight_[gop] = {frames, 1, expected, frames * share, recent_.size() <= 1};
   frames_started_ += frames;
   return lambda;
 }
@@ -121,7 +122,7 @@ bool RateControl::Retry(int64_t gop, int frames, int64_t bits, double* wanted) {
     target = std::clamp(plain - over_without * frames / std::max(1.0, in_flight_frames),
                         kMinShare * plain, kMaxShare * plain);
     tolerance = kTailTolerance;
-  } else if (mine.codings < kMaxFarCodings) {
+  } else if (mine.first_round && mine.codings < kMaxFarCodings) {
     target = mine.share_bits;
     tolerance = kFarMiss - 1;
   } else {

@@ -75,6 +75,7 @@ class RateControl {
     int codings;
     double expected_bits;  // what it is thought to take: predicted, then measured
     double share_bits;     // what it was given at its start
+    bool first_round;      // started when the model knew the opening group only
   };
   std::map<int64_t, InFlight> in_flight_;
   int64_t frames_started_ = 0;
