@@ -28,6 +28,10 @@ constexpr double kMaxStep = 4;
 constexpr double kFitAim = 0.95;
 constexpr double kMinCoarser = 1.04;
 constexpr double kSameLambda = 0.01;
+// The I picture's lambda against its group's: every picture of the group is
+// predicted from it, so its error costs more (measured at 0.8: +0.08 dB;
+// B pictures coarser than P pictures lose, at 3.3 and at 9 Mbit/s).
+constexpr double kIntraScale = 0.8;
 
 struct Coding {
   double lambda;
@@ -102,13 +106,14 @@ CodecPtr OpenVideoEncoder(const VideoSetup& s) {
   AVDictionary* opts = nullptr;
   // Closed groups cannot take extra I pictures at scene changes.
   av_dict_set(&opts, "sc_threshold", "1000000000", 0);
-  // Rate-distortion decisions, trellis quantisation and SATD motion search:
-  // the settings measured best at DVD rates (bench/quality).
+  // Rate-distortion decisions, trellis quantisation, SAD motion search and
+  // 8-bit DC: measured best at DVD rates (against SATD search +0.07 dB at a
+  // quarter less CPU; 8-bit DC +0.08 dB at 3.3 Mbit/s, even at 9).
   av_dict_set(&opts, "mbd", "rd", 0);
   av_dict_set(&opts, "trellis", "2", 0);
-  av_dict_set(&opts, "cmp", "satd", 0);
-  av_dict_set(&opts, "subcmp", "satd", 0);
-  av_dict_set(&opts, "dc", "9", 0);
+  av_dict_set(&opts, "cmp", "sad", 0);
+  av_dict_set(&opts, "subcmp", "sad", 0);
+  av_dict_set(&opts, "dc", "8", 0);
   int rc = avcodec_open2(v, vcodec, &opts);
   av_dict_free(&opts);
   if (rc < 0) {
@@ -119,6 +124,14 @@ CodecPtr OpenVideoEncoder(const VideoSetup& s) {
 }
 
 namespace {
+
+// The I picture's lambda in a group coded at `lambda`. Not a whole
+// quantiser: the encoder rounds the quantiser and keeps the lambda itself for
+// its rate-distortion decisions. The coarsest group stays coarsest.
+double IntraLambda(double lambda) {
+  if (lambda >= MaxLambda()) return MaxLambda();
+  return std::clamp(lambda * kIntraScale, MinLambda(), MaxLambda());
+}
 
 // One coding of the group at `lambda`.
 bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
@@ -139,7 +152,8 @@ bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
   };
   // The quantiser is a whole number: a lambda between two is met by coding
   // that share of the pictures at the coarser one, spread through the group
-  // (the I picture at the finer), so bits follow lambda smoothly.
+  // (the I picture finer still, see kIntraScale), so bits follow lambda
+  // smoothly.
   double scale = std::clamp(lambda / FF_QP2LAMBDA, 1.0 * kMinQuantiser, 1.0 * kMaxQuantiser);
   int finer = static_cast<int>(std::floor(scale));
   double coarser_share = scale - finer;
@@ -156,7 +170,7 @@ bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
       q = std::min(finer + 1, kMaxQuantiser);
       spread -= 1;
     }
-    out->quality = q * FF_QP2LAMBDA;
+    out->quality = i == 0 ? static_cast<int>(std::lround(IntraLambda(lambda))) : q * FF_QP2LAMBDA;
     if (avcodec_send_frame(codec.get(), out.get()) < 0 || !drain()) return false;
   }
   if (stop) return false;

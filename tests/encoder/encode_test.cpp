@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "jobs/encode_file.h"
@@ -190,6 +191,49 @@ TEST(Encode, RatesStayWithinTheDiscAndTheMultiplex) {
       EXPECT_LE(bits_per_second, 4150390.0 * 2048 * 8 / 20000);
     }
   }
+}
+
+TEST(Encode, IPicturesAreCodedFinerThanTheirGroup) {
+  // Fitted to a full disc the quantisers leave the minimum: an I picture
+  // (all of its group is predicted from it) is never coarser than a P or B
+  // picture of its group, and finer on the whole. Groups open on an I picture
+  // and never hold more than two B pictures in a row.
+  std::string out = ScratchDir("encode_picture_types") + "/types.vob";
+  EncodeSetup setup;
+  setup.total_seconds = 9720;
+  EncodeRun run = EncodeWithJobRules(Source("divx5_mp3_vbr"), out, setup);
+  ASSERT_EQ(run.result, 0) << run.errors;
+  ProgramStream ps = ReadProgramStream(out);
+  ASSERT_TRUE(ps.error.empty()) << ps.error;
+  ASSERT_GE(ps.pictures.size(), 60u);
+  ASSERT_EQ(ps.pictures[0].type, 'I');
+  // Sums over the groups that hold more than their I picture.
+  double intra_sum = 0, other_sum = 0;
+  int intra = 0, others = 0, b_run = 0, group_intra = 0;
+  bool group_counted = true;
+  for (size_t i = 0; i < ps.pictures.size(); ++i) {
+    const PsPicture& p = ps.pictures[i];
+    SCOPED_TRACE("picture " + std::to_string(i));
+    ASSERT_TRUE(p.type == 'I' || p.type == 'P' || p.type == 'B');
+    ASSERT_TRUE(p.quantiser >= 1 && p.quantiser <= 31);
+    b_run = p.type == 'B' ? b_run + 1 : 0;
+    EXPECT_LE(b_run, 2);
+    if (p.type == 'I') {
+      group_intra = p.quantiser;
+      group_counted = false;
+      continue;
+    }
+    EXPECT_LE(group_intra, p.quantiser);
+    if (!group_counted) {
+      intra_sum += group_intra;
+      intra++;
+      group_counted = true;
+    }
+    other_sum += p.quantiser;
+    others++;
+  }
+  ASSERT_GE(intra, 4);
+  EXPECT_LT(intra_sum / intra, other_sum / others);
 }
 
 TEST(Encode, BrokenInputsFailCleanly) {

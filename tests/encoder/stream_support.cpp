@@ -128,6 +128,20 @@ ProgramStream ReadProgramStream(const std::string& path) {
     size_t end = k + 1 < starts.size() ? starts[k + 1] : es.size();
     PsPicture picture;
     picture.bytes = static_cast<int64_t>(end - starts[k]);
+    size_t header = picture_codes[k];
+    if (header + 6 <= es.size()) {
+      // After the 10-bit temporal reference: the 3-bit coding type.
+      int coding_type = (es[header + 5] >> 3) & 7;
+      picture.type = coding_type == 1 ? 'I' : coding_type == 2 ? 'P' : coding_type == 3 ? 'B' : '?';
+    }
+    for (size_t i = header + 4; i + 5 <= end; ++i) {
+      if (es[i] == 0 && es[i + 1] == 0 && es[i + 2] == 1 && es[i + 3] >= 0x01 &&
+          es[i + 3] <= 0xAF) {
+        // A slice header opens with its 5-bit quantiser_scale_code.
+        picture.quantiser = es[i + 4] >> 3;
+        break;
+      }
+    }
     while (pes + 1 < pes_list.size() && pes_list[pes + 1].es_offset <= picture_codes[k]) pes++;
     bool first_in_packet = pes < pes_list.size() && pes_list[pes].has_dts &&
                            (k == 0 || picture_codes[k - 1] < pes_list[pes].es_offset);

@@ -17,6 +17,8 @@ struct PsPack {
 struct PsPicture {
   double dts = 0;     // seconds
   int64_t bytes = 0;  // its headers, picture header and slices
+  char type = '?';    // 'I', 'P' or 'B' (picture_coding_type)
+  int quantiser = 0;  // quantiser_scale_code of its first slice, 1..31
 };
 struct ProgramStream {
   std::vector<PsPack> packs;
