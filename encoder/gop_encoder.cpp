@@ -5,6 +5,7 @@
 #include <cstdio>
 
 extern "C" {
+#include <libavutil/mem.h>
 #include <libavutil/opt.h>
 }
 
@@ -32,6 +33,14 @@ constexpr double kSameLambda = 0.01;
 // predicted from it, so its error costs more (measured at 0.8: +0.08 dB;
 // B pictures coarser than P pictures lose, at 3.3 and at 9 Mbit/s).
 constexpr double kIntraScale = 0.8;
+// MPEG-2's default intra matrix (row by row), and how much of its slope
+// towards the high frequencies ours keeps: half gains 0.09 dB at 4 Mbit/s and
+// 0.13 at 6 on 720x576 photographs, 0.03 at 3.3 on 640x272 (flat: -0.26).
+constexpr uint8_t kDefaultIntraMatrix[64] = {
+    8,  16, 19, 22, 26, 27, 29, 34, 16, 16, 22, 24, 27, 29, 34, 37, 19, 22, 26, 27, 29, 34,
+    34, 38, 22, 22, 26, 27, 29, 34, 37, 40, 22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32,
+    35, 40, 48, 58, 26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
+constexpr double kIntraSlope = 0.5;
 
 struct Coding {
   double lambda;
@@ -100,6 +109,15 @@ CodecPtr OpenVideoEncoder(const VideoSetup& s) {
   // Closed groups: each decodes on its own, so lanes code them apart and
   // every VOBU can start a cell.
   v->flags |= AV_CODEC_FLAG_CLOSED_GOP;
+  // The codec context owns and frees the matrix.
+  v->intra_matrix = static_cast<uint16_t*>(av_malloc(64 * sizeof(uint16_t)));
+  if (!v->intra_matrix) return nullptr;
+  for (int i = 0; i < 64; ++i) {
+    // The DC term's step is the DC precision's, not the matrix's.
+    double flat = i == 0 ? kDefaultIntraMatrix[0] : 16;
+    v->intra_matrix[i] =
+        static_cast<uint16_t>(std::lround(flat + (kDefaultIntraMatrix[i] - flat) * kIntraSlope));
+  }
   v->thread_count = s.threads;
   v->thread_type = FF_THREAD_SLICE;
   ConfigurePictureCoding(v, s.mode, s.ntsc);
