@@ -274,6 +274,7 @@ class CMainDialog : public QDialog,
   void ShowMenuPreview();
   QPushButton* button_menu_preview_ = nullptr;
   QPointer<QDialog> menu_preview_;
+  std::unique_ptr<QObject> menu_preview_watch_;  // context of the button's updates
   QCheckBox* check_burn_subtitles_ = nullptr;
   QProgressBar* meter_ = nullptr;
   QFrame* black_frame_ = nullptr;

@@ -103,11 +103,15 @@ void CMainDialog::AddMenuPreviewButton(QRect place) {
   auto update = [this] {
     button_menu_preview_->setEnabled(check_menu_->isChecked() && list()->topLevelItemCount() > 0);
   };
-  connect(check_menu_, &QCheckBox::toggled, this, update);
+  // The list empties itself while the window's children are deleted, after the
+  // window's own members are gone: these connections end with the members.
+  menu_preview_watch_ = std::make_unique<QObject>();
+  QObject* watch = menu_preview_watch_.get();
+  connect(check_menu_, &QCheckBox::toggled, watch, update);
   QAbstractItemModel* rows = list()->model();
-  connect(rows, &QAbstractItemModel::rowsInserted, this, update);
-  connect(rows, &QAbstractItemModel::rowsRemoved, this, update);
-  connect(rows, &QAbstractItemModel::modelReset, this, update);
+  connect(rows, &QAbstractItemModel::rowsInserted, watch, update);
+  connect(rows, &QAbstractItemModel::rowsRemoved, watch, update);
+  connect(rows, &QAbstractItemModel::modelReset, watch, update);
   update();
 }
 
