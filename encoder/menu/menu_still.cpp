@@ -408,7 +408,9 @@ bool RenderPage(const PageContent& content, const PageLayout& layout,
         }
         FillBox(&canvas, cw, h, x0, c.thumb.y0, x1, c.thumb.y1, panel);
       }
-      labels.push_back({Cut(item.name, 18), sx(CentreX(c.name)), c.name.y0 + 2, h / 28});
+      // 15 characters of the font at h/30 fit the name box, so a long name
+      // never runs into its neighbour's cell.
+      labels.push_back({Cut(item.name, 15), sx(CentreX(c.name)), c.name.y0 + 2, h / 30});
     } else {
       FillBox(&canvas, cw, h, sx(b.box.x0) + 4, b.box.y0 + 4, sx(b.box.x1) - 4, b.box.y1 - 4,
               panel);
