@@ -20,6 +20,8 @@ namespace {
 
 // Subtitle files a user keeps beside a film.
 constexpr char kSubtitleFileFormats[] = "srt,ass,webvtt,vobsub";
+// A VobSub index and the MPEG program stream (.sub) its demuxer reads.
+constexpr char kVobSubFormats[] = "vobsub,mpeg";
 
 struct AssLibraryFree {
   void operator()(ASS_Library* l) const { ass_library_done(l); }
@@ -228,7 +230,8 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
     if (dot != std::string::npos && item.file.substr(dot) == ".idx") {
       companion = item.file.substr(0, dot) + ".sub";
     }
-    input = OpenInputOf(item.file, true, kSubtitleFileFormats, companion, error);
+    input = OpenInputOf(item.file, true, companion.empty() ? kSubtitleFileFormats : kVobSubFormats,
+                        companion, error);
     if (!input) return false;
     index = av_find_best_stream(input.get(), AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
     offset = c.file_origin;  // a file's times count from the film's first picture

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "encoder/subpicture_palette.h"
@@ -406,6 +407,215 @@ TEST(SubtitlesOnDisc, PictureTracksAreScaledOnAndForcedTracksStayForced) {
   EXPECT_GT(shown.count, 200);
   EXPECT_GE(shown.y0, 288);
   EXPECT_EQ(BrightPixels(vob, 2.8, 0).count, 0);
+}
+
+// Seconds of the first picture of a program stream.
+double VideoStart(const std::string& file) {
+  return std::atof(vobrisk::test::CaptureProgram({"ffprobe", "-v", "error", "-select_streams",
+                                                  "v:0", "-read_intervals", "%+#1", "-show_entries",
+                                                  "packet=pts_time", "-of", "csv=p=0", file})
+                       .c_str());
+}
+
+// One packet field (`entry`, e.g. "pos") of every packet of the first subtitle stream.
+std::vector<double> SubtitlePackets(const std::string& file, const std::string& entry) {
+  std::stringstream in(
+      vobrisk::test::CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "s:0",
+                                     "-show_entries", "packet=" + entry, "-of", "csv=p=0", file}));
+  std::vector<double> values;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) values.push_back(std::atof(line.c_str()));
+  }
+  return values;
+}
+
+// The kSrt entries as a film of `codec` subtitles in `container`, tagged
+// `language`, in a folder of its own.
+std::string TextTrackFilm(const std::string& dir, const std::string& codec,
+                          const std::string& container, const std::string& language) {
+  Write(dir + "/in.srt", kSrt);
+  std::string made = vobrisk::test::FfmpegFixture("subtitles_" + codec + "_6s." + container,
+                                                  {"-f",
+                                                   "lavfi",
+                                                   "-i",
+                                                   "color=black:size=320x240:rate=25:duration=6",
+                                                   "-f",
+                                                   "lavfi",
+                                                   "-i",
+                                                   "sine=frequency=440:duration=6",
+                                                   "-i",
+                                                   dir + "/in.srt",
+                                                   "-map",
+                                                   "0",
+                                                   "-map",
+                                                   "1",
+                                                   "-map",
+                                                   "2",
+                                                   "-c:v",
+                                                   "mpeg4",
+                                                   "-c:a",
+                                                   "aac",
+                                                   "-c:s",
+                                                   codec,
+                                                   "-metadata:s:s:0",
+                                                   "language=" + language});
+  fs::remove(dir + "/in.srt");
+  fs::copy_file(made, dir + "/film." + container, fs::copy_options::overwrite_existing);
+  return dir + "/film." + container;
+}
+
+// A plain film (no subtitle) in a folder of its own.
+std::string PlainFilm(const std::string& dir) {
+  std::string made = vobrisk::test::FfmpegFixture(
+      "subtitles_plain_6s.mkv",
+      {"-f", "lavfi", "-i", "color=black:size=320x240:rate=25:duration=6", "-f", "lavfi", "-i",
+       "sine=frequency=440:duration=6", "-c:v", "mpeg4", "-c:a", "aac"});
+  fs::copy_file(made, dir + "/film.mkv", fs::copy_options::overwrite_existing);
+  return dir + "/film.mkv";
+}
+
+// The plain film with the first subpicture stream of `vob` (the kSrt entries
+// drawn by a disc) as a VobSub track tagged Portuguese, moved so that its
+// entries keep their times from the film's first picture.
+std::string VobSubFilm(const std::string& dir, const std::string& vob) {
+  const std::string film = PlainFilm(dir);
+  const std::string out = dir + "/vobsub.mkv";
+  EXPECT_EQ(vobrisk::test::RunProgram({"ffmpeg",
+                                       "-v",
+                                       "error",
+                                       "-y",
+                                       "-copyts",
+                                       "-i",
+                                       film,
+                                       "-palette",
+                                       PaletteOption(),
+                                       "-canvas_size",
+                                       "720x576",
+                                       "-itsoffset",
+                                       std::to_string(-VideoStart(vob)),
+                                       "-i",
+                                       vob,
+                                       "-map",
+                                       "0:v",
+                                       "-map",
+                                       "0:a",
+                                       "-map",
+                                       "1:s:0",
+                                       "-c:v",
+                                       "copy",
+                                       "-c:a",
+                                       "copy",
+                                       "-c:s",
+                                       "dvdsub",
+                                       "-palette",
+                                       PaletteOption(),
+                                       "-metadata:s:s:0",
+                                       "language=por",
+                                       out}),
+            0);
+  fs::rename(out, film);
+  return film;
+}
+
+// `film` with a film.pt.sub + film.pt.idx pair beside it, holding the
+// VobSub track of `vobsub_film` (ffmpeg writes the .sub; the index is ours).
+std::string VobSubFilesBeside(const std::string& dir, const std::string& vobsub_film) {
+  const std::string film = PlainFilm(dir);
+  const std::string sub = dir + "/film.pt.sub";
+  EXPECT_EQ(vobrisk::test::RunProgram({"ffmpeg", "-v", "error", "-y", "-i", vobsub_film, "-map",
+                                       "0:s:0", "-c", "copy", "-f", "vob", sub}),
+            0);
+  // The index gives each unit's start: the kSrt entry it draws.
+  std::vector<double> positions = SubtitlePackets(sub, "pos");
+  EXPECT_EQ(positions.size(), 2u);
+  std::string palette;
+  for (uint32_t rgb : quillonavs::kSubpicturePalette) {
+    char hex[10];
+    std::snprintf(hex, sizeof hex, "%s%06x", palette.empty() ? "" : ", ", rgb);
+    palette += hex;
+  }
+  std::string idx =
+      "# VobSub index file, v7\nsize: 720x576\npalette: " + palette + "\n\nid: pt, index: 0\n";
+  for (size_t i = 0; i < std::min<size_t>(2, positions.size()); ++i) {
+    const long ms = std::lround(kEntries[i][0] * 1000);
+    char line[80];
+    std::snprintf(line, sizeof line, "timestamp: %02ld:%02ld:%02ld:%03ld, filepos: %09lx\n",
+                  ms / 3600000, ms / 60000 % 60, ms / 1000 % 60, ms % 1000,
+                  static_cast<long>(positions[i]));
+    idx += line;
+  }
+  Write(dir + "/film.pt.idx", idx);
+  return film;
+}
+
+TEST(SubtitlesOnDisc, EveryOtherKindOfTrackIsAStreamShownOnTime) {
+  const std::string base = test::TestDir();
+  // The kSrt entries as DVD pictures: the French track of a disc.
+  fs::create_directories(base + "/pictures");
+  int status = -1;
+  std::string log = RunHd(base + "/pictures/out", SubtitledFilm(base + "/pictures"),
+                          {"--subtitles", "fr", "--audio", "en"}, &status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string picture_vob = base + "/pictures/out/subs/VIDEO_TS/VTS_01_1.VOB";
+
+  struct Route {
+    const char* name;
+    std::function<std::string(const std::string& dir)> film;
+    const char* language;
+  };
+  const Route routes[] = {
+      {"WebVTT in MKV",
+       [](const std::string& d) { return TextTrackFilm(d, "webvtt", "mkv", "spa"); }, "es"},
+      {"mov_text in MP4",
+       [](const std::string& d) { return TextTrackFilm(d, "mov_text", "mp4", "ita"); }, "it"},
+      {"VobSub in MKV", [&](const std::string& d) { return VobSubFilm(d, picture_vob); }, "pt"},
+      {".vtt beside",
+       [](const std::string& d) {
+         std::string vtt = "WEBVTT\n\n" + std::string(kSrt);
+         for (size_t at; (at = vtt.find(",000 -->")) != std::string::npos;) vtt[at] = '.';
+         for (size_t at; (at = vtt.find(",500\n")) != std::string::npos;) vtt[at] = '.';
+         for (size_t at; (at = vtt.find(",000\n")) != std::string::npos;) vtt[at] = '.';
+         Write(d + "/film.nl.vtt", vtt);
+         return PlainFilm(d);
+       },
+       "nl"},
+      {".sub + .idx beside",
+       [&](const std::string& d) {
+         fs::create_directories(d + "/source");
+         return VobSubFilesBeside(d, VobSubFilm(d + "/source", picture_vob));
+       },
+       "pt"},
+  };
+  int n = 0;
+  for (const Route& route : routes) {
+    SCOPED_TRACE(route.name);
+    const std::string dir = base + "/route" + std::to_string(n++);
+    fs::create_directories(dir);
+    const std::string film = route.film(dir);
+    log = RunHd(dir + "/out", film, {}, &status);
+    ASSERT_EQ(status, 0) << log;
+    const std::string movie = dir + "/out/subs";
+    vobrisk::test::TitleSetFile disc(movie);
+    ASSERT_NE(disc.vts, nullptr);
+    const vtsi_mat_t* mat = disc.vts->vtsi_mat;
+    ASSERT_EQ(mat->nr_of_vts_subp_streams, 1);
+    EXPECT_EQ(mat->vts_subp_attr[0].lang_code, (route.language[0] << 8) | route.language[1]);
+
+    const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
+    std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
+    ASSERT_EQ(times.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+      EXPECT_NEAR(times[k].first, kEntries[k][0], 0.04 + 1e-6) << k;
+      EXPECT_NEAR(times[k].second, kEntries[k][1], 0.04 + 0.012) << k;
+    }
+    Bright shown = BrightPixels(vob, 1.5, 0);
+    EXPECT_GT(shown.count, 200);
+    EXPECT_GE(shown.x0, 72);
+    EXPECT_LE(shown.x1, 648);
+    EXPECT_GE(shown.y0, 288) << "in the lower half";
+    EXPECT_LE(shown.y1, 576 - 58);
+    EXPECT_EQ(BrightPixels(vob, 2.7, 0).count, 0) << "gone between the entries";
+  }
 }
 
 }  // namespace
