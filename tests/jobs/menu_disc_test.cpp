@@ -197,10 +197,10 @@ const MenuFolder& Author(int count) {
   r.heading = "Holiday";
   r.work_folder = dir;
   for (int i = 0; i < count; ++i) {
-    test::DvdStreamSpec spec;
-    spec.seconds = 1 + 0.2 * i;  // distinct files
+    test::DvdStreamSpec stream;
+    stream.seconds = 1 + 0.2 * i;  // distinct files
     r.titles.push_back(
-        {test::DvdProgramStream(spec), "Title " + std::to_string(i + 1), spec.seconds});
+        {test::DvdProgramStream(stream), "Title " + std::to_string(i + 1), stream.seconds});
   }
   std::unique_ptr<MovieBuilder> builder = MakeEngineBuilder();
   m.folder = dir + "/DISC";
