@@ -3,6 +3,10 @@
 // several lanes at once, each taking the next whole closed group of pictures
 // as soon as it is free. The calling thread puts the groups back in order,
 // multiplexes them with the sound and talks to the callback.
+//
+// Below the peak rate the file is read twice: a quick measuring pass (the
+// picture only, every group coded fast at two qualities) lets the rate control
+// spend the bits where the pictures need them, at one quality for the file.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -56,6 +61,9 @@ constexpr double kBufferMarginBits = 4 * 2048 * 8;
 // Bytes the DVD multiplexer lets the video buffer hold beyond its size.
 constexpr int64_t kMuxerBufferExtra = 6 * 1024;
 
+// The measuring pass's part of the progress: about its share of the time.
+constexpr double kMeasureShare = 0.3;
+
 struct SourceFrame {
   FramePtr frame;
   int64_t index = 0;     // output frame number
@@ -69,12 +77,27 @@ struct OutputClose {
   }
 };
 
+// Which pass an Encoder runs, and where its progress lies in the whole.
+struct Pass {
+  bool measuring = false;
+  std::vector<GopMeasure>* measures = nullptr;    // measuring: filled, group by group
+  double* measured_seconds = nullptr;             // measuring: how much of the picture it saw
+  const std::vector<GopMeasure>* plan = nullptr;  // coding: the measures, or null
+  // Reported position = offset + scale * position in this pass.
+  double progress_offset = 0;
+  double progress_scale = 1;
+};
+
 class Encoder {
  public:
-  explicit Encoder(const EncodeOptions& o) : o_(o) {}
+  Encoder(const EncodeOptions& o, const Pass& pass) : o_(o), pass_(pass) {}
   int Run();
 
  private:
+  int RunMeasuring();
+  int Report(double position) const {
+    return o_.callback(1, pass_.progress_offset + pass_.progress_scale * position);
+  }
   bool OpenSource();
   bool OpenEncoders();
   bool OpenOutput();
@@ -102,6 +125,7 @@ class Encoder {
   double FrameMid(int64_t n) const { return (n + 0.5) * o_.fps_den / o_.fps_num; }
 
   const EncodeOptions& o_;
+  const Pass pass_;
   VideoPlan plan_;      // rotation, fields, filters of the source's picture
   FrameFilter filter_;  // decode thread; opened on the first frame when the plan has filters
   int frame_w_ = 720;
@@ -156,6 +180,8 @@ class Encoder {
   int read_error_ = 0;
 
   std::atomic<int64_t> video_frames_encoded_{0};
+  std::atomic<int> lanes_running_{0};
+  std::mutex measures_mutex_;  // guards *pass_.measures
 
   // Subtitles, read and encoded before the picture: the subpicture streams
   // follow the audio streams; burn_ is drawn into the picture.
@@ -210,6 +236,8 @@ bool Encoder::OpenSource() {
       start = std::min(start, st->start_time * av_q2d(st->time_base));
   }
   origin_ = start < 1e299 ? start : 0;
+  // The measuring pass needed the sound's streams only for the time origin.
+  if (pass_.measuring) audio_.clear();
   return true;
 }
 
@@ -287,6 +315,14 @@ bool Encoder::OpenEncoders() {
   if (rate.bits_per_frame >= kPeakShare * buffer_.fill_per_frame) rate.first_lambda = MinLambda();
   rate.lanes = lane_count;
   rate.group_frames = segment_frames_;
+  if (pass_.plan && !pass_.plan->empty()) {
+    rate.plan = *pass_.plan;
+    MeasureLambdas(&rate.plan_fine_lambda, &rate.plan_coarse_lambda);
+    int64_t frames = 0;
+    for (const GopMeasure& m : rate.plan) frames += m.frames;
+    rate.expected_frames = frames;
+  }
+  rate.peak_bits_per_frame = buffer_.fill_per_frame;
   rate_ = std::make_unique<RateControl>(rate);
 
   for (const auto& track : audio_) {
@@ -627,7 +663,7 @@ void Encoder::LaneLoop(int index) {
     }
     if (!ok) break;
     int64_t gop = first / segment_frames_;
-    double lambda = rate_->Start(gop, frames);
+    double lambda = pass_.measuring ? 1 : rate_->Start(gop, frames);
     if (lambda < 0) break;
     // Every group starts and ends with the buffer at least at the floor, so
     // groups coded apart join into a stream that never underflows it.
@@ -644,6 +680,18 @@ void Encoder::LaneLoop(int index) {
     request.model = buffer_;
     request.floor = kBufferFloor * buffer_.size_bits;
     request.slope = rate_->Slope();
+    if (pass_.measuring) {
+      GopMeasure measure;
+      ok = MeasureGop(lane_setup_, request, aborted_, &measure);
+      if (!ok) break;
+      std::lock_guard<std::mutex> lock(measures_mutex_);
+      if (pass_.measures->size() <= static_cast<size_t>(gop)) {
+        pass_.measures->resize(static_cast<size_t>(gop) + 1);
+      }
+      (*pass_.measures)[static_cast<size_t>(gop)] = measure;
+      video_frames_encoded_ += frames;
+      continue;
+    }
     request.threads = [this] { return SliceThreads(); };
     GopResult result;
     RetryFn retry = [&](int64_t bits, double, double* wanted) {
@@ -669,6 +717,7 @@ void Encoder::LaneLoop(int index) {
   if (!ok) rate_->Abort();
   lane.frames->Close();
   lane.packets->Close();
+  lanes_running_--;
 }
 
 int Encoder::SliceThreads() const { return std::clamp(cores_ / rate_->Concurrency(), 1, cores_); }
@@ -710,7 +759,53 @@ int Encoder::WriteVideo(PacketPtr packet) {
   return av_interleaved_write_frame(output_.get(), packet.get());
 }
 
+int Encoder::RunMeasuring() {
+  std::vector<std::thread> threads;
+  threads.emplace_back(&Encoder::DemuxLoop, this);
+  threads.emplace_back(&Encoder::VideoDecodeLoop, this);
+  lanes_running_ = static_cast<int>(lanes_.size());
+  for (size_t i = 0; i < lanes_.size(); ++i) {
+    threads.emplace_back(&Encoder::LaneLoop, this, static_cast<int>(i));
+  }
+  double frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
+  bool stopped = false;
+  double position = 0;
+  // The groups' order matters only to the coding pass: drain it, and talk to
+  // the callback while the lanes measure.
+  while (lanes_running_ > 0 && !failed_) {
+    int lane = 0;
+    while (group_lanes_->PopFor(&lane, std::chrono::milliseconds(0)) ==
+           BoundedQueue<int>::Wait::kItem) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    position = static_cast<double>(video_frames_encoded_) * frame_seconds;
+    if (o_.callback && Report(position) == -1) {
+      stopped = true;
+      break;
+    }
+  }
+  Abort();
+  for (std::thread& t : threads) t.join();
+  if (stopped) {
+    std::fprintf(stderr, "quillonavs: stopped at %.1f s of %s\n", position, o_.source.c_str());
+    return 2;
+  }
+  if (failed_) return 1;
+  // A group the lanes never got to (a source that ends inside the plan)
+  // leaves the plan at what was seen whole.
+  auto& m = *pass_.measures;
+  size_t whole = 0;
+  while (whole < m.size() && m[whole].frames > 0) whole++;
+  m.resize(whole);
+  *pass_.measured_seconds = static_cast<double>(video_frames_encoded_) * frame_seconds;
+  return 0;
+}
+
 int Encoder::Run() {
+  if (pass_.measuring) {
+    if (!OpenSource() || !OpenEncoders()) return 1;
+    return RunMeasuring();
+  }
   if (!OpenSource() || !OpenEncoders() || !OpenSubtitles()) return 1;
   if (!OpenOutput()) {
     output_.reset();
@@ -732,6 +827,7 @@ int Encoder::Run() {
   for (const auto& track : audio_) {
     threads.emplace_back(&AudioTrack::Run, track.get(), std::cref(audio_context));
   }
+  lanes_running_ = static_cast<int>(lanes_.size());
   for (size_t i = 0; i < lanes_.size(); ++i) {
     threads.emplace_back(&Encoder::LaneLoop, this, static_cast<int>(i));
   }
@@ -855,7 +951,7 @@ int Encoder::Run() {
     }
     if (o_.callback && position >= reported + 0.1) {
       reported = position;
-      if (o_.callback(1, position) == -1) {
+      if (Report(position) == -1) {
         stopped = true;
         Abort();
         break;
@@ -865,7 +961,7 @@ int Encoder::Run() {
   for (std::thread& t : threads) t.join();
 
   int rc = write_failed ? -1 : av_write_trailer(output_.get());
-  if (rc >= 0 && !stopped && o_.callback && position > reported) o_.callback(1, position);
+  if (rc >= 0 && !stopped && o_.callback && position > reported) Report(position);
   output_.reset();
 
   if (stopped) {
@@ -910,8 +1006,23 @@ int Encoder::Run() {
 }  // namespace
 
 int Encode(const EncodeOptions& options) {
-  Encoder encoder(options);
-  return encoder.Run();
+  std::vector<GopMeasure> measures;
+  double measured_seconds = 0;
+  Pass coding;
+  // At the peak every group takes what the buffer lets it: nothing to plan.
+  if (options.video_kbps < kPeakShare * options.video_max_kbps) {
+    Pass measuring;
+    measuring.measuring = true;
+    measuring.measures = &measures;
+    measuring.measured_seconds = &measured_seconds;
+    measuring.progress_scale = kMeasureShare;
+    int rc = Encoder(options, measuring).Run();
+    if (rc != 0) return rc;
+    coding.plan = &measures;
+    coding.progress_offset = kMeasureShare * measured_seconds;
+    coding.progress_scale = 1 - kMeasureShare;
+  }
+  return Encoder(options, coding).Run();
 }
 
 }  // namespace quillonavs

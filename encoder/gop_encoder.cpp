@@ -41,6 +41,10 @@ constexpr uint8_t kDefaultIntraMatrix[64] = {
     34, 38, 22, 22, 26, 27, 29, 34, 37, 40, 22, 26, 27, 29, 32, 35, 40, 48, 26, 27, 29, 32,
     35, 40, 48, 58, 26, 27, 29, 34, 38, 46, 56, 69, 27, 29, 35, 38, 46, 56, 69, 83};
 constexpr double kIntraSlope = 0.5;
+// Quantisers of the measuring pass: around where DVD rates code, so a
+// group's bits between them are interpolated, not guessed.
+constexpr double kMeasureFine = 2;
+constexpr double kMeasureCoarse = 8;
 
 struct Coding {
   double lambda;
@@ -127,8 +131,10 @@ CodecPtr OpenVideoEncoder(const VideoSetup& s) {
   // Rate-distortion decisions, trellis quantisation, SAD motion search and
   // 8-bit DC: measured best at DVD rates (against SATD search +0.07 dB at a
   // quarter less CPU; 8-bit DC +0.08 dB at 3.3 Mbit/s, even at 9).
-  av_dict_set(&opts, "mbd", "rd", 0);
-  av_dict_set(&opts, "trellis", "2", 0);
+  if (!s.quick) {
+    av_dict_set(&opts, "mbd", "rd", 0);
+    av_dict_set(&opts, "trellis", "2", 0);
+  }
   av_dict_set(&opts, "cmp", "sad", 0);
   av_dict_set(&opts, "subcmp", "sad", 0);
   av_dict_set(&opts, "dc", "8", 0);
@@ -286,6 +292,31 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     if (std::fabs(std::log(next / lambda)) < kSameLambda) return true;
     lambda = next;
   }
+}
+
+void MeasureLambdas(double* fine, double* coarse) {
+  *fine = kMeasureFine * FF_QP2LAMBDA;
+  *coarse = kMeasureCoarse * FF_QP2LAMBDA;
+}
+
+bool MeasureGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<bool>& stop,
+                GopMeasure* measure) {
+  VideoSetup quick = setup;
+  quick.quick = true;
+  double fine = 0, coarse = 0;
+  MeasureLambdas(&fine, &coarse);
+  std::vector<PacketPtr> packets;
+  auto bits = [&] {
+    double sum = 0;
+    for (const PacketPtr& p : packets) sum += 8.0 * p->size;
+    return std::max(sum, 1.0);
+  };
+  measure->frames = r.count;
+  if (!CodeOnce(quick, r, fine, stop, &packets)) return false;
+  measure->fine_bits = bits();
+  if (!CodeOnce(quick, r, coarse, stop, &packets)) return false;
+  measure->coarse_bits = bits();
+  return true;
 }
 
 }  // namespace quillonavs

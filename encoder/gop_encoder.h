@@ -10,6 +10,7 @@
 
 #include "encoder/media.h"
 #include "encoder/picture.h"
+#include "encoder/rate_control.h"
 #include "encoder/vbv.h"
 
 namespace quillonavs {
@@ -25,6 +26,9 @@ struct VideoSetup {
   bool b_pictures = true;         // two B pictures between anchors
   PictureMode mode;               // fields or frames, for the picture coding
   bool ntsc = false;              // 525 lines: its colours
+  // Plain decisions without trellis: the measuring pass, a fraction of the
+  // CPU of the real coding, with bits that follow it closely.
+  bool quick = false;
 };
 
 // The buffer size a sequence header can declare nearest to `kbit` thousand
@@ -77,5 +81,14 @@ using RetryFn = std::function<bool(int64_t bits, double lambda, double* wanted)>
 // failed or `stop` became true. Each call opens its own encoder: any thread, any number at once.
 bool EncodeGop(const VideoSetup& setup, const GopRequest& request, const std::atomic<bool>& stop,
                const RetryFn& retry, GopResult* result);
+
+// The finer and the coarser lambda of the measuring pass.
+void MeasureLambdas(double* fine, double* coarse);
+
+// Codes the group quickly (setup.quick) at both measuring lambdas, without
+// the buffer, for the rate control to see the whole file before it codes any. Returns false when
+// the encoder failed or `stop` became true. Any thread, any number at once.
+bool MeasureGop(const VideoSetup& setup, const GopRequest& request, const std::atomic<bool>& stop,
+                GopMeasure* measure);
 
 }  // namespace quillonavs

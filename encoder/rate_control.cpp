@@ -35,10 +35,154 @@ constexpr double kTailRoom = 0.1;
 // Later groups keep their quality; the payback evens out what they take.
 constexpr double kFarMiss = 1.5;
 constexpr int kMaxFarCodings = 2;
+// With a plan: the full coding's bits against the quick pass's, before any
+// group tells (it trellis-quantises and decides by rate and distortion),
+// worth one group of evidence.
+constexpr double kPlanRatioPrior = 0.8;
+// Slopes a plan's group may have between its two measures.
+constexpr double kMinPlanSlope = 0.2;
+constexpr double kMaxPlanSlope = 8;
+// A group takes at most this share of what the buffer lets in over its frames.
+constexpr double kPeakUse = 0.97;
+// The quality may drift this far (lambda factor) from the one the file
+// started with: past it the model is broken, and the tail mends the rest.
+constexpr double kMaxPlanDrift = 2.5;
 
 }  // namespace
 
-RateControl::RateControl(const RateSetup& setup) : s_(setup), slope_(kExponent) {}
+RateControl::RateControl(const RateSetup& setup) : s_(setup), slope_(kExponent) {
+  if (!s_.plan.empty() && s_.plan_fine_lambda > 0 && s_.plan_coarse_lambda > s_.plan_fine_lambda) {
+    MakePlan();
+  }
+}
+
+void RateControl::MakePlan() {
+  log_fine_ = std::log(s_.plan_fine_lambda);
+  double span = std::log(s_.plan_coarse_lambda) - log_fine_;
+  double sum_log = 0, sum_slope = 0;
+  int64_t frames = 0;
+  for (const GopMeasure& m : s_.plan) {
+    Planned g{};
+    g.frames = std::max(1, m.frames);
+    double fine = std::max(m.fine_bits, 1.0);
+    double coarse = std::max(m.coarse_bits, 1.0);
+    g.log_bits = std::log(fine);
+    g.slope = std::clamp(std::log(fine / coarse) / span, kMinPlanSlope, kMaxPlanSlope);
+    g.cap = s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * g.frames : 1e300;
+    sum_log += g.log_bits - std::log(g.frames);
+    sum_slope += g.slope;
+    frames += g.frames;
+    planned_.push_back(g);
+  }
+  double n = static_cast<double>(planned_.size());
+  average_.frames = std::max(1, s_.group_frames);
+  average_.log_bits = sum_log / n + std::log(average_.frames);
+  average_.slope = sum_slope / n;
+  average_.cap =
+      s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * average_.frames : 1e300;
+  plan_bits_ = s_.bits_per_frame * static_cast<double>(frames);
+}
+
+const RateControl::Planned& RateControl::PlannedGroup(int64_t gop) const {
+  if (gop >= 0 && gop < static_cast<int64_t>(planned_.size())) {
+    return planned_[static_cast<size_t>(gop)];
+  }
+  return average_;
+}
+
+double RateControl::PlannedBits(const Planned& g, double log_lambda) const {
+  return std::exp(g.log_bits - g.slope * (log_lambda - log_fine_));
+}
+
+double RateControl::PlanRatioLocked() const {
+  // The prior counts as one average group predicted at the fine lambda.
+  double prior = std::exp(average_.log_bits);
+  return (kPlanRatioPrior * prior + ratio_actual_) / (prior + ratio_predicted_);
+}
+
+double RateControl::PlanRatio() const {
+  std::lock_guard<std::mutex> lock(m_);
+  return planned_.empty() ? 0 : PlanRatioLocked();
+}
+
+double RateControl::UnstartedBits(double log_lambda) const {
+  double ratio = PlanRatioLocked();
+  double sum = 0;
+  for (const Planned& g : planned_) {
+    if (!g.started) sum += std::min(ratio * PlannedBits(g, log_lambda), g.cap);
+  }
+  return sum;
+}
+
+double RateControl::StartPlanned(int64_t gop, int frames) {
+  if (gop >= 0 && gop < static_cast<int64_t>(planned_.size())) {
+    planned_[static_cast<size_t>(gop)].started = true;
+  }
+  double spent = bits_done_;
+  for (const auto& [id, f] : in_flight_) spent += f.expected_bits;
+  const Planned& mine = PlannedGroup(gop);
+  double ratio = PlanRatioLocked();
+  auto mine_at = [&](double x) { return std::min(ratio * PlannedBits(mine, x), mine.cap); };
+  // The one quality at which this group and those not yet started take what
+  // is left: bisection on log lambda (their bits fall as it rises).
+  double left = plan_bits_ - spent;
+  double lo = std::log(s_.min_lambda), hi = std::log(s_.max_lambda);
+  if (settled_) {
+    lo = std::max(lo, first_log_lambda_ - std::log(kMaxPlanDrift));
+    hi = std::min(hi, first_log_lambda_ + std::log(kMaxPlanDrift));
+  }
+  auto total = [&](double x) { return mine_at(x) + UnstartedBits(x); };
+  double x;
+  if (total(lo) <= left) {
+    x = lo;
+  } else if (total(hi) >= left) {
+    x = hi;
+  } else {
+    for (int i = 0; i < 40 && hi - lo > 1e-4; ++i) {
+      double mid = (lo + hi) / 2;
+      (total(mid) > left ? lo : hi) = mid;
+    }
+    x = (lo + hi) / 2;
+  }
+  if (!settled_ && in_flight_.empty() && bits_done_ == 0) first_log_lambda_ = x;
+  log_lambda_ = x;
+  in_flight_[gop] = {frames, 1, mine_at(x), mine_at(x), false};
+  frames_started_ += frames;
+  return std::exp(x);
+}
+
+bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double* wanted) {
+  auto it = in_flight_.find(gop);
+  if (it == in_flight_.end()) return false;
+  InFlight& mine = it->second;
+  mine.expected_bits = static_cast<double>(bits);
+  if (mine.codings >= kMaxTailCodings) return false;
+  // What the whole file comes to: done, in flight as thought, the rest at
+  // the quality last solved.
+  double in_flight_bits = 0, in_flight_frames = 0;
+  for (const auto& [id, f] : in_flight_) {
+    in_flight_bits += f.expected_bits;
+    in_flight_frames += f.frames;
+  }
+  double unstarted = UnstartedBits(log_lambda_);
+  int64_t unstarted_frames = 0;
+  for (const Planned& g : planned_) {
+    if (!g.started) unstarted_frames += g.frames;
+  }
+  double over = bits_done_ + in_flight_bits + unstarted - plan_bits_;
+  // The groups still to start absorb a miss up to a tenth of what they take;
+  // past that (near the end of the file) the groups in flight share it.
+  if (std::fabs(over) <= kTailRoom * unstarted) return false;
+  double target = static_cast<double>(bits) -
+                  over * frames / std::max(1.0, in_flight_frames + unstarted_frames);
+  target = std::clamp(target, kMinShare * bits, kMaxShare * bits);
+  double miss = static_cast<double>(bits) / target;
+  if (miss <= 1 + kTailTolerance && miss >= 1 / (1 + kTailTolerance)) return false;
+  *wanted = target;
+  mine.expected_bits = target;
+  mine.codings++;
+  return true;
+}
 
 double RateControl::PredictLocked(double lambda) const {
   if (recent_.empty()) return s_.bits_per_frame;
@@ -71,6 +215,7 @@ double RateControl::Start(int64_t gop, int frames) {
   std::unique_lock<std::mutex> lock(m_);
   if (gop > 0) first_settled_.wait(lock, [&] { return settled_ || aborted_; });
   if (aborted_) return -1;
+  if (!planned_.empty()) return StartPlanned(gop, frames);
   // What has been spent, with the groups in flight at their prediction.
   double spent = bits_done_;
   for (const auto& [id, f] : in_flight_) spent += f.expected_bits;
@@ -92,6 +237,7 @@ double RateControl::Start(int64_t gop, int frames) {
 bool RateControl::Retry(int64_t gop, int frames, int64_t bits, double* wanted) {
   if (frames <= 0 || bits <= 0) return false;
   std::lock_guard<std::mutex> lock(m_);
+  if (!planned_.empty()) return RetryPlanned(gop, frames, bits, wanted);
   auto it = in_flight_.find(gop);
   if (it == in_flight_.end()) return false;
   InFlight& mine = it->second;
@@ -140,6 +286,10 @@ void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda, d
   std::lock_guard<std::mutex> lock(m_);
   in_flight_.erase(gop);
   bits_done_ += static_cast<double>(bits);
+  if (!planned_.empty() && bits > 0 && lambda > 0) {
+    ratio_actual_ += static_cast<double>(bits);
+    ratio_predicted_ += PlannedBits(PlannedGroup(gop), std::log(lambda));
+  }
   if (slope > 0) {
     // The first measure replaces the guess; then halfway to what each group
     // shows, so one odd group moves it little.

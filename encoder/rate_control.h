@@ -3,6 +3,12 @@
 // object picks that quality group by group so that the bits spent track the
 // requested average over the whole file, whatever the number of lanes.
 //
+// With a plan (every group's bits measured by a quick pass before the coding)
+// the whole file is coded at one quality: each group gets the lambda at which
+// the groups not yet started are predicted to take what is left, so easy
+// groups take few bits and hard ones many. Without one, each group aims at
+// its even share of the average.
+//
 // Each lane asks for a group's lambda when it starts the group and reports the
 // bits the group took when it is done. Groups still being coded count at what
 // the model predicts for them, so many lanes in flight do not run the spend
@@ -17,6 +23,13 @@
 
 namespace quillonavs {
 
+// A group's bits in the measuring pass at its two lambdas.
+struct GopMeasure {
+  int frames = 0;
+  double fine_bits = 0;    // at the finer lambda, > 0 once measured
+  double coarse_bits = 0;  // at the coarser one
+};
+
 struct RateSetup {
   double bits_per_frame = 0;    // the requested average, > 0
   int64_t expected_frames = 0;  // frames the file will have; 0 when unknown
@@ -26,6 +39,14 @@ struct RateSetup {
   double first_lambda = 400;  // the guess for the opening group
   int lanes = 1;              // groups coded at once
   int group_frames = 15;      // frames of a whole group, > 0
+  // The measuring pass: every group of the file in order, measured at
+  // plan_fine_lambda and plan_coarse_lambda (> 0, fine < coarse). Empty: no plan.
+  std::vector<GopMeasure> plan;
+  double plan_fine_lambda = 0;
+  double plan_coarse_lambda = 0;
+  // Most bits a group may take per frame (the buffer fills at the peak
+  // rate); 0: no limit.
+  double peak_bits_per_frame = 0;
 };
 
 class RateControl {
@@ -61,9 +82,31 @@ class RateControl {
   // The model's -d log bits / d log lambda, 0.8 to 5.
   double Slope() const;
 
+  // With a plan: what the full coding takes against what the measuring pass
+  // predicted, from the groups done so far (and a prior for none).
+  double PlanRatio() const;
+
  private:
   double PredictLocked(double lambda) const;
   double LambdaFor(double bits_per_frame) const;
+
+  // The plan's groups as power laws: bits = exp(log_bits - slope * (log
+  // lambda - log fine lambda)), at most cap.
+  struct Planned {
+    double log_bits;
+    double slope;
+    double cap;
+    int frames;
+    bool started;
+  };
+  void MakePlan();
+  const Planned& PlannedGroup(int64_t gop) const;
+  double PlannedBits(const Planned& g, double log_lambda) const;  // uncapped, before the ratio
+  double PlanRatioLocked() const;
+  // What the unstarted groups take at `log_lambda` (capped, with the ratio).
+  double UnstartedBits(double log_lambda) const;
+  double StartPlanned(int64_t gop, int frames);
+  bool RetryPlanned(int64_t gop, int frames, int64_t bits, double* wanted);
 
   const RateSetup s_;
   mutable std::mutex m_;
@@ -89,6 +132,15 @@ class RateControl {
   double slope_;
   bool slope_measured_ = false;
   size_t recent_next_ = 0;
+
+  std::vector<Planned> planned_;
+  Planned average_{};     // for a group the plan does not have
+  double plan_bits_ = 0;  // the whole file's budget
+  double log_fine_ = 0;
+  double log_lambda_ = 0;  // the last solved quality
+  double first_log_lambda_ = 0;
+  double ratio_actual_ = 0;     // finished groups: bits taken
+  double ratio_predicted_ = 0;  // and what the plan said at their lambda
 };
 
 }  // namespace quillonavs

@@ -154,20 +154,53 @@ TEST(Encode, PictureKeepsItsShape) {
 }
 
 TEST(Encode, StopsWhenTheCallbackSaysSo) {
-  std::string out = ScratchDir("encode_stop") + "/stopped.vob";
+  // At the peak the file is coded in one pass; fitted to a full disc it is
+  // first measured (the first 30 % of the progress), then coded. A stop in
+  // the measuring pass leaves nothing; one in the coding pass leaves a
+  // closed, readable file far shorter than the 20 s source.
+  struct Case {
+    double total_seconds;
+    double stop_at;
+    bool written;
+  };
+  std::string dir = ScratchDir("encode_stop");
+  for (const Case& c : {Case{0, 1.0, true}, Case{9720, 1.0, false}, Case{9720, 9.0, true}}) {
+    SCOPED_TRACE(testing::Message() << c.total_seconds << " s list, stop at " << c.stop_at);
+    std::string out = dir + "/stopped" + std::to_string(static_cast<int>(c.total_seconds)) + "_" +
+                      std::to_string(static_cast<int>(c.stop_at)) + ".vob";
+    EncodeSetup setup;
+    setup.total_seconds = c.total_seconds;
+    setup.stop_at = c.stop_at;
+    EncodeRun run = EncodeWithJobRules(Source("mono_long"), out, setup);
+    EXPECT_NE(run.result, 0);
+    EXPECT_EQ(run.calls_after_stop, 0);
+    ASSERT_FALSE(run.progress.empty());
+    EXPECT_GE(run.progress.back(), c.stop_at);
+    EXPECT_LT(run.progress.back(), c.stop_at + 0.5);
+    ASSERT_EQ(fs::exists(out), c.written);
+    if (!c.written) continue;
+    double duration = FormatDuration(out);
+    EXPECT_GT(duration, 0.5);
+    EXPECT_LT(duration, 10.0);
+    EXPECT_EQ(StreamInfo(out, "v:0")["codec_name"], "mpeg2video");
+  }
+}
+
+TEST(Encode, ProgressRunsOnceThroughBothPasses) {
+  // Fitted to a full disc: measured, then coded; the position never goes
+  // back, never jumps over half a second and ends at the file's length.
+  std::string out = ScratchDir("encode_two_pass_progress") + "/full_disc.vob";
   EncodeSetup setup;
-  setup.stop_at = 1.0;
-  EncodeRun run = EncodeWithJobRules(Source("mono_long"), out, setup);
-  EXPECT_NE(run.result, 0);
-  EXPECT_EQ(run.calls_after_stop, 0);
-  ASSERT_FALSE(run.progress.empty());
-  EXPECT_GE(run.progress.back(), 1.0);
-  // The output is closed and readable, and far shorter than the 20 s source.
-  ASSERT_TRUE(fs::exists(out));
-  double duration = FormatDuration(out);
-  EXPECT_GT(duration, 0.5);
-  EXPECT_LT(duration, 10.0);
-  EXPECT_EQ(StreamInfo(out, "v:0")["codec_name"], "mpeg2video");
+  setup.total_seconds = 9720;
+  EncodeRun run = EncodeWithJobRules(Source("xvid_mp3_cbr"), out, setup);
+  ASSERT_EQ(run.result, 0) << run.errors;
+  ASSERT_GE(run.progress.size(), 10u);
+  EXPECT_LE(run.progress.front(), 0.5);
+  for (size_t i = 1; i < run.progress.size(); ++i) {
+    EXPECT_GE(run.progress[i], run.progress[i - 1]);
+    EXPECT_LE(run.progress[i] - run.progress[i - 1], 0.5);
+  }
+  EXPECT_NEAR(run.progress.back(), FormatDuration(out), 0.2);
 }
 
 TEST(Encode, RatesStayWithinTheDiscAndTheMultiplex) {

@@ -1,0 +1,178 @@
+// The rate control with a measured plan, against simulated codings: one
+// quality for the whole file wherever the bits go, and the average it was
+// asked for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "encoder/rate_control.h"
+
+namespace vobrisk::test {
+namespace {
+
+using quillonavs::GopMeasure;
+using quillonavs::RateControl;
+using quillonavs::RateSetup;
+
+constexpr double kFine = 2 * 118;  // the measuring lambdas
+constexpr double kCoarse = 8 * 118;
+constexpr int kFrames = 15;
+
+// A simulated group: its bits under the full coding follow a power law of
+// lambda, `ratio` times what the quick pass saw, with the pass's measures
+// off by `noise` (a fraction, the same at both lambdas).
+struct Group {
+  double fine_bits;  // full coding at kFine
+  double slope;
+  double noise;
+};
+
+double FullBits(const Group& g, double ratio, double lambda) {
+  return ratio * g.fine_bits * std::pow(lambda / kFine, -g.slope);
+}
+
+struct Content {
+  const char* name;
+  std::vector<Group> groups;
+};
+
+// Easy stills, ordinary pans and heavy grain; `hard_end`: the last quarter is
+// all grain (the plan must see it coming and save for it).
+Content MakeContent(const char* name, bool hard_end) {
+  Content c{name, {}};
+  const int count = 240;
+  for (int i = 0; i < count; ++i) {
+    double noise = 0.08 * std::sin(i * 2.3);
+    int kind = (i / 7) % 3;
+    if (hard_end && i >= count * 3 / 4) kind = 2;
+    if (kind == 0) c.groups.push_back({60e3, 1.1, noise});   // a still photograph
+    if (kind == 1) c.groups.push_back({400e3, 1.6, noise});  // a pan
+    if (kind == 2) c.groups.push_back({1.6e6, 3.5, noise});  // grain
+  }
+  return c;
+}
+
+struct Outcome {
+  double delivered = 0;  // bits
+  double asked = 0;
+  double lambda_spread;  // finest against coarsest lambda, before the tail
+  int codings = 0;
+};
+
+// Codes the content through the rate control with `lanes` groups in flight,
+// each finished in order of its start.
+Outcome Simulate(const Content& c, int lanes, double ratio, double bits_per_frame,
+                 double peak_bits_per_frame) {
+  RateSetup setup;
+  setup.bits_per_frame = bits_per_frame;
+  setup.expected_frames = static_cast<int64_t>(c.groups.size()) * kFrames;
+  setup.min_lambda = 118;
+  setup.max_lambda = 31 * 118;
+  setup.lanes = lanes;
+  setup.group_frames = kFrames;
+  setup.plan_fine_lambda = kFine;
+  setup.plan_coarse_lambda = kCoarse;
+  setup.peak_bits_per_frame = peak_bits_per_frame;
+  for (const Group& g : c.groups) {
+    // The quick pass: its own ratio to the full coding, and its error.
+    GopMeasure m;
+    m.frames = kFrames;
+    m.fine_bits = g.fine_bits * (1 + g.noise);
+    m.coarse_bits = g.fine_bits * std::pow(kCoarse / kFine, -g.slope) * (1 + g.noise);
+    setup.plan.push_back(m);
+  }
+  RateControl rate(setup);
+  Outcome out;
+  out.asked = bits_per_frame * static_cast<double>(setup.expected_frames);
+  double finest = 1e9, coarsest = 0;
+  struct Flight {
+    int64_t gop;
+    double lambda;
+  };
+  std::deque<Flight> flights;
+  auto finish = [&] {
+    Flight f = flights.front();
+    flights.pop_front();
+    const Group& g = c.groups[static_cast<size_t>(f.gop)];
+    double lambda = f.lambda;
+    double cap = peak_bits_per_frame > 0 ? peak_bits_per_frame * kFrames : 1e300;
+    // Past the buffer the coder goes coarser until the group fits.
+    auto fit = [&] {
+      if (FullBits(g, ratio, lambda) > cap)
+        lambda *= std::pow(FullBits(g, ratio, lambda) / cap, 1 / g.slope);
+      return FullBits(g, ratio, lambda);
+    };
+    double bits = fit();
+    out.codings++;
+    double wanted = 0;
+    while (rate.Retry(f.gop, kFrames, static_cast<int64_t>(bits), &wanted)) {
+      lambda = std::clamp(lambda * std::pow(bits / wanted, 1 / g.slope), 118.0, 31 * 118.0);
+      bits = fit();
+      out.codings++;
+    }
+    rate.Finish(f.gop, kFrames, static_cast<int64_t>(bits), lambda, 0);
+    out.delivered += bits;
+  };
+  for (size_t i = 0; i < c.groups.size(); ++i) {
+    double lambda = rate.Start(static_cast<int64_t>(i), kFrames);
+    EXPECT_GT(lambda, 0);
+    if (i < c.groups.size() * 9 / 10) {
+      finest = std::min(finest, lambda);
+      coarsest = std::max(coarsest, lambda);
+    }
+    flights.push_back({static_cast<int64_t>(i), lambda});
+    // The opening group is settled before any other starts.
+    while (!flights.empty() && (i == 0 || static_cast<int>(flights.size()) >= lanes)) finish();
+  }
+  while (!flights.empty()) finish();
+  out.lambda_spread = coarsest / finest;
+  return out;
+}
+
+TEST(RatePlan, OneQualityForTheFileAndTheAverageAsked) {
+  struct Case {
+    const char* content;
+    bool hard_end;
+    int lanes;
+    double ratio;  // the full coding against the quick pass
+  };
+  const Case cases[] = {
+      {"mixed", false, 1, 0.8},    {"mixed", false, 4, 0.8},    {"mixed", false, 16, 0.8},
+      {"mixed", false, 4, 0.5},    {"mixed", false, 4, 1.3},    {"hard end", true, 1, 0.8},
+      {"hard end", true, 16, 0.8}, {"hard end", true, 16, 1.2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.content << ", " << k.lanes << " lanes, ratio " << k.ratio);
+    Content content = MakeContent(k.content, k.hard_end);
+    Outcome o = Simulate(content, k.lanes, k.ratio, 30e3, 0);
+    EXPECT_NEAR(o.delivered / o.asked, 1.0, 0.01);
+    // The quick pass's errors and the learnt ratio move the quality a little;
+    // an even share per group would spread it past a factor of 10 here.
+    EXPECT_LT(o.lambda_spread, 1.35);
+    EXPECT_LT(o.codings, static_cast<int>(content.groups.size()) * 11 / 10);
+  }
+}
+
+TEST(RatePlan, GroupsHeldByTheBufferLeaveTheirBitsToTheOthers) {
+  // Grain at a high rate takes what the buffer lets in; the stills and pans
+  // take the rest, and the average still arrives.
+  Content content = MakeContent("mixed", false);
+  // Per frame: grain is held to it at any lambda below about 230, and the
+  // average asked needs about 180.
+  double peak = 100e3;
+  Outcome o = Simulate(content, 4, 0.8, 45e3, peak);
+  EXPECT_NEAR(o.delivered / o.asked, 1.0, 0.02);
+}
+
+TEST(RatePlan, AnAverageTheContentCannotTakeEndsAtTheFinestQuality) {
+  Content content = MakeContent("mixed", false);
+  Outcome o = Simulate(content, 4, 0.8, 5e6, 0);
+  EXPECT_LT(o.delivered, o.asked);
+  EXPECT_EQ(o.lambda_spread, 1.0);
+}
+
+}  // namespace
+}  // namespace vobrisk::test
