@@ -7,6 +7,7 @@
 // Below the peak rate the file is read twice: a quick measuring pass (the
 // picture only, every group coded fast at two qualities) lets the rate control
 // spend the bits where the pictures need them, at one quality for the file.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,9 +16,11 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -92,6 +95,11 @@ class Encoder {
  public:
   Encoder(const EncodeOptions& o, const Pass& pass) : o_(o), pass_(pass) {}
   int Run();
+  // ", G groups, C codings" once Run returned.
+  std::string CodingStats() const {
+    return ", " + std::to_string(groups_coded_) + " groups, " + std::to_string(codings_) +
+           " codings";
+  }
 
  private:
   int RunMeasuring();
@@ -180,6 +188,8 @@ class Encoder {
   int read_error_ = 0;
 
   std::atomic<int64_t> video_frames_encoded_{0};
+  std::atomic<int64_t> groups_coded_{0};
+  std::atomic<int64_t> codings_{0};
   std::atomic<int> lanes_running_{0};
   std::mutex measures_mutex_;  // guards *pass_.measures
 
@@ -700,6 +710,8 @@ void Encoder::LaneLoop(int index) {
     ok = EncodeGop(lane_setup_, request, aborted_, retry, &result);
     if (!ok) break;
     rate_->Finish(gop, frames, result.bits, result.lambda, result.slope);
+    groups_coded_++;
+    codings_ += result.codings;
     video_frames_encoded_ += static_cast<int64_t>(result.packets.size());
     result.packets.emplace_back();  // the group's end
     for (PacketPtr& packet : result.packets) {
@@ -778,7 +790,9 @@ int Encoder::RunMeasuring() {
            BoundedQueue<int>::Wait::kItem) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    position = static_cast<double>(video_frames_encoded_) * frame_seconds;
+    // The frames handed to the lanes: they arrive one by one, the groups
+    // measured come back many at once.
+    position = static_cast<double>(frames_emitted_) * frame_seconds;
     if (o_.callback && Report(position) == -1) {
       stopped = true;
       break;
@@ -1003,9 +1017,35 @@ int Encoder::Run() {
   return 0;
 }
 
+// For the benchmarks: QUILLONAVS_STATS=1 prints each pass's wall and CPU
+// seconds and the codings per group on standard error.
+class PassStats {
+ public:
+  PassStats() : on_(std::getenv("QUILLONAVS_STATS") != nullptr) { Mark(); }
+  void Print(const char* pass, const char* extra = "") {
+    if (!on_) return;
+    double wall = wall_, cpu = cpu_;
+    Mark();
+    std::fprintf(stderr, "quillonavs stats: %s %.2f s wall, %.1f s cpu%s\n", pass, wall_ - wall,
+                 cpu_ - cpu, extra);
+  }
+
+ private:
+  void Mark() {
+    wall_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    cpu_ = u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  bool on_;
+  double wall_ = 0, cpu_ = 0;
+};
+
 }  // namespace
 
 int Encode(const EncodeOptions& options) {
+  PassStats stats;
   std::vector<GopMeasure> measures;
   double measured_seconds = 0;
   Pass coding;
@@ -1018,11 +1058,15 @@ int Encode(const EncodeOptions& options) {
     measuring.progress_scale = kMeasureShare;
     int rc = Encoder(options, measuring).Run();
     if (rc != 0) return rc;
+    stats.Print("measuring");
     coding.plan = &measures;
     coding.progress_offset = kMeasureShare * measured_seconds;
     coding.progress_scale = 1 - kMeasureShare;
   }
-  return Encoder(options, coding).Run();
+  Encoder encoder(options, coding);
+  int rc = encoder.Run();
+  stats.Print("coding", encoder.CodingStats().c_str());
+  return rc;
 }
 
 }  // namespace quillonavs

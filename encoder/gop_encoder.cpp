@@ -102,8 +102,13 @@ CodecPtr OpenVideoEncoder(const VideoSetup& s) {
   v->flags |= AV_CODEC_FLAG_QSCALE;
   v->global_quality = 4 * FF_QP2LAMBDA;
   v->bit_rate = s.max_rate;
-  v->rc_max_rate = s.max_rate;
-  v->rc_buffer_size = static_cast<int>(s.buffer_bits);
+  // Measuring needs the bits the pictures ask for, not what the buffer lets
+  // them take: the encoder itself would code a picture too large for it
+  // coarser.
+  if (!s.quick) {
+    v->rc_max_rate = s.max_rate;
+    v->rc_buffer_size = static_cast<int>(s.buffer_bits);
+  }
   v->qmin = kMinQuantiser;
   v->qmax = kMaxQuantiser;
   // One group per encoder: the lanes force the I picture, the encoder's own

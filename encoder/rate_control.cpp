@@ -35,18 +35,26 @@ constexpr double kTailRoom = 0.1;
 // Later groups keep their quality; the payback evens out what they take.
 constexpr double kFarMiss = 1.5;
 constexpr int kMaxFarCodings = 2;
-// With a plan: the full coding's bits against the quick pass's, before any
-// group tells (it trellis-quantises and decides by rate and distortion),
-// worth one group of evidence.
-constexpr double kPlanRatioPrior = 0.8;
+// With a plan: the full coding's bits against the quick pass's before any
+// group tells (it trellis-quantises and decides by rate and distortion; 0.45
+// on grain, 0.8 on clean pictures).
+constexpr double kPlanRatioPrior = 0.65;
+// How the ratio moves with lambda is learnt only from groups whose lambdas
+// spread further than this (variance of log lambda), and at most this steeply.
+constexpr double kRatioSpread = 0.01;
+constexpr double kMaxRatioSlope = 1;
+// The opening group is coded again while the quality the file then solves
+// to is further than this (log lambda) from the one it was coded at.
+constexpr double kOpeningAgreement = 0.08;
+// The file's total may miss the budget by this much before the groups at its
+// end are coded again: less over (the disc is full) than under.
+constexpr double kPlanOver = 0.01;
+constexpr double kPlanUnder = 0.02;
 // Slopes a plan's group may have between its two measures.
 constexpr double kMinPlanSlope = 0.2;
 constexpr double kMaxPlanSlope = 8;
 // A group takes at most this share of what the buffer lets in over its frames.
 constexpr double kPeakUse = 0.97;
-// The quality may drift this far (lambda factor) from the one the file
-// started with: past it the model is broken, and the tail mends the rest.
-constexpr double kMaxPlanDrift = 2.5;
 
 }  // namespace
 
@@ -81,6 +89,7 @@ void RateControl::MakePlan() {
   average_.cap =
       s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * average_.frames : 1e300;
   plan_bits_ = s_.bits_per_frame * static_cast<double>(frames);
+  ratio_.log_ratio = std::log(kPlanRatioPrior);
 }
 
 const RateControl::Planned& RateControl::PlannedGroup(int64_t gop) const {
@@ -94,59 +103,88 @@ double RateControl::PlannedBits(const Planned& g, double log_lambda) const {
   return std::exp(g.log_bits - g.slope * (log_lambda - log_fine_));
 }
 
-double RateControl::PlanRatioLocked() const {
-  // The prior counts as one average group predicted at the fine lambda.
-  double prior = std::exp(average_.log_bits);
-  return (kPlanRatioPrior * prior + ratio_actual_) / (prior + ratio_predicted_);
+double RateControl::RatioFit::At(double x) const {
+  return std::exp(log_ratio + slope * (x - x_mean));
 }
 
-double RateControl::PlanRatio() const {
+void RateControl::FitRatio() {
+  // The slope from a least-squares line of the log ratios, held towards
+  // level while the lambdas barely differ; the level so that the sums agree.
+  double n = static_cast<double>(done_.size());
+  double mx = 0, my = 0;
+  for (const Done& d : done_) {
+    mx += d.x / n;
+    my += std::log(d.bits / d.planned) / n;
+  }
+  double sxx = 0, sxy = 0;
+  for (const Done& d : done_) {
+    sxx += (d.x - mx) * (d.x - mx) / n;
+    sxy += (d.x - mx) * (std::log(d.bits / d.planned) - my) / n;
+  }
+  ratio_.x_mean = mx;
+  ratio_.slope = std::clamp(sxy / (sxx + kRatioSpread), -kMaxRatioSlope, kMaxRatioSlope);
+  double bits = 0, planned = 0;
+  for (const Done& d : done_) {
+    bits += d.bits;
+    planned += d.planned * std::exp(ratio_.slope * (d.x - mx));
+  }
+  ratio_.log_ratio = std::log(bits / planned);
+}
+
+double RateControl::PlanRatio(double lambda) const {
   std::lock_guard<std::mutex> lock(m_);
-  return planned_.empty() ? 0 : PlanRatioLocked();
+  return planned_.empty() ? 0 : ratio_.At(std::log(lambda) - log_fine_);
 }
 
-double RateControl::UnstartedBits(double log_lambda) const {
-  double ratio = PlanRatioLocked();
+double RateControl::UnstartedBits(double log_lambda, const RatioFit& ratio) const {
+  double r = ratio.At(log_lambda - log_fine_);
   double sum = 0;
   for (const Planned& g : planned_) {
-    if (!g.started) sum += std::min(ratio * PlannedBits(g, log_lambda), g.cap);
+    if (!g.started) sum += std::min(r * PlannedBits(g, log_lambda), g.cap);
   }
   return sum;
+}
+
+double RateControl::SolvePlanned(const Planned& mine, double left, const RatioFit& ratio) const {
+  auto total = [&](double x) {
+    return std::min(ratio.At(x - log_fine_) * PlannedBits(mine, x), mine.cap) +
+           UnstartedBits(x, ratio);
+  };
+  // Bisection on log lambda: the bits fall as it rises.
+  double lo = std::log(s_.min_lambda), hi = std::log(s_.max_lambda);
+  if (total(lo) <= left) return lo;
+  if (total(hi) >= left) return hi;
+  for (int i = 0; i < 40 && hi - lo > 1e-4; ++i) {
+    double mid = (lo + hi) / 2;
+    (total(mid) > left ? lo : hi) = mid;
+  }
+  return (lo + hi) / 2;
+}
+
+double RateControl::SpentPlanned(const RatioFit& ratio) const {
+  double spent = bits_done_;
+  for (const auto& [id, f] : in_flight_) {
+    const Planned& g = PlannedGroup(id);
+    spent += f.coded ? f.expected_bits
+                     : std::min(ratio.At(f.log_lambda - log_fine_) * PlannedBits(g, f.log_lambda),
+                                g.cap);
+  }
+  return spent;
 }
 
 double RateControl::StartPlanned(int64_t gop, int frames) {
   if (gop >= 0 && gop < static_cast<int64_t>(planned_.size())) {
     planned_[static_cast<size_t>(gop)].started = true;
   }
-  double spent = bits_done_;
-  for (const auto& [id, f] : in_flight_) spent += f.expected_bits;
   const Planned& mine = PlannedGroup(gop);
-  double ratio = PlanRatioLocked();
-  auto mine_at = [&](double x) { return std::min(ratio * PlannedBits(mine, x), mine.cap); };
+  const RatioFit& ratio = ratio_;
+  double spent = SpentPlanned(ratio);
   // The one quality at which this group and those not yet started take what
-  // is left: bisection on log lambda (their bits fall as it rises).
-  double left = plan_bits_ - spent;
-  double lo = std::log(s_.min_lambda), hi = std::log(s_.max_lambda);
-  if (settled_) {
-    lo = std::max(lo, first_log_lambda_ - std::log(kMaxPlanDrift));
-    hi = std::min(hi, first_log_lambda_ + std::log(kMaxPlanDrift));
-  }
-  auto total = [&](double x) { return mine_at(x) + UnstartedBits(x); };
-  double x;
-  if (total(lo) <= left) {
-    x = lo;
-  } else if (total(hi) >= left) {
-    x = hi;
-  } else {
-    for (int i = 0; i < 40 && hi - lo > 1e-4; ++i) {
-      double mid = (lo + hi) / 2;
-      (total(mid) > left ? lo : hi) = mid;
-    }
-    x = (lo + hi) / 2;
-  }
-  if (!settled_ && in_flight_.empty() && bits_done_ == 0) first_log_lambda_ = x;
+  // is left.
+  double x = SolvePlanned(mine, plan_bits_ - spent, ratio);
   log_lambda_ = x;
-  in_flight_[gop] = {frames, 1, mine_at(x), mine_at(x), false};
+  double expected = std::min(ratio.At(x - log_fine_) * PlannedBits(mine, x), mine.cap);
+  in_flight_[gop] = {frames, 1, expected, expected, false, x, false};
   frames_started_ += frames;
   return std::exp(x);
 }
@@ -156,23 +194,37 @@ bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double* wa
   if (it == in_flight_.end()) return false;
   InFlight& mine = it->second;
   mine.expected_bits = static_cast<double>(bits);
+  mine.coded = true;
   if (mine.codings >= kMaxTailCodings) return false;
+  if (!settled_) {
+    // The opening group teaches what the full coding takes against the quick
+    // pass; coded again at the quality that teaching gives, until they agree.
+    const Planned& group = PlannedGroup(gop);
+    RatioFit ratio;
+    ratio.log_ratio = std::log(static_cast<double>(bits) / PlannedBits(group, log_lambda_));
+    double x = SolvePlanned(group, plan_bits_, ratio);
+    if (std::fabs(x - log_lambda_) <= kOpeningAgreement) return false;
+    log_lambda_ = x;
+    *wanted = std::min(ratio.At(0) * PlannedBits(group, x), group.cap);
+    mine.expected_bits = *wanted;
+    mine.codings++;
+    return true;
+  }
   // What the whole file comes to: done, in flight as thought, the rest at
   // the quality last solved.
-  double in_flight_bits = 0, in_flight_frames = 0;
-  for (const auto& [id, f] : in_flight_) {
-    in_flight_bits += f.expected_bits;
-    in_flight_frames += f.frames;
-  }
-  double unstarted = UnstartedBits(log_lambda_);
+  const RatioFit& ratio = ratio_;
+  double in_flight_frames = 0;
+  for (const auto& [id, f] : in_flight_) in_flight_frames += f.frames;
+  double unstarted = UnstartedBits(log_lambda_, ratio);
   int64_t unstarted_frames = 0;
   for (const Planned& g : planned_) {
     if (!g.started) unstarted_frames += g.frames;
   }
-  double over = bits_done_ + in_flight_bits + unstarted - plan_bits_;
+  double over = SpentPlanned(ratio) + unstarted - plan_bits_;
   // The groups still to start absorb a miss up to a tenth of what they take;
   // past that (near the end of the file) the groups in flight share it.
   if (std::fabs(over) <= kTailRoom * unstarted) return false;
+  if (over <= kPlanOver * plan_bits_ && over >= -kPlanUnder * plan_bits_) return false;
   double target = static_cast<double>(bits) -
                   over * frames / std::max(1.0, in_flight_frames + unstarted_frames);
   target = std::clamp(target, kMinShare * bits, kMaxShare * bits);
@@ -287,8 +339,9 @@ void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda, d
   in_flight_.erase(gop);
   bits_done_ += static_cast<double>(bits);
   if (!planned_.empty() && bits > 0 && lambda > 0) {
-    ratio_actual_ += static_cast<double>(bits);
-    ratio_predicted_ += PlannedBits(PlannedGroup(gop), std::log(lambda));
+    double x = std::log(lambda);
+    done_.push_back({x - log_fine_, static_cast<double>(bits), PlannedBits(PlannedGroup(gop), x)});
+    FitRatio();
   }
   if (slope > 0) {
     // The first measure replaces the guess; then halfway to what each group

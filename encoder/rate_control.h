@@ -83,8 +83,8 @@ class RateControl {
   double Slope() const;
 
   // With a plan: what the full coding takes against what the measuring pass
-  // predicted, from the groups done so far (and a prior for none).
-  double PlanRatio() const;
+  // predicted at `lambda`, from the groups done so far (a prior for none).
+  double PlanRatio(double lambda) const;
 
  private:
   double PredictLocked(double lambda) const;
@@ -99,12 +99,24 @@ class RateControl {
     int frames;
     bool started;
   };
+  // The full coding's bits against the plan's, as a function of log lambda
+  // x: exp(log_ratio + slope * (x - x_mean)).
+  struct RatioFit {
+    double log_ratio = 0;
+    double slope = 0;
+    double x_mean = 0;
+    double At(double x) const;
+  };
   void MakePlan();
+  void FitRatio();
   const Planned& PlannedGroup(int64_t gop) const;
   double PlannedBits(const Planned& g, double log_lambda) const;  // uncapped, before the ratio
-  double PlanRatioLocked() const;
-  // What the unstarted groups take at `log_lambda` (capped, with the ratio).
-  double UnstartedBits(double log_lambda) const;
+  // What the unstarted groups take at `log_lambda` (capped).
+  double UnstartedBits(double log_lambda, const RatioFit& ratio) const;
+  // Log lambda at which `mine` and the unstarted groups take `left` bits.
+  double SolvePlanned(const Planned& mine, double left, const RatioFit& ratio) const;
+  // Bits done and in flight, those not yet coded at what the plan says now.
+  double SpentPlanned(const RatioFit& ratio) const;
   double StartPlanned(int64_t gop, int frames);
   bool RetryPlanned(int64_t gop, int frames, int64_t bits, double* wanted);
 
@@ -116,9 +128,11 @@ class RateControl {
   struct InFlight {
     int frames;
     int codings;
-    double expected_bits;  // what it is thought to take: predicted, then measured
-    double share_bits;     // what it was given at its start
-    bool first_round;      // started when the model knew the opening group only
+    double expected_bits;   // what it is thought to take: predicted, then measured
+    double share_bits;      // what it was given at its start
+    bool first_round;       // started when the model knew the opening group only
+    double log_lambda = 0;  // with a plan: the quality it started at
+    bool coded = false;     // with a plan: expected_bits is what a coding took
   };
   std::map<int64_t, InFlight> in_flight_;
   int64_t frames_started_ = 0;
@@ -139,8 +153,15 @@ class RateControl {
   double log_fine_ = 0;
   double log_lambda_ = 0;  // the last solved quality
   double first_log_lambda_ = 0;
-  double ratio_actual_ = 0;     // finished groups: bits taken
-  double ratio_predicted_ = 0;  // and what the plan said at their lambda
+  // Finished groups: log lambda (against the fine one), bits taken, and what
+  // the plan said at that lambda.
+  struct Done {
+    double x;
+    double bits;
+    double planned;
+  };
+  std::vector<Done> done_;
+  RatioFit ratio_;
 };
 
 }  // namespace quillonavs
