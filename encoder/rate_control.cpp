@@ -49,12 +49,13 @@ constexpr double kOpeningAgreement = 0.08;
 // The file's total may miss the budget by this much before the groups at its
 // end are coded again: less over (the disc is full) than under.
 constexpr double kPlanOver = 0.01;
-constexpr double kPlanUnder = 0.02;
+constexpr double kPlanUnder = 0.01;
 // Slopes a plan's group may have between its two measures.
 constexpr double kMinPlanSlope = 0.2;
 constexpr double kMaxPlanSlope = 8;
-// A group takes at most this share of what the buffer lets in over its frames.
-constexpr double kPeakUse = 0.97;
+// A group takes at most this share of what the buffer lets in over its
+// frames: its I picture must fit what is in the buffer when it leaves.
+constexpr double kPeakUse = 0.85;
 
 }  // namespace
 
@@ -183,6 +184,14 @@ double RateControl::StartPlanned(int64_t gop, int frames) {
   // is left.
   double x = SolvePlanned(mine, plan_bits_ - spent, ratio);
   log_lambda_ = x;
+  // Finer than where it meets the buffer's limit it would take no more, and
+  // would be coded again and again to fit.
+  double limit = ratio.slope - mine.slope;
+  if (mine.cap < 1e300 && limit < 0) {
+    double at_fine = ratio.log_ratio - ratio.slope * ratio.x_mean + mine.log_bits;
+    x = std::max(x, log_fine_ + (std::log(mine.cap) - at_fine) / limit);
+    x = std::min(x, std::log(s_.max_lambda));
+  }
   double expected = std::min(ratio.At(x - log_fine_) * PlannedBits(mine, x), mine.cap);
   in_flight_[gop] = {frames, 1, expected, expected, false, x, false};
   frames_started_ += frames;
