@@ -1049,8 +1049,9 @@ int Encode(const EncodeOptions& options) {
   std::vector<GopMeasure> measures;
   double measured_seconds = 0;
   Pass coding;
-  // At the peak every group takes what the buffer lets it: nothing to plan.
-  if (options.video_kbps < kPeakShare * options.video_max_kbps) {
+  // Also at the peak: the plan tells which groups the buffer holds back, so
+  // they start at the quality that fits rather than being searched for it.
+  {
     Pass measuring;
     measuring.measuring = true;
     measuring.measures = &measures;

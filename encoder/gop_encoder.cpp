@@ -250,6 +250,10 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
   std::vector<Coding> codings;
   double misfit = 0;  // the coarsest lambda that did not fit the buffer
   double slope = r.slope > 0 ? r.slope : kExponent;
+  // The last coding that fitted, kept while a retry aims elsewhere: a retry
+  // that overflows falls back to it rather than searching on.
+  std::vector<PacketPtr> fitted;
+  double fitted_bits = 0, fitted_lambda = 0;
   while (true) {
     if (!CodeOnce(setup, r, lambda, stop, &result->packets)) return false;
     result->codings++;
@@ -266,6 +270,12 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     if (bits <= 0) return true;
     Coding now{lambda, static_cast<double>(bits), fits};
     codings.push_back(now);
+    if (!fits && !fitted.empty()) {
+      result->packets = std::move(fitted);
+      result->bits = static_cast<int64_t>(fitted_bits);
+      result->lambda = fitted_lambda;
+      return true;
+    }
     if (!fits && lambda < MaxLambda()) {
       misfit = std::max(misfit, lambda);
       // Coarser by what the sizes must shrink, and a little more: the sizes
@@ -295,6 +305,9 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     // Never finer than what overflowed the buffer: the group stays as it is.
     if (misfit > 0) next = std::max(next, misfit * kMinCoarser);
     if (std::fabs(std::log(next / lambda)) < kSameLambda) return true;
+    fitted = std::move(result->packets);
+    fitted_bits = static_cast<double>(bits);
+    fitted_lambda = lambda;
     lambda = next;
   }
 }

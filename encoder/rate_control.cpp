@@ -234,9 +234,13 @@ bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double* wa
   // past that (near the end of the file) the groups in flight share it.
   if (std::fabs(over) <= kTailRoom * unstarted) return false;
   if (over <= kPlanOver * plan_bits_ && over >= -kPlanUnder * plan_bits_) return false;
+  // A file short of its budget because its pictures need no more (the
+  // finest quality) or may take no more (the buffer) stays short.
+  if (over < 0 && log_lambda_ <= std::log(s_.min_lambda) + 1e-6) return false;
   double target = static_cast<double>(bits) -
                   over * frames / std::max(1.0, in_flight_frames + unstarted_frames);
   target = std::clamp(target, kMinShare * bits, kMaxShare * bits);
+  target = std::min(target, std::max<double>(PlannedGroup(gop).cap, bits));
   double miss = static_cast<double>(bits) / target;
   if (miss <= 1 + kTailTolerance && miss >= 1 / (1 + kTailTolerance)) return false;
   *wanted = target;
