@@ -29,6 +29,11 @@ constexpr double kMaxStep = 4;
 constexpr double kFitAim = 0.95;
 constexpr double kMinCoarser = 1.04;
 constexpr double kSameLambda = 0.01;
+// A group that fitted only at a quality where it takes less than this share
+// of what the buffer let its overflowing coding keep is coded once more in
+// between: on grain a small step of lambda is a large one of bits.
+constexpr double kRefill = 0.75;
+constexpr int kMaxRefills = 2;
 // The I picture's lambda against its group's: every picture of the group is
 // predicted from it, so its error costs more (measured at 0.8: +0.08 dB;
 // B pictures coarser than P pictures lose, at 3.3 and at 9 Mbit/s).
@@ -108,6 +113,10 @@ CodecPtr OpenVideoEncoder(const VideoSetup& s) {
   if (!s.quick) {
     v->rc_max_rate = s.max_rate;
     v->rc_buffer_size = static_cast<int>(s.buffer_bits);
+    // The buffer is ours to keep (EncodeGop codes a group again when it does
+    // not fit): the encoder's own check would code single pictures coarser,
+    // so a group's bits would stop following its lambda.
+    v->rc_max_available_vbv_use = 4;
   }
   v->qmin = kMinQuantiser;
   v->qmax = kMaxQuantiser;
@@ -136,10 +145,8 @@ CodecPtr OpenVideoEncoder(const VideoSetup& s) {
   // Rate-distortion decisions, trellis quantisation, SAD motion search and
   // 8-bit DC: measured best at DVD rates (against SATD search +0.07 dB at a
   // quarter less CPU; 8-bit DC +0.08 dB at 3.3 Mbit/s, even at 9).
-  if (!s.quick) {
-    av_dict_set(&opts, "mbd", "rd", 0);
-    av_dict_set(&opts, "trellis", "2", 0);
-  }
+  if (!s.quick) av_dict_set(&opts, "mbd", "rd", 0);
+  if (!s.quick || s.trellis) av_dict_set(&opts, "trellis", "2", 0);
   av_dict_set(&opts, "cmp", "sad", 0);
   av_dict_set(&opts, "subcmp", "sad", 0);
   av_dict_set(&opts, "dc", "8", 0);
@@ -248,7 +255,9 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
   result->codings = 0;
   result->slope = 0;
   std::vector<Coding> codings;
-  double misfit = 0;  // the coarsest lambda that did not fit the buffer
+  double misfit = 0;         // the coarsest lambda that did not fit the buffer
+  double misfit_target = 0;  // bits that coding would fit in, shrunk
+  int refills = 0;
   double slope = r.slope > 0 ? r.slope : kExponent;
   // The last coding that fitted, kept while a retry aims elsewhere: a retry
   // that overflows falls back to it rather than searching on.
@@ -270,7 +279,22 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     if (bits <= 0) return true;
     Coding now{lambda, static_cast<double>(bits), fits};
     codings.push_back(now);
-    if (!fits && !fitted.empty()) {
+    if (!fits && !fitted.empty() && lambda < fitted_lambda) {
+      // A retry or a refill that overflowed: in between once more while the
+      // fitting coding is far short of what fits, else back to it.
+      if (lambda >= misfit) {
+        misfit = lambda;
+        misfit_target = bits * FittingScale(r.model, r.floor, sizes) * kFitAim;
+      }
+      if (refills > 0 && refills < kMaxRefills && result->codings < kMaxCodings &&
+          fitted_bits < kRefill * misfit_target) {
+        refills++;
+        double next = std::max(LambdaForBits(codings, misfit_target, slope), misfit * kMinCoarser);
+        if (next < fitted_lambda * (1 - kSameLambda)) {
+          lambda = next;
+          continue;
+        }
+      }
       result->packets = std::move(fitted);
       result->bits = static_cast<int64_t>(fitted_bits);
       result->lambda = fitted_lambda;
@@ -281,10 +305,23 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
       // Coarser by what the sizes must shrink, and a little more: the sizes
       // do not follow lambda exactly.
       double scale = FittingScale(r.model, r.floor, sizes);
+      if (lambda >= misfit) misfit_target = bits * scale * kFitAim;
       double next =
           std::max(LambdaForBits(codings, bits * scale * kFitAim, slope), lambda * kMinCoarser);
       lambda = result->codings + 1 >= kMaxCodings ? MaxLambda() : std::min(next, MaxLambda());
       continue;
+    }
+    if (fits && misfit > 0 && refills < kMaxRefills && result->codings < kMaxCodings &&
+        bits < kRefill * misfit_target) {
+      refills++;
+      double next = std::max(LambdaForBits(codings, misfit_target, slope), misfit * kMinCoarser);
+      if (next < lambda * (1 - kSameLambda)) {
+        fitted = std::move(result->packets);
+        fitted_bits = static_cast<double>(bits);
+        fitted_lambda = lambda;
+        lambda = next;
+        continue;
+      }
     }
     // How steeply this group's bits fell, from the fitting coding nearest this one.
     const Coding* nearest = nullptr;
@@ -332,6 +369,7 @@ bool MeasureGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<
   measure->frames = r.count;
   if (!CodeOnce(quick, r, fine, stop, &packets)) return false;
   measure->fine_bits = bits();
+  quick.trellis = true;
   if (!CodeOnce(quick, r, coarse, stop, &packets)) return false;
   measure->coarse_bits = bits();
   return true;

@@ -26,9 +26,10 @@ struct VideoSetup {
   bool b_pictures = true;         // two B pictures between anchors
   PictureMode mode;               // fields or frames, for the picture coding
   bool ntsc = false;              // 525 lines: its colours
-  // Plain decisions without trellis: the measuring pass, a fraction of the
-  // CPU of the real coding, with bits that follow it closely.
+  // Plain decisions (and no trellis unless `trellis`): the measuring pass, a
+  // fraction of the CPU of the real coding, with bits that follow it closely.
   bool quick = false;
+  bool trellis = false;
 };
 
 // The buffer size a sequence header can declare nearest to `kbit` thousand
@@ -85,7 +86,9 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& request, const std::at
 // The finer and the coarser lambda of the measuring pass.
 void MeasureLambdas(double* fine, double* coarse);
 
-// Codes the group quickly (setup.quick) at both measuring lambdas, without
+// Codes the group quickly (setup.quick; with trellis at the coarser lambda,
+// where trellis quantisation drops grain the plain coding keeps, so the bits
+// there are the real coding's) at both measuring lambdas, without
 // the buffer, for the rate control to see the whole file before it codes any. Returns false when
 // the encoder failed or `stop` became true. Any thread, any number at once.
 bool MeasureGop(const VideoSetup& setup, const GopRequest& request, const std::atomic<bool>& stop,
