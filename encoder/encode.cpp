@@ -4,9 +4,9 @@
 // as soon as it is free. The calling thread puts the groups back in order,
 // multiplexes them with the sound and talks to the callback.
 //
-// Below the peak rate the file is read twice: a quick measuring pass (the
-// picture only, every group coded fast at two qualities) lets the rate control
-// spend the bits where the pictures need them, at one quality for the file.
+// The file is read twice: a quick measuring pass (the picture only, every
+// group coded fast at two qualities) lets the rate control spend the bits
+// where the pictures need them, at one quality for the file.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -84,7 +84,6 @@ struct OutputClose {
 struct Pass {
   bool measuring = false;
   std::vector<GopMeasure>* measures = nullptr;    // measuring: filled, group by group
-  double* measured_seconds = nullptr;             // measuring: how much of the picture it saw
   const std::vector<GopMeasure>* plan = nullptr;  // coding: the measures, or null
   // Reported position = offset + scale * position in this pass.
   double progress_offset = 0;
@@ -328,9 +327,7 @@ bool Encoder::OpenEncoders() {
   if (pass_.plan && !pass_.plan->empty()) {
     rate.plan = *pass_.plan;
     MeasureLambdas(&rate.plan_fine_lambda, &rate.plan_coarse_lambda);
-    int64_t frames = 0;
-    for (const GopMeasure& m : rate.plan) frames += m.frames;
-    rate.expected_frames = frames;
+    rate.expected_frames = PlanFrames(rate.plan);
   }
   rate.peak_bits_per_frame = buffer_.fill_per_frame;
   rate_ = std::make_unique<RateControl>(rate);
@@ -673,10 +670,6 @@ void Encoder::LaneLoop(int index) {
     }
     if (!ok) break;
     int64_t gop = first / segment_frames_;
-    double lambda = pass_.measuring ? 1 : rate_->Start(gop, frames);
-    if (lambda < 0) break;
-    // Every group starts and ends with the buffer at least at the floor, so
-    // groups coded apart join into a stream that never underflows it.
     GopRequest request;
     request.count = frames;
     request.picture = [&](int i) -> FramePtr {
@@ -686,10 +679,6 @@ void Encoder::LaneLoop(int index) {
       return picture(sources[static_cast<size_t>(i)]);
     };
     request.first_index = first;
-    request.lambda = lambda;
-    request.model = buffer_;
-    request.floor = kBufferFloor * buffer_.size_bits;
-    request.slope = rate_->Slope();
     if (pass_.measuring) {
       GopMeasure measure;
       ok = MeasureGop(lane_setup_, request, aborted_, &measure);
@@ -702,6 +691,13 @@ void Encoder::LaneLoop(int index) {
       video_frames_encoded_ += frames;
       continue;
     }
+    request.lambda = rate_->Start(gop, frames);
+    if (request.lambda < 0) break;
+    // Every group starts and ends with the buffer at least at the floor, so
+    // groups coded apart join into a stream that never underflows it.
+    request.model = buffer_;
+    request.floor = kBufferFloor * buffer_.size_bits;
+    request.slope = rate_->Slope();
     request.threads = [this] { return SliceThreads(); };
     GopResult result;
     RetryFn retry = [&](int64_t bits, double, double* wanted) {
@@ -811,7 +807,6 @@ int Encoder::RunMeasuring() {
   size_t whole = 0;
   while (whole < m.size() && m[whole].frames > 0) whole++;
   m.resize(whole);
-  *pass_.measured_seconds = static_cast<double>(video_frames_encoded_) * frame_seconds;
   return 0;
 }
 
@@ -1046,26 +1041,23 @@ class PassStats {
 
 int Encode(const EncodeOptions& options) {
   PassStats stats;
-  std::vector<GopMeasure> measures;
-  double measured_seconds = 0;
-  Pass coding;
   // Also at the peak: the plan tells which groups the buffer holds back, so
   // they start at the quality that fits rather than being searched for it.
-  {
-    Pass measuring;
-    measuring.measuring = true;
-    measuring.measures = &measures;
-    measuring.measured_seconds = &measured_seconds;
-    measuring.progress_scale = kMeasureShare;
-    int rc = Encoder(options, measuring).Run();
-    if (rc != 0) return rc;
-    stats.Print("measuring");
-    coding.plan = &measures;
-    coding.progress_offset = kMeasureShare * measured_seconds;
-    coding.progress_scale = 1 - kMeasureShare;
-  }
+  std::vector<GopMeasure> measures;
+  Pass measuring;
+  measuring.measuring = true;
+  measuring.measures = &measures;
+  measuring.progress_scale = kMeasureShare;
+  int rc = Encoder(options, measuring).Run();
+  if (rc != 0) return rc;
+  stats.Print("measuring");
+  Pass coding;
+  coding.plan = &measures;
+  coding.progress_offset =
+      kMeasureShare * static_cast<double>(PlanFrames(measures)) * options.fps_den / options.fps_num;
+  coding.progress_scale = 1 - kMeasureShare;
   Encoder encoder(options, coding);
-  int rc = encoder.Run();
+  rc = encoder.Run();
   stats.Print("coding", encoder.CodingStats().c_str());
   return rc;
 }

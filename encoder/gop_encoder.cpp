@@ -279,17 +279,32 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     if (bits <= 0) return true;
     Coding now{lambda, static_cast<double>(bits), fits};
     codings.push_back(now);
+    // What the sizes must shrink by to fit; the coarsest overflow sets what a
+    // refill aims at.
+    double scale = 1;
+    if (!fits) {
+      scale = FittingScale(r.model, r.floor, sizes);
+      if (lambda >= misfit) {
+        misfit = lambda;
+        misfit_target = bits * scale * kFitAim;
+      }
+    }
+    auto refill_lambda = [&] {
+      return std::max(LambdaForBits(codings, misfit_target, slope), misfit * kMinCoarser);
+    };
+    auto keep_and_go = [&](double next) {
+      fitted = std::move(result->packets);
+      fitted_bits = static_cast<double>(bits);
+      fitted_lambda = lambda;
+      lambda = next;
+    };
     if (!fits && !fitted.empty() && lambda < fitted_lambda) {
       // A retry or a refill that overflowed: in between once more while the
       // fitting coding is far short of what fits, else back to it.
-      if (lambda >= misfit) {
-        misfit = lambda;
-        misfit_target = bits * FittingScale(r.model, r.floor, sizes) * kFitAim;
-      }
       if (refills > 0 && refills < kMaxRefills && result->codings < kMaxCodings &&
           fitted_bits < kRefill * misfit_target) {
         refills++;
-        double next = std::max(LambdaForBits(codings, misfit_target, slope), misfit * kMinCoarser);
+        double next = refill_lambda();
         if (next < fitted_lambda * (1 - kSameLambda)) {
           lambda = next;
           continue;
@@ -301,11 +316,8 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
       return true;
     }
     if (!fits && lambda < MaxLambda()) {
-      misfit = std::max(misfit, lambda);
       // Coarser by what the sizes must shrink, and a little more: the sizes
       // do not follow lambda exactly.
-      double scale = FittingScale(r.model, r.floor, sizes);
-      if (lambda >= misfit) misfit_target = bits * scale * kFitAim;
       double next =
           std::max(LambdaForBits(codings, bits * scale * kFitAim, slope), lambda * kMinCoarser);
       lambda = result->codings + 1 >= kMaxCodings ? MaxLambda() : std::min(next, MaxLambda());
@@ -314,12 +326,9 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     if (fits && misfit > 0 && refills < kMaxRefills && result->codings < kMaxCodings &&
         bits < kRefill * misfit_target) {
       refills++;
-      double next = std::max(LambdaForBits(codings, misfit_target, slope), misfit * kMinCoarser);
+      double next = refill_lambda();
       if (next < lambda * (1 - kSameLambda)) {
-        fitted = std::move(result->packets);
-        fitted_bits = static_cast<double>(bits);
-        fitted_lambda = lambda;
-        lambda = next;
+        keep_and_go(next);
         continue;
       }
     }
@@ -342,10 +351,7 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     // Never finer than what overflowed the buffer: the group stays as it is.
     if (misfit > 0) next = std::max(next, misfit * kMinCoarser);
     if (std::fabs(std::log(next / lambda)) < kSameLambda) return true;
-    fitted = std::move(result->packets);
-    fitted_bits = static_cast<double>(bits);
-    fitted_lambda = lambda;
-    lambda = next;
+    keep_and_go(next);
   }
 }
 

@@ -59,6 +59,12 @@ constexpr double kPeakUse = 0.85;
 
 }  // namespace
 
+int64_t PlanFrames(const std::vector<GopMeasure>& plan) {
+  int64_t frames = 0;
+  for (const GopMeasure& m : plan) frames += m.frames;
+  return frames;
+}
+
 RateControl::RateControl(const RateSetup& setup) : s_(setup), slope_(kExponent) {
   if (!s_.plan.empty() && s_.plan_fine_lambda > 0 && s_.plan_coarse_lambda > s_.plan_fine_lambda) {
     MakePlan();
@@ -69,7 +75,6 @@ void RateControl::MakePlan() {
   log_fine_ = std::log(s_.plan_fine_lambda);
   double span = std::log(s_.plan_coarse_lambda) - log_fine_;
   double sum_log = 0, sum_slope = 0;
-  int64_t frames = 0;
   for (const GopMeasure& m : s_.plan) {
     Planned g{};
     g.frames = std::max(1, m.frames);
@@ -80,7 +85,6 @@ void RateControl::MakePlan() {
     g.cap = s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * g.frames : 1e300;
     sum_log += g.log_bits - std::log(g.frames);
     sum_slope += g.slope;
-    frames += g.frames;
     planned_.push_back(g);
   }
   double n = static_cast<double>(planned_.size());
@@ -89,7 +93,7 @@ void RateControl::MakePlan() {
   average_.slope = sum_slope / n;
   average_.cap =
       s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * average_.frames : 1e300;
-  plan_bits_ = s_.bits_per_frame * static_cast<double>(frames);
+  plan_bits_ = s_.bits_per_frame * static_cast<double>(PlanFrames(s_.plan));
   ratio_.log_ratio = std::log(kPlanRatioPrior);
 }
 
@@ -102,6 +106,11 @@ const RateControl::Planned& RateControl::PlannedGroup(int64_t gop) const {
 
 double RateControl::PlannedBits(const Planned& g, double log_lambda) const {
   return std::exp(g.log_bits - g.slope * (log_lambda - log_fine_));
+}
+
+double RateControl::PlannedCoding(const Planned& g, double log_lambda,
+                                  const RatioFit& ratio) const {
+  return std::min(ratio.At(log_lambda - log_fine_) * PlannedBits(g, log_lambda), g.cap);
 }
 
 double RateControl::RatioFit::At(double x) const {
@@ -147,10 +156,7 @@ double RateControl::UnstartedBits(double log_lambda, const RatioFit& ratio) cons
 }
 
 double RateControl::SolvePlanned(const Planned& mine, double left, const RatioFit& ratio) const {
-  auto total = [&](double x) {
-    return std::min(ratio.At(x - log_fine_) * PlannedBits(mine, x), mine.cap) +
-           UnstartedBits(x, ratio);
-  };
+  auto total = [&](double x) { return PlannedCoding(mine, x, ratio) + UnstartedBits(x, ratio); };
   // Bisection on log lambda: the bits fall as it rises.
   double lo = std::log(s_.min_lambda), hi = std::log(s_.max_lambda);
   if (total(lo) <= left) return lo;
@@ -165,10 +171,7 @@ double RateControl::SolvePlanned(const Planned& mine, double left, const RatioFi
 double RateControl::SpentPlanned(const RatioFit& ratio) const {
   double spent = bits_done_;
   for (const auto& [id, f] : in_flight_) {
-    const Planned& g = PlannedGroup(id);
-    spent += f.coded ? f.expected_bits
-                     : std::min(ratio.At(f.log_lambda - log_fine_) * PlannedBits(g, f.log_lambda),
-                                g.cap);
+    spent += f.coded ? f.expected_bits : PlannedCoding(PlannedGroup(id), f.log_lambda, ratio);
   }
   return spent;
 }
@@ -192,7 +195,7 @@ double RateControl::StartPlanned(int64_t gop, int frames) {
     x = std::max(x, log_fine_ + (std::log(mine.cap) - at_fine) / limit);
     x = std::min(x, std::log(s_.max_lambda));
   }
-  double expected = std::min(ratio.At(x - log_fine_) * PlannedBits(mine, x), mine.cap);
+  double expected = PlannedCoding(mine, x, ratio);
   in_flight_[gop] = {frames, 1, expected, expected, false, x, false};
   frames_started_ += frames;
   return std::exp(x);

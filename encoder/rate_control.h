@@ -30,6 +30,9 @@ struct GopMeasure {
   double coarse_bits = 0;  // at the coarser one
 };
 
+// Frames of all the measured groups.
+int64_t PlanFrames(const std::vector<GopMeasure>& plan);
+
 struct RateSetup {
   double bits_per_frame = 0;    // the requested average, > 0
   int64_t expected_frames = 0;  // frames the file will have; 0 when unknown
@@ -111,6 +114,8 @@ class RateControl {
   void FitRatio();
   const Planned& PlannedGroup(int64_t gop) const;
   double PlannedBits(const Planned& g, double log_lambda) const;  // uncapped, before the ratio
+  // What the full coding of `g` is expected to take at `log_lambda` (capped).
+  double PlannedCoding(const Planned& g, double log_lambda, const RatioFit& ratio) const;
   // What the unstarted groups take at `log_lambda` (capped).
   double UnstartedBits(double log_lambda, const RatioFit& ratio) const;
   // Log lambda at which `mine` and the unstarted groups take `left` bits.
@@ -152,7 +157,6 @@ class RateControl {
   double plan_bits_ = 0;  // the whole file's budget
   double log_fine_ = 0;
   double log_lambda_ = 0;  // the last solved quality
-  double first_log_lambda_ = 0;
   // Finished groups: log lambda (against the fine one), bits taken, and what
   // the plan said at that lambda.
   struct Done {
