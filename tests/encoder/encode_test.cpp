@@ -52,6 +52,18 @@ void ExpectDvdPacks(const std::string& path, size_t* nav_packs) {
   }
 }
 
+// Progress from the start: never backwards, never a gap over half a second,
+// up to `end` seconds.
+void ExpectSteadyProgress(const std::vector<double>& progress, double end) {
+  ASSERT_FALSE(progress.empty());
+  EXPECT_LE(progress.front(), 0.5);
+  for (size_t i = 1; i < progress.size(); ++i) {
+    EXPECT_GE(progress[i], progress[i - 1]);
+    EXPECT_LE(progress[i] - progress[i - 1], 0.5);
+  }
+  EXPECT_NEAR(progress.back(), end, 0.2);
+}
+
 struct AttributeCase {
   const char* source;
   int tv_mode, aspect_ratio;
@@ -101,15 +113,8 @@ TEST(Encode, StreamsHaveTheDvdAttributes) {
     EXPECT_EQ(buffer.overflows, 0) << "peak " << buffer.peak;
     EXPECT_EQ(buffer.underflows, 0) << "short by " << buffer.worst_shortfall;
 
-    // Progress: never backwards, never a gap over half a second, up to the end.
-    ASSERT_FALSE(run.progress.empty());
     EXPECT_EQ(run.other_kinds, 0);
-    EXPECT_LE(run.progress.front(), 0.5);
-    for (size_t i = 1; i < run.progress.size(); ++i) {
-      EXPECT_GE(run.progress[i], run.progress[i - 1]);
-      EXPECT_LE(run.progress[i] - run.progress[i - 1], 0.5);
-    }
-    EXPECT_NEAR(run.progress.back(), 3.0, 0.2);
+    ExpectSteadyProgress(run.progress, 3.0);
   }
 }
 
@@ -195,12 +200,7 @@ TEST(Encode, ProgressRunsOnceThroughBothPasses) {
   EncodeRun run = EncodeWithJobRules(Source("xvid_mp3_cbr"), out, setup);
   ASSERT_EQ(run.result, 0) << run.errors;
   ASSERT_GE(run.progress.size(), 10u);
-  EXPECT_LE(run.progress.front(), 0.5);
-  for (size_t i = 1; i < run.progress.size(); ++i) {
-    EXPECT_GE(run.progress[i], run.progress[i - 1]);
-    EXPECT_LE(run.progress[i] - run.progress[i - 1], 0.5);
-  }
-  EXPECT_NEAR(run.progress.back(), FormatDuration(out), 0.2);
+  ExpectSteadyProgress(run.progress, FormatDuration(out));
 }
 
 TEST(Encode, RatesStayWithinTheDiscAndTheMultiplex) {
