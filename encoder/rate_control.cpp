@@ -48,7 +48,7 @@ constexpr double kMaxRatioSlope = 1;
 constexpr double kOpeningAgreement = 0.08;
 // The file's total may miss the budget by this much before the groups at its
 // end are coded again: less over (the disc is full) than under.
-constexpr double kPlanOver = 0.01;
+constexpr double kPlanOver = 0.002;
 constexpr double kPlanUnder = 0.01;
 // Slopes a plan's group may have between its two measures.
 constexpr double kMinPlanSlope = 0.2;
