@@ -46,9 +46,10 @@ constexpr double kMaxRatioSlope = 1;
 // The opening group is coded again while the quality the file then solves
 // to is further than this (log lambda) from the one it was coded at.
 constexpr double kOpeningAgreement = 0.08;
-// The file's total may miss the budget by this much before the groups at its
-// end are coded again: less over (the disc is full) than under.
-constexpr double kPlanOver = 0.002;
+// The plan aims this far below the average asked, and the groups at the end
+// of the file are coded again once the total would pass the average asked
+// (the disc is full) or fall short of the aim by more than kPlanUnder.
+constexpr double kPlanHeadroom = 0.005;
 constexpr double kPlanUnder = 0.01;
 // Slopes a plan's group may have between its two measures.
 constexpr double kMinPlanSlope = 0.2;
@@ -93,7 +94,7 @@ void RateControl::MakePlan() {
   average_.slope = sum_slope / n;
   average_.cap =
       s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * average_.frames : 1e300;
-  plan_bits_ = s_.bits_per_frame * static_cast<double>(PlanFrames(s_.plan));
+  plan_bits_ = (1 - kPlanHeadroom) * s_.bits_per_frame * static_cast<double>(PlanFrames(s_.plan));
   ratio_.log_ratio = std::log(kPlanRatioPrior);
 }
 
@@ -236,12 +237,15 @@ bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double* wa
   // The groups still to start absorb a miss up to a tenth of what they take;
   // past that (near the end of the file) the groups in flight share it.
   if (std::fabs(over) <= kTailRoom * unstarted) return false;
-  if (over <= kPlanOver * plan_bits_ && over >= -kPlanUnder * plan_bits_) return false;
+  if (over <= kPlanHeadroom * plan_bits_ && over >= -kPlanUnder * plan_bits_) return false;
   // A file short of its budget because its pictures need no more (the
   // finest quality) or may take no more (the buffer) stays short.
   if (over < 0 && log_lambda_ <= std::log(s_.min_lambda) + 1e-6) return false;
-  double target = static_cast<double>(bits) -
-                  over * frames / std::max(1.0, in_flight_frames + unstarted_frames);
+  // An overspend is this group's to mend whole: shared out, each group in
+  // flight would be asked for less than a re-coding changes, and the file
+  // would stay past its share of the disc. A shortfall is shared.
+  double part = over > 0 ? 1 : frames / std::max(1.0, in_flight_frames + unstarted_frames);
+  double target = static_cast<double>(bits) - over * part;
   target = std::clamp(target, kMinShare * bits, kMaxShare * bits);
   target = std::min(target, std::max<double>(PlannedGroup(gop).cap, bits));
   double miss = static_cast<double>(bits) / target;
