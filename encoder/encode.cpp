@@ -85,6 +85,7 @@ struct Pass {
   bool measuring = false;
   std::vector<GopMeasure>* measures = nullptr;    // measuring: filled, group by group
   const std::vector<GopMeasure>* plan = nullptr;  // coding: the measures, or null
+  bool measure_in_lanes = false;  // coding without a plan: each lane measures its group first
   // Reported position = offset + scale * position in this pass.
   double progress_offset = 0;
   double progress_scale = 1;
@@ -328,6 +329,10 @@ bool Encoder::OpenEncoders() {
     rate.plan = *pass_.plan;
     MeasureLambdas(&rate.plan_fine_lambda, &rate.plan_coarse_lambda);
     rate.expected_frames = PlanFrames(rate.plan);
+  }
+  if (pass_.measure_in_lanes) {
+    rate.measure_in_lanes = true;
+    MeasureLambdas(&rate.plan_fine_lambda, &rate.plan_coarse_lambda);
   }
   rate.peak_bits_per_frame = buffer_.fill_per_frame;
   rate_ = std::make_unique<RateControl>(rate);
@@ -691,6 +696,12 @@ void Encoder::LaneLoop(int index) {
       video_frames_encoded_ += frames;
       continue;
     }
+    if (pass_.measure_in_lanes) {
+      GopMeasure measure;
+      ok = MeasureGop(lane_setup_, request, aborted_, &measure);
+      if (!ok) break;
+      rate_->Measured(gop, measure);
+    }
     request.lambda = rate_->Start(gop, frames);
     if (request.lambda < 0) break;
     // Every group starts and ends with the buffer at least at the floor, so
@@ -700,8 +711,8 @@ void Encoder::LaneLoop(int index) {
     request.slope = rate_->Slope();
     request.threads = [this] { return SliceThreads(); };
     GopResult result;
-    RetryFn retry = [&](int64_t bits, double, double* wanted) {
-      return rate_->Retry(gop, frames, bits, wanted);
+    RetryFn retry = [&](int64_t bits, double lambda, double* wanted) {
+      return rate_->Retry(gop, frames, bits, lambda, wanted);
     };
     ok = EncodeGop(lane_setup_, request, aborted_, retry, &result);
     if (!ok) break;
@@ -1041,23 +1052,33 @@ class PassStats {
 
 int Encode(const EncodeOptions& options) {
   PassStats stats;
-  // Also at the peak: the plan tells which groups the buffer holds back, so
-  // they start at the quality that fits rather than being searched for it.
-  std::vector<GopMeasure> measures;
-  Pass measuring;
-  measuring.measuring = true;
-  measuring.measures = &measures;
-  measuring.progress_scale = kMeasureShare;
-  int rc = Encoder(options, measuring).Run();
-  if (rc != 0) return rc;
-  stats.Print("measuring");
   Pass coding;
-  coding.plan = &measures;
-  coding.progress_offset =
-      kMeasureShare * static_cast<double>(PlanFrames(measures)) * options.fps_den / options.fps_num;
-  coding.progress_scale = 1 - kMeasureShare;
+  std::vector<GopMeasure> measures;
+  double frame_seconds = static_cast<double>(options.fps_den) / options.fps_num;
+  if (BufferBound(options.video_kbps * 1000.0 * frame_seconds,
+                  options.video_max_kbps * 1000.0 * frame_seconds)) {
+    // Asked for (nearly) the peak, every group takes what the buffer lets
+    // it: each lane measures its own group just before coding it, and the
+    // file is read once.
+    coding.measure_in_lanes = true;
+  } else {
+    // Below it, the plan tells how the file's bits are best shared out, and
+    // which groups the buffer holds back (they start at the quality that
+    // fits rather than being searched for it).
+    Pass measuring;
+    measuring.measuring = true;
+    measuring.measures = &measures;
+    measuring.progress_scale = kMeasureShare;
+    int rc = Encoder(options, measuring).Run();
+    if (rc != 0) return rc;
+    stats.Print("measuring");
+    coding.plan = &measures;
+    coding.progress_offset =
+        kMeasureShare * static_cast<double>(PlanFrames(measures)) * frame_seconds;
+    coding.progress_scale = 1 - kMeasureShare;
+  }
   Encoder encoder(options, coding);
-  rc = encoder.Run();
+  int rc = encoder.Run();
   stats.Print("coding", encoder.CodingStats().c_str());
   return rc;
 }

@@ -50,7 +50,11 @@ constexpr double kOpeningAgreement = 0.08;
 // of the file are coded again once the total would pass the average asked
 // (the disc is full) or fall short of the aim by more than kPlanUnder.
 constexpr double kPlanHeadroom = 0.005;
-constexpr double kPlanUnder = 0.01;
+constexpr double kPlanUnder = 0.005;
+// Measured in the lanes, a group short of what the buffer allows by more
+// than this is coded again to take it (measured: at 6 % an eighth more
+// codings for 0.02 dB).
+constexpr double kShortOfLimit = 0.15;
 // Slopes a plan's group may have between its two measures.
 constexpr double kMinPlanSlope = 0.2;
 constexpr double kMaxPlanSlope = 8;
@@ -66,36 +70,71 @@ int64_t PlanFrames(const std::vector<GopMeasure>& plan) {
   return frames;
 }
 
+bool BufferBound(double bits_per_frame, double peak_bits_per_frame) {
+  return peak_bits_per_frame > 0 &&
+         (1 - kPlanHeadroom) * bits_per_frame >= kPeakUse * peak_bits_per_frame;
+}
+
 RateControl::RateControl(const RateSetup& setup) : s_(setup), slope_(kExponent) {
-  if (!s_.plan.empty() && s_.plan_fine_lambda > 0 && s_.plan_coarse_lambda > s_.plan_fine_lambda) {
-    MakePlan();
-  }
+  bool lambdas = s_.plan_fine_lambda > 0 && s_.plan_coarse_lambda > s_.plan_fine_lambda;
+  in_lanes_ = lambdas && s_.plan.empty() && s_.measure_in_lanes &&
+              BufferBound(s_.bits_per_frame, s_.peak_bits_per_frame);
+  if (lambdas && (!s_.plan.empty() || in_lanes_)) MakePlan();
+}
+
+RateControl::Planned RateControl::MakePlanned(const GopMeasure& m) const {
+  Planned g{};
+  g.frames = std::max(1, m.frames);
+  double fine = std::max(m.fine_bits, 1.0);
+  double coarse = std::max(m.coarse_bits, 1.0);
+  double span = std::log(s_.plan_coarse_lambda) - log_fine_;
+  g.log_bits = std::log(fine);
+  g.slope = std::clamp(std::log(fine / coarse) / span, kMinPlanSlope, kMaxPlanSlope);
+  g.cap = s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * g.frames : 1e300;
+  return g;
 }
 
 void RateControl::MakePlan() {
+  planning_ = true;
   log_fine_ = std::log(s_.plan_fine_lambda);
-  double span = std::log(s_.plan_coarse_lambda) - log_fine_;
-  double sum_log = 0, sum_slope = 0;
-  for (const GopMeasure& m : s_.plan) {
-    Planned g{};
-    g.frames = std::max(1, m.frames);
-    double fine = std::max(m.fine_bits, 1.0);
-    double coarse = std::max(m.coarse_bits, 1.0);
-    g.log_bits = std::log(fine);
-    g.slope = std::clamp(std::log(fine / coarse) / span, kMinPlanSlope, kMaxPlanSlope);
-    g.cap = s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * g.frames : 1e300;
-    sum_log += g.log_bits - std::log(g.frames);
-    sum_slope += g.slope;
-    planned_.push_back(g);
-  }
-  double n = static_cast<double>(planned_.size());
   average_.frames = std::max(1, s_.group_frames);
-  average_.log_bits = sum_log / n + std::log(average_.frames);
-  average_.slope = sum_slope / n;
   average_.cap =
       s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * average_.frames : 1e300;
+  // Until a group is measured: the average asked, falling as usual.
+  average_.log_bits = std::log(std::max(s_.bits_per_frame, 1.0) * average_.frames);
+  average_.slope = kExponent;
+  for (const GopMeasure& m : s_.plan) {
+    planned_.push_back(MakePlanned(m));
+    AddToAverage(planned_.back());
+  }
   plan_bits_ = (1 - kPlanHeadroom) * s_.bits_per_frame * static_cast<double>(PlanFrames(s_.plan));
   ratio_.log_ratio = std::log(kPlanRatioPrior);
+}
+
+void RateControl::AddToAverage(const Planned& g) {
+  measured_log_bits_ += g.log_bits - std::log(g.frames);
+  measured_slopes_ += g.slope;
+  measured_groups_++;
+  average_.log_bits = measured_log_bits_ / measured_groups_ + std::log(average_.frames);
+  average_.slope = measured_slopes_ / measured_groups_;
+}
+
+void RateControl::Measured(int64_t gop, const GopMeasure& measure) {
+  std::lock_guard<std::mutex> lock(m_);
+  if (!in_lanes_ || gop < 0) return;
+  size_t i = static_cast<size_t>(gop);
+  // A gap (a group whose measure never came) is never counted as to come.
+  Planned gap = average_;
+  gap.started = true;
+  if (planned_.size() <= i) planned_.resize(i + 1, gap);
+  planned_[i] = MakePlanned(measure);
+  planned_[i].started = true;
+  AddToAverage(planned_[i]);
+}
+
+double RateControl::Budget() const {
+  if (!in_lanes_) return plan_bits_;
+  return (1 - kPlanHeadroom) * s_.bits_per_frame * static_cast<double>(frames_started_);
 }
 
 const RateControl::Planned& RateControl::PlannedGroup(int64_t gop) const {
@@ -144,10 +183,12 @@ void RateControl::FitRatio() {
 
 double RateControl::PlanRatio(double lambda) const {
   std::lock_guard<std::mutex> lock(m_);
-  return planned_.empty() ? 0 : ratio_.At(std::log(lambda) - log_fine_);
+  return !planning_ ? 0 : ratio_.At(std::log(lambda) - log_fine_);
 }
 
 double RateControl::UnstartedBits(double log_lambda, const RatioFit& ratio) const {
+  // Measured in the lanes, a group is started as soon as it is known.
+  if (in_lanes_) return 0;
   double r = ratio.At(log_lambda - log_fine_);
   double sum = 0;
   for (const Planned& g : planned_) {
@@ -177,6 +218,14 @@ double RateControl::SpentPlanned(const RatioFit& ratio) const {
   return spent;
 }
 
+double RateControl::NoFinerThanCap(const Planned& mine, double x, const RatioFit& ratio) const {
+  double limit = ratio.slope - mine.slope;
+  if (mine.cap >= 1e300 || limit >= 0) return x;
+  double at_fine = ratio.log_ratio - ratio.slope * ratio.x_mean + mine.log_bits;
+  x = std::max(x, log_fine_ + (std::log(mine.cap) - at_fine) / limit);
+  return std::min(x, std::log(s_.max_lambda));
+}
+
 double RateControl::StartPlanned(int64_t gop, int frames) {
   if (gop >= 0 && gop < static_cast<int64_t>(planned_.size())) {
     planned_[static_cast<size_t>(gop)].started = true;
@@ -184,45 +233,44 @@ double RateControl::StartPlanned(int64_t gop, int frames) {
   const Planned& mine = PlannedGroup(gop);
   const RatioFit& ratio = ratio_;
   double spent = SpentPlanned(ratio);
+  frames_started_ += frames;
   // The one quality at which this group and those not yet started take what
   // is left.
-  double x = SolvePlanned(mine, plan_bits_ - spent, ratio);
+  double x = SolvePlanned(mine, Budget() - spent, ratio);
   log_lambda_ = x;
   // Finer than where it meets the buffer's limit it would take no more, and
   // would be coded again and again to fit.
-  double limit = ratio.slope - mine.slope;
-  if (mine.cap < 1e300 && limit < 0) {
-    double at_fine = ratio.log_ratio - ratio.slope * ratio.x_mean + mine.log_bits;
-    x = std::max(x, log_fine_ + (std::log(mine.cap) - at_fine) / limit);
-    x = std::min(x, std::log(s_.max_lambda));
-  }
+  x = NoFinerThanCap(mine, x, ratio);
   double expected = PlannedCoding(mine, x, ratio);
   in_flight_[gop] = {frames, 1, expected, expected, false, x, false};
-  frames_started_ += frames;
   return std::exp(x);
 }
 
-bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double* wanted) {
+bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double lambda,
+                               double* wanted) {
   auto it = in_flight_.find(gop);
   if (it == in_flight_.end()) return false;
   InFlight& mine = it->second;
   mine.expected_bits = static_cast<double>(bits);
   mine.coded = true;
+  if (lambda > 0) mine.log_lambda = std::log(lambda);
   if (mine.codings >= kMaxTailCodings) return false;
   if (!settled_) {
     // The opening group teaches what the full coding takes against the quick
     // pass; coded again at the quality that teaching gives, until they agree.
     const Planned& group = PlannedGroup(gop);
     RatioFit ratio;
-    ratio.log_ratio = std::log(static_cast<double>(bits) / PlannedBits(group, log_lambda_));
-    double x = SolvePlanned(group, plan_bits_, ratio);
-    if (std::fabs(x - log_lambda_) <= kOpeningAgreement) return false;
+    ratio.log_ratio = std::log(static_cast<double>(bits) / PlannedBits(group, mine.log_lambda));
+    double x = SolvePlanned(group, Budget(), ratio);
     log_lambda_ = x;
+    x = NoFinerThanCap(group, x, ratio);
+    if (std::fabs(x - mine.log_lambda) <= kOpeningAgreement) return false;
     *wanted = std::min(ratio.At(0) * PlannedBits(group, x), group.cap);
     mine.expected_bits = *wanted;
     mine.codings++;
     return true;
   }
+  if (in_lanes_) return RetryInLanes(gop, bits, wanted);
   // What the whole file comes to: done, in flight as thought, the rest at
   // the quality last solved.
   const RatioFit& ratio = ratio_;
@@ -250,6 +298,27 @@ bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double* wa
   target = std::min(target, std::max<double>(PlannedGroup(gop).cap, bits));
   double miss = static_cast<double>(bits) / target;
   if (miss <= 1 + kTailTolerance && miss >= 1 / (1 + kTailTolerance)) return false;
+  *wanted = target;
+  mine.expected_bits = target;
+  mine.codings++;
+  return true;
+}
+
+bool RateControl::RetryInLanes(int64_t gop, int64_t bits, double* wanted) {
+  // Every group may take what the buffer allows and the groups started so
+  // far stay within their share: an overspend (groups past their limit) is
+  // this group's to mend, and a group short of its limit takes up to it.
+  InFlight& mine = in_flight_.at(gop);
+  double have = static_cast<double>(bits);
+  double over = SpentPlanned(ratio_) - Budget();
+  double target = have - over;
+  if (over <= 0) {
+    if (mine.log_lambda <= std::log(s_.min_lambda) + 1e-6) return false;
+    target = std::min(target, std::max(PlannedGroup(gop).cap, have));
+  }
+  target = std::clamp(target, kMinShare * have, kMaxShare * have);
+  double miss = have / target;
+  if (miss <= 1 + kTailTolerance && miss >= 1 / (1 + kShortOfLimit)) return false;
   *wanted = target;
   mine.expected_bits = target;
   mine.codings++;
@@ -287,7 +356,7 @@ double RateControl::Start(int64_t gop, int frames) {
   std::unique_lock<std::mutex> lock(m_);
   if (gop > 0) first_settled_.wait(lock, [&] { return settled_ || aborted_; });
   if (aborted_) return -1;
-  if (!planned_.empty()) return StartPlanned(gop, frames);
+  if (planning_) return StartPlanned(gop, frames);
   // What has been spent, with the groups in flight at their prediction.
   double spent = bits_done_;
   for (const auto& [id, f] : in_flight_) spent += f.expected_bits;
@@ -306,10 +375,10 @@ double RateControl::Start(int64_t gop, int frames) {
   return lambda;
 }
 
-bool RateControl::Retry(int64_t gop, int frames, int64_t bits, double* wanted) {
+bool RateControl::Retry(int64_t gop, int frames, int64_t bits, double lambda, double* wanted) {
   if (frames <= 0 || bits <= 0) return false;
   std::lock_guard<std::mutex> lock(m_);
-  if (!planned_.empty()) return RetryPlanned(gop, frames, bits, wanted);
+  if (planning_) return RetryPlanned(gop, frames, bits, lambda, wanted);
   auto it = in_flight_.find(gop);
   if (it == in_flight_.end()) return false;
   InFlight& mine = it->second;
@@ -358,7 +427,7 @@ void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda, d
   std::lock_guard<std::mutex> lock(m_);
   in_flight_.erase(gop);
   bits_done_ += static_cast<double>(bits);
-  if (!planned_.empty() && bits > 0 && lambda > 0) {
+  if (planning_ && bits > 0 && lambda > 0) {
     double x = std::log(lambda);
     done_.push_back({x - log_fine_, static_cast<double>(bits), PlannedBits(PlannedGroup(gop), x)});
     FitRatio();

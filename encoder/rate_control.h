@@ -6,8 +6,10 @@
 // With a plan (every group's bits measured by a quick pass before the coding)
 // the whole file is coded at one quality: each group gets the lambda at which
 // the groups not yet started are predicted to take what is left, so easy
-// groups take few bits and hard ones many. Without one, each group aims at
-// its even share of the average.
+// groups take few bits and hard ones many. Asked for (nearly) the peak, a
+// group's quality depends on its own pictures only (it takes what the buffer
+// allows, or is at the finest quality), so each is measured just before it
+// is coded. Without either, each group aims at its even share of the average.
 //
 // Each lane asks for a group's lambda when it starts the group and reports the
 // bits the group took when it is done. Groups still being coded count at what
@@ -33,6 +35,12 @@ struct GopMeasure {
 // Frames of all the measured groups.
 int64_t PlanFrames(const std::vector<GopMeasure>& plan);
 
+// True when an average of `bits_per_frame` lets every group take all that the
+// buffer, filling at `peak_bits_per_frame` (> 0), allows it: no group's
+// quality then depends on the groups after it, and each can be measured as a
+// lane reaches it (RateSetup::measure_in_lanes).
+bool BufferBound(double bits_per_frame, double peak_bits_per_frame);
+
 struct RateSetup {
   double bits_per_frame = 0;    // the requested average, > 0
   int64_t expected_frames = 0;  // frames the file will have; 0 when unknown
@@ -50,6 +58,10 @@ struct RateSetup {
   // Most bits a group may take per frame (the buffer fills at the peak
   // rate); 0: no limit.
   double peak_bits_per_frame = 0;
+  // No measuring pass: each lane hands its group's measure over with
+  // Measured() before it starts the group; `plan` stays empty. Only where
+  // BufferBound() holds (the measure and plan lambdas must be set).
+  bool measure_in_lanes = false;
 };
 
 class RateControl {
@@ -66,12 +78,17 @@ class RateControl {
   // lanes waiting on it would copy its miss) and the groups at the end of the
   // file (no group after them can pay back their miss) when they miss by
   // more than a little, any other group once when it misses its share by far.
-  bool Retry(int64_t gop, int frames, int64_t bits, double* wanted);
+  // `lambda`: what that coding was coded at (0: not known).
+  bool Retry(int64_t gop, int frames, int64_t bits, double lambda, double* wanted);
 
   // The group is done and took `bits` at `lambda`; `slope` is how steeply
   // its bits fell with lambda (-d log bits / d log lambda) when it was coded
   // at two, else 0.
   void Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope);
+
+  // With measure_in_lanes (where BufferBound() holds; else ignored): group
+  // `gop`'s measure, before its Start().
+  void Measured(int64_t gop, const GopMeasure& measure);
 
   void Abort();
 
@@ -111,6 +128,8 @@ class RateControl {
     double At(double x) const;
   };
   void MakePlan();
+  Planned MakePlanned(const GopMeasure& m) const;
+  void AddToAverage(const Planned& g);
   void FitRatio();
   const Planned& PlannedGroup(int64_t gop) const;
   double PlannedBits(const Planned& g, double log_lambda) const;  // uncapped, before the ratio
@@ -120,10 +139,16 @@ class RateControl {
   double UnstartedBits(double log_lambda, const RatioFit& ratio) const;
   // Log lambda at which `mine` and the unstarted groups take `left` bits.
   double SolvePlanned(const Planned& mine, double left, const RatioFit& ratio) const;
+  // `log_lambda`, or coarser where finer would give `mine` no more bits
+  // (the buffer's limit).
+  double NoFinerThanCap(const Planned& mine, double log_lambda, const RatioFit& ratio) const;
+  // What the groups started so far may take (measure_in_lanes), or the file.
+  double Budget() const;
   // Bits done and in flight, those not yet coded at what the plan says now.
   double SpentPlanned(const RatioFit& ratio) const;
   double StartPlanned(int64_t gop, int frames);
-  bool RetryPlanned(int64_t gop, int frames, int64_t bits, double* wanted);
+  bool RetryPlanned(int64_t gop, int frames, int64_t bits, double lambda, double* wanted);
+  bool RetryInLanes(int64_t gop, int64_t bits, double* wanted);
 
   const RateSetup s_;
   mutable std::mutex m_;
@@ -153,8 +178,13 @@ class RateControl {
   size_t recent_next_ = 0;
 
   std::vector<Planned> planned_;
-  Planned average_{};     // for a group the plan does not have
-  double plan_bits_ = 0;  // the whole file's budget
+  Planned average_{};  // for a group the plan does not have
+  // Sums over the groups measured, for average_.
+  double measured_log_bits_ = 0, measured_slopes_ = 0;
+  int measured_groups_ = 0;
+  bool planning_ = false;  // with a plan, or measures to come from the lanes
+  bool in_lanes_ = false;  // measures from the lanes, each just before its group
+  double plan_bits_ = 0;   // the whole file's budget
   double log_fine_ = 0;
   double log_lambda_ = 0;  // the last solved quality
   // Finished groups: log lambda (against the fine one), bits taken, and what

@@ -159,17 +159,17 @@ TEST(Encode, PictureKeepsItsShape) {
 }
 
 TEST(Encode, StopsWhenTheCallbackSaysSo) {
-  // The file is first measured (the first 30 % of the progress), then coded.
-  // A stop in the measuring pass leaves nothing; one in the coding pass
-  // leaves a closed, readable file far shorter than the 20 s source. At the
-  // peak (a short list) and below it alike.
+  // Fitted to a full disc the file is first measured (the first 30 % of the
+  // progress), then coded: a stop in the measuring pass leaves nothing, one
+  // in the coding pass a closed, readable file far shorter than the 20 s
+  // source. At the peak (a short list) it is read once: any stop leaves one.
   struct Case {
     double total_seconds;
     double stop_at;
     bool written;
   };
   std::string dir = ScratchDir("encode_stop");
-  for (const Case& c : {Case{0, 1.0, false}, Case{0, 9.0, true}, Case{9720, 9.0, true}}) {
+  for (const Case& c : {Case{9720, 1.0, false}, Case{9720, 9.0, true}, Case{0, 3.0, true}}) {
     SCOPED_TRACE(testing::Message() << c.total_seconds << " s list, stop at " << c.stop_at);
     std::string out = dir + "/stopped" + std::to_string(static_cast<int>(c.total_seconds)) + "_" +
                       std::to_string(static_cast<int>(c.stop_at)) + ".vob";

@@ -60,12 +60,24 @@ struct Outcome {
   double asked = 0;
   double lambda_spread;  // finest against coarsest lambda, before the tail
   int codings = 0;
+  std::vector<double> lambdas;  // each group's last coding
+  std::vector<double> bits;
 };
 
+// The quick pass's view of a group: its own ratio to the full coding, and its error.
+GopMeasure Measure(const Group& g) {
+  GopMeasure m;
+  m.frames = kFrames;
+  m.fine_bits = g.fine_bits * (1 + g.noise);
+  m.coarse_bits = g.fine_bits * std::pow(kCoarse / kFine, -g.slope) * (1 + g.noise);
+  return m;
+}
+
 // Codes the content through the rate control with `lanes` groups in flight,
-// each finished in order of its start.
+// each finished in order of its start. `in_lanes`: no plan, each group
+// measured just before it starts.
 Outcome Simulate(const Content& c, int lanes, double ratio, double bits_per_frame,
-                 double peak_bits_per_frame) {
+                 double peak_bits_per_frame, bool in_lanes = false) {
   RateSetup setup;
   setup.bits_per_frame = bits_per_frame;
   setup.expected_frames = static_cast<int64_t>(c.groups.size()) * kFrames;
@@ -76,16 +88,14 @@ Outcome Simulate(const Content& c, int lanes, double ratio, double bits_per_fram
   setup.plan_fine_lambda = kFine;
   setup.plan_coarse_lambda = kCoarse;
   setup.peak_bits_per_frame = peak_bits_per_frame;
-  for (const Group& g : c.groups) {
-    // The quick pass: its own ratio to the full coding, and its error.
-    GopMeasure m;
-    m.frames = kFrames;
-    m.fine_bits = g.fine_bits * (1 + g.noise);
-    m.coarse_bits = g.fine_bits * std::pow(kCoarse / kFine, -g.slope) * (1 + g.noise);
-    setup.plan.push_back(m);
+  setup.measure_in_lanes = in_lanes;
+  if (!in_lanes) {
+    for (const Group& g : c.groups) setup.plan.push_back(Measure(g));
   }
   RateControl rate(setup);
   Outcome out;
+  out.lambdas.resize(c.groups.size());
+  out.bits.resize(c.groups.size());
   out.asked = bits_per_frame * static_cast<double>(setup.expected_frames);
   double finest = 1e9, coarsest = 0;
   struct Flight {
@@ -108,15 +118,18 @@ Outcome Simulate(const Content& c, int lanes, double ratio, double bits_per_fram
     double bits = fit();
     out.codings++;
     double wanted = 0;
-    while (rate.Retry(f.gop, kFrames, static_cast<int64_t>(bits), &wanted)) {
+    while (rate.Retry(f.gop, kFrames, static_cast<int64_t>(bits), lambda, &wanted)) {
       lambda = std::clamp(lambda * std::pow(bits / wanted, 1 / g.slope), 118.0, 31 * 118.0);
       bits = fit();
       out.codings++;
     }
     rate.Finish(f.gop, kFrames, static_cast<int64_t>(bits), lambda, 0);
     out.delivered += bits;
+    out.lambdas[static_cast<size_t>(f.gop)] = lambda;
+    out.bits[static_cast<size_t>(f.gop)] = bits;
   };
   for (size_t i = 0; i < c.groups.size(); ++i) {
+    if (in_lanes) rate.Measured(static_cast<int64_t>(i), Measure(c.groups[i]));
     double lambda = rate.Start(static_cast<int64_t>(i), kFrames);
     EXPECT_GT(lambda, 0);
     if (i < c.groups.size() * 9 / 10) {
@@ -172,6 +185,30 @@ TEST(RatePlan, AnAverageTheContentCannotTakeEndsAtTheFinestQuality) {
   Outcome o = Simulate(content, 4, 0.8, 5e6, 0);
   EXPECT_LT(o.delivered, o.asked);
   EXPECT_EQ(o.lambda_spread, 1.0);
+}
+
+TEST(RatePlan, AtThePeakEachLaneMeasuresItsOwnGroup) {
+  // Asked for the peak, every group takes what the buffer lets it or is at
+  // the finest quality: measured just before its coding, each gets the
+  // quality the whole file's plan gives it, and the file stays within its
+  // share.
+  Content content = MakeContent("mixed", false);
+  const double peak = 100e3;
+  for (int lanes : {1, 16}) {
+    SCOPED_TRACE(testing::Message() << lanes << " lanes");
+    Outcome planned = Simulate(content, lanes, 0.8, peak, peak);
+    Outcome in_lanes = Simulate(content, lanes, 0.8, peak, peak, true);
+    EXPECT_LE(in_lanes.delivered, in_lanes.asked);
+    EXPECT_LT(in_lanes.codings, static_cast<int>(content.groups.size()) * 11 / 10);
+    for (size_t i = 0; i < content.groups.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << "group " << i);
+      EXPECT_NEAR(std::log(in_lanes.lambdas[i] / planned.lambdas[i]), 0, 0.1);
+      // Grain is held by the buffer alone: it takes most of what comes in.
+      if (content.groups[i].slope > 3) {
+        EXPECT_GT(in_lanes.bits[i], 0.75 * peak * kFrames);
+      }
+    }
+  }
 }
 
 }  // namespace
