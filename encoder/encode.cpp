@@ -716,7 +716,7 @@ void Encoder::LaneLoop(int index) {
     };
     ok = EncodeGop(lane_setup_, request, aborted_, retry, &result);
     if (!ok) break;
-    rate_->Finish(gop, frames, result.bits, result.lambda, result.slope);
+    rate_->Finish(gop, frames, result.bits, result.lambda, result.slope, result.held);
     groups_coded_++;
     codings_ += result.codings;
     video_frames_encoded_ += static_cast<int64_t>(result.packets.size());

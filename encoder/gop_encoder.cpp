@@ -253,6 +253,7 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
                const RetryFn& retry, GopResult* result) {
   double lambda = std::clamp(r.lambda, MinLambda(), MaxLambda());
   result->codings = 0;
+  result->held = false;
   result->slope = 0;
   std::vector<Coding> codings;
   double misfit = 0;         // the coarsest lambda that did not fit the buffer
@@ -283,6 +284,7 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     // refill aims at.
     double scale = 1;
     if (!fits) {
+      result->held = true;
       scale = FittingScale(r.model, r.floor, sizes);
       if (lambda >= misfit) {
         misfit = lambda;

@@ -50,6 +50,7 @@ struct GopResult {
   double lambda = 0;  // the quality it was finally coded at
   int codings = 0;    // 1 unless it had to be coded again
   double slope = 0;   // -d log bits / d log lambda its codings showed; 0: one coding
+  bool held = false;  // a coding did not fit the buffer
 };
 
 // One group to code: `count` pictures (display order; the first becomes the

@@ -59,8 +59,13 @@ constexpr double kShortOfLimit = 0.15;
 constexpr double kMinPlanSlope = 0.2;
 constexpr double kMaxPlanSlope = 8;
 // A group takes at most this share of what the buffer lets in over its
-// frames: its I picture must fit what is in the buffer when it leaves.
-constexpr double kPeakUse = 0.85;
+// frames: its I picture must fit what is in the buffer when it leaves. The
+// share the groups held by the buffer really took is learnt (the last
+// kHeldGroups of them), within the bounds.
+constexpr double kPeakUse = 0.95;
+constexpr double kMinPeakUse = 0.7;
+constexpr double kMaxPeakUse = 0.98;
+constexpr size_t kHeldGroups = 8;
 
 }  // namespace
 
@@ -75,7 +80,8 @@ bool BufferBound(double bits_per_frame, double peak_bits_per_frame) {
          (1 - kPlanHeadroom) * bits_per_frame >= kPeakUse * peak_bits_per_frame;
 }
 
-RateControl::RateControl(const RateSetup& setup) : s_(setup), slope_(kExponent) {
+RateControl::RateControl(const RateSetup& setup)
+    : s_(setup), slope_(kExponent), peak_use_(kPeakUse) {
   bool lambdas = s_.plan_fine_lambda > 0 && s_.plan_coarse_lambda > s_.plan_fine_lambda;
   in_lanes_ = lambdas && s_.plan.empty() && s_.measure_in_lanes &&
               BufferBound(s_.bits_per_frame, s_.peak_bits_per_frame);
@@ -90,7 +96,6 @@ RateControl::Planned RateControl::MakePlanned(const GopMeasure& m) const {
   double span = std::log(s_.plan_coarse_lambda) - log_fine_;
   g.log_bits = std::log(fine);
   g.slope = std::clamp(std::log(fine / coarse) / span, kMinPlanSlope, kMaxPlanSlope);
-  g.cap = s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * g.frames : 1e300;
   return g;
 }
 
@@ -98,8 +103,6 @@ void RateControl::MakePlan() {
   planning_ = true;
   log_fine_ = std::log(s_.plan_fine_lambda);
   average_.frames = std::max(1, s_.group_frames);
-  average_.cap =
-      s_.peak_bits_per_frame > 0 ? kPeakUse * s_.peak_bits_per_frame * average_.frames : 1e300;
   // Until a group is measured: the average asked, falling as usual.
   average_.log_bits = std::log(std::max(s_.bits_per_frame, 1.0) * average_.frames);
   average_.slope = kExponent;
@@ -132,6 +135,10 @@ void RateControl::Measured(int64_t gop, const GopMeasure& measure) {
   AddToAverage(planned_[i]);
 }
 
+double RateControl::Cap(const Planned& g) const {
+  return s_.peak_bits_per_frame > 0 ? peak_use_ * s_.peak_bits_per_frame * g.frames : 1e300;
+}
+
 double RateControl::Budget() const {
   if (!in_lanes_) return plan_bits_;
   return (1 - kPlanHeadroom) * s_.bits_per_frame * static_cast<double>(frames_started_);
@@ -150,7 +157,7 @@ double RateControl::PlannedBits(const Planned& g, double log_lambda) const {
 
 double RateControl::PlannedCoding(const Planned& g, double log_lambda,
                                   const RatioFit& ratio) const {
-  return std::min(ratio.At(log_lambda - log_fine_) * PlannedBits(g, log_lambda), g.cap);
+  return std::min(ratio.At(log_lambda - log_fine_) * PlannedBits(g, log_lambda), Cap(g));
 }
 
 double RateControl::RatioFit::At(double x) const {
@@ -192,7 +199,7 @@ double RateControl::UnstartedBits(double log_lambda, const RatioFit& ratio) cons
   double r = ratio.At(log_lambda - log_fine_);
   double sum = 0;
   for (const Planned& g : planned_) {
-    if (!g.started) sum += std::min(r * PlannedBits(g, log_lambda), g.cap);
+    if (!g.started) sum += std::min(r * PlannedBits(g, log_lambda), Cap(g));
   }
   return sum;
 }
@@ -220,9 +227,10 @@ double RateControl::SpentPlanned(const RatioFit& ratio) const {
 
 double RateControl::NoFinerThanCap(const Planned& mine, double x, const RatioFit& ratio) const {
   double limit = ratio.slope - mine.slope;
-  if (mine.cap >= 1e300 || limit >= 0) return x;
+  double cap = Cap(mine);
+  if (cap >= 1e300 || limit >= 0) return x;
   double at_fine = ratio.log_ratio - ratio.slope * ratio.x_mean + mine.log_bits;
-  x = std::max(x, log_fine_ + (std::log(mine.cap) - at_fine) / limit);
+  x = std::max(x, log_fine_ + (std::log(cap) - at_fine) / limit);
   return std::min(x, std::log(s_.max_lambda));
 }
 
@@ -265,7 +273,7 @@ bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double lam
     log_lambda_ = x;
     x = NoFinerThanCap(group, x, ratio);
     if (std::fabs(x - mine.log_lambda) <= kOpeningAgreement) return false;
-    *wanted = std::min(ratio.At(0) * PlannedBits(group, x), group.cap);
+    *wanted = std::min(ratio.At(0) * PlannedBits(group, x), Cap(group));
     mine.expected_bits = *wanted;
     mine.codings++;
     return true;
@@ -295,7 +303,7 @@ bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double lam
   double part = over > 0 ? 1 : frames / std::max(1.0, in_flight_frames + unstarted_frames);
   double target = static_cast<double>(bits) - over * part;
   target = std::clamp(target, kMinShare * bits, kMaxShare * bits);
-  target = std::min(target, std::max<double>(PlannedGroup(gop).cap, bits));
+  target = std::min(target, std::max<double>(Cap(PlannedGroup(gop)), bits));
   double miss = static_cast<double>(bits) / target;
   if (miss <= 1 + kTailTolerance && miss >= 1 / (1 + kTailTolerance)) return false;
   *wanted = target;
@@ -314,7 +322,7 @@ bool RateControl::RetryInLanes(int64_t gop, int64_t bits, double* wanted) {
   double target = have - over;
   if (over <= 0) {
     if (mine.log_lambda <= std::log(s_.min_lambda) + 1e-6) return false;
-    target = std::min(target, std::max(PlannedGroup(gop).cap, have));
+    target = std::min(target, std::max(Cap(PlannedGroup(gop)), have));
   }
   target = std::clamp(target, kMinShare * have, kMaxShare * have);
   double miss = have / target;
@@ -423,10 +431,20 @@ bool RateControl::Retry(int64_t gop, int frames, int64_t bits, double lambda, do
   return true;
 }
 
-void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope) {
+void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope,
+                         bool held) {
   std::lock_guard<std::mutex> lock(m_);
   in_flight_.erase(gop);
   bits_done_ += static_cast<double>(bits);
+  if (planning_ && held && frames > 0 && bits > 0 && s_.peak_bits_per_frame > 0) {
+    // What fitted, for the groups the buffer will hold next.
+    held_shares_.push_back(static_cast<double>(bits) / (s_.peak_bits_per_frame * frames));
+    if (held_shares_.size() > kHeldGroups) held_shares_.pop_front();
+    double sum = 0;
+    for (double share : held_shares_) sum += share;
+    peak_use_ =
+        std::clamp(sum / static_cast<double>(held_shares_.size()), kMinPeakUse, kMaxPeakUse);
+  }
   if (planning_ && bits > 0 && lambda > 0) {
     double x = std::log(lambda);
     done_.push_back({x - log_fine_, static_cast<double>(bits), PlannedBits(PlannedGroup(gop), x)});

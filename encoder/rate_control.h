@@ -19,6 +19,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -83,8 +84,10 @@ class RateControl {
 
   // The group is done and took `bits` at `lambda`; `slope` is how steeply
   // its bits fell with lambda (-d log bits / d log lambda) when it was coded
-  // at two, else 0.
-  void Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope);
+  // at two, else 0; `held`: a coding of it did not fit the buffer (what it
+  // took is then about what the buffer lets a group take).
+  void Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope,
+              bool held = false);
 
   // With measure_in_lanes (where BufferBound() holds; else ignored): group
   // `gop`'s measure, before its Start().
@@ -111,11 +114,10 @@ class RateControl {
   double LambdaFor(double bits_per_frame) const;
 
   // The plan's groups as power laws: bits = exp(log_bits - slope * (log
-  // lambda - log fine lambda)), at most cap.
+  // lambda - log fine lambda)), at most Cap().
   struct Planned {
     double log_bits;
     double slope;
-    double cap;
     int frames;
     bool started;
   };
@@ -144,6 +146,8 @@ class RateControl {
   double NoFinerThanCap(const Planned& mine, double log_lambda, const RatioFit& ratio) const;
   // What the groups started so far may take (measure_in_lanes), or the file.
   double Budget() const;
+  // The most the buffer is thought to let `g` take.
+  double Cap(const Planned& g) const;
   // Bits done and in flight, those not yet coded at what the plan says now.
   double SpentPlanned(const RatioFit& ratio) const;
   double StartPlanned(int64_t gop, int frames);
@@ -196,6 +200,9 @@ class RateControl {
   };
   std::vector<Done> done_;
   RatioFit ratio_;
+  // Share of the peak rate's bits a group held by the buffer takes, learnt.
+  double peak_use_;
+  std::deque<double> held_shares_;
 };
 
 }  // namespace quillonavs

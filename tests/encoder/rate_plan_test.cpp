@@ -73,11 +73,23 @@ GopMeasure Measure(const Group& g) {
   return m;
 }
 
+struct SimRun {
+  int lanes = 4;
+  double ratio = 0.8;  // the full coding against the quick pass
+  double bits_per_frame = 30e3;
+  double peak_bits_per_frame = 0;  // 0: no buffer
+  // Share of what the peak rate brings in over a group that fits the buffer.
+  double fit_share = 1;
+  bool in_lanes = false;  // no plan: each group measured just before it starts
+};
+
 // Codes the content through the rate control with `lanes` groups in flight,
-// each finished in order of its start. `in_lanes`: no plan, each group
-// measured just before it starts.
-Outcome Simulate(const Content& c, int lanes, double ratio, double bits_per_frame,
-                 double peak_bits_per_frame, bool in_lanes = false) {
+// each finished in order of its start.
+Outcome Simulate(const Content& c, const SimRun& run) {
+  const int lanes = run.lanes;
+  const double ratio = run.ratio, bits_per_frame = run.bits_per_frame;
+  const double peak_bits_per_frame = run.peak_bits_per_frame;
+  const bool in_lanes = run.in_lanes;
   RateSetup setup;
   setup.bits_per_frame = bits_per_frame;
   setup.expected_frames = static_cast<int64_t>(c.groups.size()) * kFrames;
@@ -108,11 +120,14 @@ Outcome Simulate(const Content& c, int lanes, double ratio, double bits_per_fram
     flights.pop_front();
     const Group& g = c.groups[static_cast<size_t>(f.gop)];
     double lambda = f.lambda;
-    double cap = peak_bits_per_frame > 0 ? peak_bits_per_frame * kFrames : 1e300;
+    double cap = peak_bits_per_frame > 0 ? run.fit_share * peak_bits_per_frame * kFrames : 1e300;
     // Past the buffer the coder goes coarser until the group fits.
+    bool held = false;
     auto fit = [&] {
-      if (FullBits(g, ratio, lambda) > cap)
+      if (FullBits(g, ratio, lambda) > cap) {
         lambda *= std::pow(FullBits(g, ratio, lambda) / cap, 1 / g.slope);
+        held = true;
+      }
       return FullBits(g, ratio, lambda);
     };
     double bits = fit();
@@ -123,7 +138,7 @@ Outcome Simulate(const Content& c, int lanes, double ratio, double bits_per_fram
       bits = fit();
       out.codings++;
     }
-    rate.Finish(f.gop, kFrames, static_cast<int64_t>(bits), lambda, 0);
+    rate.Finish(f.gop, kFrames, static_cast<int64_t>(bits), lambda, 0, held);
     out.delivered += bits;
     out.lambdas[static_cast<size_t>(f.gop)] = lambda;
     out.bits[static_cast<size_t>(f.gop)] = bits;
@@ -160,7 +175,10 @@ TEST(RatePlan, OneQualityForTheFileAndTheAverageAsked) {
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.content << ", " << k.lanes << " lanes, ratio " << k.ratio);
     Content content = MakeContent(k.content, k.hard_end);
-    Outcome o = Simulate(content, k.lanes, k.ratio, 30e3, 0);
+    SimRun run;
+    run.lanes = k.lanes;
+    run.ratio = k.ratio;
+    Outcome o = Simulate(content, run);
     EXPECT_NEAR(o.delivered / o.asked, 1.0, 0.01);
     // The quick pass's errors and the learnt ratio move the quality a little;
     // an even share per group would spread it past a factor of 10 here.
@@ -171,18 +189,27 @@ TEST(RatePlan, OneQualityForTheFileAndTheAverageAsked) {
 
 TEST(RatePlan, GroupsHeldByTheBufferLeaveTheirBitsToTheOthers) {
   // Grain at a high rate takes what the buffer lets in; the stills and pans
-  // take the rest, and the average still arrives.
+  // take the rest, and the average still arrives, also where the buffer
+  // lets a group take less than the plan first thinks.
   Content content = MakeContent("mixed", false);
-  // Per frame: grain is held to it at any lambda below about 230, and the
-  // average asked needs about 180.
-  double peak = 100e3;
-  Outcome o = Simulate(content, 4, 0.8, 45e3, peak);
-  EXPECT_NEAR(o.delivered / o.asked, 1.0, 0.02);
+  for (double fit_share : {1.0, 0.75}) {
+    SCOPED_TRACE(testing::Message() << "a group fits " << fit_share << " of the peak");
+    SimRun run;
+    // Per frame: grain is held to it at any lambda below about 230, and the
+    // average asked needs about 180.
+    run.peak_bits_per_frame = 100e3;
+    run.bits_per_frame = 45e3;
+    run.fit_share = fit_share;
+    Outcome o = Simulate(content, run);
+    EXPECT_NEAR(o.delivered / o.asked, 1.0, 0.02);
+  }
 }
 
 TEST(RatePlan, AnAverageTheContentCannotTakeEndsAtTheFinestQuality) {
   Content content = MakeContent("mixed", false);
-  Outcome o = Simulate(content, 4, 0.8, 5e6, 0);
+  SimRun run;
+  run.bits_per_frame = 5e6;
+  Outcome o = Simulate(content, run);
   EXPECT_LT(o.delivered, o.asked);
   EXPECT_EQ(o.lambda_spread, 1.0);
 }
@@ -196,8 +223,13 @@ TEST(RatePlan, AtThePeakEachLaneMeasuresItsOwnGroup) {
   const double peak = 100e3;
   for (int lanes : {1, 16}) {
     SCOPED_TRACE(testing::Message() << lanes << " lanes");
-    Outcome planned = Simulate(content, lanes, 0.8, peak, peak);
-    Outcome in_lanes = Simulate(content, lanes, 0.8, peak, peak, true);
+    SimRun run;
+    run.lanes = lanes;
+    run.bits_per_frame = peak;
+    run.peak_bits_per_frame = peak;
+    Outcome planned = Simulate(content, run);
+    run.in_lanes = true;
+    Outcome in_lanes = Simulate(content, run);
     EXPECT_LE(in_lanes.delivered, in_lanes.asked);
     EXPECT_LT(in_lanes.codings, static_cast<int>(content.groups.size()) * 11 / 10);
     for (size_t i = 0; i < content.groups.size(); ++i) {
