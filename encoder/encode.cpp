@@ -6,7 +6,9 @@
 //
 // The file is read twice: a quick measuring pass (the picture only, every
 // group coded fast at two qualities) lets the rate control spend the bits
-// where the pictures need them, at one quality for the file.
+// where the pictures need them, at one quality for the file. Asked for
+// (nearly) the peak rate it is read once, each lane measuring its group just
+// before coding it: every group then takes what the buffer allows it.
 #include <sys/resource.h>
 #include <unistd.h>
 
