@@ -686,23 +686,21 @@ void Encoder::LaneLoop(int index) {
       return picture(sources[static_cast<size_t>(i)]);
     };
     request.first_index = first;
-    if (pass_.measuring) {
+    if (pass_.measuring || pass_.measure_in_lanes) {
       GopMeasure measure;
       ok = MeasureGop(lane_setup_, request, aborted_, &measure);
       if (!ok) break;
-      std::lock_guard<std::mutex> lock(measures_mutex_);
-      if (pass_.measures->size() <= static_cast<size_t>(gop)) {
-        pass_.measures->resize(static_cast<size_t>(gop) + 1);
+      if (pass_.measure_in_lanes) {
+        rate_->Measured(gop, measure);
+      } else {
+        std::lock_guard<std::mutex> lock(measures_mutex_);
+        if (pass_.measures->size() <= static_cast<size_t>(gop)) {
+          pass_.measures->resize(static_cast<size_t>(gop) + 1);
+        }
+        (*pass_.measures)[static_cast<size_t>(gop)] = measure;
+        video_frames_encoded_ += frames;
+        continue;
       }
-      (*pass_.measures)[static_cast<size_t>(gop)] = measure;
-      video_frames_encoded_ += frames;
-      continue;
-    }
-    if (pass_.measure_in_lanes) {
-      GopMeasure measure;
-      ok = MeasureGop(lane_setup_, request, aborted_, &measure);
-      if (!ok) break;
-      rate_->Measured(gop, measure);
     }
     request.lambda = rate_->Start(gop, frames);
     if (request.lambda < 0) break;

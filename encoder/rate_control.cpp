@@ -304,12 +304,8 @@ bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double lam
   double target = static_cast<double>(bits) - over * part;
   target = std::clamp(target, kMinShare * bits, kMaxShare * bits);
   target = std::min(target, std::max<double>(Cap(PlannedGroup(gop)), bits));
-  double miss = static_cast<double>(bits) / target;
-  if (miss <= 1 + kTailTolerance && miss >= 1 / (1 + kTailTolerance)) return false;
-  *wanted = target;
-  mine.expected_bits = target;
-  mine.codings++;
-  return true;
+  return CodeAgain(&mine, static_cast<double>(bits), target, kTailTolerance, kTailTolerance,
+                   wanted);
 }
 
 bool RateControl::RetryInLanes(int64_t gop, int64_t bits, double* wanted) {
@@ -325,11 +321,16 @@ bool RateControl::RetryInLanes(int64_t gop, int64_t bits, double* wanted) {
     target = std::min(target, std::max(Cap(PlannedGroup(gop)), have));
   }
   target = std::clamp(target, kMinShare * have, kMaxShare * have);
-  double miss = have / target;
-  if (miss <= 1 + kTailTolerance && miss >= 1 / (1 + kShortOfLimit)) return false;
+  return CodeAgain(&mine, have, target, kTailTolerance, kShortOfLimit, wanted);
+}
+
+bool RateControl::CodeAgain(InFlight* mine, double bits, double target, double over, double under,
+                            double* wanted) {
+  double miss = bits / target;
+  if (miss <= 1 + over && miss >= 1 / (1 + under)) return false;
   *wanted = target;
-  mine.expected_bits = target;
-  mine.codings++;
+  mine->expected_bits = target;
+  mine->codings++;
   return true;
 }
 
@@ -423,12 +424,7 @@ bool RateControl::Retry(int64_t gop, int frames, int64_t bits, double lambda, do
   } else {
     return false;
   }
-  double miss = static_cast<double>(bits) / target;
-  if (miss <= 1 + tolerance && miss >= 1 / (1 + tolerance)) return false;
-  *wanted = target;
-  mine.expected_bits = target;
-  mine.codings++;
-  return true;
+  return CodeAgain(&mine, static_cast<double>(bits), target, tolerance, tolerance, wanted);
 }
 
 void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope,

@@ -165,9 +165,13 @@ class RateControl {
     double expected_bits;   // what it is thought to take: predicted, then measured
     double share_bits;      // what it was given at its start
     bool first_round;       // started when the model knew the opening group only
-    double log_lambda = 0;  // with a plan: the quality it started at
+    double log_lambda = 0;  // with a plan: the quality it started at, then was last coded at
     bool coded = false;     // with a plan: expected_bits is what a coding took
   };
+  // True, with *wanted = target, when a coding of `bits` misses `target` by
+  // more than the share `over` above it or `under` below it.
+  bool CodeAgain(InFlight* mine, double bits, double target, double over, double under,
+                 double* wanted);
   std::map<int64_t, InFlight> in_flight_;
   int64_t frames_started_ = 0;
   double bits_done_ = 0;

@@ -86,29 +86,25 @@ struct SimRun {
 // Codes the content through the rate control with `lanes` groups in flight,
 // each finished in order of its start.
 Outcome Simulate(const Content& c, const SimRun& run) {
-  const int lanes = run.lanes;
-  const double ratio = run.ratio, bits_per_frame = run.bits_per_frame;
-  const double peak_bits_per_frame = run.peak_bits_per_frame;
-  const bool in_lanes = run.in_lanes;
   RateSetup setup;
-  setup.bits_per_frame = bits_per_frame;
+  setup.bits_per_frame = run.bits_per_frame;
   setup.expected_frames = static_cast<int64_t>(c.groups.size()) * kFrames;
   setup.min_lambda = 118;
   setup.max_lambda = 31 * 118;
-  setup.lanes = lanes;
+  setup.lanes = run.lanes;
   setup.group_frames = kFrames;
   setup.plan_fine_lambda = kFine;
   setup.plan_coarse_lambda = kCoarse;
-  setup.peak_bits_per_frame = peak_bits_per_frame;
-  setup.measure_in_lanes = in_lanes;
-  if (!in_lanes) {
+  setup.peak_bits_per_frame = run.peak_bits_per_frame;
+  setup.measure_in_lanes = run.in_lanes;
+  if (!run.in_lanes) {
     for (const Group& g : c.groups) setup.plan.push_back(Measure(g));
   }
   RateControl rate(setup);
   Outcome out;
   out.lambdas.resize(c.groups.size());
   out.bits.resize(c.groups.size());
-  out.asked = bits_per_frame * static_cast<double>(setup.expected_frames);
+  out.asked = run.bits_per_frame * static_cast<double>(setup.expected_frames);
   double finest = 1e9, coarsest = 0;
   struct Flight {
     int64_t gop;
@@ -120,15 +116,16 @@ Outcome Simulate(const Content& c, const SimRun& run) {
     flights.pop_front();
     const Group& g = c.groups[static_cast<size_t>(f.gop)];
     double lambda = f.lambda;
-    double cap = peak_bits_per_frame > 0 ? run.fit_share * peak_bits_per_frame * kFrames : 1e300;
+    double cap =
+        run.peak_bits_per_frame > 0 ? run.fit_share * run.peak_bits_per_frame * kFrames : 1e300;
     // Past the buffer the coder goes coarser until the group fits.
     bool held = false;
     auto fit = [&] {
-      if (FullBits(g, ratio, lambda) > cap) {
-        lambda *= std::pow(FullBits(g, ratio, lambda) / cap, 1 / g.slope);
+      if (FullBits(g, run.ratio, lambda) > cap) {
+        lambda *= std::pow(FullBits(g, run.ratio, lambda) / cap, 1 / g.slope);
         held = true;
       }
-      return FullBits(g, ratio, lambda);
+      return FullBits(g, run.ratio, lambda);
     };
     double bits = fit();
     out.codings++;
@@ -144,7 +141,7 @@ Outcome Simulate(const Content& c, const SimRun& run) {
     out.bits[static_cast<size_t>(f.gop)] = bits;
   };
   for (size_t i = 0; i < c.groups.size(); ++i) {
-    if (in_lanes) rate.Measured(static_cast<int64_t>(i), Measure(c.groups[i]));
+    if (run.in_lanes) rate.Measured(static_cast<int64_t>(i), Measure(c.groups[i]));
     double lambda = rate.Start(static_cast<int64_t>(i), kFrames);
     EXPECT_GT(lambda, 0);
     if (i < c.groups.size() * 9 / 10) {
@@ -153,7 +150,7 @@ Outcome Simulate(const Content& c, const SimRun& run) {
     }
     flights.push_back({static_cast<int64_t>(i), lambda});
     // The opening group is settled before any other starts.
-    while (!flights.empty() && (i == 0 || static_cast<int>(flights.size()) >= lanes)) finish();
+    while (!flights.empty() && (i == 0 || static_cast<int>(flights.size()) >= run.lanes)) finish();
   }
   while (!flights.empty()) finish();
   out.lambda_spread = coarsest / finest;
