@@ -97,10 +97,10 @@ class Encoder {
  public:
   Encoder(const EncodeOptions& o, const Pass& pass) : o_(o), pass_(pass) {}
   int Run();
-  // ", G groups, C codings" once Run returned.
+  // ", G groups, C codings, M measured" once Run returned.
   std::string CodingStats() const {
     return ", " + std::to_string(groups_coded_) + " groups, " + std::to_string(codings_) +
-           " codings";
+           " codings, " + std::to_string(groups_measured_) + " measured";
   }
 
  private:
@@ -125,7 +125,7 @@ class Encoder {
   void LaneLoop(int lane);
   // Slice threads for a coding starting now: the cores the other groups
   // coding at the same time leave.
-  int SliceThreads() const;
+  int SliceThreads(int64_t gop) const;
   VideoSetup StreamVideoSetup(int threads) const;
   // av_interleaved_write_frame's result: negative when the write failed.
   int WriteVideo(PacketPtr packet);
@@ -192,6 +192,7 @@ class Encoder {
   std::atomic<int64_t> video_frames_encoded_{0};
   std::atomic<int64_t> groups_coded_{0};
   std::atomic<int64_t> codings_{0};
+  std::atomic<int64_t> groups_measured_{0};  // in the lanes, before coding
   std::atomic<int> lanes_running_{0};
   std::mutex measures_mutex_;  // guards *pass_.measures
 
@@ -686,37 +687,61 @@ void Encoder::LaneLoop(int index) {
       return picture(sources[static_cast<size_t>(i)]);
     };
     request.first_index = first;
-    if (pass_.measuring || pass_.measure_in_lanes) {
-      GopMeasure measure;
-      ok = MeasureGop(lane_setup_, request, aborted_, &measure);
-      if (!ok) break;
-      if (pass_.measure_in_lanes) {
-        rate_->Measured(gop, measure);
-      } else {
-        std::lock_guard<std::mutex> lock(measures_mutex_);
-        if (pass_.measures->size() <= static_cast<size_t>(gop)) {
-          pass_.measures->resize(static_cast<size_t>(gop) + 1);
-        }
-        (*pass_.measures)[static_cast<size_t>(gop)] = measure;
-        video_frames_encoded_ += frames;
-        continue;
-      }
-    }
-    request.lambda = rate_->Start(gop, frames);
-    if (request.lambda < 0) break;
-    // Every group starts and ends with the buffer at least at the floor, so
-    // groups coded apart join into a stream that never underflows it.
-    request.model = buffer_;
-    request.floor = kBufferFloor * buffer_.size_bits;
-    request.slope = rate_->Slope();
-    request.threads = [this] { return SliceThreads(); };
-    GopResult result;
-    RetryFn retry = [&](int64_t bits, double lambda, double* wanted) {
-      return rate_->Retry(gop, frames, bits, lambda, wanted);
+    // Measured one to a core, except in the file's last wave.
+    auto measure = [&](GopMeasure* m) {
+      request.threads = [this, gop] {
+        int last_wave = rate_->LastWave(gop);
+        return last_wave > 0 ? std::max(1, cores_ / last_wave) : lane_setup_.threads;
+      };
+      return MeasureGop(lane_setup_, request, aborted_, m);
     };
-    ok = EncodeGop(lane_setup_, request, aborted_, retry, &result);
+    if (pass_.measuring) {
+      GopMeasure m;
+      ok = measure(&m);
+      if (!ok) break;
+      std::lock_guard<std::mutex> lock(measures_mutex_);
+      if (pass_.measures->size() <= static_cast<size_t>(gop)) {
+        pass_.measures->resize(static_cast<size_t>(gop) + 1);
+      }
+      (*pass_.measures)[static_cast<size_t>(gop)] = m;
+      video_frames_encoded_ += frames;
+      continue;
+    }
+    GopResult result;
+    auto code = [&](bool fit_or_return) {
+      request.threads = [this, gop] { return SliceThreads(gop); };
+      request.lambda = rate_->Start(gop, frames);
+      if (request.lambda < 0) return false;
+      // Every group starts and ends with the buffer at least at the floor, so
+      // groups coded apart join into a stream that never underflows it.
+      request.model = buffer_;
+      request.floor = kBufferFloor * buffer_.size_bits;
+      request.slope = rate_->Slope();
+      request.fit_or_return = fit_or_return;
+      RetryFn retry = [&](int64_t bits, double lambda, double* wanted) {
+        return rate_->Retry(gop, frames, bits, lambda, wanted);
+      };
+      return EncodeGop(lane_setup_, request, aborted_, retry, &result);
+    };
+    bool measured = pass_.measure_in_lanes && rate_->WantsMeasure(gop);
+    auto measure_in_lane = [&] {
+      GopMeasure m;
+      if (!measure(&m)) return false;
+      groups_measured_++;
+      rate_->Measured(gop, m);
+      return true;
+    };
+    if (measured) ok = measure_in_lane();
+    // Unmeasured (at the finest quality), a group too large for the buffer is
+    // measured and placed again rather than searched for from there.
+    if (ok) ok = code(pass_.measure_in_lanes && !measured);
+    if (ok && result.misfit) {
+      codings_ += result.codings;
+      ok = measure_in_lane() && code(false);
+    }
     if (!ok) break;
-    rate_->Finish(gop, frames, result.bits, result.lambda, result.slope, result.held);
+    rate_->Finish(gop, frames, result.bits, result.lambda, result.slope,
+                  result.held ? result.fit_bits : 0);
     groups_coded_++;
     codings_ += result.codings;
     video_frames_encoded_ += static_cast<int64_t>(result.packets.size());
@@ -739,7 +764,9 @@ void Encoder::LaneLoop(int index) {
   lanes_running_--;
 }
 
-int Encoder::SliceThreads() const { return std::clamp(cores_ / rate_->Concurrency(), 1, cores_); }
+int Encoder::SliceThreads(int64_t gop) const {
+  return std::clamp(cores_ / rate_->Concurrency(gop), 1, cores_);
+}
 
 void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
   // Each lane counts only its own pictures; the group header's time code must

@@ -169,10 +169,21 @@ double IntraLambda(double lambda) {
   return std::clamp(lambda * kIntraScale, MinLambda(), MaxLambda());
 }
 
-// One coding of the group at `lambda`.
+// One coding of the group at `lambda`. With `overflowed`, the coding stops
+// (and *overflowed is set) as soon as the pictures so far cannot fit the
+// request's buffer: no later picture makes an earlier one fit.
 bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
-              const std::atomic<bool>& stop, std::vector<PacketPtr>* packets) {
+              const std::atomic<bool>& stop, std::vector<PacketPtr>* packets,
+              bool* overflowed = nullptr) {
   packets->clear();
+  if (overflowed) *overflowed = false;
+  auto cannot_fit = [&] {
+    if (!overflowed) return false;
+    std::vector<int64_t> sizes;
+    for (const PacketPtr& p : *packets) sizes.push_back(static_cast<int64_t>(p->size) * 8);
+    *overflowed = !RunBuffer(r.model, r.floor, sizes).fits;
+    return *overflowed;
+  };
   VideoSetup now = setup;
   if (r.threads) now.threads = std::max(1, r.threads());
   CodecPtr codec = OpenVideoEncoder(now);
@@ -208,6 +219,7 @@ bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
     }
     out->quality = i == 0 ? static_cast<int>(std::lround(IntraLambda(lambda))) : q * FF_QP2LAMBDA;
     if (avcodec_send_frame(codec.get(), out.get()) < 0 || !drain()) return false;
+    if (cannot_fit()) return true;
   }
   if (stop) return false;
   return avcodec_send_frame(codec.get(), nullptr) >= 0 && drain();
@@ -254,6 +266,8 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
   double lambda = std::clamp(r.lambda, MinLambda(), MaxLambda());
   result->codings = 0;
   result->held = false;
+  result->misfit = false;
+  result->fit_bits = 0;
   result->slope = 0;
   std::vector<Coding> codings;
   double misfit = 0;         // the coarsest lambda that did not fit the buffer
@@ -265,8 +279,16 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
   std::vector<PacketPtr> fitted;
   double fitted_bits = 0, fitted_lambda = 0;
   while (true) {
-    if (!CodeOnce(setup, r, lambda, stop, &result->packets)) return false;
+    bool overflowed = false;
+    bool cut_short = r.fit_or_return && result->codings == 0;
+    if (!CodeOnce(setup, r, lambda, stop, &result->packets, cut_short ? &overflowed : nullptr)) {
+      return false;
+    }
     result->codings++;
+    if (overflowed) {
+      result->misfit = true;
+      return true;
+    }
     std::vector<int64_t> sizes;
     int64_t bits = 0;
     for (const PacketPtr& p : result->packets) {
@@ -283,12 +305,17 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
     // What the sizes must shrink by to fit; the coarsest overflow sets what a
     // refill aims at.
     double scale = 1;
+    if (!fits && cut_short) {
+      result->misfit = true;
+      return true;
+    }
     if (!fits) {
       result->held = true;
       scale = FittingScale(r.model, r.floor, sizes);
       if (lambda >= misfit) {
         misfit = lambda;
         misfit_target = bits * scale * kFitAim;
+        result->fit_bits = misfit_target;
       }
     }
     auto refill_lambda = [&] {

@@ -51,6 +51,12 @@ struct GopResult {
   int codings = 0;    // 1 unless it had to be coded again
   double slope = 0;   // -d log bits / d log lambda its codings showed; 0: one coding
   bool held = false;  // a coding did not fit the buffer
+  // With held: what a coding should take to fit, from the coarsest one that
+  // did not (its pictures scaled down evenly until they fit, less a margin).
+  double fit_bits = 0;
+  // With GopRequest::fit_or_return: the first coding did not fit, and the
+  // packets are not to be used.
+  bool misfit = false;
 };
 
 // One group to code: `count` pictures (display order; the first becomes the
@@ -72,6 +78,10 @@ struct GopRequest {
   double slope = 0;
   // Slice threads for each coding as it starts (setup.threads when empty).
   std::function<int()> threads;
+  // Return after the first coding when it does not fit the buffer
+  // (GopResult::misfit) rather than search for a quality that does: the
+  // caller places the group better knowing its measure.
+  bool fit_or_return = false;
 };
 // Asked after each coding that fits: true and *wanted set to the bits the
 // group should take to code it once more, aiming at those.

@@ -60,7 +60,7 @@ constexpr double kMinPlanSlope = 0.2;
 constexpr double kMaxPlanSlope = 8;
 // A group takes at most this share of what the buffer lets in over its
 // frames: its I picture must fit what is in the buffer when it leaves. The
-// share the groups held by the buffer really took is learnt (the last
+// share the buffer let the groups it held take is learnt (the last
 // kHeldGroups of them), within the bounds.
 constexpr double kPeakUse = 0.95;
 constexpr double kMinPeakUse = 0.7;
@@ -96,6 +96,7 @@ RateControl::Planned RateControl::MakePlanned(const GopMeasure& m) const {
   double span = std::log(s_.plan_coarse_lambda) - log_fine_;
   g.log_bits = std::log(fine);
   g.slope = std::clamp(std::log(fine / coarse) / span, kMinPlanSlope, kMaxPlanSlope);
+  g.measured = true;
   return g;
 }
 
@@ -125,6 +126,17 @@ void RateControl::AddToAverage(const Planned& g) {
 void RateControl::Measured(int64_t gop, const GopMeasure& measure) {
   std::lock_guard<std::mutex> lock(m_);
   if (!in_lanes_ || gop < 0) return;
+  auto started = in_flight_.find(gop);
+  if (started != in_flight_.end()) {
+    // Started unmeasured and found too large for the finest quality: the
+    // groups after it are measured first too.
+    frames_started_ -= started->second.frames;
+    in_flight_.erase(started);
+    if (gop > verdict_gop_) {
+      verdict_gop_ = gop;
+      verdict_finest_ = false;
+    }
+  }
   size_t i = static_cast<size_t>(gop);
   // A gap (a group whose measure never came) is never counted as to come.
   Planned gap = average_;
@@ -133,6 +145,11 @@ void RateControl::Measured(int64_t gop, const GopMeasure& measure) {
   planned_[i] = MakePlanned(measure);
   planned_[i].started = true;
   AddToAverage(planned_[i]);
+}
+
+bool RateControl::WantsMeasure(int64_t gop) const {
+  std::lock_guard<std::mutex> lock(m_);
+  return !in_lanes_ || gop <= 0 || verdict_gop_ >= gop || !verdict_finest_;
 }
 
 double RateControl::Cap(const Planned& g) const {
@@ -239,6 +256,14 @@ double RateControl::StartPlanned(int64_t gop, int frames) {
     planned_[static_cast<size_t>(gop)].started = true;
   }
   const Planned& mine = PlannedGroup(gop);
+  if (in_lanes_ && !mine.measured) {
+    // Unmeasured: at the finest quality, thought to take what the last group
+    // there took; its coding tells (coded = true: SpentPlanned counts that).
+    frames_started_ += frames;
+    double expected = std::min(finest_bits_per_frame_ * frames, Cap(mine) * frames / mine.frames);
+    in_flight_[gop] = {frames, 1, expected, expected, false, std::log(s_.min_lambda), true};
+    return s_.min_lambda;
+  }
   const RatioFit& ratio = ratio_;
   double spent = SpentPlanned(ratio);
   frames_started_ += frames;
@@ -428,23 +453,33 @@ bool RateControl::Retry(int64_t gop, int frames, int64_t bits, double lambda, do
 }
 
 void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope,
-                         bool held) {
+                         double held_bits) {
+  bool held = held_bits > 0;
   std::lock_guard<std::mutex> lock(m_);
   in_flight_.erase(gop);
   bits_done_ += static_cast<double>(bits);
   if (planning_ && held && frames > 0 && bits > 0 && s_.peak_bits_per_frame > 0) {
     // What fitted, for the groups the buffer will hold next.
-    held_shares_.push_back(static_cast<double>(bits) / (s_.peak_bits_per_frame * frames));
+    held_shares_.push_back(held_bits / (s_.peak_bits_per_frame * frames));
     if (held_shares_.size() > kHeldGroups) held_shares_.pop_front();
     double sum = 0;
     for (double share : held_shares_) sum += share;
     peak_use_ =
         std::clamp(sum / static_cast<double>(held_shares_.size()), kMinPeakUse, kMaxPeakUse);
   }
-  if (planning_ && bits > 0 && lambda > 0) {
+  // Only a measured group tells what the full coding takes against its measure.
+  if (planning_ && bits > 0 && lambda > 0 && PlannedGroup(gop).measured) {
     double x = std::log(lambda);
     done_.push_back({x - log_fine_, static_cast<double>(bits), PlannedBits(PlannedGroup(gop), x)});
     FitRatio();
+  }
+  if (in_lanes_ && frames > 0 && bits > 0 && lambda > 0) {
+    bool finest = !held && lambda <= s_.min_lambda * (1 + 1e-9);
+    if (finest) finest_bits_per_frame_ = static_cast<double>(bits) / frames;
+    if (gop > verdict_gop_) {
+      verdict_gop_ = gop;
+      verdict_finest_ = finest;
+    }
   }
   if (slope > 0) {
     // The first measure replaces the guess; then halfway to what each group
@@ -468,7 +503,9 @@ void RateControl::Finish(int64_t gop, int frames, int64_t bits, double lambda, d
   }
 }
 
-int RateControl::Concurrency() const {
+int RateControl::Concurrency(int64_t gop) const {
+  int last_wave = LastWave(gop);
+  if (last_wave > 0) return last_wave;
   std::lock_guard<std::mutex> lock(m_);
   if (!settled_) return 1;
   int64_t groups = s_.lanes;
@@ -478,6 +515,18 @@ int RateControl::Concurrency() const {
              (unstarted + s_.group_frames - 1) / std::max(1, s_.group_frames);
   }
   return static_cast<int>(std::clamp<int64_t>(groups, 1, std::max(1, s_.lanes)));
+}
+
+int RateControl::LastWave(int64_t gop) const {
+  // Settings only: no lock.
+  int64_t lanes = std::max(1, s_.lanes);
+  int64_t group_frames = std::max(1, s_.group_frames);
+  if (s_.expected_frames <= 0) return 0;
+  int64_t total = (s_.expected_frames + group_frames - 1) / group_frames;
+  // The waves before the last are whole; the last holds what is left.
+  int64_t last_wave = total - (total - 1) / lanes * lanes;
+  if (total <= lanes || gop < total - last_wave) return 0;
+  return static_cast<int>(last_wave);
 }
 
 void RateControl::Abort() {

@@ -84,21 +84,36 @@ class RateControl {
 
   // The group is done and took `bits` at `lambda`; `slope` is how steeply
   // its bits fell with lambda (-d log bits / d log lambda) when it was coded
-  // at two, else 0; `held`: a coding of it did not fit the buffer (what it
-  // took is then about what the buffer lets a group take).
+  // at two, else 0; `held_bits` > 0: a coding of it did not fit the buffer,
+  // which would have let it take about that many bits.
   void Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope,
-              bool held = false);
+              double held_bits = 0);
 
   // With measure_in_lanes (where BufferBound() holds; else ignored): group
-  // `gop`'s measure, before its Start().
+  // `gop`'s measure, before its Start(). A group started unmeasured whose
+  // coding did not fit may be measured then: its start is taken back, and
+  // it is Start()ed again.
   void Measured(int64_t gop, const GopMeasure& measure);
+  // With measure_in_lanes: whether group `gop` should be measured before its
+  // Start(). Not where the nearest group before it that is done sat at the
+  // finest quality within the buffer's limit: the group is then started at
+  // the finest quality unmeasured, and its coding tells whether it fits
+  // (measured and started again if not), which saves the quick codings where
+  // the pictures need no more. True for the opening group and without
+  // measure_in_lanes.
+  bool WantsMeasure(int64_t gop) const;
 
   void Abort();
 
-  // Groups that are or soon will be coding at once, 1 to `lanes`: only the
-  // opening group until it is settled, fewer than the lanes at the end of the
-  // file. A coding may take the cores the others leave.
-  int Concurrency() const;
+  // Groups that are or soon will be coding at once while group `gop` codes,
+  // 1 to `lanes`: only the opening group until it is settled; for the groups
+  // of the file's last wave (the last groups, fewer than the lanes, that
+  // start while the wave before still codes), that wave's count, so they
+  // share the cores the wave before leaves rather than coding alone on one
+  // each. A coding may take the cores the others leave.
+  int Concurrency(int64_t gop) const;
+  // The count of the file's last wave when group `gop` is in it, else 0.
+  int LastWave(int64_t gop) const;
 
   // Bits per frame the model expects at `lambda` (for tests and logs).
   double Predict(double lambda) const;
@@ -120,6 +135,7 @@ class RateControl {
     double slope;
     int frames;
     bool started;
+    bool measured;  // from a measure, not the average standing in for one
   };
   // The full coding's bits against the plan's, as a function of log lambda
   // x: exp(log_ratio + slope * (x - x_mean)).
@@ -207,6 +223,13 @@ class RateControl {
   // Share of the peak rate's bits a group held by the buffer takes, learnt.
   double peak_use_;
   std::deque<double> held_shares_;
+  // Measured in the lanes: of the groups reported (finished, or found too
+  // large unmeasured) the latest in the file, and whether it sat at the
+  // finest quality within the buffer's limit; what a group there took per
+  // frame.
+  int64_t verdict_gop_ = -1;
+  bool verdict_finest_ = false;
+  double finest_bits_per_frame_ = 0;
 };
 
 }  // namespace quillonavs

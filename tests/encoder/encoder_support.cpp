@@ -258,6 +258,14 @@ std::string Source(const std::string& kind) {
                                kXvid,
                                {"-q:v", "2", "-c:a", "libmp3lame", "-b:a", "128k"}}));
   }
+  if (kind == "calm_then_noisy") {  // 5 s that need little, then 5 s of noise
+    return FfmpegFixture("enc_calm_noisy_25_640x272_10s.avi",
+                         Join({Video("640x272", "25", 10),
+                               Tone(44100, 2, 10),
+                               {"-vf", "noise=alls=25:allf=t+u:enable='gte(t,5)'"},
+                               kXvid,
+                               {"-q:v", "2", "-c:a", "libmp3lame", "-b:a", "128k"}}));
+  }
   if (kind == "detail") {  // full frame, moving detail and grain: takes a DVD's middle rates
     return FfmpegFixture("enc_detail_25_720x576_10s.avi",
                          Join({Video("720x576", "25", 10),

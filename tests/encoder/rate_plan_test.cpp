@@ -60,6 +60,8 @@ struct Outcome {
   double asked = 0;
   double lambda_spread;  // finest against coarsest lambda, before the tail
   int codings = 0;
+  int measures = 0;             // in the lanes
+  int misfits = 0;              // groups started unmeasured that the buffer could not take
   std::vector<double> lambdas;  // each group's last coding
   std::vector<double> bits;
 };
@@ -109,6 +111,11 @@ Outcome Simulate(const Content& c, const SimRun& run) {
   struct Flight {
     int64_t gop;
     double lambda;
+    bool measured;
+  };
+  auto measure = [&](int64_t gop) {
+    rate.Measured(gop, Measure(c.groups[static_cast<size_t>(gop)]));
+    out.measures++;
   };
   std::deque<Flight> flights;
   auto finish = [&] {
@@ -118,6 +125,12 @@ Outcome Simulate(const Content& c, const SimRun& run) {
     double lambda = f.lambda;
     double cap =
         run.peak_bits_per_frame > 0 ? run.fit_share * run.peak_bits_per_frame * kFrames : 1e300;
+    if (!f.measured && FullBits(g, run.ratio, lambda) > cap) {
+      // Too large for the finest quality: measured and started again.
+      out.misfits++;
+      measure(f.gop);
+      lambda = rate.Start(f.gop, kFrames);
+    }
     // Past the buffer the coder goes coarser until the group fits.
     bool held = false;
     auto fit = [&] {
@@ -135,20 +148,25 @@ Outcome Simulate(const Content& c, const SimRun& run) {
       bits = fit();
       out.codings++;
     }
-    rate.Finish(f.gop, kFrames, static_cast<int64_t>(bits), lambda, 0, held);
+    rate.Finish(f.gop, kFrames, static_cast<int64_t>(bits), lambda, 0, held ? cap : 0);
     out.delivered += bits;
     out.lambdas[static_cast<size_t>(f.gop)] = lambda;
     out.bits[static_cast<size_t>(f.gop)] = bits;
   };
   for (size_t i = 0; i < c.groups.size(); ++i) {
-    if (run.in_lanes) rate.Measured(static_cast<int64_t>(i), Measure(c.groups[i]));
-    double lambda = rate.Start(static_cast<int64_t>(i), kFrames);
+    auto gop = static_cast<int64_t>(i);
+    bool measured = !run.in_lanes || rate.WantsMeasure(gop);
+    if (run.in_lanes && measured) measure(gop);
+    double lambda = rate.Start(gop, kFrames);
     EXPECT_GT(lambda, 0);
+    if (!measured) {
+      EXPECT_EQ(lambda, setup.min_lambda);
+    }
     if (i < c.groups.size() * 9 / 10) {
       finest = std::min(finest, lambda);
       coarsest = std::max(coarsest, lambda);
     }
-    flights.push_back({static_cast<int64_t>(i), lambda});
+    flights.push_back({gop, lambda, measured});
     // The opening group is settled before any other starts.
     while (!flights.empty() && (i == 0 || static_cast<int>(flights.size()) >= run.lanes)) finish();
   }
@@ -213,9 +231,9 @@ TEST(RatePlan, AnAverageTheContentCannotTakeEndsAtTheFinestQuality) {
 
 TEST(RatePlan, AtThePeakEachLaneMeasuresItsOwnGroup) {
   // Asked for the peak, every group takes what the buffer lets it or is at
-  // the finest quality: measured just before its coding, each gets the
-  // quality the whole file's plan gives it, and the file stays within its
-  // share.
+  // the finest quality: measured just before its coding (or not at all
+  // where its pictures need no more), each gets the quality the whole
+  // file's plan gives it, and the file stays within its share.
   Content content = MakeContent("mixed", false);
   const double peak = 100e3;
   for (int lanes : {1, 16}) {
@@ -229,6 +247,18 @@ TEST(RatePlan, AtThePeakEachLaneMeasuresItsOwnGroup) {
     Outcome in_lanes = Simulate(content, run);
     EXPECT_LE(in_lanes.delivered, in_lanes.asked);
     EXPECT_LT(in_lanes.codings, static_cast<int>(content.groups.size()) * 11 / 10);
+    // Groups after one at the finest quality start there unmeasured; only a
+    // group the buffer cannot take there is measured after all. One lane
+    // sees every change of scene at once, many see it a wave late.
+    int grain = 0, into_grain = 0;
+    for (size_t i = 0; i < content.groups.size(); ++i) {
+      bool hard = content.groups[i].slope > 3;
+      grain += hard;
+      into_grain += hard && (i == 0 || content.groups[i - 1].slope <= 3);
+    }
+    const int groups = static_cast<int>(content.groups.size());
+    EXPECT_LE(in_lanes.misfits, lanes == 1 ? into_grain : grain);
+    EXPECT_LE(in_lanes.measures, lanes == 1 ? groups / 2 : groups * 6 / 10);
     for (size_t i = 0; i < content.groups.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "group " << i);
       EXPECT_NEAR(std::log(in_lanes.lambdas[i] / planned.lambdas[i]), 0, 0.1);
@@ -236,6 +266,38 @@ TEST(RatePlan, AtThePeakEachLaneMeasuresItsOwnGroup) {
       if (content.groups[i].slope > 3) {
         EXPECT_GT(in_lanes.bits[i], 0.75 * peak * kFrames);
       }
+    }
+  }
+}
+
+TEST(RatePlan, TheFilesLastWaveSharesTheCores) {
+  // The last groups, fewer than the lanes, start while the wave before
+  // still codes: they count as coding together, not alongside all lanes.
+  struct Case {
+    int64_t frames;  // 0: not known
+    int lanes;
+    int64_t gop;
+    int last_wave;  // LastWave(gop)
+  };
+  const Case cases[] = {
+      {3000, 15, 194, 0}, {3000, 15, 195, 5}, {3000, 15, 199, 5}, {3001, 15, 200, 6},
+      {675, 15, 30, 15},  {150, 15, 9, 0},    {0, 15, 199, 0},    {3000, 1, 198, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << k.frames << " frames, " << k.lanes << " lanes, group " << k.gop);
+    RateSetup setup;
+    setup.bits_per_frame = 30e3;
+    setup.expected_frames = k.frames;
+    setup.lanes = k.lanes;
+    setup.group_frames = kFrames;
+    RateControl rate(setup);
+    EXPECT_EQ(rate.LastWave(k.gop), k.last_wave);
+    // The opening group codes alone; then the last wave's count.
+    EXPECT_GT(rate.Start(0, kFrames), 0);
+    rate.Finish(0, kFrames, 450000, 400, 0);
+    if (k.last_wave > 0) {
+      EXPECT_EQ(rate.Concurrency(k.gop), k.last_wave);
     }
   }
 }

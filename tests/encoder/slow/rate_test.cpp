@@ -52,6 +52,8 @@ void ExpectRateAndBuffer(const std::string& source, double total_seconds,
     ProgramStream ps = ReadProgramStream(out);
     ASSERT_TRUE(ps.error.empty()) << ps.error;
     ASSERT_FALSE(ps.pictures.empty());
+    // Every source is 10 s long: no group is lost or doubled.
+    EXPECT_NEAR(static_cast<double>(ps.pictures.size()) * ps.frame_seconds, 10, 0.1);
     int64_t bytes = 0;
     for (const PsPicture& p : ps.pictures) bytes += p.bytes;
     double kbps = bytes * 8.0 / (ps.pictures.size() * ps.frame_seconds) / 1000;
@@ -80,6 +82,12 @@ TEST(Rate, DetailAtTheRateOfAnHourList) { ExpectRateAndBuffer("detail", 3600, {4
 // A short list asks for the peak: the buffer holds while every group is
 // as large as it may be.
 TEST(Rate, NoiseAtThePeakKeepsTheBuffer) { ExpectRateAndBuffer("noisy", 0, {4}); }
+
+// At the peak, groups after calm ones start at the finest quality unmeasured;
+// the first noisy ones cannot fit there and are measured and coded again.
+TEST(Rate, CalmThenNoiseAtThePeakKeepsTheBuffer) {
+  ExpectRateAndBuffer("calm_then_noisy", 0, {1, 4});
+}
 
 }  // namespace
 }  // namespace vobrisk::test
