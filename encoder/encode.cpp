@@ -740,8 +740,10 @@ void Encoder::LaneLoop(int index) {
       ok = measure_in_lane() && code(false);
     }
     if (!ok) break;
-    rate_->Finish(gop, frames, result.bits, result.lambda, result.slope,
-                  result.held ? result.fit_bits : 0);
+    // A held group kept what it took, or could have kept what fits if more.
+    double held_bits =
+        result.held ? std::max(static_cast<double>(result.bits), result.fit_bits) : 0;
+    rate_->Finish(gop, frames, result.bits, result.lambda, result.slope, held_bits);
     groups_coded_++;
     codings_ += result.codings;
     video_frames_encoded_ += static_cast<int64_t>(result.packets.size());

@@ -85,7 +85,7 @@ class RateControl {
   // The group is done and took `bits` at `lambda`; `slope` is how steeply
   // its bits fell with lambda (-d log bits / d log lambda) when it was coded
   // at two, else 0; `held_bits` > 0: a coding of it did not fit the buffer,
-  // which would have let it take about that many bits.
+  // and a group like it may take about that many bits.
   void Finish(int64_t gop, int frames, int64_t bits, double lambda, double slope,
               double held_bits = 0);
 
