@@ -8,7 +8,10 @@
 // group coded fast at two qualities) lets the rate control spend the bits
 // where the pictures need them, at one quality for the file. Asked for
 // (nearly) the peak rate it is read once, each lane measuring its group just
-// before coding it: every group then takes what the buffer allows it.
+// before coding it: every group then takes what the buffer allows it. A group
+// that follows one at the finest quality is not measured at all but coded
+// there; if the buffer cannot take it, the coding stops at the picture that
+// shows it, and the group is measured and placed after all.
 #include <sys/resource.h>
 #include <unistd.h>
 

@@ -31,8 +31,10 @@ constexpr double kMinCoarser = 1.04;
 constexpr double kSameLambda = 0.01;
 // A group that fitted only at a quality where it takes less than this share
 // of what the buffer let its overflowing coding keep is coded once more in
-// between: on grain a small step of lambda is a large one of bits.
-constexpr double kRefill = 0.75;
+// between: on grain a small step of lambda is a large one of bits (at 0.75,
+// grain kept about 0.8 of what fitted, and a file ending in it came out at
+// 91 % of the rate asked).
+constexpr double kRefill = 0.9;
 constexpr int kMaxRefills = 2;
 // The I picture's lambda against its group's: every picture of the group is
 // predicted from it, so its error costs more (measured at 0.8: +0.08 dB;
