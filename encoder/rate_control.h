@@ -95,12 +95,12 @@ class RateControl {
   // it is Start()ed again.
   void Measured(int64_t gop, const GopMeasure& measure);
   // With measure_in_lanes: whether group `gop` should be measured before its
-  // Start(). Not where the nearest group before it that is done sat at the
-  // finest quality within the buffer's limit: the group is then started at
-  // the finest quality unmeasured, and its coding tells whether it fits
-  // (measured and started again if not), which saves the quick codings where
-  // the pictures need no more. True for the opening group and without
-  // measure_in_lanes.
+  // Start(). Not where the latest group in the file that is done (or was
+  // found too large unmeasured), before this one, sat at the finest quality
+  // within the buffer's limit: the group is then started at the finest
+  // quality unmeasured, and its coding tells whether it fits (measured and
+  // started again if not), which saves the quick codings where the pictures
+  // need no more. True for the opening group and without measure_in_lanes.
   bool WantsMeasure(int64_t gop) const;
 
   void Abort();
