@@ -215,9 +215,10 @@ TEST_P(AuthoredFolderTest, LsdvdShowsTheTitleChaptersAndLength) {
 
 // mpv keeps restarting a title whose post-command does not jump (libdvdnav restarts the
 // stopped machine at first play), so the run ends at the title's length. Remarks that
-// are not complaints: libdvdread/libdvdnav notes about a folder that is no drive, the
-// clock restarting at each source (the cells say so), and the stream layer's note when
-// the demuxer probes again after the start seek.
+// are not complaints: libdvdread/libdvdnav notes about a folder that is no drive and
+// its region mask (at times printed without their prefix), the clock restarting at
+// each source (the cells say so), and the stream layer's note when the demuxer probes
+// again after the start seek.
 struct MpvRun {
   int status = -1;
   std::vector<double> positions;
@@ -251,6 +252,7 @@ MpvRun PlayWithMpv(const std::string& folder, double end, const std::string& sta
       run.positions.push_back(std::atof(line.c_str() + pos + 4));
     } else if (!line.empty() && line.rfind("libdvd", 0) != 0 && line.rfind("**", 0) != 0 &&
                line.find("PTS discontinuity") == std::string::npos &&
+               line.find("reports itself with Region mask") == std::string::npos &&
                line.find("Cannot seek backward in linear streams") == std::string::npos) {
       run.complaints.push_back(line);
     }
