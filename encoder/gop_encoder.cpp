@@ -25,9 +25,10 @@ constexpr double kMinSlope = 0.5;
 constexpr double kMaxSlope = 8;
 constexpr double kMaxStep = 4;
 // A group that overflows is aimed this far inside what fits, and coded at
-// least this much coarser; lambdas closer than kSameLambda (log) are one.
+// least this much coarser (no more: on grain 4 % of lambda is a fifth of the
+// bits); lambdas closer than kSameLambda (log) are one.
 constexpr double kFitAim = 0.95;
-constexpr double kMinCoarser = 1.04;
+constexpr double kMinCoarser = 1.01;
 constexpr double kSameLambda = 0.01;
 // A group that fitted only at a quality where it takes less than this share
 // of what the buffer let its overflowing coding keep is coded once more in
@@ -35,7 +36,7 @@ constexpr double kSameLambda = 0.01;
 // grain kept about 0.8 of what fitted, and a file ending in it came out at
 // 91 % of the rate asked).
 constexpr double kRefill = 0.9;
-constexpr int kMaxRefills = 2;
+constexpr int kMaxRefills = 3;
 // The I picture's lambda against its group's: every picture of the group is
 // predicted from it, so its error costs more (measured at 0.8: +0.08 dB;
 // B pictures coarser than P pictures lose, at 3.3 and at 9 Mbit/s).
