@@ -490,9 +490,11 @@ TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
     return answers.back() == -1 ? 1 : 0;
   };
   d.OnCommand(ids::kButtonDivxToDvd);
-  EXPECT_EQ(answers, (std::vector<int>{0, -1}));
+  // A job that never started says why in its first box.
+  const std::string first_box = boxes.boxes.empty() ? "" : boxes.boxes[0].text.toStdString();
+  EXPECT_EQ(answers, (std::vector<int>{0, -1})) << first_box;
   EXPECT_EQ(h.encoder.encodes, 1);  // the job ended after the first file
-  ASSERT_EQ(boxes.boxes.size(), 2u);
+  ASSERT_EQ(boxes.boxes.size(), 2u) << first_box;
   EXPECT_EQ(boxes.boxes[0].text, "Do you really want to stop?");
   EXPECT_EQ(boxes.boxes[0].caption, "Vobrisk");
   EXPECT_EQ(boxes.boxes[0].buttons, ui::BoxButtons::kYesNo);
