@@ -172,20 +172,24 @@ double IntraLambda(double lambda) {
   return std::clamp(lambda * kIntraScale, MinLambda(), MaxLambda());
 }
 
-// One coding of the group at `lambda`. With `overflowed`, the coding stops
-// (and *overflowed is set) as soon as the pictures so far cannot fit the
-// request's buffer: no later picture makes an earlier one fit.
+// Bits of each packet, in order.
+std::vector<int64_t> PacketBits(const std::vector<PacketPtr>& packets) {
+  std::vector<int64_t> sizes;
+  sizes.reserve(packets.size());
+  for (const PacketPtr& p : packets) sizes.push_back(static_cast<int64_t>(p->size) * 8);
+  return sizes;
+}
+
+// One coding of the group at `lambda`. With `stop_at_overflow`, the coding
+// stops as soon as the pictures so far cannot fit the request's buffer (no
+// later picture makes an earlier one fit); the caller's check of the packets
+// then finds them too large.
 bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
               const std::atomic<bool>& stop, std::vector<PacketPtr>* packets,
-              bool* overflowed = nullptr) {
+              bool stop_at_overflow = false) {
   packets->clear();
-  if (overflowed) *overflowed = false;
   auto cannot_fit = [&] {
-    if (!overflowed) return false;
-    std::vector<int64_t> sizes;
-    for (const PacketPtr& p : *packets) sizes.push_back(static_cast<int64_t>(p->size) * 8);
-    *overflowed = !RunBuffer(r.model, r.floor, sizes).fits;
-    return *overflowed;
+    return stop_at_overflow && !RunBuffer(r.model, r.floor, PacketBits(*packets)).fits;
   };
   VideoSetup now = setup;
   if (r.threads) now.threads = std::max(1, r.threads());
@@ -282,22 +286,12 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
   std::vector<PacketPtr> fitted;
   double fitted_bits = 0, fitted_lambda = 0;
   while (true) {
-    bool overflowed = false;
     bool cut_short = r.fit_or_return && result->codings == 0;
-    if (!CodeOnce(setup, r, lambda, stop, &result->packets, cut_short ? &overflowed : nullptr)) {
-      return false;
-    }
+    if (!CodeOnce(setup, r, lambda, stop, &result->packets, cut_short)) return false;
     result->codings++;
-    if (overflowed) {
-      result->misfit = true;
-      return true;
-    }
-    std::vector<int64_t> sizes;
+    std::vector<int64_t> sizes = PacketBits(result->packets);
     int64_t bits = 0;
-    for (const PacketPtr& p : result->packets) {
-      sizes.push_back(static_cast<int64_t>(p->size) * 8);
-      bits += sizes.back();
-    }
+    for (int64_t size : sizes) bits += size;
     result->bits = bits;
     result->lambda = lambda;
     BufferCheck check = RunBuffer(r.model, r.floor, sizes);
