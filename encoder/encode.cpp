@@ -821,17 +821,19 @@ int Encoder::RunMeasuring() {
   double frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
   bool stopped = false;
   double position = 0;
-  // The groups' order matters only to the coding pass: drain it, and talk to
-  // the callback while the lanes measure.
+  // The groups' order matters only to the coding pass: here each group handed
+  // to a lane moves the position to its start (all frames before it are with
+  // the lanes), one step per group however fast the lanes go. While none
+  // comes the callback still hears every 20 ms, so a stop is never late.
+  int64_t groups_started = 0;
   while (lanes_running_ > 0 && !failed_) {
     int lane = 0;
-    while (group_lanes_->PopFor(&lane, std::chrono::milliseconds(0)) ==
-           BoundedQueue<int>::Wait::kItem) {
+    auto wait = group_lanes_->PopFor(&lane, std::chrono::milliseconds(20));
+    if (wait == BoundedQueue<int>::Wait::kItem) {
+      position = static_cast<double>(groups_started++ * segment_frames_) * frame_seconds;
+    } else if (wait == BoundedQueue<int>::Wait::kEnd) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // The frames handed to the lanes: they arrive one by one, the groups
-    // measured come back many at once.
-    position = static_cast<double>(frames_emitted_) * frame_seconds;
     if (o_.callback && Report(position) == -1) {
       stopped = true;
       break;
