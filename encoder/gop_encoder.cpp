@@ -24,10 +24,12 @@ constexpr double kExponent = 1.5;
 constexpr double kMinSlope = 0.5;
 constexpr double kMaxSlope = 8;
 constexpr double kMaxStep = 4;
-// A group that overflows is aimed this far inside what fits, and coded at
-// least this much coarser (no more: on grain 4 % of lambda is a fifth of the
-// bits); lambdas closer than kSameLambda (log) are one.
-constexpr double kFitAim = 0.95;
+// A group that overflows is aimed this far inside what fits (0.95 took
+// 5-17 % fewer codings, but grain held by the buffer then got 4 % less than
+// a two-pass ffmpeg gives it), and coded at least this much coarser (no
+// more: on grain 4 % of lambda is a fifth of the bits); lambdas closer than
+// kSameLambda (log) are one.
+constexpr double kFitAim = 0.98;
 constexpr double kMinCoarser = 1.01;
 constexpr double kSameLambda = 0.01;
 // A group that fitted only at a quality where it takes less than this share

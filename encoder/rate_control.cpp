@@ -61,8 +61,11 @@ constexpr double kMaxPlanSlope = 8;
 // A group takes at most this share of what the buffer lets in over its
 // frames: its I picture must fit what is in the buffer when it leaves. The
 // share the buffer let the groups it held take is learnt (the last
-// kHeldGroups of them), within the bounds.
-constexpr double kPeakUse = 0.95;
+// kHeldGroups of them), within the bounds. The first guess is about where
+// the group search leaves a held group: below it the groups before the first
+// held one take what the held ones then need, and a file ending in grain
+// pays it back in its last seconds (at 0.95: 0.1 dB on a 1 h list).
+constexpr double kPeakUse = 0.97;
 constexpr double kMinPeakUse = 0.7;
 constexpr double kMaxPeakUse = 0.98;
 constexpr size_t kHeldGroups = 8;
