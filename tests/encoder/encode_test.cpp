@@ -181,10 +181,9 @@ TEST(Encode, StopsWhenTheCallbackSaysSo) {
     EXPECT_EQ(run.calls_after_stop, 0);
     ASSERT_FALSE(run.progress.empty());
     EXPECT_GE(run.progress.back(), c.stop_at);
-    // Stopped at the first report past the position. Reports come every
-    // 20 ms or so, and a fast or busy machine decodes more than half a
-    // second of this small source between two.
-    EXPECT_LT(run.progress.back(), c.stop_at + 2.0);
+    // Stopped at the first report past the position: reports step by a
+    // group at most, however fast the machine.
+    EXPECT_LT(run.progress.back(), c.stop_at + 0.5);
     ASSERT_EQ(fs::exists(out), c.written);
     if (!c.written) continue;
     double duration = FormatDuration(out);
