@@ -31,6 +31,9 @@ function(vobrisk_area_library name dir)
   endif()
 endfunction()
 
+# The cores one encode in a test may use.
+set(VOBRISK_TEST_ENCODER_CORES 2)
+
 # vobrisk_test(NAME DIR [LIBS...]): one GoogleTest program of every *_test.cpp in DIR.
 function(vobrisk_test name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*_test.cpp ${dir}/*_support.cpp)
@@ -45,5 +48,13 @@ function(vobrisk_test name dir)
     add_dependencies(${name} vobrisk-engine)
   endif()
   # Each test carries its program's name as a label, so one program's tests run alone.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${name})
+  # An encode in a test uses two cores at most (VOBRISK_CORES), so `ctest -jN` on N
+  # cores does not start N encoders of N lanes each; a folder whose tests nearly all
+  # encode sets VOBRISK_TEST_PROCESSORS to tell ctest so.
+  if(NOT DEFINED VOBRISK_TEST_PROCESSORS)
+    set(VOBRISK_TEST_PROCESSORS 1)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${name}
+                       ENVIRONMENT VOBRISK_CORES=${VOBRISK_TEST_ENCODER_CORES}
+                       PROCESSORS ${VOBRISK_TEST_PROCESSORS})
 endfunction()

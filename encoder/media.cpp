@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -196,6 +197,13 @@ int CoreCount() {
   if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
   if (n < 1) n = sysconf(_SC_NPROCESSORS_ONLN);
   if (n < 1) n = std::thread::hardware_concurrency();
+  // VOBRISK_CORES=N leaves the other cores to the rest of the machine (a test
+  // runner starting several encodes at once, a user who wants to work on).
+  if (const char* cap = std::getenv("VOBRISK_CORES")) {
+    char* end = nullptr;
+    long wanted = std::strtol(cap, &end, 10);
+    if (end != cap && *end == '\0' && wanted >= 1) n = std::min(n, wanted);
+  }
   return static_cast<int>(std::clamp<long>(n, 1, 64));
 }
 

@@ -62,7 +62,8 @@ class LogScope {
   static int Errors();  // other error lines, e.g. of a decoder on damaged data
 };
 
-// Number of processor cores to use.
+// Number of processor cores to use: those this process may run on, at most
+// VOBRISK_CORES when that holds a positive number; 1 to 64. Any thread.
 int CoreCount();
 
 }  // namespace quillonavs

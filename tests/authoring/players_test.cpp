@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/authoring/author_support.h"
@@ -70,24 +72,26 @@ TEST(Players, VlcPlaysAcrossTheJoinsWithoutAStall) {
   }
 }
 
-// GStreamer's DVD reader and program-stream demuxer give the pictures their time
-// stamps from the stream; written into Matroska, they show any gap.
-TEST(Players, GstreamerPlaysAcrossTheJoinsWithoutAGap) {
-  const AuthoredFolder& a = ThreeSourceTitle();
-  ASSERT_EQ(0, a.run_result) << a.last_error;
-  std::string out = a.folder + "/../gst.mkv";
-  int status = RunToFile({"timeout",    "120",         "gst-launch-1.0",
-                          "-q",         "dvdreadsrc",  "device=" + a.folder,
-                          "title=1",    "!",           "mpegpsdemux",
-                          "name=d",     "d.video_e0",  "!",
-                          "queue",      "!",           "mpegvideoparse",
-                          "!",          "matroskamux", "name=m",
-                          "!",          "filesink",    "location=" + out,
-                          "d.audio_80", "!",           "queue",
-                          "!",          "ac3parse",    "!",
-                          "m."},
-                         a.folder + "/../gst.txt");
-  ASSERT_EQ(0, status) << ReadText(a.folder + "/../gst.txt");
+// The video time stamps GStreamer gives a program stream, read by `source`
+// (e.g. {"dvdreadsrc", "device=...", "title=1"}), through Matroska, sorted.
+std::vector<double> GstreamerPictureTimes(std::vector<std::string> source,
+                                          const std::string& work) {
+  const std::string out = work + ".mkv";
+  std::vector<std::string> argv = {"timeout", "120", "gst-launch-1.0", "-q"};
+  argv.insert(argv.end(), source.begin(), source.end());
+  argv.insert(argv.end(), {"!",          "mpegpsdemux",
+                           "name=d",     "d.video_e0",
+                           "!",          "queue",
+                           "!",          "mpegvideoparse",
+                           "!",          "matroskamux",
+                           "name=m",     "!",
+                           "filesink",   "location=" + out,
+                           "d.audio_80", "!",
+                           "queue",      "!",
+                           "ac3parse",   "!",
+                           "m."});
+  int status = RunToFile(argv, work + ".txt");
+  EXPECT_EQ(0, status) << ReadText(work + ".txt");
   std::string times = CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "v:0",
                                       "-show_entries", "packet=pts_time", "-of", "csv=p=0", out});
   std::vector<double> pts;
@@ -96,11 +100,60 @@ TEST(Players, GstreamerPlaysAcrossTheJoinsWithoutAGap) {
     if (!line.empty()) pts.push_back(std::atof(line.c_str()));
   }
   std::sort(pts.begin(), pts.end());
-  const double frame = 1.0 / 25;
-  ASSERT_EQ(pts.size(), static_cast<size_t>((2 + 3 + 4) * 25));
+  return pts;
+}
+
+// Every step between two pictures that is not one frame: (index of the later
+// picture, step in frames).
+std::vector<std::pair<size_t, long>> UnevenSteps(const std::vector<double>& pts, double frame) {
+  std::vector<std::pair<size_t, long>> steps;
   for (size_t i = 1; i < pts.size(); ++i) {
-    EXPECT_NEAR(frame, pts[i] - pts[i - 1], 0.001) << "after " << pts[i - 1] << " s";
+    const double step = pts[i] - pts[i - 1];
+    if (std::abs(step - frame) > 0.001) steps.emplace_back(i, std::lround(step / frame));
   }
+  return steps;
+}
+
+// GStreamer's DVD reader and program-stream demuxer give the pictures their time
+// stamps from the stream; written into Matroska, they show any gap. GStreamer's
+// own chain may lose pictures of a source (it does so on some machines), so the
+// disc is judged against the same chain's reading of each source: the title
+// must give exactly the sources' pictures, one after the other, with no other
+// step than those already in the sources.
+TEST(Players, GstreamerPlaysAcrossTheJoinsWithoutAGap) {
+  const AuthoredFolder& a = ThreeSourceTitle();
+  ASSERT_EQ(0, a.run_result) << a.last_error;
+  const double frame = 1.0 / 25;
+  const std::string work = a.folder + "/../gst";
+  std::vector<double> disc =
+      GstreamerPictureTimes({"dvdreadsrc", "device=" + a.folder, "title=1"}, work + "_disc");
+  ASSERT_FALSE(disc.empty());
+  std::vector<std::pair<size_t, long>> expected_steps;
+  size_t expected_pictures = 0;
+  for (size_t i = 0; i < a.sources.size(); ++i) {
+    std::vector<double> source = GstreamerPictureTimes({"filesrc", "location=" + a.sources[i]},
+                                                       work + "_source" + std::to_string(i));
+    ASSERT_FALSE(source.empty()) << a.sources[i];
+    // Each source holds its whole running time, give or take the pictures the
+    // chain itself loses.
+    EXPECT_GE(source.size(), static_cast<size_t>(a.seconds[i] / frame * 0.9)) << a.sources[i];
+    for (const auto& [index, frames] : UnevenSteps(source, frame)) {
+      expected_steps.emplace_back(expected_pictures + index, frames);
+    }
+    expected_pictures += source.size();
+  }
+  EXPECT_EQ(disc.size(), expected_pictures);
+  // The joins add no step of their own: one frame from the last picture of a
+  // source to the first of the next.
+  std::vector<std::pair<size_t, long>> steps = UnevenSteps(disc, frame);
+  size_t first = 0;
+  while (first < steps.size() && first < expected_steps.size() &&
+         steps[first] == expected_steps[first]) {
+    ++first;
+  }
+  const size_t at = first < steps.size() ? steps[first].first : disc.size() - 1;
+  EXPECT_EQ(steps, expected_steps) << "the disc's steps part from the sources' after "
+                                   << disc[std::min(at, disc.size() - 1)] << " s";
 }
 
 }  // namespace

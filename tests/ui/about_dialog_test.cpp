@@ -13,6 +13,7 @@
 
 #include "jobs/settings.h"
 #include "tests/ui/help_test_support.h"
+#include "tests/ui/window_test_support.h"
 #include "ui/controls/hyperlink_static.h"
 #include "ui/controls/label_static.h"
 #include "ui/help_menu.h"
@@ -109,7 +110,7 @@ TEST_F(AboutTest, ClickingALinkOpensItsAddressAndTurnsItPurple) {
   UrlRecorder opener(true);
   CAboutDialog dialog("1.00", nullptr, "https://home.example.org/", "https://help.example.org/");
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, test::kEventWaitMs));
   QTest::mouseClick(dialog.support_link(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
   ASSERT_EQ(opener.urls.size(), 1u);
   EXPECT_EQ(opener.urls[0], QUrl("https://help.example.org/"));
@@ -121,13 +122,13 @@ TEST_F(AboutTest, OkEnterAndEscCloseTheBox) {
   for (int key : {int(Qt::Key_Return), int(Qt::Key_Escape)}) {
     CAboutDialog dialog("1.00");
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, test::kEventWaitMs));
     QTest::keyClick(&dialog, Qt::Key(key));
     EXPECT_FALSE(dialog.isVisible()) << key;
   }
   CAboutDialog dialog("1.00");
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, test::kEventWaitMs));
   auto* ok = dialog.findChild<QPushButton*>("id1");
   ASSERT_NE(ok, nullptr);
   EXPECT_TRUE(ok->isDefault());
@@ -138,7 +139,7 @@ TEST_F(AboutTest, OkEnterAndEscCloseTheBox) {
 TEST_F(AboutTest, ScreenshotShowsIconVersionAndLinks) {
   CAboutDialog dialog("1.00");
   dialog.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, test::kEventWaitMs));
   const QImage shot = dialog.grab().toImage();
   EXPECT_TRUE(shot.save(test::ScreenshotPath("about_box.png")));
   // The links are drawn in their link colour.

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "tests/ui/help_test_support.h"
+#include "tests/ui/window_test_support.h"
 #include "ui/controls/hyperlink_static.h"
 #include "ui/controls/label_static.h"
 
@@ -123,7 +124,7 @@ TEST_F(LinkTest, ClickWithTheMouseOpensTheAddress) {
   UrlRecorder opener(true);
   auto* link = MakeLink("Home page", "https://www.example.org/");
   parent_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent_.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(parent_.get(), test::kEventWaitMs));
   QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
   ASSERT_EQ(opener.urls.size(), 1u);
   EXPECT_TRUE(link->visited());

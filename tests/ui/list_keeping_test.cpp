@@ -170,7 +170,7 @@ TEST(Drops, FilesAndFoldersAreAddedInOrderThroughTheProbe) {
   const QPoint on_list = d.list()->geometry().center();
   BoxRecorder boxes;
   ASSERT_TRUE(Drop(&d, on_list, {File(single), File(folder), File(unreadable)}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == 1; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return boxes.boxes.size() == 1; }, kEventWaitMs));
   EXPECT_EQ(Paths(d), (std::vector<std::string>{single, e1, e2, e10}));
   EXPECT_EQ(FindById<QLabel>(&d, ids::kStaticUseSpace)->text(), "Use space 1.2%");
   // The add button's refusal, word for word.
@@ -184,7 +184,7 @@ TEST(Drops, FilesAndFoldersAreAddedInOrderThroughTheProbe) {
   std::filesystem::create_directories(empty);
   ASSERT_TRUE(
       Drop(&d, QPoint(5, 5), {QUrl("https://example.org/a.avi"), File(empty), File(single)}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 5; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 5; }, kEventWaitMs));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text.toStdString(),
             "https://example.org/a.avi is not a file on this computer and was not added\n" + empty +
@@ -225,7 +225,7 @@ TEST(Drops, RowsComeOneByOneAndAJobTakesTheWholeDrop) {
   ticker.start();
   ASSERT_TRUE(Drop(&d, d.list()->geometry().center(), urls.mid(0, 3)));
   EXPECT_EQ(d.RowCount(), 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 3; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 3; }, kEventWaitMs));
   EXPECT_EQ(Paths(d), (std::vector<std::string>{files[0], files[1], files[2]}));
   ASSERT_EQ(turn_of_row.size(), 3u);
   EXPECT_LT(turn_of_row[0], turn_of_row[1]);
@@ -234,7 +234,7 @@ TEST(Drops, RowsComeOneByOneAndAJobTakesTheWholeDrop) {
   // A job asked for while rows are still coming: it sees all of them (its folder
   // dialog, cancelled here, comes after the list is complete).
   ASSERT_TRUE(Drop(&d, d.list()->geometry().center(), urls.mid(3)));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 4; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 4; }, kEventWaitMs));
   int rows_at_dialog = -1;
   ui::SetFolderDialogDriver([&](ui::CFolderDialogBase& dialog) {
     rows_at_dialog = d.RowCount();

@@ -79,7 +79,7 @@ ui::CMenuPreviewDialog* OpenPreview(ui::CMainDialog& d) {
   ui::CMenuPreviewDialog* dialog = d.menu_preview();
   if (dialog == nullptr) return nullptr;
   EXPECT_EQ(dialog->message(), "Drawing the menu page...");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->drawn(); }, 60000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->drawn(); }, kEventWaitMs));
   return dialog;
 }
 

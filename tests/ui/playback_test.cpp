@@ -2,7 +2,6 @@
 // release of the slider seeks there, the end of the file stops the preview.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QTest>
 
 #include "tests/support/media_fixtures.h"
@@ -38,38 +37,40 @@ TEST(Playback, PositionSeekAndEndInTheRealPlayer) {
   h.AddFiles({{avi, 6.0}});
   ui::CMainDialog& d = h.dialog();
   d.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
 
   d.OnCommand(ids::kButtonPlayPause);
   ASSERT_EQ(d.preview_state(), ui::Playing);
   EXPECT_EQ(d.slider()->maximum(), 6);
   // Position reports advance the slider.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 1; }, 20000))
-      << "no position report reached the slider";
+  ASSERT_TRUE(WaitWhileProgressing(
+      "a position report to reach the slider", [&] { return d.slider()->value() >= 1; },
+      [&] { return h.movie_player().PositionSeconds(); }));
   EXPECT_LT(d.slider()->value(), 6);
 
-  // The user drags the thumb to 4 s and lets go: the player seeks there.
+  // Once past 3 s the user drags the thumb back to 1 s and lets go: the player
+  // seeks there. Playing on never goes back, however slow the machine.
+  ASSERT_TRUE(WaitForPlayerPosition(h.movie_player(), 3.0));
   const double before = h.movie_player().PositionSeconds();
-  ASSERT_LT(before, 3.0);
-  QElapsedTimer clock;
-  clock.start();
   d.slider()->pressed = 1;
   d.slider()->dragging = true;
-  d.slider()->setValue(4);
+  d.slider()->setValue(1);
   emit d.slider()->ReleasedCapture();
   EXPECT_EQ(d.preview_state(), ui::Playing);
-  // Within a second of the thumb once the player reports again.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return h.movie_player().PositionSeconds() >= 3.0; }, 10000));
+  ASSERT_TRUE(WaitWhileProgressing(
+      "the player to seek back from " + std::to_string(before) + " s",
+      [&] { return h.movie_player().PositionSeconds() < before - 1.0; },
+      [&] { return h.movie_player().PositionSeconds(); }));
   const double landed = h.movie_player().PositionSeconds();
-  // Further than playing on alone could have gone meanwhile.
-  EXPECT_GT(landed, before + clock.elapsed() / 1000.0 + 0.3);
-  EXPECT_GE(landed, 3.0);
-  EXPECT_LE(landed, 5.0);
-  EXPECT_GE(d.slider()->value(), 4);
+  EXPECT_GE(landed, 0.5);
+  EXPECT_LE(landed, 2.5);
+  EXPECT_GE(d.slider()->value(), 1);
+  EXPECT_LT(d.slider()->value(), before);
 
   // The end of the file returns the preview to the stopped state.
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.preview_state() == ui::Stopped; }, 20000))
-      << "the player never reported the end";
+  ASSERT_TRUE(WaitWhileProgressing(
+      "the player to report the end", [&] { return d.preview_state() == ui::Stopped; },
+      [&] { return h.movie_player().PositionSeconds(); }));
   EXPECT_EQ(d.slider()->value(), 0);
   EXPECT_EQ(d.play_button()->image_resource(), ids::kBitmapPlay);
   d.hide();
@@ -82,7 +83,9 @@ TEST(Playback, PauseHoldsThePositionAndASeekResumes) {
   ui::CMainDialog& d = h.dialog();
   d.show();
   d.OnCommand(ids::kButtonPlayPause);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 1; }, 20000));
+  ASSERT_TRUE(WaitWhileProgressing(
+      "a position report to reach the slider", [&] { return d.slider()->value() >= 1; },
+      [&] { return h.movie_player().PositionSeconds(); }));
   d.OnCommand(ids::kButtonPlayPause);
   ASSERT_EQ(d.preview_state(), ui::Paused);
   const double paused_at = h.movie_player().PositionSeconds();
@@ -94,7 +97,7 @@ TEST(Playback, PauseHoldsThePositionAndASeekResumes) {
   emit d.slider()->ReleasedCapture();
   EXPECT_EQ(d.preview_state(), ui::Playing);
   EXPECT_EQ(d.play_button()->image_resource(), ids::kBitmapPause);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return h.movie_player().PositionSeconds() >= 3.0; }, 10000));
+  ASSERT_TRUE(WaitForPlayerPosition(h.movie_player(), 3.0));
   EXPECT_LE(h.movie_player().PositionSeconds(), 4.5);
   d.OnCommand(ids::kButtonStop);
   EXPECT_EQ(d.preview_state(), ui::Stopped);

@@ -52,7 +52,7 @@ TEST(Screenshots, MainWindowEmpty) {
   EnsureWindowApp(/*real_display=*/true);
   WindowHarness h("shot_empty");
   h.dialog().show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.dialog()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.dialog(), kEventWaitMs));
   QTest::qWait(100);
   Save(&h.dialog(), "main_empty.png");
 }
@@ -66,11 +66,13 @@ TEST(Screenshots, MainWindowWithThreeFilesOnePlaying) {
   h.AddFiles({{files[0], 8}, {files[1], 5}, {files[2], 7}});
   ASSERT_EQ(d.RowCount(), 3);
   d.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
   d.SelectRow(1);
   d.PlaySelectedInPreview();
   ASSERT_EQ(d.preview_state(), ui::Playing);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return d.slider()->value() >= 2; }, 20000));
+  ASSERT_TRUE(WaitWhileProgressing(
+      "the slider to reach 2 s", [&] { return d.slider()->value() >= 2; },
+      [&] { return h.movie_player().PositionSeconds(); }));
   Save(&d, "main_playing.png", "screen_playing.png");
   d.OnCommand(ids::kButtonStop);
 }
@@ -85,7 +87,7 @@ TEST(Screenshots, ProgressDialogDuringARealDivxToHdJob) {
   h.AddFiles({{avi, 0}});
   ASSERT_EQ(d.RowCount(), 1);
   d.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
   const std::string out = h.dir + "/movie/";
   ui::SetFolderDialogDriver([&](ui::CFolderDialogBase& dialog) {
     dialog.edit()->setText(QString::fromStdString(out));

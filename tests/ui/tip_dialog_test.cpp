@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "tests/ui/help_test_support.h"
+#include "tests/ui/window_test_support.h"
 #include "ui/help_menu.h"
 
 namespace vobrisk::ui {
@@ -241,7 +242,7 @@ TEST_F(TipDialogTest, CloseWritesStartUpFromTheCheckBoxEscWritesNothing) {
     ASSERT_NE(close, nullptr);
     EXPECT_TRUE(check->isChecked());
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), test::kEventWaitMs));
     if (c.uncheck) QTest::mouseClick(check, Qt::LeftButton);
     if (c.use_escape) {
       QTest::keyClick(dialog.get(), Qt::Key_Escape);
@@ -268,7 +269,7 @@ TEST_F(TipDialogTest, PaintsPanelBulbHeaderAndHint) {
   test::WriteTextFile(files_.tips_path, "Add files with the Add button beside the list.\n");
   auto dialog = Make();
   dialog->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), test::kEventWaitMs));
   const QImage shot = dialog->grab().toImage();
   shot.save(test::ScreenshotPath("tip_of_the_day.png"));
 

@@ -174,12 +174,14 @@ std::string Line(ui::CMainDialog& d, int row) {
 
 // Lets the window list the files waiting.
 void WaitForListings(ui::CMainDialog& d) {
-  const bool done = QTest::qWaitFor([&] {
-    for (int i = 0; i < d.RowCount(); ++i) {
-      if (Line(d, i).rfind("Tracks: being read", 0) == 0) return false;
-    }
-    return true;
-  });
+  const bool done = QTest::qWaitFor(
+      [&] {
+        for (int i = 0; i < d.RowCount(); ++i) {
+          if (Line(d, i).rfind("Tracks: being read", 0) == 0) return false;
+        }
+        return true;
+      },
+      kEventWaitMs);
   ASSERT_TRUE(done) << "the rows' tracks were never read";
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QTest>
 #include <cstdlib>
@@ -36,12 +38,41 @@ QApplication* EnsureWindowApp(bool real_display) {
   return new QApplication(argc, argv);
 }
 
+testing::AssertionResult WaitWhileProgressing(const std::string& what,
+                                              const std::function<bool()>& done,
+                                              const std::function<double()>& progress,
+                                              int stall_ms) {
+  QElapsedTimer still;
+  still.start();
+  double last = progress();
+  while (!done()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTest::qSleep(5);
+    const double now = progress();
+    if (now != last) {
+      last = now;
+      still.restart();
+    } else if (still.elapsed() > stall_ms) {
+      return testing::AssertionFailure() << "waited for " << what << ": no progress for "
+                                         << stall_ms / 1000 << " s, stuck at " << last;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult WaitForPlayerPosition(ui::CMoviePlayer& player, double seconds) {
+  return WaitWhileProgressing(
+      "the player to reach " + std::to_string(seconds) + " s",
+      [&] { return player.PositionSeconds() >= seconds; },
+      [&] { return player.PositionSeconds(); });
+}
+
 bool ActivateWindow(QWidget* window) {
   window->show();
-  if (!QTest::qWaitForWindowExposed(window)) return false;
+  if (!QTest::qWaitForWindowExposed(window, kEventWaitMs)) return false;
   window->activateWindow();
   QApplication::setActiveWindow(window);
-  return QTest::qWaitForWindowActive(window);
+  return QTest::qWaitForWindowActive(window, kEventWaitMs);
 }
 
 // Each test its own folder: ctest runs the tests of one fixture in parallel.

@@ -3,6 +3,8 @@
 // and folder dialogs, and a main window built on them with its own settings files.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -25,6 +27,26 @@ namespace vobrisk::test {
 // parallel test processes do not fight over one display's focus; with
 // `real_display` (playback, screenshots) they use the display when there is one.
 QApplication* EnsureWindowApp(bool real_display = false);
+
+// How long a window test waits for an event that shows no progress until it comes
+// (a probe's answer, a box): only a stuck program takes this long, a busy
+// machine never does.
+constexpr int kEventWaitMs = 120000;
+// How long a player or a job may show no progress at all before a test calls it
+// stalled.
+constexpr int kStallMs = 60000;
+
+// Pumps events until `done` holds. A busy machine may be slow, so the wait ends
+// in failure only when `progress` (a position, a count) has not changed for
+// `stall_ms`; the failure names `what` it waited for and the last progress seen.
+testing::AssertionResult WaitWhileProgressing(const std::string& what,
+                                              const std::function<bool()>& done,
+                                              const std::function<double()>& progress,
+                                              int stall_ms = kStallMs);
+
+// Pumps events until the real player reports a position of at least `seconds`,
+// as long as its position keeps moving (see WaitWhileProgressing).
+testing::AssertionResult WaitForPlayerPosition(ui::CMoviePlayer& player, double seconds);
 
 // Shows and activates a top-level widget, so it takes the keyboard focus.
 bool ActivateWindow(QWidget* window);

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "jobs/encode_file.h"
 #include "tests/encoder/encoder_support.h"
 #include "tests/encoder/stream_support.h"
@@ -13,13 +17,17 @@ namespace {
 constexpr int kDvdBufferUnits = 112;  // 1,835,008 bits
 constexpr int64_t kDvdBufferBytes = kDvdBufferUnits * 16384 / 8;
 
-// Runs `body` allowed on the first `cores` cores only: the encoder runs one
-// lane per core it may use.
+int UsableCores() {
+  cpu_set_t set;
+  return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+}
+
+// Runs `body` allowed on the first `cores` cores only (at most the usable ones):
+// the encoder runs one lane per core it may use.
 template <typename Body>
 void OnCores(int cores, Body body) {
   cpu_set_t before;
   ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-  if (CPU_COUNT(&before) < cores) GTEST_SKIP() << "fewer than " << cores << " cores";
   cpu_set_t set;
   CPU_ZERO(&set);
   for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < cores; ++cpu) {
@@ -29,17 +37,31 @@ void OnCores(int cores, Body body) {
     }
   }
   ASSERT_EQ(sched_setaffinity(0, sizeof set, &set), 0);
+  // The test runner caps the encoder's cores; here the count is the point.
+  const char* cap = std::getenv("VOBRISK_CORES");
+  const std::string saved = cap ? cap : "";
+  setenv("VOBRISK_CORES", std::to_string(cores).c_str(), 1);
   body();
+  if (cap) {
+    setenv("VOBRISK_CORES", saved.c_str(), 1);
+  } else {
+    unsetenv("VOBRISK_CORES");
+  }
   sched_setaffinity(0, sizeof before, &before);
 }
 
 // Encodes `source` fitted to a list of `total_seconds` (0: the file alone) on
-// each core count and checks the delivered rate and the buffer.
+// each core count and checks the delivered rate and the buffer. Core counts the
+// machine lacks are left out and added to `missing`, for the test to say so.
 void ExpectRateAndBuffer(const std::string& source, double total_seconds,
-                         std::initializer_list<int> core_counts) {
+                         std::initializer_list<int> core_counts, std::vector<int>* missing) {
   std::string dir = ScratchDir("rate_" + source + std::to_string(static_cast<int>(total_seconds)));
   int request = jobs::FitVideoBitrate(total_seconds > 0 ? total_seconds : 10);
   for (int cores : core_counts) {
+    if (cores > UsableCores()) {
+      missing->push_back(cores);
+      continue;
+    }
     SCOPED_TRACE(testing::Message()
                  << source << " at " << request << " kbit/s on " << cores << " cores");
     std::string out =
@@ -73,20 +95,40 @@ void ExpectRateAndBuffer(const std::string& source, double total_seconds,
   }
 }
 
+std::string Cores(const std::vector<int>& counts) {
+  std::string text;
+  for (int n : counts) text += (text.empty() ? "" : ", ") + std::to_string(n);
+  return text + " cores: this machine lets the test use " + std::to_string(UsableCores());
+}
+
 // A full 2 h 42 min list: the lowest rate a single-layer disc gives.
-TEST(Rate, NoiseAtTheRateOfAFullSingleLayer) { ExpectRateAndBuffer("noisy", 9720, {1, 2, 4}); }
+TEST(Rate, NoiseAtTheRateOfAFullSingleLayer) {
+  std::vector<int> missing;
+  ExpectRateAndBuffer("noisy", 9720, {1, 2, 4}, &missing);
+  if (!missing.empty()) GTEST_SKIP() << "not run on " << Cores(missing);
+}
 
 // A one-hour list: a middle rate, full frame.
-TEST(Rate, DetailAtTheRateOfAnHourList) { ExpectRateAndBuffer("detail", 3600, {4}); }
+TEST(Rate, DetailAtTheRateOfAnHourList) {
+  std::vector<int> missing;
+  ExpectRateAndBuffer("detail", 3600, {4}, &missing);
+  if (!missing.empty()) GTEST_SKIP() << "not run on " << Cores(missing);
+}
 
 // A short list asks for the peak: the buffer holds while every group is
 // as large as it may be.
-TEST(Rate, NoiseAtThePeakKeepsTheBuffer) { ExpectRateAndBuffer("noisy", 0, {4}); }
+TEST(Rate, NoiseAtThePeakKeepsTheBuffer) {
+  std::vector<int> missing;
+  ExpectRateAndBuffer("noisy", 0, {4}, &missing);
+  if (!missing.empty()) GTEST_SKIP() << "not run on " << Cores(missing);
+}
 
 // At the peak, groups after calm ones start at the finest quality unmeasured;
 // the first noisy ones cannot fit there and are measured and coded again.
 TEST(Rate, CalmThenNoiseAtThePeakKeepsTheBuffer) {
-  ExpectRateAndBuffer("calm_then_noisy", 0, {1, 4});
+  std::vector<int> missing;
+  ExpectRateAndBuffer("calm_then_noisy", 0, {1, 4}, &missing);
+  if (!missing.empty()) GTEST_SKIP() << "not run on " << Cores(missing);
 }
 
 }  // namespace

@@ -68,7 +68,8 @@ TEST(HelpViewerWithAWindowManager, TakesClicksScrollingAndEscWhileTheMainDialogR
       if (auto* v = qobject_cast<ui::CHelpViewer*>(w)) viewer = v;
     }
     ASSERT_NE(viewer, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer, 5000)) << "the help window never came up";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(viewer, kEventWaitMs))
+        << "the help window never came up";
     QTest::qWait(200);
 
     // Placed on the screen, beside the main window (or over it).
@@ -84,7 +85,8 @@ TEST(HelpViewerWithAWindowManager, TakesClicksScrollingAndEscWhileTheMainDialogR
     const QPoint middle = browser->viewport()->mapToGlobal(browser->viewport()->rect().center());
     ASSERT_TRUE(Xdotool({"mousemove", QString::number(middle.x()), QString::number(middle.y())}));
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(Xdotool({"click", "5"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return browser->verticalScrollBar()->value() > 0; }, 3000))
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return browser->verticalScrollBar()->value() > 0; }, kEventWaitMs))
         << "the wheel did not scroll the help page";
     QTest::qWait(100);
     EXPECT_NE(ScreenPixels(browser->viewport()), before_scroll);
@@ -97,18 +99,18 @@ TEST(HelpViewerWithAWindowManager, TakesClicksScrollingAndEscWhileTheMainDialogR
     ASSERT_TRUE(link.has_value());
     const QImage before_click = ScreenPixels(browser->viewport());
     ASSERT_TRUE(ClickAt(*link));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->current_page() != start; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->current_page() != start; }, kEventWaitMs))
         << "the click on the link was not taken";
     QTest::qWait(100);
     EXPECT_NE(ScreenPixels(browser->viewport()), before_click);
     auto* back = viewer->findChild<QPushButton*>("back");
     ASSERT_NE(back, nullptr);
     ASSERT_TRUE(ClickAt(back->mapToGlobal(back->rect().center())));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->current_page() == start; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer->current_page() == start; }, kEventWaitMs));
 
     // Esc closes it; the main dialog runs on.
     ASSERT_TRUE(Xdotool({"key", "Escape"}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.isNull(); }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.isNull(); }, kEventWaitMs))
         << "Esc did not close the help window";
     EXPECT_TRUE(d.isVisible());
     d.reject();

@@ -138,7 +138,7 @@ TEST(ScaleShots, WindowsAtThisScaleClipNothing) {
               {"/home/user/Videos/c.avi", 3000}});
   d.SelectRow(1);
   d.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
   ExpectNothingClipped(&d);
   ExpectNoOverlaps(&d);
   ExpectFrameLinesDrawn(&d, d.list());
@@ -152,7 +152,7 @@ TEST(ScaleShots, WindowsAtThisScaleClipNothing) {
   progress->SetRange(0, 1000);
   progress->SetPosition(420);
   progress->Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(progress));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(progress, kEventWaitMs));
   ExpectNothingClipped(progress);
   Shot(progress, "progress");
   progress->Hide();
@@ -176,7 +176,7 @@ TEST(ScaleShots, WindowsAtThisScaleClipNothing) {
 
   ui::CTipDialog tip(&d);
   tip.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tip));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&tip, kEventWaitMs));
   ExpectNothingClipped(&tip);
   Shot(&tip, "tip");
 }
