@@ -42,7 +42,7 @@ function(vobrisk_test name dir)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE vobrisk_options GTest::gtest GTest::gtest_main GTest::gmock
-                                        vobrisk_test_support ${ARGN})
+                                        vobrisk_test_support vobrisk_test_home ${ARGN})
   # Every authoring run starts the engine program from the test's own folder.
   if(TARGET vobrisk-engine)
     add_dependencies(${name} vobrisk-engine)

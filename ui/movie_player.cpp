@@ -5,10 +5,22 @@
 #include <QMetaObject>
 #include <QPalette>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QUrl>
 #include <QVideoWidget>
 
 namespace vobrisk::ui {
+
+namespace {
+
+// On a starved machine GStreamer's pipeline can stop for good before it is
+// fully playing (its queues full, a sink never prerolled) and nothing in it
+// starts it again. A file that has not moved for this long while playing is
+// loaded again and played on from where it stood.
+constexpr int kStallTickMs = 1000;
+constexpr int kStallTicks = 4;
+
+}  // namespace
 
 CMoviePlayer::CMoviePlayer(QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
@@ -24,6 +36,11 @@ CMoviePlayer::CMoviePlayer(QWidget* parent) : QWidget(parent) {
   audio_ = new QAudioOutput(this);
   player_->setAudioOutput(audio_);
   player_->setVideoOutput(video_);
+
+  stall_timer_ = new QTimer(this);
+  stall_timer_->setInterval(kStallTickMs);
+  connect(stall_timer_, &QTimer::timeout, this, &CMoviePlayer::CheckStall);
+  stall_timer_->start();
 
   // A seek asked for while the file is still loading waits until it can be made.
   connect(player_, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
@@ -105,6 +122,28 @@ void CMoviePlayer::SeekTo(qint64 ms) {
   } else {
     pending_seek_ms_ = ms;
   }
+}
+
+void CMoviePlayer::CheckStall() {
+  const QMediaPlayer::MediaStatus status = player_->mediaStatus();
+  const bool should_move = player_->playbackState() == QMediaPlayer::PlayingState &&
+                           status != QMediaPlayer::EndOfMedia &&
+                           status != QMediaPlayer::InvalidMedia && !file_.isEmpty();
+  const qint64 now = player_->position();
+  if (!should_move || now != stall_position_ms_) {
+    stall_position_ms_ = now;
+    stall_ticks_ = 0;
+    return;
+  }
+  if (++stall_ticks_ < kStallTicks) return;
+  stall_ticks_ = 0;
+  const qint64 at = pending_seek_ms_ >= 0 ? pending_seek_ms_ : now;
+  player_->stop();
+  player_->setSource(QUrl());
+  player_->setSource(QUrl::fromLocalFile(file_));
+  pending_seek_ms_ = -1;
+  if (at > 0) SeekTo(at);
+  player_->play();
 }
 
 double CMoviePlayer::PositionSeconds() const {

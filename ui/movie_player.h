@@ -9,6 +9,7 @@
 
 class QAudioOutput;
 class QMediaPlayer;
+class QTimer;
 class QVideoWidget;
 
 namespace vobrisk::ui {
@@ -62,6 +63,7 @@ class CMoviePlayer : public QWidget, public PreviewPlayer {
 
  private:
   void SeekTo(qint64 ms);
+  void CheckStall();
 
   QMediaPlayer* player_ = nullptr;
   QAudioOutput* audio_ = nullptr;
@@ -72,6 +74,10 @@ class CMoviePlayer : public QWidget, public PreviewPlayer {
   qint64 pending_seek_ms_ = -1;  // a seek waiting for the file to become seekable
   // Bumped by every stop and load, so an end queued before them is dropped.
   unsigned generation_ = 0;
+  // Playing, the position must move (see CheckStall).
+  QTimer* stall_timer_ = nullptr;
+  qint64 stall_position_ms_ = -1;
+  int stall_ticks_ = 0;
 };
 
 std::unique_ptr<PreviewPlayer> MakeMoviePlayer(QWidget* parent);

@@ -1,0 +1,46 @@
+// Each test process runs with a home folder of its own, made empty at its start
+// and removed at its end: the default working folder ("my dvd" in the home
+// folder) and the configuration folder are then never shared between tests
+// running side by side, nor left over from an earlier run, nor the user's own.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace {
+
+class TestHome {
+ public:
+  TestHome() : owner_(::getpid()) {
+    const char* home = std::getenv("HOME");
+    // Caches (GStreamer's plugin registry, fontconfig) stay where they were:
+    // building them anew in every test would cost seconds.
+    if (home != nullptr && std::getenv("XDG_CACHE_HOME") == nullptr) {
+      setenv("XDG_CACHE_HOME", (std::string(home) + "/.cache").c_str(), 1);
+    }
+    const std::string base = std::string(VOBRISK_BUILD_DIR) + "/test-homes";
+    std::error_code ignored;
+    std::filesystem::create_directories(base, ignored);
+    std::string pattern = base + "/home-XXXXXX";
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    dir_ = pattern;
+    setenv("HOME", dir_.c_str(), 1);
+  }
+  ~TestHome() {
+    // A forked child that exits normally must not take the parent's home away.
+    if (dir_.empty() || ::getpid() != owner_) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+ private:
+  pid_t owner_;
+  std::string dir_;
+};
+
+const TestHome g_test_home;
+
+}  // namespace
