@@ -155,9 +155,7 @@ std::string ShortOutputProblem(const std::string& source, double encoded_seconds
   return source + text + " (a damaged or partly downloaded file)";
 }
 
-std::string EncoderLibraryPath() {
-  return authoring::RunningProgramFolder() + kEncoderLibraryFile;
-}
+std::string EncoderLibraryPath() { return authoring::RunningProgramFolder() + kEncoderLibraryFile; }
 
 namespace {
 
@@ -204,7 +202,8 @@ namespace {
 int WithLibrary(const std::function<int(const std::string&, std::string*)>& call,
                 std::string* error) {
   std::vector<std::string> places = {EncoderLibraryPath()};
-  for (const std::string& folder : authoring::InstalledFolders(authoring::InstalledPart::kEncoder)) {
+  for (const std::string& folder :
+       authoring::InstalledFolders(authoring::InstalledPart::kEncoder)) {
     places.push_back(folder + kEncoderLibraryFile);
   }
   for (const std::string& place : places) {

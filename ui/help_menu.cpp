@@ -1,5 +1,10 @@
 #include "ui/help_menu.h"
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVariant>
+#include <QWidget>
+
 #include "ui/about_dialog.h"
 #include "ui/controls/hyperlink_static.h"
 #include "ui/help_support.h"
@@ -11,6 +16,39 @@ namespace {
 
 const QString kDefaultHomePage = QStringLiteral("https://www.vobrisk.org/");
 const QString kDefaultSupport = QStringLiteral("https://www.vobrisk.org/support/");
+
+constexpr char kHelpPageProperty[] = "vobriskHelpPage";
+
+class HelpKeyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+      return false;
+    // Every widget on the way to the focus sees the key: answer it once, for the window.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr) focus = QApplication::activeWindow();
+    if (focus == nullptr || watched != focus) return false;
+    QWidget* window = focus->window();
+    if (qobject_cast<CHelpViewer*>(window) != nullptr) return false;
+    QString page = QStringLiteral("overview/overview.htm");
+    // A message box or a dialog without a page of its own shows its owner's page.
+    for (QWidget* w = window; w != nullptr;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+      const QVariant set = w->property(kHelpPageProperty);
+      if (set.isValid()) {
+        page = set.toString();
+        break;
+      }
+    }
+    OpenHelpViewer(ProgramDataFile(QStringLiteral("help/") + page), window);
+    return true;
+  }
+};
 
 QString ProfileAddress(const char* key, const QString& fallback) {
   const QString value = ProfileFile(ProfilePath()).GetString("Links", key, QString()).trimmed();
@@ -54,6 +92,12 @@ void ShowAboutBox(QWidget* parent, const std::string& version) {
   CAboutDialog dialog(version, parent);
   dialog.exec();
 }
+
+void SetHelpPage(QWidget* window, const char* page) {
+  window->setProperty(kHelpPageProperty, QString::fromUtf8(page));
+}
+
+void InstallHelpKey(QObject* app) { app->installEventFilter(new HelpKeyFilter(app)); }
 
 void ShowHelpContents(QWidget* parent) { OpenHelpViewer(HelpStartPage(), parent); }
 
