@@ -64,6 +64,7 @@ int main(int argc, char** argv) {
     // kill and a closed terminal stop a job and close the window as Cancel and Esc would.
     vobrisk::ui::TerminationWatch termination(&dialog);
     if (qEnvironmentVariableIsSet("VOBRISK_EXIT_AFTER_SHOW")) dialog.installEventFilter(&probe);
+    dialog.OpenFiles(vobrisk::ui::FileArguments(QCoreApplication::arguments()));
     result = dialog.exec();
   }
   (void)result;

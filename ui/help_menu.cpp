@@ -50,6 +50,15 @@ class HelpKeyFilter : public QObject {
   }
 };
 
+// The embedding and automation switches: case-insensitive, after '/' or '-'.
+bool IsStartSwitch(const QString& argument) {
+  if (argument.size() < 2 || (argument[0] != QLatin1Char('/') && argument[0] != QLatin1Char('-')))
+    return false;
+  const QString name = argument.mid(1);
+  return name.compare(QStringLiteral("Embedding"), Qt::CaseInsensitive) == 0 ||
+         name.compare(QStringLiteral("Automation"), Qt::CaseInsensitive) == 0;
+}
+
 QString ProfileAddress(const char* key, const QString& fallback) {
   const QString value = ProfileFile(ProfilePath()).GetString("Links", key, QString()).trimmed();
   return value.isEmpty() ? fallback : value;
@@ -66,16 +75,17 @@ bool ShowSplashFlag(const QStringList& arguments) {
   // Only the embedding and automation switches clear the flag; they are case-insensitive and
   // start with '/' or '-'.
   for (qsizetype i = 1; i < arguments.size(); ++i) {
-    const QString& argument = arguments[i];
-    if (argument.size() < 2 || (argument[0] != QLatin1Char('/') && argument[0] != QLatin1Char('-')))
-      continue;
-    const QString name = argument.mid(1);
-    if (name.compare(QStringLiteral("Embedding"), Qt::CaseInsensitive) == 0 ||
-        name.compare(QStringLiteral("Automation"), Qt::CaseInsensitive) == 0) {
-      return false;
-    }
+    if (IsStartSwitch(arguments[i])) return false;
   }
   return true;
+}
+
+QStringList FileArguments(const QStringList& arguments) {
+  QStringList files;
+  for (qsizetype i = 1; i < arguments.size(); ++i) {
+    if (!IsStartSwitch(arguments[i])) files << arguments[i];
+  }
+  return files;
 }
 
 bool ShouldShowTipAtStartup() {

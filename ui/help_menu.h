@@ -19,6 +19,10 @@ void ShowTipOfTheDay(QWidget* parent);
 // QCoreApplication::arguments() gives them) carry the embedding or automation switch.
 bool ShowSplashFlag(const QStringList& arguments);
 
+// The files and folders among the arguments (program name first): every argument
+// but the embedding and automation switches.
+QStringList FileArguments(const QStringList& arguments);
+
 // The start-up choice stored in the tip profile: true when "Tip"/"StartUp" is 0 or missing.
 bool ShouldShowTipAtStartup();
 
