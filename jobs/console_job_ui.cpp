@@ -1,6 +1,7 @@
 #include "jobs/console_job_ui.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -132,8 +133,10 @@ void ConsoleJobUi::StartCapture() {
 void ConsoleJobUi::StopCapture() {
   if (real_out_ == nullptr) return;
   std::fflush(stderr);
-  // The last write end goes with this, so the capture thread reads to the end.
+  // Our write end goes with this; the capture thread reads what is left and ends,
+  // even if a process started meanwhile still holds a copy of the pipe.
   dup2(saved_stderr_, STDERR_FILENO);
+  capture_stopping_ = true;
   capture_.join();
   {
     std::lock_guard<std::recursive_mutex> lock(out_mutex_);
@@ -149,6 +152,13 @@ void ConsoleJobUi::CaptureLoop(int read_fd) {
   std::vector<std::string> lines;
   char buffer[4096];
   for (;;) {
+    pollfd ready{read_fd, POLLIN, 0};
+    const int polled = poll(&ready, 1, 100);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled == 0) {
+      if (capture_stopping_) break;
+      continue;
+    }
     const ssize_t n = read(read_fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;

@@ -3,6 +3,7 @@
 // progress dialog's Cancel, and the dialogs answered by what the command line gave.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -138,6 +139,7 @@ class ConsoleJobUi : public JobPrompts,
   int saved_stderr_ = -1;  // the real standard error while it is captured
   std::FILE* real_out_ = nullptr;
   std::thread capture_;
+  std::atomic<bool> capture_stopping_{false};
   int range_low_ = 0;
   int range_high_ = 100;
   int position_ = -1;
