@@ -467,8 +467,7 @@ bool Encoder::OpenOutput() {
   int rc = avio_open2(&raw->pb, FileUrl(o_.output).c_str(), AVIO_FLAG_WRITE, nullptr, &io_opts);
   av_dict_free(&io_opts);
   if (rc < 0) {
-    std::fprintf(stderr, "encoder: cannot write %s: %s\n", o_.output.c_str(),
-                 AvError(rc).c_str());
+    std::fprintf(stderr, "encoder: cannot write %s: %s\n", o_.output.c_str(), AvError(rc).c_str());
     return false;
   }
   AVDictionary* mux_opts = nullptr;
@@ -476,8 +475,7 @@ bool Encoder::OpenOutput() {
   rc = avformat_write_header(raw, &mux_opts);
   av_dict_free(&mux_opts);
   if (rc < 0) {
-    std::fprintf(stderr, "encoder: cannot start %s: %s\n", o_.output.c_str(),
-                 AvError(rc).c_str());
+    std::fprintf(stderr, "encoder: cannot start %s: %s\n", o_.output.c_str(), AvError(rc).c_str());
     return false;
   }
   return true;

@@ -7,9 +7,7 @@ namespace vobrisk::cli {
 namespace {
 
 // The options whose values are words from a fixed list.
-bool TakesWord(const std::string& option) {
-  return option == "--tv" || option == "--aspect" || option == "--progress";
-}
+bool TakesWord(const std::string& option) { return option == "--tv" || option == "--aspect"; }
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

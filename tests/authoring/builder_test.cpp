@@ -356,8 +356,7 @@ TEST(AuthorCommand, AuthorsTheStreamsIntoTheLabelledFolder) {
                       log),
             0);
   std::vector<uint8_t> text = ReadFileBytes(log);
-  EXPECT_NE(std::string(text.begin(), text.end()).find("INFO: creating VTS"),
-            std::string::npos);
+  EXPECT_NE(std::string(text.begin(), text.end()).find("INFO: creating VTS"), std::string::npos);
   std::string listing = CaptureProgram({"lsdvd", "-c", out + "/MOVIE"});
   // 8 s first file: lead-in and the rest; 14 s last file: up to the final half second.
   EXPECT_NE(listing.find("Chapters: 04"), std::string::npos) << listing;
