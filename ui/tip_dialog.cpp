@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPaintEvent>
@@ -78,8 +79,12 @@ CTipDialog::CTipDialog(QWidget* parent, const TipFiles& files)
   show_at_startup_ = profile_.GetInt(kSection, kKeyStartUp, 0) == 0;
   long position = profile_.GetInt(kSection, kKeyFilePos, 0);
 
-  const QString path =
-      files.tips_path.isEmpty() ? ProgramDataFile(QStringLiteral("tips.txt")) : files.tips_path;
+  // A translation names its own tips file (tips_de.txt); without one, the English.
+  QString path = files.tips_path;
+  if (path.isEmpty()) path = ProgramDataFile(tr("tips.txt"));
+  if (files.tips_path.isEmpty() && !QFileInfo::exists(path)) {
+    path = ProgramDataFile(QStringLiteral("tips.txt"));
+  }
   const QByteArray native = QFile::encodeName(path);
   tips_file_ = std::fopen(native.constData(), "r");
   if (tips_file_ == nullptr) {

@@ -298,6 +298,10 @@
         <source>Did you know...</source>
         <translation>Wussten Sie schon...</translation>
     </message>
+    <message>
+        <source>tips.txt</source>
+        <translation>tips_de.txt</translation>
+    </message>
 </context>
 <context>
     <name>DiscMeter</name>
@@ -444,11 +448,11 @@
         <translation>Der DVD-Name ist leer: geben Sie einen Namen für den Filmordner ein</translation>
     </message>
     <message>
-        <source>No disc in the writer,please insert a blank disc to the writer,and then press 'OK'</source>
+        <source>No disc in the writer,please insert a blank disc to the writer,and then press &apos;OK&apos;</source>
         <translation>Keine Disc im Brenner. Bitte legen Sie einen Rohling ein und drücken Sie dann „OK“</translation>
     </message>
     <message>
-        <source>Output DVD movie is larger than 4.7G, please insert a 8.5G disc, and then press 'OK'</source>
+        <source>Output DVD movie is larger than 4.7G, please insert a 8.5G disc, and then press &apos;OK&apos;</source>
         <translation>Der DVD-Film ist größer als 4,7 GB. Bitte legen Sie eine 8,5-GB-Disc ein und drücken Sie dann „OK“</translation>
     </message>
     <message>

@@ -298,6 +298,10 @@
         <source>Did you know...</source>
         <translation>¿Sabía que...?</translation>
     </message>
+    <message>
+        <source>tips.txt</source>
+        <translation>tips_es.txt</translation>
+    </message>
 </context>
 <context>
     <name>DiscMeter</name>
@@ -444,11 +448,11 @@
         <translation>El nombre del DVD está vacío: escriba un nombre para la carpeta de la película</translation>
     </message>
     <message>
-        <source>No disc in the writer,please insert a blank disc to the writer,and then press 'OK'</source>
+        <source>No disc in the writer,please insert a blank disc to the writer,and then press &apos;OK&apos;</source>
         <translation>No hay disco en la grabadora. Inserte un disco virgen y pulse «Aceptar»</translation>
     </message>
     <message>
-        <source>Output DVD movie is larger than 4.7G, please insert a 8.5G disc, and then press 'OK'</source>
+        <source>Output DVD movie is larger than 4.7G, please insert a 8.5G disc, and then press &apos;OK&apos;</source>
         <translation>La película DVD supera 4,7 GB. Inserte un disco de 8,5 GB y pulse «Aceptar»</translation>
     </message>
     <message>

@@ -36,7 +36,7 @@
     </message>
     <message>
         <source>Convert divx files to DVD movie and save to hard disk</source>
-        <translation>Convertir les fichiers vidéo en film DVD et l'enregistrer sur le disque dur</translation>
+        <translation>Convertir les fichiers vidéo en film DVD et l&apos;enregistrer sur le disque dur</translation>
     </message>
     <message>
         <source>DVD movie output folder</source>
@@ -130,7 +130,7 @@
     </message>
     <message>
         <source>Burn the first subtitle into the picture</source>
-        <translation>Incruster le premier sous-titre dans l'image</translation>
+        <translation>Incruster le premier sous-titre dans l&apos;image</translation>
     </message>
     <message>
         <source>DVD menu</source>
@@ -288,15 +288,19 @@
     </message>
     <message>
         <source>Tips file does not exist in the prescribed directory</source>
-        <translation>Le fichier d'astuces est absent du dossier prévu</translation>
+        <translation>Le fichier d&apos;astuces est absent du dossier prévu</translation>
     </message>
     <message>
         <source>Trouble reading the tips file</source>
-        <translation>Problème de lecture du fichier d'astuces</translation>
+        <translation>Problème de lecture du fichier d&apos;astuces</translation>
     </message>
     <message>
         <source>Did you know...</source>
         <translation>Le saviez-vous...</translation>
+    </message>
+    <message>
+        <source>tips.txt</source>
+        <translation>tips_fr.txt</translation>
     </message>
 </context>
 <context>
@@ -433,22 +437,22 @@
     </message>
     <message>
         <source>The list holds at most %d files; %s was not added</source>
-        <translation>La liste contient au plus %d fichiers ; %s n'a pas été ajouté</translation>
+        <translation>La liste contient au plus %d fichiers ; %s n&apos;a pas été ajouté</translation>
     </message>
     <message>
         <source>Cannot read %s: it has no duration or picture size and was not added</source>
-        <translation>Impossible de lire %s : sans durée ni taille d'image, il n'a pas été ajouté</translation>
+        <translation>Impossible de lire %s : sans durée ni taille d&apos;image, il n&apos;a pas été ajouté</translation>
     </message>
     <message>
         <source>The DVD label is empty: type a name for the movie folder</source>
         <translation>Le nom du DVD est vide : tapez un nom pour le dossier du film</translation>
     </message>
     <message>
-        <source>No disc in the writer,please insert a blank disc to the writer,and then press 'OK'</source>
+        <source>No disc in the writer,please insert a blank disc to the writer,and then press &apos;OK&apos;</source>
         <translation>Aucun disque dans le graveur. Insérez un disque vierge, puis appuyez sur « OK »</translation>
     </message>
     <message>
-        <source>Output DVD movie is larger than 4.7G, please insert a 8.5G disc, and then press 'OK'</source>
+        <source>Output DVD movie is larger than 4.7G, please insert a 8.5G disc, and then press &apos;OK&apos;</source>
         <translation>Le film DVD dépasse 4,7 Go. Insérez un disque de 8,5 Go, puis appuyez sur « OK »</translation>
     </message>
     <message>
@@ -457,7 +461,7 @@
     </message>
     <message>
         <source>The disc image %s was kept as it was</source>
-        <translation>L'image disque %s a été gardée telle quelle</translation>
+        <translation>L&apos;image disque %s a été gardée telle quelle</translation>
     </message>
     <message>
         <source>file %d of %d, time left %s</source>
@@ -536,7 +540,7 @@
     </message>
     <message>
         <source>The file gives no language: type its ISO 639 code, e.g. en or eng</source>
-        <translation>Le fichier n'indique pas de langue : tapez son code ISO 639, par ex. fr ou fra</translation>
+        <translation>Le fichier n&apos;indique pas de langue : tapez son code ISO 639, par ex. fr ou fra</translation>
     </message>
     <message>
         <source> language</source>
@@ -572,7 +576,7 @@
     </message>
     <message>
         <source>“%1” is not a list of languages such as fr,en, nor none</source>
-        <translation>« %1 » n'est ni une liste de langues comme fr,en, ni none</translation>
+        <translation>« %1 » n&apos;est ni une liste de langues comme fr,en, ni none</translation>
     </message>
 </context>
 </TS>
