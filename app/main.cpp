@@ -9,6 +9,7 @@
 #include "jobs/settings.h"
 #include "ui/help_menu.h"
 #include "ui/images.h"
+#include "ui/language.h"
 #include "ui/main_dialog.h"
 #include "ui/resource_ids.h"
 #include "ui/termination_watch.h"
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("vobrisk"));
   QGuiApplication::setDesktopFileName(QStringLiteral("vobrisk"));
+  vobrisk::ui::LoadTranslations(app);
   vobrisk::ui::InitResources();
+  vobrisk::ui::InstallHelpKey(&app);
   QApplication::setWindowIcon(vobrisk::ui::LoadIconResource(vobrisk::ids::kIconMain));
 
   vobrisk::ui::RunStartupTip(QCoreApplication::arguments());
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
     // kill and a closed terminal stop a job and close the window as Cancel and Esc would.
     vobrisk::ui::TerminationWatch termination(&dialog);
     if (qEnvironmentVariableIsSet("VOBRISK_EXIT_AFTER_SHOW")) dialog.installEventFilter(&probe);
+    dialog.OpenFiles(vobrisk::ui::FileArguments(QCoreApplication::arguments()));
     result = dialog.exec();
   }
   (void)result;

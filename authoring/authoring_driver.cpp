@@ -142,7 +142,7 @@ std::string video_folder_name(const char* output_folder) {
 }
 
 void author_title_set(menu_set* menus, pgc_table* titles, const char* output_folder) {
-  log_info("vobforge creating VTS\n");
+  log_info("creating VTS\n");
   make_output_folders(output_folder);
   for (int u = 0; u < menus->unit_count; ++u) {
     validate_pgc_table(menus->units[u].table);

@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "authoring/engine_description.h"
+#include "authoring/install_places.h"
 #include "authoring/model.h"
 
 extern char** environ;
@@ -25,18 +26,13 @@ namespace {
 
 constexpr const char* kEngineFile = "vobrisk-engine";
 
-// The engine beside the running program first, then where it is installed.
+// The engine beside the running program first (the build tree), then where it is
+// installed.
 std::vector<std::string> EnginePlaces() {
-  std::vector<std::string> places;
-  char exe[4096];
-  ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n > 0) {
-    std::string path(exe, static_cast<size_t>(n));
-    places.push_back(path.substr(0, path.rfind('/') + 1) + kEngineFile);
+  std::vector<std::string> places = {au::RunningProgramFolder() + kEngineFile};
+  for (const std::string& folder : au::InstalledFolders(au::InstalledPart::kEngine)) {
+    places.push_back(folder + kEngineFile);
   }
-#ifdef VOBRISK_ENGINE_DIR
-  places.push_back(std::string(VOBRISK_ENGINE_DIR) + "/" + kEngineFile);
-#endif
   return places;
 }
 

@@ -287,7 +287,7 @@ void author_video_manager(pgc* first_play, menu_set* menus, const char* output_f
     validate_pgc_table(menus->units[u].table);
     attach_vob_files(menus->units[u].table, menus->vobs);
   }
-  log_info("vobforge creating table of contents\n");
+  log_info("creating table of contents\n");
   vts_catalog catalog;
   std::string folder = video_folder_name(output_folder);
 

@@ -19,6 +19,15 @@ if(VOBRISK_TSAN)
 endif()
 target_include_directories(vobrisk_options INTERFACE ${PROJECT_SOURCE_DIR})
 
+# Each installed part's folder, relative to the programs' folder and absolute.
+foreach(part ENGINE ENCODER DATA)
+  file(RELATIVE_PATH from_bin ${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}
+       ${CMAKE_INSTALL_PREFIX}/${VOBRISK_INSTALL_${part}DIR})
+  target_compile_definitions(vobrisk_options INTERFACE
+                             VOBRISK_${part}_FROM_BIN="${from_bin}"
+                             VOBRISK_${part}_DIR="${CMAKE_INSTALL_PREFIX}/${VOBRISK_INSTALL_${part}DIR}")
+endforeach()
+
 # vobrisk_area_library(NAME DIR [LIBS...]): a static library of every .cpp in DIR.
 function(vobrisk_area_library name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp)

@@ -11,7 +11,7 @@ extern "C" __attribute__((visibility("default"))) int divx_to_vob(int count, cha
   quillonavs::EncodeOptions options;
   std::string error;
   if (!quillonavs::ParseVector(count, vector, &options, &error)) {
-    std::fprintf(stderr, "quillonavs: %s\n", error.c_str());
+    std::fprintf(stderr, "encoder: %s\n", error.c_str());
     return 1;
   }
   if (options.probe) return quillonavs::Probe(options);

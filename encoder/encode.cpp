@@ -210,13 +210,13 @@ bool Encoder::OpenSource() {
   std::string error;
   input_ = OpenInput(o_.source, true, &error);
   if (!input_) {
-    std::fprintf(stderr, "quillonavs: cannot read %s: %s\n", o_.source.c_str(), error.c_str());
+    std::fprintf(stderr, "encoder: cannot read %s: %s\n", o_.source.c_str(), error.c_str());
     return false;
   }
   const AVCodec* vcodec = nullptr;
   video_index_ = FindVideoStream(input_.get(), &vcodec);
   if (video_index_ < 0 || !vcodec) {
-    std::fprintf(stderr, "quillonavs: %s has no video stream this encoder can decode\n",
+    std::fprintf(stderr, "encoder: %s has no video stream this encoder can decode\n",
                  o_.source.c_str());
     return false;
   }
@@ -227,7 +227,7 @@ bool Encoder::OpenSource() {
   vdec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   vdec_->pkt_timebase = vst->time_base;
   if (avcodec_open2(vdec_.get(), vcodec, nullptr) < 0) {
-    std::fprintf(stderr, "quillonavs: cannot decode the video of %s\n", o_.source.c_str());
+    std::fprintf(stderr, "encoder: cannot decode the video of %s\n", o_.source.c_str());
     return false;
   }
   SourceInfo info = ReadSourceInfo(input_.get(), video_index_);
@@ -278,7 +278,7 @@ bool Encoder::OpenEncoders() {
   FrameSize(o_, &frame_w_, &frame_h_);
   const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
   if (!vcodec) {
-    std::fprintf(stderr, "quillonavs: FFmpeg lacks the MPEG-2 encoder\n");
+    std::fprintf(stderr, "encoder: FFmpeg lacks the MPEG-2 encoder\n");
     return false;
   }
   // The lanes share one rate control and one buffer contract, so their count
@@ -395,7 +395,7 @@ bool Encoder::OpenSubtitles() {
   auto read = [&](const SubtitleItem& item, std::vector<SubtitleImage>* images) {
     std::string error;
     if (ReadSubtitleImages(item, o_.source, canvas, images, &error)) return true;
-    std::fprintf(stderr, "quillonavs: cannot read the subtitles %s: %s\n",
+    std::fprintf(stderr, "encoder: cannot read the subtitles %s: %s\n",
                  item.file.empty()
                      ? ("of stream " + std::to_string(item.stream) + " of " + o_.source).c_str()
                      : item.file.c_str(),
@@ -406,7 +406,7 @@ bool Encoder::OpenSubtitles() {
   if (o_.subtitles.empty()) return true;
   spu_ = OpenSubpictureEncoder(canvas);
   if (!spu_) {
-    std::fprintf(stderr, "quillonavs: FFmpeg lacks the DVD subtitle encoder\n");
+    std::fprintf(stderr, "encoder: FFmpeg lacks the DVD subtitle encoder\n");
     return false;
   }
   for (const SubtitleItem& item : o_.subtitles) {
@@ -424,7 +424,7 @@ bool Encoder::OpenSubtitles() {
     }
     std::vector<SubpicturePacket> packets;
     if (!EncodeSubpictures(spu_.get(), images, &packets)) {
-      std::fprintf(stderr, "quillonavs: the DVD subtitle encoder failed\n");
+      std::fprintf(stderr, "encoder: the DVD subtitle encoder failed\n");
       return false;
     }
     subpictures_.emplace_back(packets.begin(), packets.end());
@@ -435,7 +435,7 @@ bool Encoder::OpenSubtitles() {
 bool Encoder::OpenOutput() {
   AVFormatContext* raw = nullptr;
   if (avformat_alloc_output_context2(&raw, nullptr, "dvd", nullptr) < 0 || !raw) {
-    std::fprintf(stderr, "quillonavs: FFmpeg lacks the DVD multiplexer\n");
+    std::fprintf(stderr, "encoder: FFmpeg lacks the DVD multiplexer\n");
     return false;
   }
   output_.reset(raw);
@@ -467,8 +467,7 @@ bool Encoder::OpenOutput() {
   int rc = avio_open2(&raw->pb, FileUrl(o_.output).c_str(), AVIO_FLAG_WRITE, nullptr, &io_opts);
   av_dict_free(&io_opts);
   if (rc < 0) {
-    std::fprintf(stderr, "quillonavs: cannot write %s: %s\n", o_.output.c_str(),
-                 AvError(rc).c_str());
+    std::fprintf(stderr, "encoder: cannot write %s: %s\n", o_.output.c_str(), AvError(rc).c_str());
     return false;
   }
   AVDictionary* mux_opts = nullptr;
@@ -476,8 +475,7 @@ bool Encoder::OpenOutput() {
   rc = avformat_write_header(raw, &mux_opts);
   av_dict_free(&mux_opts);
   if (rc < 0) {
-    std::fprintf(stderr, "quillonavs: cannot start %s: %s\n", o_.output.c_str(),
-                 AvError(rc).c_str());
+    std::fprintf(stderr, "encoder: cannot start %s: %s\n", o_.output.c_str(), AvError(rc).c_str());
     return false;
   }
   return true;
@@ -551,7 +549,7 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
   if (!filter_.is_open()) {
     if (!frame) return;
     if (!filter_.Open(plan_.filters, frame, tb, input_->streams[video_index_]->avg_frame_rate)) {
-      std::fprintf(stderr, "quillonavs: cannot set up the picture filters; frames go unfiltered\n");
+      std::fprintf(stderr, "encoder: cannot set up the picture filters; frames go unfiltered\n");
       plan_.filters.clear();
       EmitVideoFrame(frame, tb);
       return;
@@ -758,9 +756,9 @@ void Encoder::LaneLoop(int index) {
       }
     }
   }
-  if (scale_failed) std::fprintf(stderr, "quillonavs: cannot scale the picture\n");
+  if (scale_failed) std::fprintf(stderr, "encoder: cannot scale the picture\n");
   if (!ok && !aborted_) {
-    if (!scale_failed) std::fprintf(stderr, "quillonavs: the MPEG-2 encoder failed\n");
+    if (!scale_failed) std::fprintf(stderr, "encoder: the MPEG-2 encoder failed\n");
     failed_ = true;
   }
   if (!ok) rate_->Abort();
@@ -842,7 +840,7 @@ int Encoder::RunMeasuring() {
   Abort();
   for (std::thread& t : threads) t.join();
   if (stopped) {
-    std::fprintf(stderr, "quillonavs: stopped at %.1f s of %s\n", position, o_.source.c_str());
+    std::fprintf(stderr, "encoder: stopped at %.1f s of %s\n", position, o_.source.c_str());
     return 2;
   }
   if (failed_) return 1;
@@ -994,7 +992,7 @@ int Encoder::Run() {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (write_failed) {
-      std::fprintf(stderr, "quillonavs: cannot write %s: %s\n", o_.output.c_str(),
+      std::fprintf(stderr, "encoder: cannot write %s: %s\n", o_.output.c_str(),
                    AvError(write_error).c_str());
       Abort();
       break;
@@ -1019,21 +1017,21 @@ int Encoder::Run() {
   output_.reset();
 
   if (stopped) {
-    std::fprintf(stderr, "quillonavs: stopped at %.1f s of %s\n", position, o_.source.c_str());
+    std::fprintf(stderr, "encoder: stopped at %.1f s of %s\n", position, o_.source.c_str());
     return 2;
   }
   if (write_failed || rc < 0) {
     // A write that failed (a full disk) says so; the picture itself was fine.
     std::remove(o_.output.c_str());
     if (!write_failed) {
-      std::fprintf(stderr, "quillonavs: cannot finish %s: %s\n", o_.output.c_str(),
+      std::fprintf(stderr, "encoder: cannot finish %s: %s\n", o_.output.c_str(),
                    AvError(rc).c_str());
     }
     return 1;
   }
   if (video_frames_encoded_ == 0 || failed_) {
     std::remove(o_.output.c_str());
-    std::fprintf(stderr, "quillonavs: no picture could be converted from %s; nothing written\n",
+    std::fprintf(stderr, "encoder: no picture could be converted from %s; nothing written\n",
                  o_.source.c_str());
     return 1;
   }
@@ -1042,16 +1040,16 @@ int Encoder::Run() {
                                       : input_->duration / static_cast<double>(AV_TIME_BASE);
   if (o_.end_seconds >= 0) declared = std::min(declared, o_.end_seconds);
   if (declared > 0 && position + frame_seconds + 1.0 < declared) {
-    std::fprintf(stderr, "quillonavs: %s ends at %.1f s of the %.1f s its header gives\n",
+    std::fprintf(stderr, "encoder: %s ends at %.1f s of the %.1f s its header gives\n",
                  o_.source.c_str(), position, declared);
   }
   if (read_error_ != 0 || decode_errors_ > 0 || LogScope::Errors() > 0) {
-    std::fprintf(stderr, "quillonavs: %s is damaged (%s, %d undecodable packets); wrote %.1f s\n",
+    std::fprintf(stderr, "encoder: %s is damaged (%s, %d undecodable packets); wrote %.1f s\n",
                  o_.source.c_str(), read_error_ ? AvError(read_error_).c_str() : "read to its end",
                  decode_errors_.load(), position);
   }
   if (LogScope::Underflows() > 0) {
-    std::fprintf(stderr, "quillonavs: the multiplexer reported %d buffer underflows\n",
+    std::fprintf(stderr, "encoder: the multiplexer reported %d buffer underflows\n",
                  LogScope::Underflows());
   }
   return 0;

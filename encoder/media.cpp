@@ -40,7 +40,7 @@ void LogToStderr(void* avcl, int level, const char* fmt, va_list args) {
     g_errors++;
   }
   // Damaged files can make a decoder complain on every frame.
-  if (g_logged_lines++ < 20) std::fprintf(stderr, "quillonavs: %s", line);
+  if (g_logged_lines++ < 20) std::fprintf(stderr, "encoder: %s", line);
 }
 
 // Demuxers that read one file and never open another: AVI, Matroska/WebM,

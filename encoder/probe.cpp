@@ -35,7 +35,7 @@ int Probe(const EncodeOptions& o) {
   // decodes a little) only when they leave something out keeps the probe fast.
   InputPtr input = OpenInput(o.source, false, &error);
   if (!input) {
-    std::fprintf(stderr, "quillonavs: cannot read %s: %s\n", o.source.c_str(), error.c_str());
+    std::fprintf(stderr, "encoder: cannot read %s: %s\n", o.source.c_str(), error.c_str());
     return kResultFailed;
   }
   auto known = [&](int i) {
@@ -47,21 +47,21 @@ int Probe(const EncodeOptions& o) {
   int index = FindVideoStream(input.get(), &decoder);
   if (!known(index) || !decoder) {
     if (avformat_find_stream_info(input.get(), nullptr) < 0) {
-      std::fprintf(stderr, "quillonavs: cannot read %s\n", o.source.c_str());
+      std::fprintf(stderr, "encoder: cannot read %s\n", o.source.c_str());
       return kResultFailed;
     }
     index = FindVideoStream(input.get(), &decoder);
     if (index < 0) {
-      std::fprintf(stderr, "quillonavs: %s holds no video\n", o.source.c_str());
+      std::fprintf(stderr, "encoder: %s holds no video\n", o.source.c_str());
       return kResultNoVideo;
     }
     if (!decoder) {
-      std::fprintf(stderr, "quillonavs: no decoder here reads the %s video of %s\n",
+      std::fprintf(stderr, "encoder: no decoder here reads the %s video of %s\n",
                    avcodec_get_name(input->streams[index]->codecpar->codec_id), o.source.c_str());
       return kResultUndecodable;
     }
     if (!known(index)) {
-      std::fprintf(stderr, "quillonavs: %s has no readable video\n", o.source.c_str());
+      std::fprintf(stderr, "encoder: %s has no readable video\n", o.source.c_str());
       return kResultFailed;
     }
   }

@@ -42,7 +42,7 @@ struct SubtitleFree {
 // libass talks a lot; only its errors are worth a line.
 void AssMessage(int level, const char* format, va_list args, void*) {
   if (level > 1) return;
-  std::fprintf(stderr, "quillonavs: libass: ");
+  std::fprintf(stderr, "encoder: libass: ");
   std::vfprintf(stderr, format, args);
   std::fprintf(stderr, "\n");
 }

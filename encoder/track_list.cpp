@@ -47,7 +47,7 @@ extern "C" __attribute__((visibility("default"))) int quillonavs_tracks(const ch
   std::string error;
   quillonavs::InputPtr input = quillonavs::OpenInput(source, true, &error);
   if (!input) {
-    std::fprintf(stderr, "quillonavs: cannot read %s: %s\n", source, error.c_str());
+    std::fprintf(stderr, "encoder: cannot read %s: %s\n", source, error.c_str());
     return -1;
   }
   std::string text;

@@ -3,12 +3,16 @@
 // progress dialog's Cancel, and the dialogs answered by what the command line gave.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "jobs/console_output.h"
 #include "jobs/job_ui.h"
 
 namespace vobrisk::jobs {
@@ -54,6 +58,8 @@ struct ConsoleOptions {
   int recorder_selection = 0;    // combo 1017
   std::string output_folder;     // what dialog 133 returns on OK (empty: Cancel)
   std::string burn_folder;       // what dialog 135 returns on OK (empty: Cancel)
+  // How progress shows; absent: DefaultProgressStyle().
+  std::optional<ProgressStyle> progress_style;
 };
 
 class ConsoleJobUi : public JobPrompts,
@@ -62,6 +68,10 @@ class ConsoleJobUi : public JobPrompts,
                      public MainWindowView,
                      public MemorySourceList {
  public:
+  // With out == stderr, whatever the process and its parts write to standard error
+  // while the object lives (the encoder's and the engine's lines) passes through it,
+  // so those lines go above the progress line and lose their carriage returns off
+  // a terminal. Construct and destroy on the main thread.
   explicit ConsoleJobUi(const ConsoleOptions& options, std::FILE* out = stderr);
   ~ConsoleJobUi() override;
 
@@ -80,11 +90,12 @@ class ConsoleJobUi : public JobPrompts,
   bool AskYesNo(const std::string& text, const std::string& caption, MessageIcon icon) override;
   bool AskOkCancel(const std::string& text, const std::string& caption, MessageIcon icon) override;
 
-  // ProgressView: one line on `out`, rewritten with a carriage return.
+  // ProgressView: on a terminal one line on `out` with a bar, rewritten in place;
+  // elsewhere plain lines, or JSON lines on stdout, or nothing (ProgressStyle).
   void SetCaption(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
-  void SetRange(int, int) override {}
-  void SetPosition(int) override {}
+  void SetRange(int low, int high) override;
+  void SetPosition(int position) override;
   void Show() override;
   void Hide() override;
   void Repaint() override {}
@@ -113,9 +124,27 @@ class ConsoleJobUi : public JobPrompts,
   bool Ask(const std::string& text, const char* choices);
   void DrawLine(bool force);
   void EndLine();
+  void WriteLocked(const std::string& text);
+  void StartCapture();
+  void StopCapture();
+  void CaptureLoop(int read_fd);
+  void ShowPartLines(const std::vector<std::string>& lines);
+  int TerminalWidth() const;
 
   ConsoleOptions options_;
   std::FILE* out_;
+  ProgressStyle style_ = ProgressStyle::kPlain;
+  // Guards out_ and the line state between the main thread and the capture thread.
+  std::recursive_mutex out_mutex_;
+  int saved_stderr_ = -1;  // the real standard error while it is captured
+  std::FILE* real_out_ = nullptr;
+  std::thread capture_;
+  std::atomic<bool> capture_stopping_{false};
+  int range_low_ = 0;
+  int range_high_ = 100;
+  int position_ = -1;
+  std::uint32_t step_start_ms_ = 0;
+  int step_start_percent_ = 0;
   bool interactive_ = false;
   JobControl* control_ = nullptr;
   std::string caption_;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <functional>
 
+#include "authoring/install_places.h"
+
 namespace vobrisk::jobs {
 namespace {
 
@@ -153,14 +155,7 @@ std::string ShortOutputProblem(const std::string& source, double encoded_seconds
   return source + text + " (a damaged or partly downloaded file)";
 }
 
-std::string EncoderLibraryPath() {
-  char exe[PATH_MAX];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return kEncoderLibraryFile;
-  std::string path(exe, static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
-  return path.substr(0, slash + 1) + kEncoderLibraryFile;
-}
+std::string EncoderLibraryPath() { return authoring::RunningProgramFolder() + kEncoderLibraryFile; }
 
 namespace {
 
@@ -203,13 +198,14 @@ int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& 
 namespace {
 
 // Runs `call` with the library's path: the program's folder first, then the
-// installed data folder, then the system's library search.
+// folder it is installed in, then the system's library search.
 int WithLibrary(const std::function<int(const std::string&, std::string*)>& call,
                 std::string* error) {
   std::vector<std::string> places = {EncoderLibraryPath()};
-#ifdef VOBRISK_DATA_DIR
-  places.push_back(std::string(VOBRISK_DATA_DIR) + "/" + kEncoderLibraryFile);
-#endif
+  for (const std::string& folder :
+       authoring::InstalledFolders(authoring::InstalledPart::kEncoder)) {
+    places.push_back(folder + kEncoderLibraryFile);
+  }
   for (const std::string& place : places) {
     if (access(place.c_str(), F_OK) == 0) return call(place, error);
   }

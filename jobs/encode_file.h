@@ -99,8 +99,8 @@ std::string ShortOutputProblem(const std::string& source, double encoded_seconds
 // Where the library is looked for first: the folder of the running program.
 std::string EncoderLibraryPath();
 
-// Loads the library (the program's folder first, then the installed data
-// folder, then the system's search),
+// Loads the library (the program's folder first, then the folder it is
+// installed in, then the system's search),
 // calls divx_to_vob with the vector, unloads it. Returns the library's result
 // (0 success), or -1 without any call when the library or its entry cannot be
 // found; then *error names the library and the reason.

@@ -13,10 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
-#ifndef VOBRISK_DATA_DIR
-#define VOBRISK_DATA_DIR "/usr/local/share/vobrisk"
-#endif
+#include "authoring/install_places.h"
 
 namespace vobrisk::jobs {
 namespace {
@@ -100,16 +99,23 @@ std::string ProgramDirectory() {
   return "./";
 }
 
-std::string InstalledDataDirectory() { return WithTrailingSlash(VOBRISK_DATA_DIR); }
+std::string InstalledDataDirectory() {
+  const std::vector<std::string> folders =
+      authoring::InstalledFolders(authoring::InstalledPart::kData);
+  for (const std::string& folder : folders) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return folder;
+  }
+  return folders.front();
+}
 
 std::string FindProgramFile(const std::string& name) {
   std::string beside = ProgramDirectory() + name;
   if (FileExists(beside)) {
     return beside;
   }
-  std::string installed = InstalledDataDirectory() + name;
-  if (FileExists(installed)) {
-    return installed;
+  for (const std::string& folder : authoring::InstalledFolders(authoring::InstalledPart::kData)) {
+    if (FileExists(folder + name)) return folder + name;
   }
   return beside;
 }

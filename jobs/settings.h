@@ -49,8 +49,9 @@ void SetProgramPath(const char* argv0);
 // folder of the running executable when argv[0] holds no '/' or was never set.
 std::string ProgramDirectory();
 
-// The folder of the installed data files (version.ini, tips.txt, help pages),
-// ending in '/'.
+// The folder of the installed data files (version.ini, tips.txt, help pages,
+// translations), ending in '/': share/vobrisk beside the running program's bin
+// folder, else the configured one, else (neither exists) the first.
 std::string InstalledDataDirectory();
 
 // A data file looked up beside the program first, then in the installed data

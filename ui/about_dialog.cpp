@@ -27,7 +27,7 @@ QString AboutVersionLine(const std::string& version) {
 CAboutDialog::CAboutDialog(const std::string& version, QWidget* parent, const QString& home_page,
                            const QString& support)
     : QDialog(parent) {
-  setWindowTitle(QStringLiteral("About Vobrisk"));
+  setWindowTitle(tr("About Vobrisk"));
   setWindowFlags((windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowTitleHint) &
                  ~Qt::WindowContextHelpButtonHint);
   setFont(ArialDialogFont(9));
@@ -44,7 +44,7 @@ CAboutDialog::CAboutDialog(const std::string& version, QWidget* parent, const QS
   TagWithId(version_label_, ids::kStaticVersion);
   version_label_->setGeometry(du.Rect(34, 12, 134, 8));
 
-  auto* ok = new QPushButton(QStringLiteral("OK"), this);
+  auto* ok = new QPushButton(tr("OK"), this);
   TagWithId(ok, ids::kIdOk);
   ok->setGeometry(du.Rect(170, 9, 45, 12));
   ok->setDefault(true);
@@ -54,13 +54,23 @@ CAboutDialog::CAboutDialog(const std::string& version, QWidget* parent, const QS
   line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   line->setGeometry(du.Rect(9, 28, 207, 1).adjusted(0, 0, 0, 1));
 
-  home_page_link_ = new CHyperlinkStatic(QStringLiteral("Home page"), this);
+  home_page_link_ = new CHyperlinkStatic(tr("Home page"), this);
   TagWithId(home_page_link_, ids::kLinkHomePage);
   home_page_link_->setGeometry(du.Rect(85, 34, 38, 8));
 
-  support_link_ = new CHyperlinkStatic(QStringLiteral("Technical support"), this);
+  support_link_ = new CHyperlinkStatic(tr("Technical support"), this);
   TagWithId(support_link_, ids::kLinkSupport);
   support_link_->setGeometry(du.Rect(85, 55, 57, 8));
+
+  auto* licence = new QLabel(
+      tr("Vobrisk is free software: you may share and change it under the GNU General Public "
+         "License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes "
+         "with no warranty."),
+      this);
+  licence->setObjectName(QStringLiteral("licence"));
+  licence->setWordWrap(true);
+  licence->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  licence->setGeometry(du.Rect(11, 76, 204, 60));
 
   // Initialisation: bind the links, then the version line and the two addresses.
   home_page_link_->Attach();

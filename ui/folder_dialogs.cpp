@@ -59,11 +59,11 @@ CFolderDialogBase::CFolderDialogBase(int dialog_id, const QString& caption, cons
   setFixedSize(du.Size(275, 76));
 
   // Created in tab order.
-  ok_ = new QPushButton(QStringLiteral("OK"), this);
+  ok_ = new QPushButton(tr("OK"), this);
   SetWidgetId(ok_, ids::kIdOk);
   ok_->setGeometry(du.Rect(169, 55, 34, 11));
   ok_->setDefault(true);
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_ = new QPushButton(tr("Cancel"), this);
   SetWidgetId(cancel_, ids::kIdCancel);
   cancel_->setGeometry(du.Rect(219, 55, 34, 11));
   auto* text = new QLabel(label, this);
@@ -89,11 +89,12 @@ CFolderDialogBase::CFolderDialogBase(int dialog_id, const QString& caption, cons
 }
 
 COutputFolderDialog::COutputFolderDialog(std::string& folder_dialog_text)
-    : CFolderDialogBase(ids::kDialogOutputFolder,
-                        QStringLiteral("Convert divx files to DVD movie and save to hard disk"),
-                        QStringLiteral("DVD movie output folder"), 79, ids::kEditOutputFolder,
-                        ids::kButtonBrowseOutput, QStringLiteral("Select a output folder"),
-                        folder_dialog_text),
+    : CFolderDialogBase(
+          ids::kDialogOutputFolder,
+          CFolderDialogBase::tr("Convert divx files to DVD movie and save to hard disk"),
+          CFolderDialogBase::tr("DVD movie output folder"), 79, ids::kEditOutputFolder,
+          ids::kButtonBrowseOutput, CFolderDialogBase::tr("Select a output folder"),
+          folder_dialog_text),
       folder_dialog_text_(folder_dialog_text) {}
 
 void COutputFolderDialog::accept() {
@@ -104,11 +105,11 @@ void COutputFolderDialog::accept() {
 
 CBurnFolderDialog::CBurnFolderDialog(const std::string& folder_dialog_text,
                                      std::string& burn_source_folder)
-    : CFolderDialogBase(ids::kDialogBurnFolder,
-                        QStringLiteral("Burn hard disk DVD movie to blank disc"),
-                        QStringLiteral("hard disk DVD movie folder"), 108, ids::kEditBurnFolder,
-                        ids::kButtonBrowseBurn, QStringLiteral("Select a source DVD image folder"),
-                        folder_dialog_text),
+    : CFolderDialogBase(
+          ids::kDialogBurnFolder, CFolderDialogBase::tr("Burn hard disk DVD movie to blank disc"),
+          CFolderDialogBase::tr("hard disk DVD movie folder"), 108, ids::kEditBurnFolder,
+          ids::kButtonBrowseBurn, CFolderDialogBase::tr("Select a source DVD image folder"),
+          folder_dialog_text),
       burn_source_folder_(burn_source_folder) {}
 
 void CBurnFolderDialog::accept() {

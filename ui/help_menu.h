@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <string>
 
+class QObject;
 class QWidget;
 
 namespace vobrisk::ui {
@@ -17,6 +18,10 @@ void ShowTipOfTheDay(QWidget* parent);
 // The show-splash flag of the command line: set unless the arguments (program name first, as
 // QCoreApplication::arguments() gives them) carry the embedding or automation switch.
 bool ShowSplashFlag(const QStringList& arguments);
+
+// The files and folders among the arguments (program name first): every argument
+// but the embedding and automation switches.
+QStringList FileArguments(const QStringList& arguments);
 
 // The start-up choice stored in the tip profile: true when "Tip"/"StartUp" is 0 or missing.
 bool ShouldShowTipAtStartup();
@@ -33,6 +38,14 @@ void ShowAboutBox(QWidget* parent, const std::string& version);
 // "Content" (32771): the help viewer at overview/overview.htm. A missing page is shown by the
 // viewer itself.
 void ShowHelpContents(QWidget* parent);
+
+// The help page (below help/) F1 opens while `window` or a window it owns has the focus.
+void SetHelpPage(QWidget* window, const char* page);
+
+// F1 anywhere in the program opens the help page of the window that has the focus
+// (SetHelpPage; the overview when none is set). Installs an application-wide event
+// filter owned by `app`; call once, on the user-interface thread.
+void InstallHelpKey(QObject* app);
 
 // "Home page" (32773): opens the home-page address; a failure shows nothing.
 void OpenHomePage();

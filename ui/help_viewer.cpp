@@ -19,13 +19,13 @@ namespace vobrisk::ui {
 
 CHelpViewer::CHelpViewer(const QString& start_page, QWidget* parent)
     : QWidget(parent, Qt::Window), start_page_(QUrl::fromLocalFile(start_page)) {
-  setWindowTitle(QStringLiteral("Vobrisk Help"));
+  setWindowTitle(tr("Vobrisk Help"));
   setObjectName(QStringLiteral("helpViewer"));
   resize(720, 560);
 
-  auto* contents = new QPushButton(QStringLiteral("&Contents"), this);
-  back_ = new QPushButton(QStringLiteral("&Back"), this);
-  forward_ = new QPushButton(QStringLiteral("&Forward"), this);
+  auto* contents = new QPushButton(tr("&Contents"), this);
+  back_ = new QPushButton(tr("&Back"), this);
+  forward_ = new QPushButton(tr("&Forward"), this);
   contents->setObjectName(QStringLiteral("contents"));
   back_->setObjectName(QStringLiteral("back"));
   forward_->setObjectName(QStringLiteral("forward"));
@@ -53,8 +53,7 @@ CHelpViewer::CHelpViewer(const QString& start_page, QWidget* parent)
   connect(browser_, &QTextBrowser::anchorClicked, this, &CHelpViewer::OnAnchorClicked);
   connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
     const QString title = browser_->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Vobrisk Help")
-                                   : QStringLiteral("Vobrisk Help - ") + title);
+    setWindowTitle(title.isEmpty() ? tr("Vobrisk Help") : tr("Vobrisk Help - ") + title);
   });
 
   auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
@@ -73,7 +72,7 @@ void CHelpViewer::ShowPage(const QUrl& page) {
                        "read. Reinstalling Vobrisk puts the help pages back beside the "
                        "program.</p>")
             .arg(file.toHtmlEscaped()));
-    setWindowTitle(QStringLiteral("Vobrisk Help"));
+    setWindowTitle(tr("Vobrisk Help"));
     return;
   }
   browser_->setSource(page, QTextDocument::HtmlResource);

@@ -1,5 +1,6 @@
 #include "ui/image_file_dialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -7,10 +8,10 @@
 namespace vobrisk::ui {
 
 std::optional<std::string> AskImageFilePath(QWidget* parent, const QString& suggested) {
-  QFileDialog dialog(parent, QStringLiteral("Disc image file (ISO)"));
+  QFileDialog dialog(parent, QCoreApplication::translate("ImageFile", "Disc image file (ISO)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("Disc image files (*.iso *.ISO)"));
+  dialog.setNameFilter(QCoreApplication::translate("ImageFile", "Disc image files (*.iso *.ISO)"));
   dialog.setDefaultSuffix(QStringLiteral("iso"));
   const QFileInfo start(suggested);
   if (start.dir().exists()) dialog.setDirectory(start.dir());

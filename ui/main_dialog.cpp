@@ -33,6 +33,7 @@
 #include "ui/help_support.h"
 #include "ui/image_file_dialog.h"
 #include "ui/images.h"
+#include "ui/job_texts.h"
 #include "ui/menu_preview.h"
 #include "ui/progress_dialog.h"
 #include "ui/recorder_box.h"
@@ -94,6 +95,7 @@ std::string CMainDialog::MenuSettingPath() const {
 CMainDialog::CMainDialog(MainDialogOptions options)
     : QDialog(nullptr), options_(std::move(options)) {
   InitResources();
+  SetHelpPage(this, "overview/overview.htm");
   setAcceptDrops(true);
   settings_files_ =
       options_.settings_files ? *options_.settings_files : jobs::DefaultSettingsFiles();
@@ -172,13 +174,10 @@ void CMainDialog::CreateControls() {
   };
 
   // Created in tab order.
-  button_divx_to_dvd_ =
-      image_button(ids::kButtonDivxToDvd, QStringLiteral("Divx to DVD"), 15, 3, 49, 44);
-  button_divx_to_hd_ =
-      image_button(ids::kButtonDivxToHd, QStringLiteral("Divx to HD"), 78, 3, 49, 44);
-  button_hd_to_dvd_ =
-      image_button(ids::kButtonHdToDvd, QStringLiteral("HD to DVD"), 141, 3, 49, 44);
-  button_help_ = image_button(ids::kButtonHelp, QStringLiteral("Help"), 219, 3, 49, 44);
+  button_divx_to_dvd_ = image_button(ids::kButtonDivxToDvd, tr("Divx to DVD"), 15, 3, 49, 44);
+  button_divx_to_hd_ = image_button(ids::kButtonDivxToHd, tr("Divx to HD"), 78, 3, 49, 44);
+  button_hd_to_dvd_ = image_button(ids::kButtonHdToDvd, tr("HD to DVD"), 141, 3, 49, 44);
+  button_help_ = image_button(ids::kButtonHelp, tr("Help"), 219, 3, 49, 44);
 
   auto* hline = new QFrame(this);
   hline->setFrameShape(QFrame::HLine);
@@ -203,7 +202,7 @@ void CMainDialog::CreateControls() {
   list_->on_keyboard_menu = [this] { ShowListContextMenu(ListMenuPoint()); };
   SetUpTracks();
 
-  use_space_ = label(QStringLiteral("Use space"), 15, 176, 67, 8);
+  use_space_ = label(tr("Use space"), 15, 176, 67, 8);
   SetWidgetId(use_space_, ids::kStaticUseSpace);
   meter_ = new QProgressBar(this);
   SetWidgetId(meter_, ids::kProgressUseSpace);
@@ -222,9 +221,9 @@ void CMainDialog::CreateControls() {
   slider_->setFocusPolicy(Qt::StrongFocus);
   connect(slider_, &CNiceSliderCtrl::ReleasedCapture, this, [this] { SeekPreview(); });
 
-  label(QStringLiteral("TV mode"), 150, 194, 29, 8);
-  label(QStringLiteral("Aspect ratio"), 150, 209, 40, 8);
-  label(QStringLiteral("DVD recorder"), 150, 231, 64, 8);
+  label(tr("TV mode"), 150, 194, 29, 8);
+  label(tr("Aspect ratio"), 150, 209, 40, 8);
+  label(tr("DVD recorder"), 150, 231, 64, 8);
   combo_recorder_ = new CRecorderBox(this);
   SetWidgetId(combo_recorder_, ids::kComboRecorder);
   // A drop-down list: the height is that of the closed box.
@@ -234,7 +233,7 @@ void CMainDialog::CreateControls() {
   connect(combo_recorder_, &QComboBox::activated, this,
           [this](int index) { settings_.recorder_index = index; });
 
-  label(QStringLiteral("Temporary folder"), 150, 250, 66, 8);
+  label(tr("Temporary folder"), 150, 250, 66, 8);
   edit_temp_folder_ = new QLineEdit(this);
   SetWidgetId(edit_temp_folder_, ids::kEditTempFolder);
   edit_temp_folder_->setGeometry(du.Rect(218, 248, 156, 12));
@@ -242,7 +241,7 @@ void CMainDialog::CreateControls() {
                                 /*owner_drawn=*/false);
   button_browse_->setFocusPolicy(Qt::StrongFocus);
 
-  label(QStringLiteral("DVD label"), 150, 268, 62, 8);
+  label(tr("DVD label"), 150, 268, 62, 8);
   edit_label_ = new QLineEdit(this);
   SetWidgetId(edit_label_, ids::kEditDvdLabel);
   edit_label_->setGeometry(du.Rect(218, 266, 79, 12));
@@ -263,7 +262,7 @@ void CMainDialog::CreateControls() {
   button_up_ = image_button(ids::kButtonMoveUp, QString(), 405, 122, 18, 17);
   button_down_ = image_button(ids::kButtonMoveDown, QString(), 405, 149, 18, 17);
 
-  check_delete_ = new QCheckBox(QStringLiteral("Delete tmp files"), this);
+  check_delete_ = new QCheckBox(tr("Delete tmp files"), this);
   SetWidgetId(check_delete_, ids::kCheckDeleteTmp);
   check_delete_->setGeometry(du.Rect(313, 267, 85, 8).adjusted(0, -2, 0, 2));
   GrowToSizeHint(check_delete_);
@@ -272,14 +271,13 @@ void CMainDialog::CreateControls() {
   // The row below the template's last one: the subtitle choice under the labels, the
   // menu choice under "Delete tmp files" with room to its right (366, 284, 50, 13)
   // for a button of its own.
-  check_burn_subtitles_ =
-      new QCheckBox(QStringLiteral("Burn the first subtitle into the picture"), this);
+  check_burn_subtitles_ = new QCheckBox(tr("Burn the first subtitle into the picture"), this);
   SetWidgetId(check_burn_subtitles_, ids::kCheckBurnSubtitles);
   check_burn_subtitles_->setGeometry(du.Rect(150, 285, 155, 8).adjusted(0, -2, 0, 2));
   GrowToSizeHint(check_burn_subtitles_);
   connect(check_burn_subtitles_, &QCheckBox::toggled, this,
           [this](bool on) { settings_.burn_subtitles = on ? 1 : 0; });
-  check_menu_ = new QCheckBox(QStringLiteral("DVD menu"), this);
+  check_menu_ = new QCheckBox(tr("DVD menu"), this);
   SetWidgetId(check_menu_, ids::kCheckDvdMenu);
   check_menu_->setGeometry(du.Rect(313, 285, 49, 8).adjusted(0, -2, 0, 2));
   GrowToSizeHint(check_menu_);
@@ -318,8 +316,7 @@ void CMainDialog::OnInitDialog() {
   setWindowIcon(LoadIconResource(ids::kIconMain));
 
   list_->setColumnCount(3);
-  list_->setHeaderLabels(
-      {QStringLiteral(" Number"), QStringLiteral("  File path"), QStringLiteral("   Duration")});
+  list_->setHeaderLabels({tr(" Number"), tr("  File path"), tr("   Duration")});
   list_->headerItem()->setTextAlignment(0, Qt::AlignLeft | Qt::AlignVCenter);
   list_->headerItem()->setTextAlignment(1, Qt::AlignLeft | Qt::AlignVCenter);
   list_->headerItem()->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
@@ -332,7 +329,7 @@ void CMainDialog::OnInitDialog() {
 
   meter_->setRange(0, 1000);
   meter_->setValue(0);
-  use_space_->setText(QStringLiteral("Use space 0.0%"));
+  use_space_->setText(JobText("Use space 0.0%"));
   ShowMeterNote();
 
   progress_ = new CProgressDialog(this);
@@ -419,13 +416,13 @@ void CMainDialog::SetUpImageButtons() {
     s.button->SetImageAlignment(1, true);
   }
   button_play_->SetBitmapImage(ids::kBitmapPlay, kMagenta);
-  button_play_->SetTooltip(QStringLiteral("Play the selected divx file"), true);
+  button_play_->SetTooltip(tr("Play the selected divx file"), true);
   button_play_->SetTransparent(false);
   button_play_->SetBorderDrawn(false, false);
   button_play_->SetCursorResource(ids::kCursorHand, true);
   preview_state_ = Stopped;
   button_stop_->SetBitmapImage(ids::kBitmapStop, kMagenta);
-  button_stop_->SetTooltip(QStringLiteral("Stop playing"), true);
+  button_stop_->SetTooltip(tr("Stop playing"), true);
   button_stop_->SetTransparent(false);
   button_stop_->SetBorderDrawn(false, false);
   button_stop_->SetCursorResource(ids::kCursorHand, true);
@@ -543,33 +540,33 @@ void CMainDialog::OnSysCommand(int id) {
 std::unique_ptr<QMenu> CMainDialog::LoadMenu(int menu_id) {
   auto menu = std::make_unique<QMenu>();
   auto add = [&](const char* text, int id) {
-    QAction* action = menu->addAction(QString::fromUtf8(text));
+    QAction* action = menu->addAction(tr(text));
     action->setData(id);
   };
   switch (menu_id) {
     case ids::kMenuHelp:
-      add("Content", ids::kCmdHelpContent);
+      add(QT_TR_NOOP("Content"), ids::kCmdHelpContent);
       menu->addSeparator();
-      add("About", ids::kCmdAbout);
-      add("Home page", ids::kCmdHomePage);
-      add("Tip of the Day...", ids::kCmdTipOfTheDay);
+      add(QT_TR_NOOP("About"), ids::kCmdAbout);
+      add(QT_TR_NOOP("Home page"), ids::kCmdHomePage);
+      add(QT_TR_NOOP("Tip of the Day..."), ids::kCmdTipOfTheDay);
       break;
     case ids::kMenuListContext:
-      add("Add divx files to list", ids::kCmdAddFiles);
-      add("Remove divx file from list", ids::kCmdRemoveFile);
-      add("Move up", ids::kCmdMoveUp);
-      add("Move down", ids::kCmdMoveDown);
+      add(QT_TR_NOOP("Add divx files to list"), ids::kCmdAddFiles);
+      add(QT_TR_NOOP("Remove divx file from list"), ids::kCmdRemoveFile);
+      add(QT_TR_NOOP("Move up"), ids::kCmdMoveUp);
+      add(QT_TR_NOOP("Move down"), ids::kCmdMoveDown);
       menu->addSeparator();
-      add("Play/Pause", ids::kCmdPlayPause);
-      add("Stop playing", ids::kCmdStopPlaying);
+      add(QT_TR_NOOP("Play/Pause"), ids::kCmdPlayPause);
+      add(QT_TR_NOOP("Stop playing"), ids::kCmdStopPlaying);
       menu->addSeparator();
-      add("Tracks...", ids::kCmdTracks);
-      add("Track languages...", ids::kCmdTrackLanguages);
+      add(QT_TR_NOOP("Tracks..."), ids::kCmdTracks);
+      add(QT_TR_NOOP("Track languages..."), ids::kCmdTrackLanguages);
       break;
     case ids::kStringAboutMenu:
       // The window menu standing in for the system menu's about entry.
       menu->addSeparator();
-      add("&About Vobrisk...", ids::kSysCmdAbout);
+      add(QT_TR_NOOP("&About Vobrisk..."), ids::kSysCmdAbout);
       break;
     default:
       return nullptr;
@@ -860,7 +857,7 @@ void CMainDialog::DeselectRow(int row) {
 void CMainDialog::FocusList() { list_->setFocus(Qt::OtherFocusReason); }
 
 void CMainDialog::SetMeter(const std::string& text, int position) {
-  use_space_->setText(QString::fromStdString(text));
+  use_space_->setText(JobText(text));
   meter_->setValue(std::min(std::max(position, meter_->minimum()), meter_->maximum()));
   ShowMeterNote();
 }
@@ -893,13 +890,13 @@ QStringList ImportFilesFilters() {
   for (const std::string& ext : jobs::VideoFileExtensions()) {
     patterns << QString::fromStdString(jobs::CaseFreePattern(ext));
   }
-  return {QStringLiteral("Video files (") + patterns.join(' ') + QStringLiteral(")"),
-          QStringLiteral("All files (*)")};
+  return {CMainDialog::tr("Video files (%1)").arg(patterns.join(' ')),
+          CMainDialog::tr("All files (*)")};
 }
 
 std::vector<std::string> CMainDialog::AskFilesToAdd() {
   if (options_.open_files) return options_.open_files(this);
-  QFileDialog dialog(nullptr, QStringLiteral("Import divx files"));
+  QFileDialog dialog(nullptr, tr("Import divx files"));
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // The patterns match the extensions without regard to case.

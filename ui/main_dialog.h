@@ -183,6 +183,11 @@ class CMainDialog : public QDialog,
   void SetMeter(const std::string& text, int position) override;
   std::vector<std::string> AskFilesToAdd() override;
 
+  // Files and folders the program was started with (a file manager's "Open with"):
+  // added as a drop of them would be, once the window's event loop runs. Relative
+  // paths are taken from the working folder; file:// addresses are accepted.
+  void OpenFiles(const QStringList& arguments);
+
   // burning::RecorderChoice (combo 1017)
   void Clear() override;
   void AddText(const std::string& text) override;

@@ -3,6 +3,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
 #include <QTreeWidget>
@@ -42,6 +43,16 @@ void CMainDialog::dropEvent(QDropEvent* event) {
   // The file manager waits until the drop returns: the probing comes after.
   const QList<QUrl> urls = event->mimeData()->urls();
   QTimer::singleShot(0, this, [this, urls] { AddDroppedUrls(urls); });
+}
+
+void CMainDialog::OpenFiles(const QStringList& arguments) {
+  QList<QUrl> urls;
+  for (const QString& argument : arguments) {
+    const QUrl url(argument);
+    urls << (url.scheme().size() > 1 ? url
+                                     : QUrl::fromLocalFile(QFileInfo(argument).absoluteFilePath()));
+  }
+  if (!urls.isEmpty()) QTimer::singleShot(0, this, [this, urls] { AddDroppedUrls(urls); });
 }
 
 void CMainDialog::AddDroppedUrls(const QList<QUrl>& urls) {

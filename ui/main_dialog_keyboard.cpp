@@ -39,7 +39,13 @@ void CMainDialog::SetUpKeyboard() {
       {button_stop_, Qt::Key_S, -1},        // Stop
   };
   for (const Accelerator& a : accelerators) {
-    a.button->SetAccelerator(QKeySequence(Qt::ALT | a.key), a.underline);
+    // A translated caption underlines the key's letter where it has one.
+    int underline = a.underline;
+    if (underline >= 0) {
+      const QChar letter(QLatin1Char(static_cast<char>('A' + (a.key - Qt::Key_A))));
+      underline = static_cast<int>(a.button->text().indexOf(letter, 0, Qt::CaseInsensitive));
+    }
+    a.button->SetAccelerator(QKeySequence(Qt::ALT | a.key), underline);
   }
 
   // A sensible order: jobs, the list and its buttons, the player, the settings.

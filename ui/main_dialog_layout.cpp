@@ -74,7 +74,7 @@ void CMainDialog::resizeEvent(QResizeEvent* event) {
 void CMainDialog::MarkPathCell(QTreeWidgetItem* item) {
   const QString path = item->text(1);
   const bool found = QFileInfo(path).isFile();
-  item->setToolTip(1, found ? path : path + QStringLiteral("\n(file not found)"));
+  item->setToolTip(1, found ? path : path + CMainDialog::tr("\n(file not found)"));
   item->setForeground(1, found ? palette().brush(QPalette::Text)
                                : palette().brush(QPalette::Disabled, QPalette::Text));
 }

@@ -22,9 +22,9 @@ void CMainDialog::ShowRowTracks(QTreeWidgetItem* item) {
   QString line;
   if (known == nullptr) {
     track_queue_->Request(path);
-    line = QStringLiteral("Tracks: being read\u2026");
+    line = tr("Tracks: being read\u2026");
   } else if (!known->has_value()) {
-    line = QStringLiteral("Tracks: not known (the file cannot be read)");
+    line = tr("Tracks: not known (the file cannot be read)");
   } else {
     line = TracksLine(DiscTracks(**known, path, settings_));
   }

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "ui/help_menu.h"
 #include "ui/main_dialog.h"
 #include "ui/resource_ids.h"
 #include "ui/widget_ids.h"
@@ -42,14 +43,15 @@ jobs::MenuDiscRequest MenuPreviewRequest(const std::vector<std::string>& sources
 
 CMenuPreviewDialog::CMenuPreviewDialog(jobs::MenuDiscRequest request, QWidget* parent)
     : QDialog(parent), request_(std::move(request)) {
-  setWindowTitle(QStringLiteral("DVD menu preview"));
+  setWindowTitle(tr("DVD menu preview"));
+  SetHelpPage(this, "preview/preview.htm");
   auto* layout = new QVBoxLayout(this);
   picture_ = new QLabel(this);
   picture_->setFixedSize(DisplaySize(request_));
   picture_->setAlignment(Qt::AlignCenter);
   picture_->setStyleSheet(QStringLiteral("background: black; color: white;"));
   layout->addWidget(picture_);
-  message_ = new QLabel(QStringLiteral("Drawing the menu page..."), this);
+  message_ = new QLabel(tr("Drawing the menu page..."), this);
   message_->setWordWrap(true);
   layout->addWidget(message_);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -77,15 +79,14 @@ QString CMenuPreviewDialog::message() const { return message_->text(); }
 void CMenuPreviewDialog::Show(const Result& r) {
   drawn_ = true;
   if (!r.ok) {
-    message_->setText(
-        QStringLiteral("Cannot draw the menu page: %1").arg(QString::fromStdString(r.error)));
+    message_->setText(tr("Cannot draw the menu page: %1").arg(QString::fromStdString(r.error)));
   } else {
     page_ = QImage(r.rgb.data(), r.width, r.height, r.width * 3, QImage::Format_RGB888).copy();
     picture_->setPixmap(QPixmap::fromImage(
         page_.scaled(picture_->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     QStringList problems;
     for (int i : r.unreadable) {
-      problems << QStringLiteral("Cannot read a picture from %1; its button shows a plain panel.")
+      problems << tr("Cannot read a picture from %1; its button shows a plain panel.")
                       .arg(QString::fromStdString(request_.titles[static_cast<size_t>(i)].stream));
     }
     message_->setText(problems.join(QLatin1Char('\n')));
@@ -96,7 +97,7 @@ void CMenuPreviewDialog::Show(const Result& r) {
 // The window's side: the "Preview..." button beside the "DVD menu" check box.
 
 void CMainDialog::AddMenuPreviewButton(QRect place) {
-  button_menu_preview_ = new QPushButton(QStringLiteral("Preview..."), this);
+  button_menu_preview_ = new QPushButton(tr("Preview..."), this);
   SetWidgetId(button_menu_preview_, ids::kButtonMenuPreview);
   button_menu_preview_->setGeometry(place);
   connect(button_menu_preview_, &QPushButton::clicked, this, [this] { ShowMenuPreview(); });

@@ -9,6 +9,8 @@
 #include <QScreen>
 
 #include "ui/dialog_units.h"
+#include "ui/help_menu.h"
+#include "ui/job_texts.h"
 #include "ui/resource_ids.h"
 #include "ui/widget_ids.h"
 
@@ -18,6 +20,7 @@ CProgressDialog::CProgressDialog(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
   SetWidgetId(this, ids::kDialogProgress);
+  SetHelpPage(this, "jobs/divx_to_dvd.htm");
   setModal(false);
   setWindowTitle(QString::fromUtf8(jobs::kAppName));
   setFont(MainDialogFont());
@@ -47,7 +50,7 @@ CProgressDialog::CProgressDialog(QWidget* owner)
   line->setFrameShadow(QFrame::Sunken);
   line->setGeometry(du.Rect(5, 55, 292, 2));
 
-  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_ = new QPushButton(tr("Cancel"), this);
   SetWidgetId(cancel_, ids::kButtonProgressCancel);
   cancel_->setGeometry(du.Rect(126, 65, 50, 14));
   // Enter must not press Cancel.
@@ -67,13 +70,9 @@ void CProgressDialog::CentreOnScreen() {
   move(frame.topLeft());
 }
 
-void CProgressDialog::SetCaption(const std::string& text) {
-  setWindowTitle(QString::fromStdString(text));
-}
+void CProgressDialog::SetCaption(const std::string& text) { setWindowTitle(JobText(text)); }
 
-void CProgressDialog::SetStatusText(const std::string& text) {
-  status_->setText(QString::fromStdString(text));
-}
+void CProgressDialog::SetStatusText(const std::string& text) { status_->setText(JobText(text)); }
 
 void CProgressDialog::SetRange(int low, int high) {
   // The bar keeps its position across range changes.
@@ -82,9 +81,7 @@ void CProgressDialog::SetRange(int low, int high) {
   bar_->setValue(position);
 }
 
-void CProgressDialog::SetDetailText(const std::string& text) {
-  detail_->setText(QString::fromStdString(text));
-}
+void CProgressDialog::SetDetailText(const std::string& text) { detail_->setText(JobText(text)); }
 
 void CProgressDialog::SetPosition(int position) { bar_->setValue(position); }
 

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 
+#include "ui/job_texts.h"
+
 namespace vobrisk::ui {
 
 namespace {
@@ -88,23 +90,20 @@ QWidget* QtJobPrompts::Parent() const {
 
 void QtJobPrompts::ShowMessage(const std::string& text, const std::string& caption,
                                jobs::MessageIcon icon) {
-  ShowMessageBox({Parent(), QString::fromStdString(text), QString::fromStdString(caption),
-                  BoxButtons::kOk,
+  ShowMessageBox({Parent(), JobText(text), JobText(caption), BoxButtons::kOk,
                   IconForBox(BoxButtons::kOk, QString::fromStdString(caption), ToQtIcon(icon))});
 }
 
 bool QtJobPrompts::AskYesNo(const std::string& text, const std::string& caption,
                             jobs::MessageIcon icon) {
-  return ShowMessageBox({Parent(), QString::fromStdString(text), QString::fromStdString(caption),
-                         BoxButtons::kYesNo,
+  return ShowMessageBox({Parent(), JobText(text), JobText(caption), BoxButtons::kYesNo,
                          IconForBox(BoxButtons::kYesNo, QString::fromStdString(caption),
                                     ToQtIcon(icon))}) == QMessageBox::Yes;
 }
 
 bool QtJobPrompts::AskOkCancel(const std::string& text, const std::string& caption,
                                jobs::MessageIcon icon) {
-  return ShowMessageBox({Parent(), QString::fromStdString(text), QString::fromStdString(caption),
-                         BoxButtons::kOkCancel,
+  return ShowMessageBox({Parent(), JobText(text), JobText(caption), BoxButtons::kOkCancel,
                          IconForBox(BoxButtons::kOkCancel, QString::fromStdString(caption),
                                     ToQtIcon(icon))}) == QMessageBox::Ok;
 }

@@ -4,13 +4,14 @@
 #include <QMenu>
 
 #include "jobs/image_choice_burner.h"
+#include "ui/job_texts.h"
 
 namespace vobrisk::ui {
 
 CRecorderBox::CRecorderBox(QWidget* parent) : QComboBox(parent) {}
 
 void CRecorderBox::AddImageEntry() {
-  addItem(QString::fromUtf8(jobs::kImageFileEntry));
+  addItem(JobText(jobs::kImageFileEntry));
   if (currentIndex() < 0) setCurrentIndex(count() - 1);
 }
 
@@ -28,7 +29,7 @@ void CRecorderBox::Refresh() {
 
 std::unique_ptr<QMenu> CRecorderBox::LoadContextMenu() {
   auto menu = std::make_unique<QMenu>();
-  menu->addAction(QStringLiteral("&Refresh recorder list"))->setData(kCmdRefresh);
+  menu->addAction(tr("&Refresh recorder list"))->setData(kCmdRefresh);
   return menu;
 }
 

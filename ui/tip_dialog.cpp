@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPaintEvent>
@@ -26,10 +27,12 @@ constexpr char kKeyStartUp[] = "StartUp";
 constexpr char kKeyFilePos[] = "FilePos";
 constexpr char kKeyTimeStamp[] = "TimeStamp";
 
-const QString kTipsFileMissing =
-    QStringLiteral("Tips file does not exist in the prescribed directory");        // string 102
-const QString kTipsFileTrouble = QStringLiteral("Trouble reading the tips file");  // string 103
-const QString kDidYouKnow = QStringLiteral("Did you know...");                     // string 104
+// Translated where they are shown, in the dialog's context.
+const char* const kTipsFileMissing =
+    QT_TRANSLATE_NOOP("CTipDialog", "Tips file does not exist in the prescribed directory");  // 102
+const char* const kTipsFileTrouble =
+    QT_TRANSLATE_NOOP("CTipDialog", "Trouble reading the tips file");                // string 103
+const char* const kDidYouKnow = QT_TRANSLATE_NOOP("CTipDialog", "Did you know...");  // string 104
 
 // A hint is any line that does not start with a blank, a tab, a line feed or ";".
 bool IsHintLine(const char* line) {
@@ -76,12 +79,16 @@ CTipDialog::CTipDialog(QWidget* parent, const TipFiles& files)
   show_at_startup_ = profile_.GetInt(kSection, kKeyStartUp, 0) == 0;
   long position = profile_.GetInt(kSection, kKeyFilePos, 0);
 
-  const QString path =
-      files.tips_path.isEmpty() ? ProgramDataFile(QStringLiteral("tips.txt")) : files.tips_path;
+  // A translation names its own tips file (tips_de.txt); without one, the English.
+  QString path = files.tips_path;
+  if (path.isEmpty()) path = ProgramDataFile(tr("tips.txt"));
+  if (files.tips_path.isEmpty() && !QFileInfo::exists(path)) {
+    path = ProgramDataFile(QStringLiteral("tips.txt"));
+  }
   const QByteArray native = QFile::encodeName(path);
   tips_file_ = std::fopen(native.constData(), "r");
   if (tips_file_ == nullptr) {
-    tip_text_ = kTipsFileMissing;
+    tip_text_ = CTipDialog::tr(kTipsFileMissing);
   } else {
     // A changed file starts again from its top.
     const QString stamp = ModificationStamp(tips_file_);
@@ -90,7 +97,7 @@ CTipDialog::CTipDialog(QWidget* parent, const TipFiles& files)
       position = 0;
     }
     if (std::fseek(tips_file_, position, SEEK_SET) != 0) {
-      ShowHelpMessage(parent, kTipsFileTrouble, QMessageBox::Warning);
+      ShowHelpMessage(parent, CTipDialog::tr(kTipsFileTrouble), QMessageBox::Warning);
     } else {
       GetNextTipString(tip_text_);
     }
@@ -110,7 +117,7 @@ CTipDialog::~CTipDialog() {
 }
 
 void CTipDialog::BuildControls() {
-  setWindowTitle(QStringLiteral("Tip of the Day"));
+  setWindowTitle(tr("Tip of the Day"));
   setWindowFlags((windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowTitleHint) &
                  ~Qt::WindowContextHelpButtonHint);
   setFont(ArialDialogFont(9));
@@ -128,17 +135,17 @@ void CTipDialog::BuildControls() {
   tip_rect_->setGeometry(du.Rect(22, 57, 189, 52));
   tip_rect_->hide();
 
-  check_startup_ = new QCheckBox(QStringLiteral("&Show Tips on StartUp"), this);
+  check_startup_ = new QCheckBox(tr("&Show Tips on StartUp"), this);
   TagWithId(check_startup_, ids::kCheckShowTips);
   check_startup_->setGeometry(du.Rect(13, 121, 85, 10));
   GrowToSizeHint(check_startup_);
 
-  next_tip_ = new QPushButton(QStringLiteral("&Next Tip"), this);
+  next_tip_ = new QPushButton(tr("&Next Tip"), this);
   TagWithId(next_tip_, ids::kButtonNextTip);
   next_tip_->setGeometry(du.Rect(109, 118, 50, 14));
   next_tip_->setAutoDefault(false);
 
-  close_ = new QPushButton(QStringLiteral("&Close"), this);
+  close_ = new QPushButton(tr("&Close"), this);
   TagWithId(close_, ids::kIdOk);
   close_->setGeometry(du.Rect(168, 118, 50, 14));
   close_->setDefault(true);
@@ -181,7 +188,7 @@ void CTipDialog::GetNextTipString(QString& out) {
     wrapped = true;
     std::clearerr(tips_file_);
     if (std::fseek(tips_file_, 0, SEEK_SET) != 0) {
-      ShowHelpMessage(parentWidget(), kTipsFileTrouble, QMessageBox::Warning);
+      ShowHelpMessage(parentWidget(), CTipDialog::tr(kTipsFileTrouble), QMessageBox::Warning);
       out.clear();
       return;
     }
@@ -217,7 +224,7 @@ void CTipDialog::paintEvent(QPaintEvent* event) {
   QFont header = font();
   header.setBold(true);
   painter.setFont(header);
-  painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, kDidYouKnow);
+  painter.drawText(band, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, tr(kDidYouKnow));
 
   painter.setFont(font());
   // The text keeps the same margin from the panel's right edge as from its left.

@@ -1,6 +1,7 @@
 #include "ui/track_rows.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
 #include <QStringList>
@@ -23,9 +24,10 @@ QString TracksLine(const std::vector<jobs::SourceTrack>& kept) {
       subtitles << language;
     }
   }
-  const QString none = QStringLiteral("none");
-  return QStringLiteral("Audio: ") + (audio.isEmpty() ? none : audio.join(QStringLiteral(", "))) +
-         QStringLiteral(" \u00b7 Subtitles: ") +
+  const QString none = QCoreApplication::translate("Tracks", "none");
+  return QCoreApplication::translate("Tracks", "Audio: ") +
+         (audio.isEmpty() ? none : audio.join(QStringLiteral(", "))) +
+         QCoreApplication::translate("Tracks", " \u00b7 Subtitles: ") +
          (subtitles.isEmpty() ? none : subtitles.join(QStringLiteral(", ")));
 }
 

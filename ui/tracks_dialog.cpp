@@ -1,6 +1,7 @@
 #include "ui/tracks_dialog.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,6 +16,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "ui/help_menu.h"
 
 namespace vobrisk::ui {
 namespace {
@@ -51,29 +54,34 @@ QString TrackTitle(const jobs::SourceTrack& track, int number) {
   QString title;
   if (track.kind == jobs::SourceTrack::Kind::kAudio) {
     const QString layout = track.channels >= 5   ? QStringLiteral("5.1")
-                           : track.channels == 1 ? QStringLiteral("mono")
-                                                 : QStringLiteral("stereo");
-    title = QStringLiteral("Audio %1: %2 (stream %3)").arg(number).arg(layout).arg(track.stream);
+                           : track.channels == 1 ? QCoreApplication::translate("Tracks", "mono")
+                                                 : QCoreApplication::translate("Tracks", "stereo");
+    title = QCoreApplication::translate("Tracks", "Audio %1: %2 (stream %3)")
+                .arg(number)
+                .arg(layout)
+                .arg(track.stream);
   } else if (!track.file.empty()) {
-    title = QStringLiteral("Subtitle %1: %2")
+    title = QCoreApplication::translate("Tracks", "Subtitle %1: %2")
                 .arg(number)
                 .arg(QFileInfo(QString::fromStdString(track.file)).fileName());
   } else {
-    title = QStringLiteral("Subtitle %1: %2 %3 (stream %4)")
+    title = QCoreApplication::translate("Tracks", "Subtitle %1: %2 %3 (stream %4)")
                 .arg(number)
                 .arg(QString::fromStdString(track.codec))
-                .arg(track.bitmap ? QStringLiteral("pictures") : QStringLiteral("text"))
+                .arg(track.bitmap ? QCoreApplication::translate("Tracks", "pictures")
+                                  : QCoreApplication::translate("Tracks", "text"))
                 .arg(track.stream);
   }
-  if (track.is_default) title += QStringLiteral(", default");
-  if (track.forced) title += QStringLiteral(", forced");
+  if (track.is_default) title += QCoreApplication::translate("Tracks", ", default");
+  if (track.forced) title += QCoreApplication::translate("Tracks", ", forced");
   return title;
 }
 
 TracksDialog::TracksDialog(const QString& file, const std::vector<jobs::SourceTrack>& tracks,
                            const jobs::FileTrackChoice& start, QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Tracks"));
+  SetHelpPage(this, "list/source_list.htm");
+  setWindowTitle(QCoreApplication::translate("Tracks", "Tracks"));
   auto* layout = new QVBoxLayout(this);
   auto* name = new QLabel(QFileInfo(file).fileName(), this);
   name->setToolTip(file);
@@ -84,8 +92,9 @@ TracksDialog::TracksDialog(const QString& file, const std::vector<jobs::SourceTr
   auto* tracks_page = new QWidget(tracks_area);
   auto* tracks_layout = new QVBoxLayout(tracks_page);
   tracks_layout->setContentsMargins(0, 0, 0, 0);
-  auto* audio_box = new QGroupBox(QStringLiteral("Audio"), tracks_page);
-  auto* subtitle_box = new QGroupBox(QStringLiteral("Subtitles"), tracks_page);
+  auto* audio_box = new QGroupBox(QCoreApplication::translate("Tracks", "Audio"), tracks_page);
+  auto* subtitle_box =
+      new QGroupBox(QCoreApplication::translate("Tracks", "Subtitles"), tracks_page);
   auto* audio_grid = new QGridLayout(audio_box);
   auto* subtitle_grid = new QGridLayout(subtitle_box);
   int audio_count = 0, subtitle_count = 0;
@@ -108,9 +117,10 @@ TracksDialog::TracksDialog(const QString& file, const std::vector<jobs::SourceTr
       line.entry->setMaxLength(3);
       line.entry->setValidator(letters);
       line.entry->setPlaceholderText(QStringLiteral("und"));
-      line.entry->setToolTip(
-          QStringLiteral("The file gives no language: type its ISO 639 code, e.g. en or eng"));
-      line.entry->setAccessibleName(line.keep->text() + QStringLiteral(" language"));
+      line.entry->setToolTip(QCoreApplication::translate(
+          "Tracks", "The file gives no language: type its ISO 639 code, e.g. en or eng"));
+      line.entry->setAccessibleName(line.keep->text() +
+                                    QCoreApplication::translate("Tracks", " language"));
       line.entry->setFixedWidth(
           line.entry->fontMetrics().horizontalAdvance(QStringLiteral("MMMMM")));
       if (pick != start.end()) line.entry->setText(QString::fromStdString(pick->language));
@@ -120,9 +130,12 @@ TracksDialog::TracksDialog(const QString& file, const std::vector<jobs::SourceTr
     }
     lines_.push_back(line);
   }
-  if (audio_count == 0) audio_grid->addWidget(new QLabel(QStringLiteral("None"), audio_box), 0, 0);
+  if (audio_count == 0)
+    audio_grid->addWidget(new QLabel(QCoreApplication::translate("Tracks", "None"), audio_box), 0,
+                          0);
   if (subtitle_count == 0) {
-    subtitle_grid->addWidget(new QLabel(QStringLiteral("None"), subtitle_box), 0, 0);
+    subtitle_grid->addWidget(
+        new QLabel(QCoreApplication::translate("Tracks", "None"), subtitle_box), 0, 0);
   }
   audio_grid->setColumnStretch(0, 1);
   subtitle_grid->setColumnStretch(0, 1);
@@ -197,7 +210,8 @@ void TracksDialog::accept() {
     const auto first = std::find_if(lines_.begin(), lines_.end(), [](const Line& l) {
       return l.track.kind == jobs::SourceTrack::Kind::kAudio;
     });
-    return refuse(QStringLiteral("Keep at least one audio track: the disc needs its sound"),
+    return refuse(QCoreApplication::translate(
+                      "Tracks", "Keep at least one audio track: the disc needs its sound"),
                   first->keep);
   }
   problem_->hide();
@@ -207,7 +221,7 @@ void TracksDialog::accept() {
 TrackLanguagesDialog::TrackLanguagesDialog(const std::string& audio, const std::string& subtitles,
                                            QWidget* parent)
     : QDialog(parent) {
-  setWindowTitle(QStringLiteral("Track languages"));
+  setWindowTitle(QCoreApplication::translate("Tracks", "Track languages"));
   auto* layout = new QVBoxLayout(this);
   auto* intro = new QLabel(
       QStringLiteral(
@@ -219,12 +233,13 @@ TrackLanguagesDialog::TrackLanguagesDialog(const std::string& audio, const std::
   layout->addWidget(intro);
   auto* grid = new QGridLayout();
   audio_ = new QLineEdit(QString::fromStdString(audio), this);
-  audio_->setPlaceholderText(QStringLiteral("every track, e.g. en,de"));
+  audio_->setPlaceholderText(QCoreApplication::translate("Tracks", "every track, e.g. en,de"));
   subtitles_ = new QLineEdit(QString::fromStdString(subtitles), this);
-  subtitles_->setPlaceholderText(QStringLiteral("every track, e.g. fr, or none"));
-  auto* audio_label = new QLabel(QStringLiteral("&Audio:"), this);
+  subtitles_->setPlaceholderText(
+      QCoreApplication::translate("Tracks", "every track, e.g. fr, or none"));
+  auto* audio_label = new QLabel(QCoreApplication::translate("Tracks", "&Audio:"), this);
   audio_label->setBuddy(audio_);
-  auto* subtitle_label = new QLabel(QStringLiteral("&Subtitles:"), this);
+  auto* subtitle_label = new QLabel(QCoreApplication::translate("Tracks", "&Subtitles:"), this);
   subtitle_label->setBuddy(subtitles_);
   grid->addWidget(audio_label, 0, 0);
   grid->addWidget(audio_, 0, 1);
@@ -274,11 +289,11 @@ void TrackLanguagesDialog::accept() {
                   audio_);
   }
   if (!subtitles.isEmpty() && Subtitles() != "none" && !KnownLanguages(Subtitles())) {
-    return Refuse(
-        problem_,
-        QStringLiteral("\u201c%1\u201d is not a list of languages such as fr,en, nor none")
-            .arg(subtitles),
-        subtitles_);
+    return Refuse(problem_,
+                  QCoreApplication::translate(
+                      "Tracks", "\u201c%1\u201d is not a list of languages such as fr,en, nor none")
+                      .arg(subtitles),
+                  subtitles_);
   }
   problem_->hide();
   QDialog::accept();

@@ -22,7 +22,7 @@ int RunRecorders(const std::vector<std::string>& args) {
   // Every device found goes to stderr; the usable ones to stdout.
   burning::DiscoverRecorders(*library, tables, nullptr, index, stderr);
   if (tables.usable.count == 0) {
-    std::printf("No DVD recorder found!\n");
+    std::fprintf(stderr, "No DVD recorder found!\n");
     return 1;
   }
   for (int i = 0; i < tables.usable.count; ++i) {

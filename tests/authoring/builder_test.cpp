@@ -238,8 +238,8 @@ TEST(DescriptionBuilderRun, RelaysChangedProgressAndAuthorsTheFolder) {
   ASSERT_EQ(result, 0) << b.LastError();
   EXPECT_EQ(b.LastError(), "");
   // The child's log reaches the caller's standard error.
-  EXPECT_NE(log.find("INFO: vobforge creating VTS\n"), std::string::npos);
-  EXPECT_NE(log.find("INFO: vobforge creating table of contents\n"), std::string::npos);
+  EXPECT_NE(log.find("INFO: creating VTS\n"), std::string::npos);
+  EXPECT_NE(log.find("INFO: creating table of contents\n"), std::string::npos);
   EXPECT_NE(log.find("STAT: fixed "), std::string::npos);
 
   ASSERT_FALSE(g_reports.empty());
@@ -356,8 +356,7 @@ TEST(AuthorCommand, AuthorsTheStreamsIntoTheLabelledFolder) {
                       log),
             0);
   std::vector<uint8_t> text = ReadFileBytes(log);
-  EXPECT_NE(std::string(text.begin(), text.end()).find("INFO: vobforge creating VTS"),
-            std::string::npos);
+  EXPECT_NE(std::string(text.begin(), text.end()).find("INFO: creating VTS"), std::string::npos);
   std::string listing = CaptureProgram({"lsdvd", "-c", out + "/MOVIE"});
   // 8 s first file: lead-in and the rest; 14 s last file: up to the final half second.
   EXPECT_NE(listing.find("Chapters: 04"), std::string::npos) << listing;

@@ -19,6 +19,7 @@
 
 #include "tests/ui/window_test_support.h"
 #include "ui/dialog_units.h"
+#include "ui/help_menu.h"
 #include "ui/resource_ids.h"
 #include "ui/widget_ids.h"
 
@@ -198,6 +199,26 @@ TEST(Drops, FilesAndFoldersAreAddedInOrderThroughTheProbe) {
   d.EnableMainWindow(true);
   QTest::qWait(20);
   EXPECT_EQ(d.RowCount(), 5);
+}
+
+// The program started with files ("Open with", the desktop entry's %F): the files,
+// folders and file:// addresses among its arguments join the list as a drop would,
+// the start-up switches do not.
+TEST(Drops, FilesTheProgramIsStartedWithAreAdded) {
+  WindowHarness h("open_files");
+  ui::CMainDialog& d = h.dialog();
+  const std::string a = Touch(h.dir + "/a film.avi");
+  const std::string b = Touch(h.dir + "/shows/b.mkv");
+  const std::string c = Touch(h.dir + "/c.mp4");
+  for (const std::string& p : {a, b, c}) h.encoder.media[p] = ScriptedEncoder::Media{30, 640, 480};
+  const QStringList arguments = {QStringLiteral("vobrisk"), QStringLiteral("-Embedding"),
+                                 QString::fromStdString(a),
+                                 QString::fromStdString(h.dir + "/shows"), File(c).toString()};
+  EXPECT_EQ(ui::FileArguments(arguments), arguments.mid(2));
+  d.OpenFiles(ui::FileArguments(arguments));
+  EXPECT_EQ(d.RowCount(), 0) << "added once the event loop runs";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.RowCount() == 3; }));
+  EXPECT_EQ(Paths(d), (std::vector<std::string>{a, b, c}));
 }
 
 // The file manager gets its drop back before any probe; then, with probes slower

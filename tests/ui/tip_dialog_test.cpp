@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <ctime>
 #include <memory>
 
@@ -351,16 +352,62 @@ TEST_F(TipStartupRuleTest, ShownAtStartUpOnlyWhenAllowed) {
   }
 }
 
-TEST(TipsFileTest, ShippedFileHoldsAtLeastFifteenHints) {
-  QFile file(QStringLiteral(VOBRISK_SOURCE_DIR "/resources/data/tips.txt"));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
-  int hints = 0;
-  while (!file.atEnd()) {
-    const QByteArray line = file.readLine();
-    ASSERT_LT(line.size(), 1000) << "a hint longer than one read: " << line.constData();
-    if (!line.isEmpty() && !QByteArray(" \t\n;").contains(line[0])) ++hints;
+// Every shipped tips file, the translations holding as many hints as the English.
+TEST(TipsFileTest, ShippedFilesHoldAtLeastFifteenHints) {
+  int english = -1;
+  for (const char* name : {"tips.txt", "tips_de.txt", "tips_fr.txt", "tips_es.txt"}) {
+    SCOPED_TRACE(name);
+    QFile file(QStringLiteral(VOBRISK_SOURCE_DIR "/resources/data/") + QString::fromUtf8(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    int hints = 0;
+    while (!file.atEnd()) {
+      const QByteArray line = file.readLine();
+      ASSERT_LT(line.size(), 1000) << "a hint longer than one read: " << line.constData();
+      if (!line.isEmpty() && !QByteArray(" \t\n;").contains(line[0])) ++hints;
+    }
+    EXPECT_GE(hints, 15);
+    if (english < 0) english = hints;
+    EXPECT_EQ(hints, english);
   }
-  EXPECT_GE(hints, 15);
+}
+
+// The longest hint of every language fits the place the dialog draws hints in.
+TEST_F(TipDialogTest, EveryShippedHintFitsTheDialog) {
+  test::WriteTextFile(files_.tips_path, "Hint\n");
+  auto dialog = Make();
+  auto* place = dialog->findChild<QLabel*>(QStringLiteral("id1042"));
+  ASSERT_NE(place, nullptr);
+  const QFontMetrics metrics(dialog->font());
+  for (const char* name : {"tips.txt", "tips_de.txt", "tips_fr.txt", "tips_es.txt"}) {
+    QFile file(QStringLiteral(VOBRISK_SOURCE_DIR "/resources/data/") + QString::fromUtf8(name));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << name;
+    while (!file.atEnd()) {
+      const QString hint = QString::fromUtf8(file.readLine()).trimmed();
+      if (hint.isEmpty() || hint.startsWith(';')) continue;
+      const QRect needed =
+          metrics.boundingRect(place->geometry(), Qt::AlignLeft | Qt::TextWordWrap, hint);
+      EXPECT_LE(needed.height(), place->height()) << name << ": " << hint.toStdString();
+    }
+  }
+}
+
+// Under a translation the dialog reads that language's tips.
+TEST_F(TipDialogTest, TranslatedTipsComeFromTheirOwnFile) {
+  QTranslator german;
+  ASSERT_TRUE(german.load(QStringLiteral(VOBRISK_BIN_DIR "/translations/vobrisk_de.qm")));
+  QCoreApplication::installTranslator(&german);
+  TipFiles files;
+  files.profile_path = dir_ + "/profile.ini";
+  {
+    CTipDialog dialog(nullptr, files);
+    EXPECT_TRUE(dialog.tip_text().startsWith(QString::fromUtf8("Drücken Sie „Video auf DVD“")))
+        << dialog.tip_text().toStdString();
+  }
+  QCoreApplication::removeTranslator(&german);
+  QFile::remove(files.profile_path);
+  CTipDialog english(nullptr, files);
+  EXPECT_TRUE(english.tip_text().startsWith("Press \"Divx to DVD\""))
+      << english.tip_text().toStdString();
 }
 
 }  // namespace

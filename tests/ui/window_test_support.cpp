@@ -12,7 +12,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "jobs/settings.h"
 #include "tests/support/media_fixtures.h"
+#include "ui/language.h"
 
 namespace vobrisk::test {
 
@@ -35,7 +37,13 @@ QApplication* EnsureWindowApp(bool real_display) {
   static int argc = 1;
   static char name[] = "vobrisk_ui_tests";
   static char* argv[] = {name, nullptr};
-  return new QApplication(argc, argv);
+  auto* app = new QApplication(argc, argv);
+  // The windows in the language of the locale, as the program shows them.
+  if (qEnvironmentVariableIsSet("VOBRISK_TEST_TRANSLATED")) {
+    jobs::SetProgramPath(VOBRISK_BIN_DIR "/vobrisk");
+    if (!ui::LoadTranslations(*app)) ADD_FAILURE() << "no translation for " << getenv("LANG");
+  }
+  return app;
 }
 
 testing::AssertionResult WaitWhileProgressing(const std::string& what,

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QScreen>
@@ -30,6 +31,8 @@ namespace {
 QString ScaleName() {
   QString scale = qEnvironmentVariable("QT_SCALE_FACTOR", "1");
   scale.remove('.');
+  // Translated windows keep their own screenshots.
+  if (qEnvironmentVariableIsSet("VOBRISK_TEST_TRANSLATED")) scale += "_" + QLocale().name();
   return scale;
 }
 

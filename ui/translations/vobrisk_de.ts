@@ -1,0 +1,582 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>vobrisk::ui::CAboutDialog</name>
+    <message>
+        <source>About Vobrisk</source>
+        <translation>Über Vobrisk</translation>
+    </message>
+    <message>
+        <source>Home page</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <source>Technical support</source>
+        <translation>Technische Hilfe</translation>
+    </message>
+    <message>
+        <source>Vobrisk is free software: you may share and change it under the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with no warranty.</source>
+        <translation>Vobrisk ist freie Software: Sie dürfen sie unter der GNU General Public License, Version 3 oder (nach Ihrer Wahl) jeder späteren Version (GPL-3.0-or-later), weitergeben und verändern. Sie kommt ohne jede Gewährleistung.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>vobrisk::ui::CFolderDialogBase</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>Convert divx files to DVD movie and save to hard disk</source>
+        <translation>Videodateien in einen DVD-Film umwandeln und auf der Festplatte speichern</translation>
+    </message>
+    <message>
+        <source>DVD movie output folder</source>
+        <translation>Zielordner des DVD-Films</translation>
+    </message>
+    <message>
+        <source>Select a output folder</source>
+        <translation>Zielordner wählen</translation>
+    </message>
+    <message>
+        <source>Burn hard disk DVD movie to blank disc</source>
+        <translation>DVD-Film von der Festplatte auf einen Rohling brennen</translation>
+    </message>
+    <message>
+        <source>hard disk DVD movie folder</source>
+        <translation>Ordner des DVD-Films auf der Festplatte</translation>
+    </message>
+    <message>
+        <source>Select a source DVD image folder</source>
+        <translation>Ordner des DVD-Films wählen</translation>
+    </message>
+</context>
+<context>
+    <name>vobrisk::ui::CHelpViewer</name>
+    <message>
+        <source>&amp;Contents</source>
+        <translation>&amp;Inhalt</translation>
+    </message>
+    <message>
+        <source>&amp;Back</source>
+        <translation>&amp;Zurück</translation>
+    </message>
+    <message>
+        <source>&amp;Forward</source>
+        <translation>&amp;Vor</translation>
+    </message>
+    <message>
+        <source>Vobrisk Help</source>
+        <translation>Vobrisk-Hilfe</translation>
+    </message>
+    <message>
+        <source>Vobrisk Help - </source>
+        <translation>Vobrisk-Hilfe - </translation>
+    </message>
+</context>
+<context>
+    <name>vobrisk::ui::CMainDialog</name>
+    <message>
+        <source>Divx to DVD</source>
+        <translation>Video auf DVD</translation>
+    </message>
+    <message>
+        <source>Divx to HD</source>
+        <translation>Video auf HD</translation>
+    </message>
+    <message>
+        <source>HD to DVD</source>
+        <translation>HD auf DVD</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Use space</source>
+        <translation>Belegt</translation>
+    </message>
+    <message>
+        <source>TV mode</source>
+        <translation>TV-Norm</translation>
+    </message>
+    <message>
+        <source>Aspect ratio</source>
+        <translation>Bildformat</translation>
+    </message>
+    <message>
+        <source>DVD recorder</source>
+        <translation>DVD-Brenner</translation>
+    </message>
+    <message>
+        <source>Temporary folder</source>
+        <translation>Arbeitsordner</translation>
+    </message>
+    <message>
+        <source>DVD label</source>
+        <translation>DVD-Name</translation>
+    </message>
+    <message>
+        <source>Delete tmp files</source>
+        <translation>Zwischendateien löschen</translation>
+    </message>
+    <message>
+        <source>Burn the first subtitle into the picture</source>
+        <translation>Ersten Untertitel ins Bild einbrennen</translation>
+    </message>
+    <message>
+        <source>DVD menu</source>
+        <translation>DVD-Menü</translation>
+    </message>
+    <message>
+        <source>Play the selected divx file</source>
+        <translation>Gewählte Datei abspielen</translation>
+    </message>
+    <message>
+        <source>Stop playing</source>
+        <translation>Wiedergabe beenden</translation>
+    </message>
+    <message>
+        <source>Video files (%1)</source>
+        <translation>Videodateien (%1)</translation>
+    </message>
+    <message>
+        <source>All files (*)</source>
+        <translation>Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Import divx files</source>
+        <translation>Videodateien hinzufügen</translation>
+    </message>
+    <message>
+        <source>Tracks: being read…</source>
+        <translation>Spuren: werden gelesen…</translation>
+    </message>
+    <message>
+        <source>Tracks: not known (the file cannot be read)</source>
+        <translation>Spuren: unbekannt (die Datei ist nicht lesbar)</translation>
+    </message>
+    <message>
+        <source> Number</source>
+        <translation> Nummer</translation>
+    </message>
+    <message>
+        <source>  File path</source>
+        <translation>  Dateipfad</translation>
+    </message>
+    <message>
+        <source>   Duration</source>
+        <translation>   Dauer</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation>Inhalt</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Home page</source>
+        <translation>Startseite</translation>
+    </message>
+    <message>
+        <source>Tip of the Day...</source>
+        <translation>Tipp des Tages...</translation>
+    </message>
+    <message>
+        <source>Add divx files to list</source>
+        <translation>Videodateien zur Liste hinzufügen</translation>
+    </message>
+    <message>
+        <source>Remove divx file from list</source>
+        <translation>Videodatei aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Move up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Play/Pause</source>
+        <translation>Wiedergabe/Pause</translation>
+    </message>
+    <message>
+        <source>Tracks...</source>
+        <translation>Spuren...</translation>
+    </message>
+    <message>
+        <source>Track languages...</source>
+        <translation>Spursprachen...</translation>
+    </message>
+    <message>
+        <source>&amp;About Vobrisk...</source>
+        <translation>&amp;Über Vobrisk...</translation>
+    </message>
+    <message>
+        <source>
+(file not found)</source>
+        <translation>
+(Datei nicht gefunden)</translation>
+    </message>
+    <message>
+        <source>Preview...</source>
+        <translation>Vorschau...</translation>
+    </message>
+</context>
+<context>
+    <name>vobrisk::ui::CMenuPreviewDialog</name>
+    <message>
+        <source>DVD menu preview</source>
+        <translation>Vorschau des DVD-Menüs</translation>
+    </message>
+    <message>
+        <source>Drawing the menu page...</source>
+        <translation>Menüseite wird gezeichnet...</translation>
+    </message>
+    <message>
+        <source>Cannot draw the menu page: %1</source>
+        <translation>Die Menüseite lässt sich nicht zeichnen: %1</translation>
+    </message>
+    <message>
+        <source>Cannot read a picture from %1; its button shows a plain panel.</source>
+        <translation>Aus %1 lässt sich kein Bild lesen; seine Schaltfläche zeigt eine leere Fläche.</translation>
+    </message>
+</context>
+<context>
+    <name>vobrisk::ui::CProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
+    <name>vobrisk::ui::CRecorderBox</name>
+    <message>
+        <source>&amp;Refresh recorder list</source>
+        <translation>Brennerliste &amp;aktualisieren</translation>
+    </message>
+</context>
+<context>
+    <name>vobrisk::ui::CTipDialog</name>
+    <message>
+        <source>Tip of the Day</source>
+        <translation>Tipp des Tages</translation>
+    </message>
+    <message>
+        <source>&amp;Show Tips on StartUp</source>
+        <translation>Tipps beim &amp;Start zeigen</translation>
+    </message>
+    <message>
+        <source>&amp;Next Tip</source>
+        <translation>&amp;Nächster Tipp</translation>
+    </message>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>Tips file does not exist in the prescribed directory</source>
+        <translation>Die Tippdatei fehlt im vorgesehenen Ordner</translation>
+    </message>
+    <message>
+        <source>Trouble reading the tips file</source>
+        <translation>Die Tippdatei lässt sich nicht lesen</translation>
+    </message>
+    <message>
+        <source>Did you know...</source>
+        <translation>Wussten Sie schon...</translation>
+    </message>
+    <message>
+        <source>tips.txt</source>
+        <translation>tips_de.txt</translation>
+    </message>
+</context>
+<context>
+    <name>DiscMeter</name>
+    <message>
+        <source>%1 min</source>
+        <translation>%1 Min.</translation>
+    </message>
+    <message>
+        <source>, too long for one disc</source>
+        <translation>, zu lang für eine Disc</translation>
+    </message>
+    <message>
+        <source>, needs a dual-layer disc</source>
+        <translation>, braucht eine Dual-Layer-Disc</translation>
+    </message>
+</context>
+<context>
+    <name>ImageFile</name>
+    <message>
+        <source>Disc image file (ISO)</source>
+        <translation>Disc-Abbilddatei (ISO)</translation>
+    </message>
+    <message>
+        <source>Disc image files (*.iso *.ISO)</source>
+        <translation>Disc-Abbilddateien (*.iso *.ISO)</translation>
+    </message>
+</context>
+<context>
+    <name>Jobs</name>
+    <message>
+        <source>Disc image file (ISO)</source>
+        <translation>Disc-Abbilddatei (ISO)</translation>
+    </message>
+    <message>
+        <source>Use space %d.%01d%%</source>
+        <translation>Belegt %d,%01d %%</translation>
+    </message>
+    <message>
+        <source>Step 1 of %d, Convert divx files to vob files</source>
+        <translation>Schritt 1 von %d: Videodateien umwandeln</translation>
+    </message>
+    <message>
+        <source>Step 2 of %d, Generate dvd movie</source>
+        <translation>Schritt 2 von %d: DVD-Film erstellen</translation>
+    </message>
+    <message>
+        <source>Step 3 of %d, Fixing dvd movie</source>
+        <translation>Schritt 3 von %d: DVD-Film fertigstellen</translation>
+    </message>
+    <message>
+        <source>Step 4 of 4,Burning DVD...</source>
+        <translation>Schritt 4 von 4: DVD wird gebrannt...</translation>
+    </message>
+    <message>
+        <source>Burning DVD...</source>
+        <translation>DVD wird gebrannt...</translation>
+    </message>
+    <message>
+        <source>Blanking...</source>
+        <translation>Disc wird gelöscht...</translation>
+    </message>
+    <message>
+        <source>Burning...</source>
+        <translation>Wird gebrannt...</translation>
+    </message>
+    <message>
+        <source>Total time:%s;Elapsed time:%s;Finished %d.%01d%%</source>
+        <translation>Gesamtzeit: %s; vergangen: %s; fertig: %d,%01d %%</translation>
+    </message>
+    <message>
+        <source>Generate dvd movie...%d%%</source>
+        <translation>DVD-Film wird erstellt... %d %%</translation>
+    </message>
+    <message>
+        <source>Fixing dvd movie...%d%%</source>
+        <translation>DVD-Film wird fertiggestellt... %d %%</translation>
+    </message>
+    <message>
+        <source>Writing data,finished %d%% </source>
+        <translation>Daten werden geschrieben, %d %% fertig</translation>
+    </message>
+    <message>
+        <source>Writing data,finished 100%</source>
+        <translation>Daten geschrieben, 100 % fertig</translation>
+    </message>
+    <message>
+        <source>Cancel processing...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
+    <message>
+        <source>Mission accomplished! Total Time:%s</source>
+        <translation>Fertig! Gesamtzeit: %s</translation>
+    </message>
+    <message>
+        <source>No file in the list</source>
+        <translation>Keine Datei in der Liste</translation>
+    </message>
+    <message>
+        <source>No DVD recorder found!</source>
+        <translation>Kein DVD-Brenner gefunden!</translation>
+    </message>
+    <message>
+        <source>No item was selected!</source>
+        <translation>Kein Eintrag ausgewählt!</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>Do you really want to stop?</source>
+        <translation>Wirklich abbrechen?</translation>
+    </message>
+    <message>
+        <source>Select a temporary folder</source>
+        <translation>Arbeitsordner wählen</translation>
+    </message>
+    <message>
+        <source>Fail to convert %s</source>
+        <translation>%s ließ sich nicht umwandeln</translation>
+    </message>
+    <message>
+        <source>Fail to generate dvd movie</source>
+        <translation>Der DVD-Film ließ sich nicht erstellen</translation>
+    </message>
+    <message>
+        <source>Fail to create tmp folder %s</source>
+        <translation>Der Arbeitsordner %s ließ sich nicht anlegen</translation>
+    </message>
+    <message>
+        <source>Found vob or ifo files in %s path %s,delete all of them?</source>
+        <translation>Im %s-Ordner %s liegen VOB- oder IFO-Dateien. Alle löschen?</translation>
+    </message>
+    <message>
+        <source>The list holds at most %d files; %s was not added</source>
+        <translation>Die Liste fasst höchstens %d Dateien; %s wurde nicht hinzugefügt</translation>
+    </message>
+    <message>
+        <source>Cannot read %s: it has no duration or picture size and was not added</source>
+        <translation>%s ist nicht lesbar: ohne Dauer oder Bildgröße wurde die Datei nicht hinzugefügt</translation>
+    </message>
+    <message>
+        <source>The DVD label is empty: type a name for the movie folder</source>
+        <translation>Der DVD-Name ist leer: geben Sie einen Namen für den Filmordner ein</translation>
+    </message>
+    <message>
+        <source>No disc in the writer,please insert a blank disc to the writer,and then press &apos;OK&apos;</source>
+        <translation>Keine Disc im Brenner. Bitte legen Sie einen Rohling ein und drücken Sie dann „OK“</translation>
+    </message>
+    <message>
+        <source>Output DVD movie is larger than 4.7G, please insert a 8.5G disc, and then press &apos;OK&apos;</source>
+        <translation>Der DVD-Film ist größer als 4,7 GB. Bitte legen Sie eine 8,5-GB-Disc ein und drücken Sie dann „OK“</translation>
+    </message>
+    <message>
+        <source>DVD source is too large to fit on one disc.</source>
+        <translation>Der DVD-Film passt nicht auf eine Disc.</translation>
+    </message>
+    <message>
+        <source>The disc image %s was kept as it was</source>
+        <translation>Das Disc-Abbild %s blieb unverändert</translation>
+    </message>
+    <message>
+        <source>file %d of %d, time left %s</source>
+        <translation>Datei %d von %d, noch %s</translation>
+    </message>
+    <message>
+        <source>file %d of %d</source>
+        <translation>Datei %d von %d</translation>
+    </message>
+    <message>
+        <source>time left %s</source>
+        <translation>noch %s</translation>
+    </message>
+</context>
+<context>
+    <name>Tracks</name>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+    <message>
+        <source>Audio: </source>
+        <translation>Ton: </translation>
+    </message>
+    <message>
+        <source> · Subtitles: </source>
+        <translation> · Untertitel: </translation>
+    </message>
+    <message>
+        <source>mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>stereo</source>
+        <translation>Stereo</translation>
+    </message>
+    <message>
+        <source>Audio %1: %2 (stream %3)</source>
+        <translation>Ton %1: %2 (Datenstrom %3)</translation>
+    </message>
+    <message>
+        <source>Subtitle %1: %2</source>
+        <translation>Untertitel %1: %2</translation>
+    </message>
+    <message>
+        <source>Subtitle %1: %2 %3 (stream %4)</source>
+        <translation>Untertitel %1: %2 %3 (Datenstrom %4)</translation>
+    </message>
+    <message>
+        <source>pictures</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>text</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>, default</source>
+        <translation>, Standard</translation>
+    </message>
+    <message>
+        <source>, forced</source>
+        <translation>, erzwungen</translation>
+    </message>
+    <message>
+        <source>Tracks</source>
+        <translation>Spuren</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Ton</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>The file gives no language: type its ISO 639 code, e.g. en or eng</source>
+        <translation>Die Datei nennt keine Sprache: geben Sie ihren ISO-639-Code ein, z. B. de oder deu</translation>
+    </message>
+    <message>
+        <source> language</source>
+        <translation> Sprache</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Keep at least one audio track: the disc needs its sound</source>
+        <translation>Behalten Sie mindestens eine Tonspur: die Disc braucht Ton</translation>
+    </message>
+    <message>
+        <source>Track languages</source>
+        <translation>Spursprachen</translation>
+    </message>
+    <message>
+        <source>every track, e.g. en,de</source>
+        <translation>jede Spur, z. B. de,en</translation>
+    </message>
+    <message>
+        <source>every track, e.g. fr, or none</source>
+        <translation>jede Spur, z. B. fr, oder none</translation>
+    </message>
+    <message>
+        <source>&amp;Audio:</source>
+        <translation>&amp;Ton:</translation>
+    </message>
+    <message>
+        <source>&amp;Subtitles:</source>
+        <translation>&amp;Untertitel:</translation>
+    </message>
+    <message>
+        <source>“%1” is not a list of languages such as fr,en, nor none</source>
+        <translation>„%1“ ist weder eine Sprachliste wie fr,en noch none</translation>
+    </message>
+</context>
+</TS>
