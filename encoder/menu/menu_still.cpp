@@ -20,6 +20,8 @@ extern "C" {
 #include <cstring>
 #include <memory>
 
+#include "encoder/subpicture_unit.h"
+
 namespace vobrisk::menu {
 namespace {
 
@@ -453,19 +455,21 @@ std::vector<unsigned char> HighlightSubpicture(const PageLayout& layout) {
   for (int y = 1; y < h; y += 2) EncodeLine(pixels, w, y, &spu);
   if (spu.size() & 1) spu.push_back(0);
   const int dcsq = static_cast<int>(spu.size());
+  // One control sequence, its own successor: start display, colours all entry 0,
+  // contrasts all clear, the whole frame as its area (x0, x1, y0, y1 as 12-bit
+  // values), the two fields.
   const unsigned char control[] = {0x00,
                                    0x00,  // shown at once
                                    static_cast<unsigned char>(dcsq >> 8),
-                                   static_cast<unsigned char>(dcsq),  // last sequence
-                                   0x01,                              // start display
+                                   static_cast<unsigned char>(dcsq),
+                                   0x01,
                                    0x03,
                                    0x00,
-                                   0x00,  // colours: all entry 0
+                                   0x00,
                                    0x04,
                                    0x00,
-                                   0x00,  // contrast: all transparent
-                                   0x05,
                                    0x00,
+                                   0x05,
                                    0x00,
                                    static_cast<unsigned char>((w - 1) >> 8),
                                    static_cast<unsigned char>(w - 1),
@@ -479,14 +483,6 @@ std::vector<unsigned char> HighlightSubpicture(const PageLayout& layout) {
                                    static_cast<unsigned char>(bottom),
                                    0xFF};
   spu.insert(spu.end(), std::begin(control), std::end(control));
-  // SET_DAREA packs x0, x1, y0, y1 as 12-bit pairs.
-  unsigned char* area = spu.data() + dcsq + 12;
-  area[0] = 0x00;
-  area[1] = static_cast<unsigned char>((w - 1) >> 8);
-  area[2] = static_cast<unsigned char>(w - 1);
-  area[3] = 0x00;
-  area[4] = static_cast<unsigned char>((h - 1) >> 8);
-  area[5] = static_cast<unsigned char>(h - 1);
   spu[0] = static_cast<unsigned char>(spu.size() >> 8);
   spu[1] = static_cast<unsigned char>(spu.size());
   spu[2] = static_cast<unsigned char>(dcsq >> 8);
@@ -578,6 +574,8 @@ bool WritePageStream(const PageContent& content, const PageLayout& layout,
 
   // The subpicture is shown from the first picture on.
   std::vector<unsigned char> spu = HighlightSubpicture(layout);
+  const std::string wrong = quillonavs::CheckSubpictureUnit(spu.data(), spu.size(), w, h);
+  if (!wrong.empty()) return Fail(error, "the menu's highlight is " + wrong, output);
   PacketPtr sp(av_packet_alloc());
   if (av_new_packet(sp.get(), static_cast<int>(spu.size())) < 0) {
     return Fail(error, "out of memory", output);
