@@ -311,6 +311,53 @@ TEST(SubtitlesOnDisc, EveryTrackIsAStreamWithItsLanguageTimeAndPalette) {
   EXPECT_EQ(BrightPixels(vob, 1.5, -1).count, 0) << "the picture itself is black";
 }
 
+// On a disc with a menu each file is its own title: the second title's subtitle
+// shows white, as the first one's, in mpv's picture (its chain carries the disc
+// palette too, not 16 blacks).
+TEST(SubtitlesOnDisc, EveryTitleOfAMenuDiscShowsItsSubtitlesInColour) {
+  const std::string dir = test::TestDir();
+  const std::string film = SubtitledFilm(dir);
+  fs::create_directories(dir + "/second");
+  fs::copy_file(film, dir + "/second/other.mkv");
+  int status = -1;
+  std::string log =
+      vobrisk::test::RunCliHd({"--tv", "pal", "--label", "subs", "--menu", "--subtitles", "fr",
+                               "--yes", dir + "/out", film, dir + "/second/other.mkv"},
+                              &status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string movie = dir + "/out/subs";
+  vobrisk::test::TitleSetFile disc(movie);
+  ASSERT_NE(disc.vts, nullptr);
+  ASSERT_EQ(disc.vts->vts_pgcit->nr_of_pgci_srp, 2);
+  for (int t = 0; t < 2; ++t) {
+    const pgc_t* pgc = disc.vts->vts_pgcit->pgci_srp[t].pgc;
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(pgc->palette[i], quillonavs::PaletteYCrCb(quillonavs::kSubpicturePalette[i]))
+          << "title " << t + 1 << " colour " << i;
+    }
+  }
+  // mpv's picture of title 2 at 1.5 s, its subtitle on.
+  const std::string shots = dir + "/shots";
+  int played = -1;
+  std::string mpv = vobrisk::test::CaptureProgram(
+      {"sh", "-c",
+       "mpv --no-config --ao=null --vo=image --vo-image-format=png --vo-image-outdir=" +
+           Quote(shots) + " --start=1.5 --frames=1 --sid=1 --dvd-device=" + Quote(movie) +
+           " dvd://1 2>&1"},
+      &played);
+  ASSERT_EQ(played, 0) << mpv;
+  std::vector<std::string> pictures;
+  for (const auto& entry : fs::directory_iterator(shots)) pictures.push_back(entry.path());
+  ASSERT_EQ(pictures.size(), 1u) << mpv;
+  std::string pixels = vobrisk::test::CaptureProgram(
+      {"ffmpeg", "-v", "error", "-i", pictures[0], "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+  ASSERT_FALSE(pixels.empty());
+  // The picture is black: the bright pixels are the white letters.
+  int bright = 0;
+  for (char p : pixels) bright += static_cast<uint8_t>(p) > 180 ? 1 : 0;
+  EXPECT_GT(bright, 200) << mpv;
+}
+
 TEST(SubtitlesOnDisc, BurntSubtitleIsInThePictureAndLanguageListsChoose) {
   const std::string dir = test::TestDir();
   const std::string film = SubtitledFilm(dir);
