@@ -85,9 +85,9 @@ inline std::string CheckSubpictureUnit(const uint8_t* unit, size_t size, int wid
       const uint8_t command = unit[i];
       size_t arguments = 0;
       switch (command) {
-        case 0x00:  // forced display
         case 0x02:  // stop display
           break;
+        case 0x00:  // forced start display
         case 0x01:  // start display
           started = true;
           break;
