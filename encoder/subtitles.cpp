@@ -140,7 +140,10 @@ void RenderText(const std::string& header, const std::vector<TextEvent>& events,
   if (!renderer) return;
   ass_set_frame_size(renderer.get(), c.width, c.height);
   ass_set_storage_size(renderer.get(), c.width, c.height);
-  ass_set_pixel_aspect(renderer.get(), PixelAspect(c));
+  // The frame is drawn in the disc's own pixels, which the player widens by
+  // PixelAspect: libass scales the glyphs' width by the value given, so the
+  // inverse keeps the letters' shape as shown.
+  ass_set_pixel_aspect(renderer.get(), 1.0 / PixelAspect(c));
   if (!own_style) {
     // A script places its text on the whole picture; a TV may hide the
     // edges, so the script's picture is the title safe area.
@@ -414,22 +417,27 @@ std::vector<uint8_t> ColourIndexes(const SubtitleImage& im, unsigned allowed) {
   return indexes;
 }
 
-// The two disc colours most of the image's visible pixels are nearest to.
+// Two disc colours that keep the image readable: of those drawing at least a
+// twentieth of its visible pixels, the brightest and the darkest (a text's fill
+// and its outline, say).
 unsigned TwoMainColours(const SubtitleImage& im) {
   std::vector<uint8_t> indexes = ColourIndexes(im, 0xFFFF);
-  int counts[17] = {};
-  for (uint8_t i : indexes) counts[i]++;
-  unsigned allowed = 0;
-  for (int pick = 0; pick < 2; ++pick) {
-    int best = 0;  // none yet
-    for (int k = 1; k <= 16; ++k) {
-      if (!(allowed >> (k - 1) & 1) && counts[k] > 0 && (best == 0 || counts[k] > counts[best])) {
-        best = k;
-      }
-    }
-    if (best > 0) allowed |= 1u << (best - 1);
+  size_t counts[17] = {};
+  size_t visible = 0;
+  for (uint8_t i : indexes) {
+    counts[i]++;
+    visible += i != 0 ? 1 : 0;
   }
-  return allowed != 0 ? allowed : 0xFFFF;
+  int brightest = -1, darkest = -1;
+  double high = -1, low = 1e9;
+  for (int k = 0; k < 16; ++k) {
+    if (counts[k + 1] == 0 || counts[k + 1] * 20 < visible) continue;
+    const double luma = (PaletteYCrCb(kSubpicturePalette[k]) >> 16) & 0xFF;
+    if (luma > high) high = luma, brightest = k;
+    if (luma < low) low = luma, darkest = k;
+  }
+  if (brightest < 0) return 0xFFFF;
+  return 1u << brightest | 1u << darkest;
 }
 
 // One unit of the image in the allowed colours; empty when the encoder fails.

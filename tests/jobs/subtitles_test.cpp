@@ -359,6 +359,38 @@ TEST(SubtitlesOnDisc, EveryTitleOfAMenuDiscShowsItsSubtitlesInColour) {
   EXPECT_GT(bright, 200) << mpv;
 }
 
+// Text is drawn in the disc's pixel shape: "Hello world" as the player shows it
+// (its width in the disc's pixels times their width) has the same shape on PAL and
+// NTSC, 4:3 and 16:9, where square-pixel drawing makes it up to 2.6 times wider.
+TEST(SubtitlesOnDisc, TextKeepsItsShapeOnEveryPictureShape) {
+  const std::string dir = test::TestDir();
+  const std::string film = SubtitledFilm(dir);
+  struct Shape {
+    const char* tv;
+    const char* aspect;
+    double pixel_width;  // of a disc pixel, its height 1
+  };
+  const Shape shapes[] = {{"pal", "4:3", 16.0 / 15},
+                          {"pal", "16:9", 64.0 / 45},
+                          {"ntsc", "4:3", 8.0 / 9},
+                          {"ntsc", "16:9", 32.0 / 27}};
+  std::vector<double> shown;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::string(shape.tv) + " " + shape.aspect);
+    const std::string out = dir + "/" + shape.tv + shape.aspect[0];
+    int status = -1;
+    std::string log =
+        vobrisk::test::RunCliHd({"--tv", shape.tv, "--aspect", shape.aspect, "--label", "subs",
+                                 "--subtitles", "en", "--yes", out, film},
+                                &status);
+    ASSERT_EQ(status, 0) << log;
+    Bright text = BrightPixels(out + "/subs/VIDEO_TS/VTS_01_1.VOB", 1.5, 0);
+    ASSERT_GT(text.count, 200);
+    shown.push_back((text.x1 - text.x0 + 1) * shape.pixel_width / (text.y1 - text.y0 + 1));
+  }
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_NEAR(shown[i] / shown[0], 1.0, 0.06) << i;
+}
+
 TEST(SubtitlesOnDisc, BurntSubtitleIsInThePictureAndLanguageListsChoose) {
   const std::string dir = test::TestDir();
   const std::string film = SubtitledFilm(dir);
