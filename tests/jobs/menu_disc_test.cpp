@@ -96,6 +96,104 @@ TEST(MenuPageLayout, ButtonsStayInsideThePictureApartAndLinked) {
   }
 }
 
+// On a full page of titles with "Play all" and "Next" (the 8-file disc's first
+// page) the arrows go to the nearest button in line before one barely ahead.
+TEST(MenuPageLayout, ArrowsPreferTheNearestButtonInLine) {
+  menu::PageContent content;
+  for (int i = 0; i < 6; ++i) content.items.push_back({"T", "", 0, true});
+  content.play_all = content.next = true;
+  const menu::PageLayout layout = menu::LayoutPage(content);
+  ASSERT_EQ(14u, layout.buttons.size());
+  struct Case {
+    int from;
+    int right, left, up, down;
+  };
+  // 0-based: item i's picture 2i, its "Chapters" 2i+1; "Play all" 12, "Next" 13.
+  for (const Case& c : {Case{9, 11, 7, 8, 12}, Case{13, 13, 12, 11, 13}, Case{12, 13, 7, 9, 12},
+                        Case{3, 5, 1, 2, 8}, Case{0, 2, 0, 0, 1}}) {
+    SCOPED_TRACE(c.from);
+    const menu::Button& b = layout.buttons[static_cast<size_t>(c.from)];
+    EXPECT_EQ(c.right, b.right);
+    EXPECT_EQ(c.left, b.left);
+    EXPECT_EQ(c.up, b.up);
+    EXPECT_EQ(c.down, b.down);
+  }
+}
+
+// Every label is drawn inside its button's highlight frame and a long heading
+// inside the picture, on every picture shape.
+TEST(MenuPageRender, LabelsStayInTheirButtonsAndTheHeadingInThePicture) {
+  for (bool ntsc : {false, true}) {
+    for (bool wide : {false, true}) {
+      for (bool chapter_page : {false, true}) {
+        SCOPED_TRACE(std::string(ntsc ? "NTSC " : "PAL ") + (wide ? "16:9" : "4:3") +
+                     (chapter_page ? " chapters" : " titles"));
+        menu::PageContent content;
+        content.ntsc = ntsc;
+        content.wide = wide;
+        content.heading = chapter_page ? std::string(39, 'W') + " - Chapters" : "Holiday";
+        for (int i = 0; i < 6; ++i) {
+          content.items.push_back(
+              {"Title WWWWWWWWWWWWWW " + std::to_string(i), "", 0, !chapter_page});
+        }
+        content.play_all = !chapter_page;
+        content.back = chapter_page;
+        content.previous = content.next = true;
+        const menu::PageLayout layout = menu::LayoutPage(content);
+        std::vector<unsigned char> rgb;
+        std::string error;
+        ASSERT_TRUE(menu::RenderPage(content, layout, &rgb, &error)) << error;
+        const int h = layout.height, w = layout.width;
+        const int heading_end = ntsc ? 118 * 480 / 576 : 118;
+        int outside = 0, heading = 0, at_edges = 0;
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            if (p[0] < 236 || p[1] < 236 || p[2] < 236) continue;  // text is white
+            if (y < heading_end) {
+              ++heading;
+              if (x < 36 || x >= w - 36) ++at_edges;
+              continue;
+            }
+            bool inside = false;
+            for (const menu::Button& b : layout.buttons) {
+              inside = inside || (x >= b.box.x0 && x <= b.box.x1 && y >= b.box.y0 && y <= b.box.y1);
+            }
+            if (!inside) ++outside;
+          }
+        }
+        EXPECT_EQ(0, outside);
+        EXPECT_GT(heading, 100);
+        EXPECT_EQ(0, at_edges) << "the heading keeps 5 % from the edges";
+      }
+    }
+  }
+}
+
+// Every chapter of a title gets its picture, the last one too (its time lies in
+// the title's last half-second, past the stream's last key picture), on PAL and NTSC.
+TEST(MenuPageRender, EveryChapterHasItsPicture) {
+  for (bool ntsc : {false, true}) {
+    SCOPED_TRACE(ntsc ? "NTSC" : "PAL");
+    test::DvdStreamSpec spec;
+    spec.ntsc = ntsc;
+    spec.seconds = 12;
+    MenuDiscRequest r;
+    r.ntsc = ntsc;
+    r.titles.push_back({test::DvdProgramStream(spec), "Film", 12});
+    const MenuDiscPlan plan = PlanMenuDisc(r);
+    ASSERT_EQ(2u, plan.pages.size());
+    ASSERT_EQ(3, plan.chapters[0]);  // the lead-in, the film, its last half-second
+    const menu::PageContent content = MenuPageContent(r, plan, plan.pages[1]);
+    std::vector<unsigned char> rgb;
+    std::vector<int> unreadable;
+    std::string error;
+    ASSERT_TRUE(menu::RenderPage(content, menu::LayoutPage(content), &rgb, &error, &unreadable))
+        << error;
+    EXPECT_TRUE(unreadable.empty()) << unreadable.front();
+  }
+}
+
 // libdvdnav's machine on an authored folder: runs blocks until a menu waits in its
 // still, and records the titles it played on the way and their first VOBU time.
 class Player {
