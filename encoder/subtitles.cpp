@@ -519,10 +519,12 @@ std::vector<uint8_t> SharedFields(const std::vector<uint8_t>& unit) {
   size_t fields[2] = {0, 0};
   size_t command_at = 0;
   for (size_t at = control;;) {
+    if (at + 4 > unit.size()) return unit;
     size_t i = at + 4;
     while (i < unit.size() && unit[i] != 0xFF) {
       const uint8_t c = unit[i];
       if (c == 0x06) {
+        if (i + 4 >= unit.size()) return unit;
         command_at = i;
         fields[0] = static_cast<size_t>(unit[i + 1] << 8 | unit[i + 2]);
         fields[1] = static_cast<size_t>(unit[i + 3] << 8 | unit[i + 4]);

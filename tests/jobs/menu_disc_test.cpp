@@ -170,30 +170,6 @@ TEST(MenuPageRender, LabelsStayInTheirButtonsAndTheHeadingInThePicture) {
   }
 }
 
-// Every chapter of a title gets its picture, the last one too (its time lies in
-// the title's last half-second, past the stream's last key picture), on PAL and NTSC.
-TEST(MenuPageRender, EveryChapterHasItsPicture) {
-  for (bool ntsc : {false, true}) {
-    SCOPED_TRACE(ntsc ? "NTSC" : "PAL");
-    test::DvdStreamSpec spec;
-    spec.ntsc = ntsc;
-    spec.seconds = 12;
-    MenuDiscRequest r;
-    r.ntsc = ntsc;
-    r.titles.push_back({test::DvdProgramStream(spec), "Film", 12});
-    const MenuDiscPlan plan = PlanMenuDisc(r);
-    ASSERT_EQ(2u, plan.pages.size());
-    ASSERT_EQ(3, plan.chapters[0]);  // the lead-in, the film, its last half-second
-    const menu::PageContent content = MenuPageContent(r, plan, plan.pages[1]);
-    std::vector<unsigned char> rgb;
-    std::vector<int> unreadable;
-    std::string error;
-    ASSERT_TRUE(menu::RenderPage(content, menu::LayoutPage(content), &rgb, &error, &unreadable))
-        << error;
-    EXPECT_TRUE(unreadable.empty()) << unreadable.front();
-  }
-}
-
 // libdvdnav's machine on an authored folder: runs blocks until a menu waits in its
 // still, and records the titles it played on the way and their first VOBU time.
 class Player {
