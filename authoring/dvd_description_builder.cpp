@@ -312,22 +312,26 @@ int CDvdDescriptionBuilder::SetSubpictureLanguage(int stream, const char* langua
                        vs->subpicture[stream].language);
 }
 
+// Every title can show a subtitle, so every title's chain carries the colours
+// (each its own copy: the tables free their maps one by one).
 int CDvdDescriptionBuilder::SetSubpicturePalette(const uint32_t colours[16]) {
   if (title_set_count_ == 0 || colours == nullptr) {
     return -1;
   }
-  au::pgc_table* titles = slots_[title_set_count_ - 1].titles;
-  if (titles == nullptr || titles->pgc_count == 0) {
-    return -1;
+  int chains = 0;
+  for (int s = 0; s < title_set_count_; ++s) {
+    au::pgc_table* titles = slots_[s].titles;
+    for (int t = 0; titles != nullptr && t < titles->pgc_count; ++t, ++chains) {
+      au::pgc* p = titles->pgcs[t];
+      if (p->colour_map == nullptr) {
+        p->colour_map = static_cast<int*>(std::calloc(16, sizeof(int)));
+      }
+      for (int i = 0; i < 16; ++i) {
+        p->colour_map[i] = static_cast<int>(colours[i] & 0xFFFFFF);
+      }
+    }
   }
-  au::pgc* p = titles->pgcs[0];
-  if (p->colour_map == nullptr) {
-    p->colour_map = static_cast<int*>(std::calloc(16, sizeof(int)));
-  }
-  for (int i = 0; i < 16; ++i) {
-    p->colour_map[i] = static_cast<int>(colours[i] & 0xFFFFFF);
-  }
-  return 0;
+  return chains > 0 ? 0 : -1;
 }
 
 int CDvdDescriptionBuilder::ShowSubpicture(int stream) {
@@ -338,9 +342,13 @@ int CDvdDescriptionBuilder::ShowSubpicture(int stream) {
   if (titles == nullptr || titles->pgc_count == 0) {
     return -1;
   }
-  // SetSTN with an immediate subpicture number and its display flag.
+  // SetSTN with an immediate subpicture number and its display flag, in every
+  // title of the set.
   const uint8_t command[8] = {0x51, 0, 0, 0, static_cast<uint8_t>(0xC0 | stream), 0, 0, 0};
-  return au::append_pre_command(titles->pgcs[0], command);
+  for (int t = 0; t < titles->pgc_count; ++t) {
+    if (au::append_pre_command(titles->pgcs[t], command) != 0) return -1;
+  }
+  return 0;
 }
 
 const au::pgc_table* CDvdDescriptionBuilder::TitleTable(int title_set) const {

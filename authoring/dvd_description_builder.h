@@ -42,8 +42,10 @@ class CDvdDescriptionBuilder {
   // PGC, 2 call the title-set root menu, 3 and any other: no operation.
   int AddTitleProgramChain(int type, int argument);
   // A title program chain that ends with the given post-commands (8 bytes each,
-  // 1 to 128 of them), in order.
-  int AddTitleProgramChainWithCommands(const unsigned char (*commands)[8], int count);
+  // 1 to 128 of them), in order, and starts with the `pre_count` (0 to 128)
+  // commands of `pre`.
+  int AddTitleProgramChainWithCommands(const unsigned char (*commands)[8], int count,
+                                       const unsigned char (*pre)[8] = nullptr, int pre_count = 0);
   // Adds the source to the last title program chain of the last title set.
   // position: 3 only file, 1 first, 2 last, 0 others; interval and duration in seconds.
   int AddSource(const char* file, int position, int interval, int duration);
@@ -54,7 +56,8 @@ class CDvdDescriptionBuilder {
   // written into its navigation packs; `pre` commands run when the page is entered;
   // `root` makes it the title set's root menu (at most one page). A command-only
   // menu program chain has no picture: it runs `pre` and moves on. `palette`: 16
-  // colours 0x00YYCrCb. Menu program chains are numbered in the order added, from 1.
+  // colours 0x00YYCrCb. `go_up`: the menu program chain the remote's Return key
+  // leads to (0 none). Menu program chains are numbered in the order added, from 1.
   struct MenuButton {
     int x0, y0, x1, y1;
     int up, down, left, right;
@@ -62,7 +65,7 @@ class CDvdDescriptionBuilder {
   };
   int AddMenuPage(const char* file, const MenuButton* buttons, int count, bool root,
                   const unsigned char (*pre)[8], int pre_count, const int palette[16],
-                  unsigned select_colours, unsigned action_colours);
+                  unsigned select_colours, unsigned action_colours, int go_up = 0);
   int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count);
   // The video manager's title menu (the remote's Title key): a program chain
   // without a picture that runs `pre` (1 to 128 commands, e.g. a jump to a title
@@ -76,12 +79,12 @@ class CDvdDescriptionBuilder {
   // range, a language that is not two letters, or no title table yet.
   int SetAudioLanguage(int stream, const char* language);
   int SetSubpictureLanguage(int stream, const char* language);
-  // The 16 subpicture colours (0x00YYCrCb) of the last title set's title
-  // program chain; -1 before AddTitleProgramChain.
+  // The 16 subpicture colours (0x00YYCrCb) of every title program chain added
+  // so far, in every title set; -1 before AddTitleProgramChain.
   int SetSubpicturePalette(const uint32_t colours[16]);
-  // Subpicture stream `stream` (0-31) shown from the start: the title program
-  // chain's first pre-command selects it with display on. -1 before
-  // AddTitleProgramChain or for a stream out of range.
+  // Subpicture stream `stream` (0-31) shown from the start: a pre-command of
+  // each title program chain of the last title set selects it with display on.
+  // -1 before AddTitleProgramChain or for a stream out of range.
   int ShowSubpicture(int stream);
 
   // Authors the description in the engine program. Returns 0 on success, the

@@ -20,11 +20,16 @@ au::pgc* NewChainWithPre(const unsigned char (*pre)[8], int pre_count) {
 }  // namespace
 
 int CDvdDescriptionBuilder::AddTitleProgramChainWithCommands(const unsigned char (*commands)[8],
-                                                             int count) {
-  if (title_set_count_ == 0 || count < 1 || count > 128 || commands == nullptr) return -1;
+                                                             int count,
+                                                             const unsigned char (*pre)[8],
+                                                             int pre_count) {
+  if (title_set_count_ == 0 || count < 1 || count > 128 || commands == nullptr || pre_count < 0 ||
+      pre_count > 128 || (pre_count > 0 && pre == nullptr)) {
+    return -1;
+  }
   TitleSetSlot& slot = slots_[title_set_count_ - 1];
   if (slot.titles == nullptr) slot.titles = au::create_pgc_table(au::kDomainVts);
-  au::pgc* p = au::create_pgc();
+  au::pgc* p = NewChainWithPre(pre, pre_count);
   for (int i = 0; i < count; ++i) au::append_post_command(p, commands[i]);
   au::add_pgc(slot.titles, p);
   return 0;
@@ -33,15 +38,17 @@ int CDvdDescriptionBuilder::AddTitleProgramChainWithCommands(const unsigned char
 int CDvdDescriptionBuilder::AddMenuPage(const char* file, const MenuButton* buttons, int count,
                                         bool root, const unsigned char (*pre)[8], int pre_count,
                                         const int palette[16], unsigned select_colours,
-                                        unsigned action_colours) {
+                                        unsigned action_colours, int go_up) {
   if (title_set_count_ == 0 || file == nullptr || buttons == nullptr || count < 1 ||
-      count > au::kMaxButtons || pre_count < 0 || pre_count > 128 || palette == nullptr) {
+      count > au::kMaxButtons || pre_count < 0 || pre_count > 128 || palette == nullptr ||
+      go_up < 0 || go_up > 32767) {
     return -1;
   }
   TitleSetSlot& slot = slots_[title_set_count_ - 1];
   if (slot.menu_table == nullptr) slot.menu_table = au::create_pgc_table(au::kDomainVtsm);
   au::pgc* p = NewChainWithPre(pre, pre_count);
   if (root) p->entry_mask = 1 << 3;
+  p->go_up = go_up;
   au::menu_highlight h{};
   h.button_count = count;
   for (int i = 0; i < count; ++i) {

@@ -37,6 +37,7 @@ void append_pgc(std::string* out, const pgc* chain, bool first_play) {
   }
   for (int i = 0; i < chain->pre_count; ++i) append_command(out, "pre", chain->pre_commands[i]);
   for (int i = 0; i < chain->post_count; ++i) append_command(out, "post", chain->post_commands[i]);
+  if (chain->go_up != 0) *out += "goup " + std::to_string(chain->go_up) + "\n";
   if (chain->colour_map != nullptr) {
     *out += "colours";
     for (int c = 0; c < 16; ++c) *out += " " + std::to_string(chain->colour_map[c]);
@@ -282,6 +283,14 @@ class Parser {
         int added = key == "pre" ? append_pre_command(chain_, command)
                                  : append_post_command(chain_, command);
         if (added != 0) return fail("more than 128 " + key + "-commands");
+      } else if (key == "goup") {
+        int64_t number = 0;
+        if (chain_ == nullptr || chain_ == out_->first_play || table_ == nullptr ||
+            table_->kind == kDomainVts) {
+          return fail("goup outside a menu program chain");
+        }
+        if (!in_.number(1, 32767, &number)) return fail("a program chain number is 1..32767");
+        chain_->go_up = static_cast<int>(number);
       } else if (key == "colours") {
         if (!parse_colours()) return false;
       } else if (key == "highlight") {

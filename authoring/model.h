@@ -64,6 +64,7 @@ struct pgc {
   int cell_count;
   int entry_mask;  // menu entry bits; 0 for titles
   int still_time;
+  int go_up;  // program chain the remote's Return key leads to (1-based); 0 none
   uint8_t pre_count;
   uint8_t pre_commands[128][8];  // raw VM instructions, bytes in file order
   uint8_t post_count;

@@ -118,6 +118,7 @@ int write_pgc(uint8_t* out, const ifo_context* ctx, int index, bool menu) {
     c[2] = s;
     c[3] = s;
   }
+  put16(out + 0xA0, static_cast<uint32_t>(p->go_up));
   out[0xA3] = static_cast<uint8_t>(p->still_time);
   for (int i = 0; i < 16; ++i) {
     int colour = p->colour_map != nullptr ? p->colour_map[i] : kColourUnset;

@@ -388,10 +388,11 @@ bool Encoder::OpenSubtitles() {
       av_guess_sample_aspect_ratio(input_.get(), input_->streams[video_index_], nullptr);
   canvas.picture = PlacePicture(o_, canvas.source_width, canvas.source_height, sar);
   canvas.frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
-  canvas.origin = origin_;
-  double video_start =
-      vst->start_time != AV_NOPTS_VALUE ? vst->start_time * av_q2d(vst->time_base) : 0;
-  canvas.file_origin = origin_ - video_start;
+  // Subtitles count from the film's first picture, which is the disc's first
+  // frame even where a sound track starts a little before it.
+  canvas.origin =
+      vst->start_time != AV_NOPTS_VALUE ? vst->start_time * av_q2d(vst->time_base) : origin_;
+  canvas.file_origin = 0;
   auto read = [&](const SubtitleItem& item, std::vector<SubtitleImage>* images) {
     std::string error;
     if (ReadSubtitleImages(item, o_.source, canvas, images, &error)) return true;

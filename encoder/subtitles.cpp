@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "encoder/subpicture_palette.h"
+#include "encoder/subpicture_unit.h"
 
 extern "C" {
 #include <ass/ass.h>
@@ -139,7 +140,10 @@ void RenderText(const std::string& header, const std::vector<TextEvent>& events,
   if (!renderer) return;
   ass_set_frame_size(renderer.get(), c.width, c.height);
   ass_set_storage_size(renderer.get(), c.width, c.height);
-  ass_set_pixel_aspect(renderer.get(), PixelAspect(c));
+  // The frame is drawn in the disc's own pixels, which the player widens by
+  // PixelAspect: libass scales the glyphs' width by the value given, so the
+  // inverse keeps the letters' shape as shown.
+  ass_set_pixel_aspect(renderer.get(), 1.0 / PixelAspect(c));
   if (!own_style) {
     // A script places its text on the whole picture; a TV may hide the
     // edges, so the script's picture is the title safe area.
@@ -377,66 +381,236 @@ CodecPtr OpenSubpictureEncoder(const SubtitleCanvas& c) {
   return encoder;
 }
 
+namespace {
+
+// Each pixel of the image to the nearest of the disc colours allowed by `allowed`
+// (bit k for colour k); faint pixels stay clear. Indexes 1-16 are the colours.
+std::vector<uint8_t> ColourIndexes(const SubtitleImage& im, unsigned allowed) {
+  std::vector<uint8_t> indexes(static_cast<size_t>(im.width) * im.height);
+  std::map<uint32_t, uint8_t> nearest;
+  for (size_t i = 0; i < indexes.size(); ++i) {
+    const uint8_t* p = &im.rgba[i * 4];
+    if (p[3] < 96) {
+      indexes[i] = 0;
+      continue;
+    }
+    uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+    auto found = nearest.find(rgb);
+    if (found == nearest.end()) {
+      int best = 0;
+      long best_distance = -1;
+      for (int k = 0; k < 16; ++k) {
+        if (!(allowed >> k & 1)) continue;
+        uint32_t q = kSubpicturePalette[k];
+        long dr = long((q >> 16) & 0xFF) - p[0], dg = long((q >> 8) & 0xFF) - p[1],
+             db = long(q & 0xFF) - p[2];
+        long distance = dr * dr + dg * dg + db * db;
+        if (best_distance < 0 || distance < best_distance) {
+          best = k;
+          best_distance = distance;
+        }
+      }
+      found = nearest.emplace(rgb, static_cast<uint8_t>(best + 1)).first;
+    }
+    indexes[i] = found->second;
+  }
+  return indexes;
+}
+
+// Two disc colours that keep the image readable: of those drawing at least a
+// twentieth of its visible pixels, the brightest and the darkest (a text's fill
+// and its outline, say).
+unsigned TwoMainColours(const SubtitleImage& im) {
+  std::vector<uint8_t> indexes = ColourIndexes(im, 0xFFFF);
+  size_t counts[17] = {};
+  size_t visible = 0;
+  for (uint8_t i : indexes) {
+    counts[i]++;
+    visible += i != 0 ? 1 : 0;
+  }
+  int brightest = -1, darkest = -1;
+  double high = -1, low = 1e9;
+  for (int k = 0; k < 16; ++k) {
+    if (counts[k + 1] == 0 || counts[k + 1] * 20 < visible) continue;
+    const double luma = (PaletteYCrCb(kSubpicturePalette[k]) >> 16) & 0xFF;
+    if (luma > high) high = luma, brightest = k;
+    if (luma < low) low = luma, darkest = k;
+  }
+  if (brightest < 0) return 0xFFFF;
+  return 1u << brightest | 1u << darkest;
+}
+
+// One unit of the image in the allowed colours; empty when the encoder fails.
+std::vector<uint8_t> EncodeUnit(AVCodecContext* encoder, const SubtitleImage& im, unsigned allowed,
+                                std::vector<uint8_t>* buffer) {
+  std::vector<uint8_t> indexes = ColourIndexes(im, allowed);
+  uint32_t palette[256] = {};  // entry 0 clear, 1-16 the disc colours
+  for (int k = 0; k < 16; ++k) palette[k + 1] = 0xFF000000u | kSubpicturePalette[k];
+  AVSubtitleRect rect{};
+  rect.x = im.x;
+  rect.y = im.y;
+  rect.w = im.width;
+  rect.h = im.height;
+  rect.nb_colors = 17;
+  rect.type = SUBTITLE_BITMAP;
+  rect.data[0] = indexes.data();
+  rect.linesize[0] = im.width;
+  rect.data[1] = reinterpret_cast<uint8_t*>(palette);
+  rect.flags = im.forced ? AV_SUBTITLE_FLAG_FORCED : 0;
+  AVSubtitleRect* rects[1] = {&rect};
+  AVSubtitle sub{};
+  sub.num_rects = 1;
+  sub.rects = rects;
+  sub.start_display_time = 0;
+  sub.end_display_time = static_cast<uint32_t>(std::llround((im.end - im.start) * 1000));
+  sub.pts = std::llround(im.start * AV_TIME_BASE);
+  int size =
+      avcodec_encode_subtitle(encoder, buffer->data(), static_cast<int>(buffer->size()), &sub);
+  if (size <= 0) return {};
+  return std::vector<uint8_t>(buffer->begin(), buffer->begin() + size);
+}
+
+// An odd unit gets one byte of padding after its last control sequence.
+void PadToEven(std::vector<uint8_t>* unit) {
+  if (unit->size() % 2 == 0 || unit->size() >= 0xFFFF) return;
+  unit->push_back(0xFF);
+  (*unit)[0] = static_cast<uint8_t>(unit->size() >> 8);
+  (*unit)[1] = static_cast<uint8_t>(unit->size());
+}
+
+std::string ClockText(double seconds) {
+  char text[32];
+  long ms = std::lround(seconds * 1000);
+  std::snprintf(text, sizeof text, "%ld:%02ld:%02ld.%03ld", ms / 3600000, ms / 60000 % 60,
+                ms / 1000 % 60, ms % 1000);
+  return text;
+}
+
+// FFmpeg's DVD multiplexer models a subpicture buffer of 16 KiB, below the
+// DVD's 53,220 bytes: a larger unit goes out in pieces mixed with the next
+// one's, and players lose both. Units are kept within it.
+constexpr size_t kMuxedSubpictureLimit = 16 * 1024;
+
+// The image with less detail, for a unit that would be too large: from step 1
+// on each pair of lines is one line (drawn on both fields), from step 2 on
+// each 2, 4, ... pixels of a line one pixel wide.
+SubtitleImage Coarsened(const SubtitleImage& im, int step) {
+  SubtitleImage out = im;
+  if (step < 1) return out;
+  out.height += out.height % 2;
+  out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4, 0);
+  const size_t row = static_cast<size_t>(out.width) * 4;
+  const int group = step >= 2 ? 1 << (step - 1) : 1;
+  for (int y = 0; y < out.height; y += 2) {
+    uint8_t* line = &out.rgba[row * static_cast<size_t>(y)];
+    for (int x = 0; x < out.width; ++x) {
+      std::memcpy(line + 4 * x, line + 4 * (x - x % group), 4);
+    }
+    std::memcpy(line + row, line, row);
+  }
+  return out;
+}
+
+// A unit of an image whose two fields are the same lines, with the second field's
+// bytes left out and its offset pointing at the first's. The unit as it was when
+// its fields differ.
+std::vector<uint8_t> SharedFields(const std::vector<uint8_t>& unit) {
+  const size_t control = static_cast<size_t>(unit[2] << 8 | unit[3]);
+  size_t fields[2] = {0, 0};
+  size_t command_at = 0;
+  for (size_t at = control;;) {
+    if (at + 4 > unit.size()) return unit;
+    size_t i = at + 4;
+    while (i < unit.size() && unit[i] != 0xFF) {
+      const uint8_t c = unit[i];
+      if (c == 0x06) {
+        if (i + 4 >= unit.size()) return unit;
+        command_at = i;
+        fields[0] = static_cast<size_t>(unit[i + 1] << 8 | unit[i + 2]);
+        fields[1] = static_cast<size_t>(unit[i + 3] << 8 | unit[i + 4]);
+      }
+      i += 1 + (c == 0x03 || c == 0x04 ? 2 : c == 0x05 ? 6 : c == 0x06 ? 4 : 0);
+    }
+    const size_t next = static_cast<size_t>(unit[at + 2] << 8 | unit[at + 3]);
+    if (next <= at || next >= unit.size()) break;
+    at = next;
+  }
+  if (command_at == 0 || fields[0] >= fields[1] || fields[1] >= control) return unit;
+  const size_t length = fields[1] - fields[0];
+  if (control - fields[1] != length ||
+      !std::equal(unit.begin() + static_cast<ptrdiff_t>(fields[0]),
+                  unit.begin() + static_cast<ptrdiff_t>(fields[1]),
+                  unit.begin() + static_cast<ptrdiff_t>(fields[1]))) {
+    return unit;
+  }
+  std::vector<uint8_t> out(unit.begin(), unit.begin() + static_cast<ptrdiff_t>(fields[1]));
+  out.insert(out.end(), unit.begin() + static_cast<ptrdiff_t>(control), unit.end());
+  auto put16 = [&](size_t at, size_t value) {
+    out[at] = static_cast<uint8_t>(value >> 8);
+    out[at + 1] = static_cast<uint8_t>(value);
+  };
+  // Offsets into the control data move back by the field's length.
+  for (size_t at = control;;) {
+    const size_t next = static_cast<size_t>(unit[at + 2] << 8 | unit[at + 3]);
+    put16(at - length + 2, next - length);
+    if (next <= at || next >= unit.size()) break;
+    at = next;
+  }
+  put16(command_at - length + 3, fields[0]);
+  put16(2, control - length);
+  put16(0, out.size());
+  return out;
+}
+
+// The image as one valid unit the multiplexer carries whole: when its unit is
+// too large, in its two main colours, then with less and less detail (see
+// Coarsened), with a warning. False when it cannot be written.
+bool EncodeFitting(AVCodecContext* encoder, const SubtitleImage& im, std::vector<uint8_t>* buffer,
+                   std::vector<SubpicturePacket>* packets) {
+  std::vector<uint8_t> unit;
+  std::string wrong;
+  size_t full = 0;
+  int step = -1;
+  for (; step <= 6; ++step) {
+    const SubtitleImage drawn = Coarsened(im, step);
+    unit = EncodeUnit(encoder, drawn, step < 0 ? 0xFFFF : TwoMainColours(im), buffer);
+    if (unit.size() >= 4 && step >= 1) unit = SharedFields(unit);
+    PadToEven(&unit);
+    wrong = unit.empty()
+                ? std::string("the encoder failed")
+                : CheckSubpictureUnit(unit.data(), unit.size(), encoder->width, encoder->height);
+    if (step < 0) full = unit.size();
+    if (unit.size() <= kMuxedSubpictureLimit) break;
+  }
+  if (step >= 0) {
+    std::fprintf(stderr,
+                 "quillonavs: warning: the subtitle at %s takes %zu bytes, more than a DVD "
+                 "subpicture holds here: drawn in two colours%s\n",
+                 ClockText(im.start).c_str(), full,
+                 step == 0   ? ""
+                 : step == 1 ? " at half its height"
+                             : " at less of its detail");
+  }
+  if (!wrong.empty() || unit.size() > kMuxedSubpictureLimit) {
+    std::fprintf(stderr, "quillonavs: the subtitle at %s cannot be a DVD subpicture: %s\n",
+                 ClockText(im.start).c_str(), wrong.empty() ? "too large" : wrong.c_str());
+    return false;
+  }
+  SubpicturePacket packet;
+  packet.pts = std::llround(im.start * 90000);
+  packet.duration = std::llround((im.end - im.start) * 90000);
+  packet.data = std::move(unit);
+  packets->push_back(std::move(packet));
+  return true;
+}
+
+}  // namespace
+
 bool EncodeSubpictures(AVCodecContext* encoder, const std::vector<SubtitleImage>& images,
                        std::vector<SubpicturePacket>* packets) {
   std::vector<uint8_t> buffer(1 << 20);
   for (const SubtitleImage& im : images) {
-    // Each pixel to the nearest disc colour; faint pixels stay clear.
-    std::vector<uint8_t> indexes(static_cast<size_t>(im.width) * im.height);
-    std::map<uint32_t, uint8_t> nearest;
-    for (size_t i = 0; i < indexes.size(); ++i) {
-      const uint8_t* p = &im.rgba[i * 4];
-      if (p[3] < 96) {
-        indexes[i] = 0;
-        continue;
-      }
-      uint32_t rgb = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
-      auto found = nearest.find(rgb);
-      if (found == nearest.end()) {
-        int best = 0;
-        long best_distance = -1;
-        for (int k = 0; k < 16; ++k) {
-          uint32_t q = kSubpicturePalette[k];
-          long dr = long((q >> 16) & 0xFF) - p[0], dg = long((q >> 8) & 0xFF) - p[1],
-               db = long(q & 0xFF) - p[2];
-          long distance = dr * dr + dg * dg + db * db;
-          if (best_distance < 0 || distance < best_distance) {
-            best = k;
-            best_distance = distance;
-          }
-        }
-        found = nearest.emplace(rgb, static_cast<uint8_t>(best + 1)).first;
-      }
-      indexes[i] = found->second;
-    }
-    uint32_t palette[256] = {};  // entry 0 clear, 1-16 the disc colours
-    for (int k = 0; k < 16; ++k) palette[k + 1] = 0xFF000000u | kSubpicturePalette[k];
-    AVSubtitleRect rect{};
-    rect.x = im.x;
-    rect.y = im.y;
-    rect.w = im.width;
-    rect.h = im.height;
-    rect.nb_colors = 17;
-    rect.type = SUBTITLE_BITMAP;
-    rect.data[0] = indexes.data();
-    rect.linesize[0] = im.width;
-    rect.data[1] = reinterpret_cast<uint8_t*>(palette);
-    rect.flags = im.forced ? AV_SUBTITLE_FLAG_FORCED : 0;
-    AVSubtitleRect* rects[1] = {&rect};
-    AVSubtitle sub{};
-    sub.num_rects = 1;
-    sub.rects = rects;
-    sub.start_display_time = 0;
-    sub.end_display_time = static_cast<uint32_t>(std::llround((im.end - im.start) * 1000));
-    sub.pts = std::llround(im.start * AV_TIME_BASE);
-    int size =
-        avcodec_encode_subtitle(encoder, buffer.data(), static_cast<int>(buffer.size()), &sub);
-    if (size <= 0) return false;
-    SubpicturePacket packet;
-    packet.pts = std::llround(im.start * 90000);
-    packet.duration = std::llround((im.end - im.start) * 90000);
-    packet.data.assign(buffer.begin(), buffer.begin() + size);
-    packets->push_back(std::move(packet));
+    if (!EncodeFitting(encoder, im, &buffer, packets)) return false;
   }
   return true;
 }

@@ -25,7 +25,7 @@ struct SubtitleCanvas {
   int source_width = 0;
   int source_height = 0;
   double frame_seconds = 0.04;  // times are rounded to whole frames
-  double origin = 0;            // source time of output time 0, for the source's own streams
+  double origin = 0;            // source time of the first picture (output time 0), for its streams
   double file_origin = 0;       // time of a subtitle file that is output time 0
 };
 

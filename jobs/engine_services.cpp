@@ -39,20 +39,21 @@ class EngineBuilder : public MovieBuilder {
     return colours.size() == 16 ? builder_.SetSubpicturePalette(colours.data()) : -1;
   }
   int ShowSubpicture(int stream) override { return builder_.ShowSubpicture(stream); }
-  int AddTitleProgramChainWithCommands(const Commands& post) override {
+  int AddTitleProgramChainWithCommands(const Commands& post, const Commands& pre) override {
     using Raw = const unsigned char(*)[8];
-    return builder_.AddTitleProgramChainWithCommands(reinterpret_cast<Raw>(post.data()),
-                                                     static_cast<int>(post.size()));
+    return builder_.AddTitleProgramChainWithCommands(
+        reinterpret_cast<Raw>(post.data()), static_cast<int>(post.size()),
+        reinterpret_cast<Raw>(pre.data()), static_cast<int>(pre.size()));
   }
   int AddMenuPage(const std::string& file,
                   const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
                   const Commands& pre, const int palette[16], unsigned select_colours,
-                  unsigned action_colours) override {
+                  unsigned action_colours, int go_up) override {
     using Raw = const unsigned char(*)[8];
     return builder_.AddMenuPage(file.c_str(), buttons.data(), static_cast<int>(buttons.size()),
                                 root, reinterpret_cast<Raw>(pre.data()),
                                 static_cast<int>(pre.size()), palette, select_colours,
-                                action_colours);
+                                action_colours, go_up);
   }
   int AddMenuCommandChain(const Commands& pre) override {
     using Raw = const unsigned char(*)[8];

@@ -59,16 +59,16 @@ class MovieBuilder {
 
   // A disc with a menu (menu_disc.h); see CDvdDescriptionBuilder. -1 where absent.
   using Commands = std::vector<std::array<uint8_t, 8>>;
-  virtual int AddTitleProgramChainWithCommands(const Commands& post) {
-    (void)post;
+  virtual int AddTitleProgramChainWithCommands(const Commands& post, const Commands& pre) {
+    (void)post, (void)pre;
     return -1;
   }
   virtual int AddMenuPage(const std::string& file,
                           const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
                           const Commands& pre, const int palette[16], unsigned select_colours,
-                          unsigned action_colours) {
+                          unsigned action_colours, int go_up) {
     (void)file, (void)buttons, (void)root, (void)pre, (void)palette, (void)select_colours,
-        (void)action_colours;
+        (void)action_colours, (void)go_up;
     return -1;
   }
   virtual int AddMenuCommandChain(const Commands& pre) {

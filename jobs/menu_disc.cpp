@@ -34,6 +34,37 @@ std::vector<CDvdDescriptionBuilder::Range> TitleChapters(const MenuDiscRequest& 
                                                static_cast<int>(r.titles[t].seconds));
 }
 
+// What a page runs as it opens. The button selected before (a number from another
+// page, perhaps past this page's last) never carries over: the page selects its
+// first button, or the picture of the title just played when that is on it. The
+// root page (where every title returns) first turns to the main page holding
+// that title.
+Commands PageEntryCommands(const MenuDiscPlan& plan, const MenuPagePlan& page,
+                           const menu::PageLayout& layout) {
+  Commands enter = {vm::SetRegister(vm::kPlayAllRegister, 0)};
+  if (page.chapter_page) {
+    enter.push_back(vm::SetButton(1));
+    return enter;
+  }
+  if (page.number == 1) {
+    for (auto p = plan.pages.rbegin(); p != plan.pages.rend(); ++p) {
+      if (p->chapter_page || p->number == 1) continue;
+      enter.push_back(
+          vm::LinkProgramChainIfAtLeast(p->number, vm::kLastTitleRegister, p->first_item + 1));
+    }
+  }
+  enter.push_back(vm::SetButton(1));
+  for (size_t b = 0; b < layout.buttons.size(); ++b) {
+    if (layout.buttons[b].kind != menu::ButtonKind::kItem) continue;
+    enter.push_back(
+        vm::SetRegister(vm::kScratchRegister, page.first_item + layout.buttons[b].item + 1));
+    enter.push_back(vm::SetButtonIfEqual(static_cast<int>(b) + 1, vm::kLastTitleRegister,
+                                         vm::kScratchRegister));
+  }
+  enter.push_back(vm::SetRegister(vm::kLastTitleRegister, 0));
+  return enter;
+}
+
 }  // namespace
 
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request) {
@@ -114,7 +145,9 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
     Commands post;
     if (t + 1 < n) post.push_back(vm::JumpTitleIfRegister(t + 2, vm::kPlayAllRegister));
     post.push_back(vm::CallRootMenu());
-    if (builder->AddTitleProgramChainWithCommands(post) != 0 ||
+    // The menu that opens after the title selects its button.
+    const Commands pre = {vm::SetRegister(vm::kLastTitleRegister, t + 1)};
+    if (builder->AddTitleProgramChainWithCommands(post, pre) != 0 ||
         builder->AddSource(request.titles[t].stream, 3, request.chapter_interval,
                            static_cast<int>(request.titles[t].seconds)) != 0) {
       *error = "Cannot describe title " + std::to_string(t + 1);
@@ -122,11 +155,11 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
     }
   }
 
-  const Commands enter = {vm::SetRegister(vm::kPlayAllRegister, 0)};
   const int main_pages = Pages(n);
   for (const MenuPagePlan& page : plan.pages) {
     const menu::PageContent content = MenuPageContent(request, plan, page);
     const menu::PageLayout layout = menu::LayoutPage(content);
+    const Commands enter = PageEntryCommands(plan, page, layout);
     std::vector<CDvdDescriptionBuilder::MenuButton> buttons;
     for (const menu::Button& b : layout.buttons) {
       CDvdDescriptionBuilder::MenuButton m{b.box.x0,   b.box.y0,   b.box.x1,    b.box.y1, b.up + 1,
@@ -166,8 +199,10 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
       return -1;
     }
     made->push_back(file);
+    // Return on a chapter page goes back to its title's main page.
+    const int up = page.chapter_page ? page.title / kPerPage + 1 : 0;
     if (builder->AddMenuPage(file, buttons, page.number == 1, enter, kPalette, kSelectColours,
-                             kActionColours) != 0) {
+                             kActionColours, up) != 0) {
       *error = "Cannot describe the DVD menu";
       return -1;
     }

@@ -20,6 +20,8 @@ extern "C" {
 #include <cstring>
 #include <memory>
 
+#include "encoder/subpicture_unit.h"
+
 namespace vobrisk::menu {
 namespace {
 
@@ -52,11 +54,14 @@ int CentreX(const Box& b) { return (b.x0 + b.x1) / 2; }
 int CentreY(const Box& b) { return (b.y0 + b.y1) / 2; }
 
 // The nearest button in a direction (dx, dy), measured from the centres with the
-// sideways distance counting double; none: the button itself.
+// sideways distance counting double. Buttons within 45 degrees of the direction
+// come first: a button far ahead in line beats one barely ahead but off to the
+// side. None: the button itself.
 int Neighbour(const std::vector<Button>& buttons, size_t from, int dx, int dy) {
   const Box& a = buttons[from].box;
   int best = static_cast<int>(from);
   long best_cost = -1;
+  bool best_in_line = false;
   for (size_t i = 0; i < buttons.size(); ++i) {
     if (i == from) continue;
     const Box& b = buttons[i].box;
@@ -65,10 +70,13 @@ int Neighbour(const std::vector<Button>& buttons, size_t from, int dx, int dy) {
     long across = std::labs(static_cast<long>(CentreX(b) - CentreX(a)) * dy) +
                   std::labs(static_cast<long>(CentreY(b) - CentreY(a)) * dx);
     if (along <= 0) continue;
+    const bool in_line = across <= along;
     long cost = along + 2 * across;
-    if (best_cost < 0 || cost < best_cost) {
+    if (best_cost < 0 || (in_line && !best_in_line) ||
+        (in_line == best_in_line && cost < best_cost)) {
       best_cost = cost;
       best = static_cast<int>(i);
+      best_in_line = in_line;
     }
   }
   return best;
@@ -158,6 +166,8 @@ bool Thumbnail(const std::string& path, double seconds, int w, int h,
   PacketPtr packet(av_packet_alloc());
   FramePtr frame(av_frame_alloc());
   FramePtr chosen;
+  FramePtr last(av_frame_alloc());  // the latest picture before the time
+  bool have_last = false;
   bool draining = false;
   while (!chosen) {
     if (!draining) {
@@ -176,10 +186,15 @@ bool Thumbnail(const std::string& path, double seconds, int w, int h,
         chosen.reset(av_frame_clone(frame.get()));
         break;
       }
-      av_frame_unref(frame.get());
+      av_frame_unref(last.get());
+      av_frame_move_ref(last.get(), frame.get());
+      have_last = true;
     }
     if (draining && !chosen) break;
   }
+  // A time past the last picture (a title's last half-second chapter, say)
+  // shows the last picture.
+  if (!chosen && have_last) chosen = std::move(last);
   if (!chosen) return false;
   SwsPtr sws(sws_getContext(chosen->width, chosen->height,
                             static_cast<AVPixelFormat>(chosen->format), w, h, AV_PIX_FMT_RGB24,
@@ -207,9 +222,14 @@ std::string Cut(const std::string& text, size_t limit) {
 
 struct Label {
   std::string text;
-  int x, y;  // canvas pixels: centre of the line's box, top of the text
+  int x, y;  // canvas pixels: centre of the line's box
   int size;
 };
+
+// The font size for a line in a box `height` pixels high: at most `size`, and
+// small enough that the line (1.17 of the size with DejaVu's ascent and descent)
+// stays inside with a pixel to spare at each edge.
+int FittingSize(int size, int height) { return std::min(size, (height - 2) * 100 / 117); }
 
 // Draws the labels onto the canvas with FFmpeg's drawtext, each option set
 // directly (no filter text to parse, so no name can change the graph).
@@ -243,12 +263,13 @@ bool DrawLabels(std::vector<unsigned char>* canvas, int width, int height,
       return false;
     }
     std::string x = "(" + std::to_string(l.x) + "-text_w/2)";
+    std::string y = "(" + std::to_string(l.y) + "-(ascent-descent)/2)";
     int rc = 0;
     rc |= av_opt_set(f, "font", "Sans", AV_OPT_SEARCH_CHILDREN);
     rc |= av_opt_set(f, "text", l.text.c_str(), AV_OPT_SEARCH_CHILDREN);
     rc |= av_opt_set(f, "expansion", "none", AV_OPT_SEARCH_CHILDREN);
     rc |= av_opt_set(f, "x", x.c_str(), AV_OPT_SEARCH_CHILDREN);
-    rc |= av_opt_set(f, "y", std::to_string(l.y).c_str(), AV_OPT_SEARCH_CHILDREN);
+    rc |= av_opt_set(f, "y", y.c_str(), AV_OPT_SEARCH_CHILDREN);
     rc |= av_opt_set(f, "fontsize", std::to_string(l.size).c_str(), AV_OPT_SEARCH_CHILDREN);
     rc |= av_opt_set(f, "fontcolor", "white", AV_OPT_SEARCH_CHILDREN);
     rc |= av_opt_set(f, "shadowcolor", "black", AV_OPT_SEARCH_CHILDREN);
@@ -285,6 +306,46 @@ bool DrawLabels(std::vector<unsigned char>* canvas, int width, int height,
     std::memcpy(canvas->data() + static_cast<size_t>(y) * width * 3,
                 drawn->data[0] + static_cast<ptrdiff_t>(y) * drawn->linesize[0],
                 static_cast<size_t>(width) * 3);
+  }
+  return true;
+}
+
+// How wide the label is drawn, in pixels: its text drawn alone on a wide black
+// strip, from its first to its last lit column. -1 when it cannot be drawn.
+int DrawnWidth(const Label& label, std::string* error) {
+  const int width = label.size * static_cast<int>(label.text.size() + 4);
+  const int height = label.size * 2;
+  std::vector<unsigned char> strip(static_cast<size_t>(width) * height * 3, 0);
+  Label alone = label;
+  alone.x = width / 2;
+  alone.y = height / 2;
+  if (!DrawLabels(&strip, width, height, {alone}, error)) return -1;
+  int first = width, last = -1;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (strip[(static_cast<size_t>(y) * width + x) * 3] == 0) continue;
+      first = std::min(first, x);
+      last = std::max(last, x);
+    }
+  }
+  return last < 0 ? 0 : last - first + 1;
+}
+
+// Shrinks the label's font (down to `smallest`), then its text (with an
+// ellipsis), until it is drawn no wider than `room`.
+bool FitLabel(Label* heading, int room, int smallest, std::string* error) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const int drawn = DrawnWidth(*heading, error);
+    if (drawn < 0) return false;
+    if (drawn <= room) return true;
+    if (heading->size > smallest) {
+      heading->size = std::max(smallest, heading->size * room / drawn);
+      continue;
+    }
+    size_t characters = 0;
+    for (unsigned char c : heading->text) characters += (c & 0xC0) != 0x80 ? 1 : 0;
+    const size_t keep = characters * static_cast<size_t>(room) / static_cast<size_t>(drawn);
+    heading->text = Cut(heading->text, keep > 2 ? keep - 2 : 1);
   }
   return true;
 }
@@ -385,7 +446,9 @@ bool RenderPage(const PageContent& content, const PageLayout& layout,
     FillBox(&canvas, cw, h, 0, y, cw - 1, y, c);
   }
   std::vector<Label> labels;
-  labels.push_back({Cut(content.heading, 40), cw / 2, Y(content, 58), h / 16});
+  Label heading{Cut(content.heading, 40), cw / 2, Y(content, 58) + h / 32, h / 16};
+  if (!FitLabel(&heading, cw * 9 / 10, h / 30, error)) return false;
+  labels.push_back(heading);
   const unsigned char panel[3] = {40, 52, 90};
   const unsigned char frame[3] = {200, 200, 210};
   for (const Button& b : layout.buttons) {
@@ -410,11 +473,20 @@ bool RenderPage(const PageContent& content, const PageLayout& layout,
       }
       // 15 characters of the font at h/30 fit the name box, so a long name
       // never runs into its neighbour's cell.
-      labels.push_back({Cut(item.name, 15), sx(CentreX(c.name)), c.name.y0 + 2, h / 30});
+      // The name stays within the button's frame, the picture's width.
+      Label name{Cut(item.name, 15), sx(CentreX(c.name)), CentreY(c.name),
+                 FittingSize(h / 30, c.name.y1 - c.name.y0 + 1)};
+      if (!FitLabel(&name, x1 - x0 - 4, name.size, error)) return false;
+      labels.push_back(name);
     } else {
       FillBox(&canvas, cw, h, sx(b.box.x0) + 4, b.box.y0 + 4, sx(b.box.x1) - 4, b.box.y1 - 4,
               panel);
-      labels.push_back({ButtonText(b.kind), sx(CentreX(b.box)), b.box.y0 + 6, h / 30});
+      Label text{ButtonText(b.kind), sx(CentreX(b.box)), CentreY(b.box),
+                 FittingSize(h / 30, b.box.y1 - b.box.y0 + 1)};
+      if (!FitLabel(&text, sx(b.box.x1) - sx(b.box.x0) - 10, text.size * 2 / 3, error)) {
+        return false;
+      }
+      labels.push_back(text);
     }
   }
   if (!DrawLabels(&canvas, cw, h, labels, error)) return false;
@@ -453,19 +525,21 @@ std::vector<unsigned char> HighlightSubpicture(const PageLayout& layout) {
   for (int y = 1; y < h; y += 2) EncodeLine(pixels, w, y, &spu);
   if (spu.size() & 1) spu.push_back(0);
   const int dcsq = static_cast<int>(spu.size());
+  // One control sequence, its own successor: start display, colours all entry 0,
+  // contrasts all clear, the whole frame as its area (x0, x1, y0, y1 as 12-bit
+  // values), the two fields.
   const unsigned char control[] = {0x00,
                                    0x00,  // shown at once
                                    static_cast<unsigned char>(dcsq >> 8),
-                                   static_cast<unsigned char>(dcsq),  // last sequence
-                                   0x01,                              // start display
+                                   static_cast<unsigned char>(dcsq),
+                                   0x01,
                                    0x03,
                                    0x00,
-                                   0x00,  // colours: all entry 0
+                                   0x00,
                                    0x04,
                                    0x00,
-                                   0x00,  // contrast: all transparent
-                                   0x05,
                                    0x00,
+                                   0x05,
                                    0x00,
                                    static_cast<unsigned char>((w - 1) >> 8),
                                    static_cast<unsigned char>(w - 1),
@@ -479,14 +553,6 @@ std::vector<unsigned char> HighlightSubpicture(const PageLayout& layout) {
                                    static_cast<unsigned char>(bottom),
                                    0xFF};
   spu.insert(spu.end(), std::begin(control), std::end(control));
-  // SET_DAREA packs x0, x1, y0, y1 as 12-bit pairs.
-  unsigned char* area = spu.data() + dcsq + 12;
-  area[0] = 0x00;
-  area[1] = static_cast<unsigned char>((w - 1) >> 8);
-  area[2] = static_cast<unsigned char>(w - 1);
-  area[3] = 0x00;
-  area[4] = static_cast<unsigned char>((h - 1) >> 8);
-  area[5] = static_cast<unsigned char>(h - 1);
   spu[0] = static_cast<unsigned char>(spu.size() >> 8);
   spu[1] = static_cast<unsigned char>(spu.size());
   spu[2] = static_cast<unsigned char>(dcsq >> 8);
@@ -578,6 +644,8 @@ bool WritePageStream(const PageContent& content, const PageLayout& layout,
 
   // The subpicture is shown from the first picture on.
   std::vector<unsigned char> spu = HighlightSubpicture(layout);
+  const std::string wrong = quillonavs::CheckSubpictureUnit(spu.data(), spu.size(), w, h);
+  if (!wrong.empty()) return Fail(error, "the menu's highlight is " + wrong, output);
   PacketPtr sp(av_packet_alloc());
   if (av_new_packet(sp.get(), static_cast<int>(spu.size())) < 0) {
     return Fail(error, "out of memory", output);

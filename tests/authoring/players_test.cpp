@@ -27,24 +27,6 @@ const AuthoredFolder& ThreeSourceTitle() {
   return AuthorStreams("joins", specs);
 }
 
-// VLC refuses to run as root: there it runs as nobody, on a copy of the disc that
-// nobody can read.
-std::vector<std::string> AsPlayer(const std::string& folder, std::string* disc) {
-  if (::geteuid() != 0) {
-    *disc = folder;
-    return {};
-  }
-  char name[] = "/tmp/vobrisk_players_XXXXXX";
-  if (::mkdtemp(name) == nullptr) return {};
-  ::chmod(name, 0755);
-  *disc = std::string(name) + "/DISC";
-  fs::copy(folder, *disc, fs::copy_options::recursive);
-  for (const auto& entry : fs::recursive_directory_iterator(name)) {
-    ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
-  }
-  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=/tmp"};
-}
-
 std::string ReadText(const std::string& path) {
   std::vector<uint8_t> bytes = ReadFileBytes(path);
   return std::string(bytes.begin(), bytes.end());

@@ -157,11 +157,11 @@ class FakeBuilder : public MovieBuilder {
   int Run() override;
   std::string LastError() override { return script_.last_error; }
   // The menu disc's calls, logged with their commands in hexadecimal.
-  int AddTitleProgramChainWithCommands(const Commands& post) override;
+  int AddTitleProgramChainWithCommands(const Commands& post, const Commands& pre) override;
   int AddMenuPage(const std::string& file,
                   const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
                   const Commands& pre, const int palette[16], unsigned select_colours,
-                  unsigned action_colours) override;
+                  unsigned action_colours, int go_up) override;
   int AddMenuCommandChain(const Commands& pre) override;
   int AddManagerTitleMenu(const Commands& pre) override;
 

@@ -292,16 +292,18 @@ std::string Hex(const MovieBuilder::Commands& commands) {
 
 }  // namespace
 
-int FakeBuilder::AddTitleProgramChainWithCommands(const Commands& post) {
-  log_.push_back("builder title-commands" + Hex(post));
+int FakeBuilder::AddTitleProgramChainWithCommands(const Commands& post, const Commands& pre) {
+  log_.push_back("builder title-commands" + Hex(post) + (pre.empty() ? "" : " pre" + Hex(pre)));
   return 0;
 }
 
 int FakeBuilder::AddMenuPage(const std::string& file,
                              const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons,
-                             bool root, const Commands& pre, const int*, unsigned, unsigned) {
+                             bool root, const Commands& pre, const int*, unsigned, unsigned,
+                             int go_up) {
   log_.push_back("builder menu-page " + file + (root ? " root" : "") + " buttons " +
-                 std::to_string(buttons.size()) + Hex(pre));
+                 std::to_string(buttons.size()) + Hex(pre) +
+                 (go_up != 0 ? " up " + std::to_string(go_up) : ""));
   return 0;
 }
 

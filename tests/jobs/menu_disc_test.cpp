@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "encoder/menu/menu_still.h"
+#include "encoder/subpicture_unit.h"
 #include "jobs/job_services.h"
 #include "tests/support/media_fixtures.h"
 
@@ -95,6 +96,80 @@ TEST(MenuPageLayout, ButtonsStayInsideThePictureApartAndLinked) {
   }
 }
 
+// On a full page of titles with "Play all" and "Next" (the 8-file disc's first
+// page) the arrows go to the nearest button in line before one barely ahead.
+TEST(MenuPageLayout, ArrowsPreferTheNearestButtonInLine) {
+  menu::PageContent content;
+  for (int i = 0; i < 6; ++i) content.items.push_back({"T", "", 0, true});
+  content.play_all = content.next = true;
+  const menu::PageLayout layout = menu::LayoutPage(content);
+  ASSERT_EQ(14u, layout.buttons.size());
+  struct Case {
+    int from;
+    int right, left, up, down;
+  };
+  // 0-based: item i's picture 2i, its "Chapters" 2i+1; "Play all" 12, "Next" 13.
+  for (const Case& c : {Case{9, 11, 7, 8, 12}, Case{13, 13, 12, 11, 13}, Case{12, 13, 7, 9, 12},
+                        Case{3, 5, 1, 2, 8}, Case{0, 2, 0, 0, 1}}) {
+    SCOPED_TRACE(c.from);
+    const menu::Button& b = layout.buttons[static_cast<size_t>(c.from)];
+    EXPECT_EQ(c.right, b.right);
+    EXPECT_EQ(c.left, b.left);
+    EXPECT_EQ(c.up, b.up);
+    EXPECT_EQ(c.down, b.down);
+  }
+}
+
+// Every label is drawn inside its button's highlight frame and a long heading
+// inside the picture, on every picture shape.
+TEST(MenuPageRender, LabelsStayInTheirButtonsAndTheHeadingInThePicture) {
+  for (bool ntsc : {false, true}) {
+    for (bool wide : {false, true}) {
+      for (bool chapter_page : {false, true}) {
+        SCOPED_TRACE(std::string(ntsc ? "NTSC " : "PAL ") + (wide ? "16:9" : "4:3") +
+                     (chapter_page ? " chapters" : " titles"));
+        menu::PageContent content;
+        content.ntsc = ntsc;
+        content.wide = wide;
+        content.heading = chapter_page ? std::string(39, 'W') + " - Chapters" : "Holiday";
+        for (int i = 0; i < 6; ++i) {
+          content.items.push_back(
+              {"Title WWWWWWWWWWWWWW " + std::to_string(i), "", 0, !chapter_page});
+        }
+        content.play_all = !chapter_page;
+        content.back = chapter_page;
+        content.previous = content.next = true;
+        const menu::PageLayout layout = menu::LayoutPage(content);
+        std::vector<unsigned char> rgb;
+        std::string error;
+        ASSERT_TRUE(menu::RenderPage(content, layout, &rgb, &error)) << error;
+        const int h = layout.height, w = layout.width;
+        const int heading_end = ntsc ? 118 * 480 / 576 : 118;
+        int outside = 0, heading = 0, at_edges = 0;
+        for (int y = 0; y < h; ++y) {
+          for (int x = 0; x < w; ++x) {
+            const unsigned char* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+            if (p[0] < 236 || p[1] < 236 || p[2] < 236) continue;  // text is white
+            if (y < heading_end) {
+              ++heading;
+              if (x < 36 || x >= w - 36) ++at_edges;
+              continue;
+            }
+            bool inside = false;
+            for (const menu::Button& b : layout.buttons) {
+              inside = inside || (x >= b.box.x0 && x <= b.box.x1 && y >= b.box.y0 && y <= b.box.y1);
+            }
+            if (!inside) ++outside;
+          }
+        }
+        EXPECT_EQ(0, outside);
+        EXPECT_GT(heading, 100);
+        EXPECT_EQ(0, at_edges) << "the heading keeps 5 % from the edges";
+      }
+    }
+  }
+}
+
 // libdvdnav's machine on an authored folder: runs blocks until a menu waits in its
 // still, and records the titles it played on the way and their first VOBU time.
 class Player {
@@ -152,6 +227,21 @@ class Player {
           ++title_blocks == leave_after_blocks) {
         key_status_ = dvdnav_menu_call(nav_, key);
       }
+    }
+    return false;
+  }
+  // The remote's Return key in a menu's still: true when the machine goes on to
+  // a menu page (its navigation pack read). libdvdnav leaves that page's still
+  // out after this key, so the caller moves on with another key.
+  bool Return() {
+    dvdnav_still_skip(nav_);
+    if (dvdnav_go_up(nav_) != DVDNAV_STATUS_OK) return false;
+    for (int n = 0; n < 10000; ++n) {
+      int event = 0, len = 0;
+      if (dvdnav_get_next_block(nav_, buf_, &event, &len) != DVDNAV_STATUS_OK) return false;
+      if (event == DVDNAV_NAV_PACKET) return dvdnav_is_domain_vtsm(nav_) != 0;
+      if (event == DVDNAV_STOP) return false;
+      if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav_);
     }
     return false;
   }
@@ -276,6 +366,12 @@ TEST(MenuDiscPlayer, ChapterPageButtonsLandOnTheirChapters) {
   p.Activate(3);
   ASSERT_TRUE(p.RunToMenu(&played));
   EXPECT_EQ(7, p.Buttons());
+  // So does the remote's Return key.
+  p.Activate(4);
+  ASSERT_TRUE(p.RunToMenu(&played));
+  ASSERT_EQ(3, p.Buttons());
+  ASSERT_TRUE(p.Return());
+  EXPECT_EQ(7, p.Buttons());
 }
 
 // The Menu key calls the title set's root menu; the Title key the video manager's
@@ -329,6 +425,133 @@ TEST(MenuDiscPlayer, ThirteenTitlesPageWithNextAndPrevious) {
   EXPECT_EQ(13, played[0].title);
 }
 
+// One player walks the 13-title disc, never starting afresh: on each page it takes
+// the next button it has not yet taken there (round robin, so every button of
+// every page is taken from whatever state the walk left), now and then leaves a
+// title early with the Menu or Title key.
+// Every page it lands on has a button selected within its count: the picture of
+// the title just played when it comes from a title, else the first button.
+TEST(MenuDiscPlayer, EveryPageFromEveryPathSelectsAButtonItHas) {
+  const MenuFolder& m = Author(13);
+  ASSERT_EQ(0, m.rc) << m.error;
+  Player p(m.folder);
+  ASSERT_TRUE(p.ok());
+  std::vector<Player::Played> played;
+  ASSERT_TRUE(p.RunToMenu(&played));
+  // A page is known by its buttons' commands.
+  auto page_key = [&] {
+    std::string key;
+    for (int b = 0; b < p.Buttons(); ++b) {
+      for (uint8_t byte : p.Pci()->hli.btnit[b].cmd.bytes) key += std::to_string(byte) + ".";
+    }
+    return key;
+  };
+  auto is_jump_to_title = [&](int button, int title) {
+    const uint8_t* c = p.Pci()->hli.btnit[button - 1].cmd.bytes;
+    return c[0] == 0x30 && c[1] == 0x03 && c[5] == title;
+  };
+  std::map<std::string, int> next_button;
+  std::map<std::string, std::vector<bool>> taken;
+  int title_from = 0;  // the title just played, 0 for a move between pages
+  int keys = 0;
+  for (int step = 0; step < 400; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step));
+    const std::string key = page_key();
+    const int count = p.Buttons();
+    ASSERT_GE(count, 1);
+    int32_t selected = 0;
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &selected));
+    ASSERT_GE(selected, 1);
+    ASSERT_LE(selected, count);
+    if (title_from > 0) {
+      EXPECT_TRUE(is_jump_to_title(selected, title_from)) << "after title " << title_from;
+    } else {
+      EXPECT_EQ(1, selected);
+    }
+    std::vector<bool>& done = taken[key];
+    done.resize(static_cast<size_t>(count));
+    played.clear();
+    int& next = next_button[key];
+    const int button = next % count + 1;
+    ++next;
+    done[static_cast<size_t>(button - 1)] = true;
+    p.Activate(button);
+    const bool into_title = p.Pci()->hli.btnit[button - 1].cmd.bytes[0] == 0x30;
+    if (into_title && step % 4 == 0) {
+      ++keys;
+      ASSERT_TRUE(p.RunToMenu(&played, 20, step % 8 == 0 ? DVD_MENU_Root : DVD_MENU_Title));
+    } else {
+      ASSERT_TRUE(p.RunToMenu(&played));
+    }
+    title_from = played.empty() ? 0 : played.back().title;
+    bool all = true;
+    for (const auto& [page, buttons] : taken) {
+      for (bool b : buttons) all = all && b;
+    }
+    // 3 main pages and a chapter page per title.
+    if (all && taken.size() == 16 && keys >= 4) break;
+  }
+  EXPECT_EQ(16u, taken.size());
+  for (const auto& [page, buttons] : taken) {
+    for (size_t b = 0; b < buttons.size(); ++b) EXPECT_TRUE(buttons[b]) << page << " " << b + 1;
+  }
+  EXPECT_GE(keys, 4);
+}
+
+// Every subpicture unit of every menu page reads as a player's decoder reads it.
+TEST(MenuDiscSubpictures, EveryHighlightUnitIsValid) {
+  const MenuFolder& m = Author(13);
+  ASSERT_EQ(0, m.rc) << m.error;
+  std::ifstream in(m.folder + "/VIDEO_TS/VTS_01_0.VOB", std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                   std::istreambuf_iterator<char>());
+  std::vector<unsigned char> unit;
+  int units = 0;
+  for (size_t at = 0; at + 2048 <= bytes.size(); at += 2048) {
+    const unsigned char* pack = bytes.data() + at;
+    if (pack[14] != 0 || pack[15] != 0 || pack[16] != 1 || pack[17] != 0xBD) continue;
+    const int payload = 23 + pack[22];
+    if ((pack[payload] & 0xE0) != 0x20) continue;
+    const int length = (pack[18] << 8 | pack[19]) + 20 - payload - 1;
+    unit.insert(unit.end(), pack + payload + 1, pack + payload + 1 + length);
+    if (unit.size() >= 2 && unit.size() >= static_cast<size_t>(unit[0] << 8 | unit[1])) {
+      EXPECT_EQ("", quillonavs::CheckSubpictureUnit(unit.data(), unit.size(), 720, 576))
+          << "unit " << units;
+      ++units;
+      unit.clear();
+    }
+  }
+  EXPECT_GE(units, 16);  // one per page at least
+  EXPECT_TRUE(unit.empty());
+}
+
+// VLC plays the menu disc through libdvdnav: its subpicture decoder takes the
+// main page's highlight subpicture without a complaint.
+TEST(MenuDiscSubpictures, VlcDecodesTheHighlight) {
+  const MenuFolder& m = Author(3);
+  ASSERT_EQ(0, m.rc) << m.error;
+  std::string disc;
+  std::vector<std::string> argv = test::AsPlayer(m.folder, &disc);
+  argv.insert(argv.end(), {"cvlc", "-vv", "--intf", "dummy", "--vout", "dummy", "--aout", "dummy",
+                           "--no-video-title-show", "dvd://" + disc});
+  const std::string log = m.folder + "/../vlc.txt";
+  // The menu waits for the viewer: VLC is stopped three seconds after it gave the
+  // highlight to its subpicture decoder (a minute at most).
+  std::string line = "\"$@\" >'" + log + "' 2>&1 & p=$!; for i in $(seq 120); do sleep 0.5; " +
+                     "grep -q 'buttonUpdate 1' '" + log + "' && break; done; sleep 3; " +
+                     "kill -INT $p; wait $p; exit 0";
+  argv.insert(argv.begin(), {"sh", "-c", line, "vlc"});
+  int status = test::RunProgram(argv);
+  if (disc != m.folder) fs::remove_all(fs::path(disc).parent_path());
+  std::ifstream in(log);
+  std::string said((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(0, status) << said.substr(0, 2000);
+  EXPECT_NE(said.find("using spu decoder module \"spudec\""), std::string::npos)
+      << said.substr(0, 4000);
+  EXPECT_EQ(said.find("unknown SPU command"), std::string::npos);
+  EXPECT_EQ(said.find("Invalid"), std::string::npos);
+}
+
 // libdvdread opens every information file of the menu disc and its menu tables
 // without a word; lsdvd and mpv still read the titles.
 TEST(MenuDiscReaders, LibdvdreadLsdvdAndMpvReadTheDisc) {
@@ -365,6 +588,9 @@ TEST(MenuDiscReaders, LibdvdreadLsdvdAndMpvReadTheDisc) {
   EXPECT_EQ(0x83, menus->pgci_srp[0].entry_id);  // the root menu
   EXPECT_EQ(0, menus->pgci_srp[1].pgc->nr_of_cells);
   EXPECT_EQ(255, menus->pgci_srp[0].pgc->cell_playback[0].still_time);
+  // Return on a chapter page leads to the main page.
+  for (int c = 2; c < 5; ++c) EXPECT_EQ(1, menus->pgci_srp[c].pgc->goup_pgc_nr) << c;
+  EXPECT_EQ(0, menus->pgci_srp[0].pgc->goup_pgc_nr);
   ifoClose(vts);
   ifoClose(vmg);
   DVDClose(dvd);

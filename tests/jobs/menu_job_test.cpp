@@ -74,30 +74,37 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
     }
 
     // Each title goes on to the next while "Play all" runs (register 1), else back
-    // to the root menu; the last one always back.
+    // to the root menu; the last one always back. It starts by noting its number
+    // in register 2.
     const std::string to_menu = " 3008000000830000";
-    std::vector<std::string> expected = {"builder folder " + movie,
-                                         "builder title-set",
-                                         "builder title-commands 3013000000020101" + to_menu,
-                                         "builder source " + in[0] + " 3 300 100",
-                                         "builder title-commands 3013000000030101" + to_menu,
-                                         "builder source " + in[1] + " 3 300 700",
-                                         "builder title-commands" + to_menu,
-                                         "builder source " + in[2] + " 3 300 2000"};
+    std::vector<std::string> expected = {
+        "builder folder " + movie,
+        "builder title-set",
+        "builder title-commands 3013000000020101" + to_menu + " pre 5300000100020000",
+        "builder source " + in[0] + " 3 300 100",
+        "builder title-commands 3013000000030101" + to_menu + " pre 5300000200020000",
+        "builder source " + in[1] + " 3 300 700",
+        "builder title-commands" + to_menu + " pre 5300000300020000",
+        "builder source " + in[2] + " 3 300 2000"};
     // The main page clears "Play all" when entered; then the "Play all" chain, then
     // the chapter pages (1, 1 and 2 of them), each with its chapters, "Back" and the
     // paging buttons.
     ASSERT_EQ(written.size(), 5u);
     std::vector<std::string> files;
     for (const std::string& line : written) files.push_back(line.substr(line.find(' ') + 1));
-    const std::string enter = " 5300000000010000";
-    expected.push_back("builder menu-page " + files[0] + " root buttons 7" + enter);
+    // Each page selects its first button; the main page instead the picture (buttons
+    // 1, 3, 5) of the title in register 2, which it then clears. Return on a chapter
+    // page leads to the main page.
+    const std::string enter = " 5300000000010000 5600000004000000";
+    expected.push_back("builder menu-page " + files[0] + " root buttons 7" + enter +
+                       " 5300000100030000 5620000004000203 5300000200030000 562000000c000203"
+                       " 5300000300030000 5620000014000203 5300000000020000");
     expected.push_back("builder menu-chain 5300000100010000 3003000000010000");
     // 3, 5 and 9 chapters.
     const int chapter_buttons[] = {4, 6, 8, 5};
     for (int p = 1; p < 5; ++p) {
       expected.push_back("builder menu-page " + files[static_cast<size_t>(p)] + " buttons " +
-                         std::to_string(chapter_buttons[p - 1]) + enter);
+                         std::to_string(chapter_buttons[p - 1]) + enter + " up 1");
     }
     // The Title key's menu jumps to the main page of title set 1.
     expected.push_back("builder manager-title-menu 3006000101830000");

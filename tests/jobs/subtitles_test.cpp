@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "encoder/subpicture_palette.h"
+#include "encoder/subpicture_unit.h"
 #include "jobs/tracks.h"
 #include "tests/jobs/disc_support.h"
 #include "tests/jobs/job_fakes.h"
@@ -287,14 +288,14 @@ TEST(SubtitlesOnDisc, EveryTrackIsAStreamWithItsLanguageTimeAndPalette) {
   EXPECT_NE(mpv.find("(+) Audio --aid=2"), std::string::npos) << mpv;
   EXPECT_NE(mpv.find("(+) Subs  --sid=1"), std::string::npos) << mpv;
 
-  // Each entry shows within a frame of its start and goes within a frame of
-  // its end (the unit's delay counts in steps of 1024/90000 s).
+  // Each entry shows on the frame of its start and goes within a frame of its
+  // end (the unit's delay counts in steps of 1024/90000 s).
   const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
   std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
   ASSERT_EQ(times.size(), 6u);
   for (const auto& [start, end] : times) {
     const double* entry = start < 2 ? kEntries[0] : kEntries[1];
-    EXPECT_NEAR(start, entry[0], 0.04 + 1e-6);
+    EXPECT_NEAR(start, entry[0], 0.02);
     EXPECT_NEAR(end, entry[1], 0.04 + 0.012);
   }
   // Over the picture, inside the title safe area, white in the disc palette.
@@ -309,6 +310,85 @@ TEST(SubtitlesOnDisc, EveryTrackIsAStreamWithItsLanguageTimeAndPalette) {
     EXPECT_EQ(BrightPixels(vob, 2.7, sub).count, 0) << "gone between the entries";
   }
   EXPECT_EQ(BrightPixels(vob, 1.5, -1).count, 0) << "the picture itself is black";
+}
+
+// On a disc with a menu each file is its own title: the second title's subtitle
+// shows white, as the first one's, in mpv's picture (its chain carries the disc
+// palette too, not 16 blacks).
+TEST(SubtitlesOnDisc, EveryTitleOfAMenuDiscShowsItsSubtitlesInColour) {
+  const std::string dir = test::TestDir();
+  const std::string film = SubtitledFilm(dir);
+  fs::create_directories(dir + "/second");
+  fs::copy_file(film, dir + "/second/other.mkv");
+  int status = -1;
+  std::string log =
+      vobrisk::test::RunCliHd({"--tv", "pal", "--label", "subs", "--menu", "--subtitles", "fr",
+                               "--yes", dir + "/out", film, dir + "/second/other.mkv"},
+                              &status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string movie = dir + "/out/subs";
+  vobrisk::test::TitleSetFile disc(movie);
+  ASSERT_NE(disc.vts, nullptr);
+  ASSERT_EQ(disc.vts->vts_pgcit->nr_of_pgci_srp, 2);
+  for (int t = 0; t < 2; ++t) {
+    const pgc_t* pgc = disc.vts->vts_pgcit->pgci_srp[t].pgc;
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_EQ(pgc->palette[i], quillonavs::PaletteYCrCb(quillonavs::kSubpicturePalette[i]))
+          << "title " << t + 1 << " colour " << i;
+    }
+  }
+  // mpv's picture of title 2 at 1.5 s, its subtitle on.
+  const std::string shots = dir + "/shots";
+  int played = -1;
+  std::string mpv = vobrisk::test::CaptureProgram(
+      {"sh", "-c",
+       "mpv --no-config --ao=null --vo=image --vo-image-format=png --vo-image-outdir=" +
+           Quote(shots) + " --start=1.5 --frames=1 --sid=1 --dvd-device=" + Quote(movie) +
+           " dvd://1 2>&1"},
+      &played);
+  ASSERT_EQ(played, 0) << mpv;
+  std::vector<std::string> pictures;
+  for (const auto& entry : fs::directory_iterator(shots)) pictures.push_back(entry.path());
+  ASSERT_EQ(pictures.size(), 1u) << mpv;
+  std::string pixels = vobrisk::test::CaptureProgram(
+      {"ffmpeg", "-v", "error", "-i", pictures[0], "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+  ASSERT_FALSE(pixels.empty());
+  // The picture is black: the bright pixels are the white letters.
+  int bright = 0;
+  for (char p : pixels) bright += static_cast<uint8_t>(p) > 180 ? 1 : 0;
+  EXPECT_GT(bright, 200) << mpv;
+}
+
+// Text is drawn in the disc's pixel shape: "Hello world" as the player shows it
+// (its width in the disc's pixels times their width) has the same shape on PAL and
+// NTSC, 4:3 and 16:9, where square-pixel drawing makes it up to 2.6 times wider.
+TEST(SubtitlesOnDisc, TextKeepsItsShapeOnEveryPictureShape) {
+  const std::string dir = test::TestDir();
+  const std::string film = SubtitledFilm(dir);
+  struct Shape {
+    const char* tv;
+    const char* aspect;
+    double pixel_width;  // of a disc pixel, its height 1
+  };
+  const Shape shapes[] = {{"pal", "4:3", 16.0 / 15},
+                          {"pal", "16:9", 64.0 / 45},
+                          {"ntsc", "4:3", 8.0 / 9},
+                          {"ntsc", "16:9", 32.0 / 27}};
+  std::vector<double> shown;
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(std::string(shape.tv) + " " + shape.aspect);
+    const std::string out = dir + "/" + shape.tv + shape.aspect[0];
+    int status = -1;
+    std::string log =
+        vobrisk::test::RunCliHd({"--tv", shape.tv, "--aspect", shape.aspect, "--label", "subs",
+                                 "--subtitles", "en", "--yes", out, film},
+                                &status);
+    ASSERT_EQ(status, 0) << log;
+    Bright text = BrightPixels(out + "/subs/VIDEO_TS/VTS_01_1.VOB", 1.5, 0);
+    ASSERT_GT(text.count, 200);
+    shown.push_back((text.x1 - text.x0 + 1) * shape.pixel_width / (text.y1 - text.y0 + 1));
+  }
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_NEAR(shown[i] / shown[0], 1.0, 0.06) << i;
 }
 
 TEST(SubtitlesOnDisc, BurntSubtitleIsInThePictureAndLanguageListsChoose) {
@@ -331,6 +411,9 @@ TEST(SubtitlesOnDisc, BurntSubtitleIsInThePictureAndLanguageListsChoose) {
   EXPECT_GT(burnt.count, 200);
   EXPECT_GE(burnt.y0, 288);
   EXPECT_EQ(BrightPixels(vob, 2.7, -1).count, 0);
+  // From the frame of its start (1 s, frame 25) on, not the frame before.
+  EXPECT_GT(BrightPixels(vob, 0.999, -1).count, 200);
+  EXPECT_EQ(BrightPixels(vob, 0.959, -1).count, 0);
 
   std::string usage = RunHd(dir + "/out2", film, {"--subtitles", "klingon"}, &status);
   EXPECT_EQ(status, 2);
@@ -546,6 +629,81 @@ std::string VobSubFilesBeside(const std::string& dir, const std::string& vobsub_
   }
   Write(dir + "/film.pt.idx", idx);
   return film;
+}
+
+// The units of the first subpicture stream of a VOB, cut from its bytes by their
+// size fields.
+std::vector<std::vector<uint8_t>> SubpictureUnits(const std::string& vob) {
+  std::ifstream in(vob, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
+  std::vector<uint8_t> stream;
+  for (size_t at = 0; at + 2048 <= bytes.size(); at += 2048) {
+    const uint8_t* pack = bytes.data() + at;
+    if (pack[14] != 0 || pack[15] != 0 || pack[16] != 1 || pack[17] != 0xBD) continue;
+    const int payload = 23 + pack[22];
+    if (pack[payload] != 0x20) continue;
+    const int length = (pack[18] << 8 | pack[19]) + 20 - payload - 1;
+    stream.insert(stream.end(), pack + payload + 1, pack + payload + 1 + length);
+  }
+  std::vector<std::vector<uint8_t>> units;
+  for (size_t at = 0; at + 2 <= stream.size();) {
+    size_t size = std::max<size_t>(4, static_cast<size_t>(stream[at] << 8 | stream[at + 1]));
+    size = std::min(size, stream.size() - at);
+    units.emplace_back(stream.begin() + static_cast<ptrdiff_t>(at),
+                       stream.begin() + static_cast<ptrdiff_t>(at + size));
+    at += size;
+  }
+  return units;
+}
+
+// A drawing of one-pixel stripes over most of the picture (1 to 2 s) and a cue of
+// 70 lines (3 to 4 s) are too much for a DVD subpicture: each is simplified (two
+// colours, then less detail) with a warning, every unit on the disc is valid and
+// within the limit, and both still show.
+TEST(SubtitlesOnDisc, OversizedCuesAreSimplifiedWithAWarning) {
+  const std::string dir = test::TestDir();
+  const std::string film = PlainFilm(dir);
+  std::string stripes = "m 0 0 l 1 0 1 440 0 440";
+  for (int x = 3; x < 640; x += 3) {
+    stripes += " m " + std::to_string(x) + " 0 l " + std::to_string(x + 1) + " 0 " +
+               std::to_string(x + 1) + " 440 " + std::to_string(x) + " 440";
+  }
+  std::string lines;
+  for (int i = 1; i <= 70; ++i) {
+    lines +=
+        (i > 1 ? "\\N" : "") + ("Line " + std::to_string(i) + " of a cue far too long to read");
+  }
+  Write(dir + "/film.ass",
+        "[Script Info]\nScriptType: v4.00+\nPlayResX: 720\nPlayResY: 576\n\n[V4+ Styles]\n"
+        "Format: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+        "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, "
+        "BorderStyle, Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+        "Style: Default,DejaVu Sans,24,&H00FFFFFF,&H00FFFFFF,&H00000000,&H00000000,0,0,0,0,100,"
+        "100,0,0,1,2,0,7,0,0,0,1\n\n[Events]\nFormat: Layer, Start, End, Style, Name, "
+        "MarginL, MarginR, MarginV, Effect, Text\n"
+        "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\bord0\\pos(0,0)\\p1}" +
+            stripes +
+            "\n"
+            "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,," +
+            lines + "\n");
+  int status = -1;
+  std::string log = RunHd(dir + "/out", film, {}, &status);
+  ASSERT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("warning: the subtitle at 0:00:01.000 takes"), std::string::npos) << log;
+  EXPECT_NE(log.find("warning: the subtitle at 0:00:03.000 takes"), std::string::npos) << log;
+  const std::string vob = dir + "/out/subs/VIDEO_TS/VTS_01_1.VOB";
+  std::vector<std::vector<uint8_t>> units = SubpictureUnits(vob);
+  EXPECT_EQ(units.size(), 2u);
+  for (size_t i = 0; i < units.size(); ++i) {
+    EXPECT_EQ("", quillonavs::CheckSubpictureUnit(units[i].data(), units[i].size(), 720, 576))
+        << "unit " << i;
+  }
+  // Both cues still show, all their time.
+  for (double at : {1.2, 1.8, 3.2, 3.8}) {
+    EXPECT_GT(BrightPixels(vob, at, 0).count, 500) << at << " s";
+  }
+  EXPECT_EQ(BrightPixels(vob, 2.5, 0).count, 0);
 }
 
 TEST(SubtitlesOnDisc, EveryOtherKindOfTrackIsAStreamShownOnTime) {

@@ -1,6 +1,7 @@
 #include "tests/support/media_fixtures.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -129,6 +130,22 @@ std::string ScratchDir(const std::string& name) {
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string();
+}
+
+std::vector<std::string> AsPlayer(const std::string& folder, std::string* disc) {
+  if (::geteuid() != 0) {
+    *disc = folder;
+    return {};
+  }
+  char name[] = "/tmp/vobrisk_players_XXXXXX";
+  if (::mkdtemp(name) == nullptr) return {};
+  ::chmod(name, 0755);
+  *disc = std::string(name) + "/DISC";
+  std::filesystem::copy(folder, *disc, std::filesystem::copy_options::recursive);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(name)) {
+    ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
+  }
+  return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=/tmp"};
 }
 
 }  // namespace vobrisk::test

@@ -36,6 +36,12 @@ std::string DvdProgramStream(const DvdStreamSpec& recipe);
 // first quarter are zeros, so its header promises more than it holds.
 std::string PartlyDownloaded(const std::string& source, const std::string& path);
 
+// VLC refuses to run as root: there it runs as nobody, on a copy of the disc
+// `folder` that nobody can read, in a temporary folder the caller removes
+// (the parent of *disc when it differs from `folder`). Returns the words that
+// go before the player's command line (none when not root).
+std::vector<std::string> AsPlayer(const std::string& folder, std::string* disc);
+
 // A scratch folder unique to the calling test, emptied first.
 std::string ScratchDir(const std::string& name);
 
