@@ -161,6 +161,9 @@ int RunEncode(const std::vector<std::string>& args) {
   if (!short_output.empty() && !yes) {
     return fail(short_output + "; --yes keeps such a file");
   }
+  if (!short_output.empty()) {
+    std::fprintf(stderr, "vobrisk-cli encode: %s; kept as --yes asks\n", short_output.c_str());
+  }
   if (!staged.Commit(&error)) return fail(error);
   return 0;
 }

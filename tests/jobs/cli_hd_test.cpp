@@ -176,8 +176,16 @@ TEST_F(CliHdTest, ASourceShorterThanItsHeaderFailsTheJobUnlessAgreedTo) {
   EXPECT_NE(Log().find("but its header gives 10.0 s"), std::string::npos) << Log();
   EXPECT_EQ(Log().find("Mission accomplished"), std::string::npos);
   ExpectNothingLeft("short");
+  // --yes answers the question, and the warning is still shown.
   ASSERT_EQ(RunCli({"hd", "--yes", "--label", "short", out_, part, a_}), 0) << Log();
   EXPECT_EQ(ReadMovie(out_ + "/short").titles, 1);
+  EXPECT_NE(Log().find("but its header gives 10.0 s"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("Use the shorter file anyway? (answered OK by --yes)"), std::string::npos)
+      << Log();
+  ASSERT_EQ(RunCli({"encode", "--yes", part, dir_ + "/short.vob"}), 0) << Log();
+  EXPECT_NE(Log().find("(a damaged or partly downloaded file); kept as --yes asks"),
+            std::string::npos)
+      << Log();
 }
 
 // A disk that fills up, played by a file-size limit: while encoding (no

@@ -70,6 +70,11 @@ TerminalRun::TerminalRun(const std::string& program, const std::vector<std::stri
   argv.insert(argv.end(), args.begin(), args.end());
   pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
   if (pid_ == 0) {
+    // As a shell starts it: whatever this test program blocked or ignored.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) signal(number, SIG_DFL);
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);
     setenv("TERM", "dumb", 1);
     std::vector<char*> cargv;

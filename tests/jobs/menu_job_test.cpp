@@ -66,7 +66,7 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
       EXPECT_EQ(
           rig.Lines("builder"),
           (std::vector<std::string>{
-              "builder folder " + movie, "builder title-set", "builder pgc 3 0",
+              "builder folder " + StagingFolder(movie), "builder title-set", "builder pgc 3 0",
               "builder source " + in[0] + " 1 300 100", "builder source " + in[1] + " 0 300 700",
               "builder source " + in[2] + " 2 300 2000", "builder menu-language", "builder run"}));
       EXPECT_TRUE(written.empty());
@@ -76,7 +76,7 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
     // Each title goes on to the next while "Play all" runs (register 1), else back
     // to the root menu; the last one always back.
     const std::string to_menu = " 3008000000830000";
-    std::vector<std::string> expected = {"builder folder " + movie,
+    std::vector<std::string> expected = {"builder folder " + StagingFolder(movie),
                                          "builder title-set",
                                          "builder title-commands 3013000000020101" + to_menu,
                                          "builder source " + in[0] + " 3 300 100",
