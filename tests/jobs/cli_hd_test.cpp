@@ -112,6 +112,19 @@ TEST_F(CliHdTest, SettingsGiveTheDefaultsAndOldFilesNeedYes) {
 
   EXPECT_EQ(RunCli({"hd", "--tv", "secam", out_, a_}), 2);
   EXPECT_EQ(RunCli({"hd", out_}), 2);
+
+  // A value the window never stores means PAL, and the key is named.
+  test::Touch(config_ + "/vobrisk/option.ini", "[Source]\nTV mode=99\nAspect ratio=1\n");
+  ASSERT_EQ(RunCli({"hd", "--label", "odd", out_, a_}), 0) << Log();
+  EXPECT_EQ(ReadMovie(out_ + "/odd").video_format, 1) << "PAL";
+  EXPECT_NE(Log().find("\"TV mode\" in " + config_ +
+                       "/vobrisk/option.ini reads as 99, which is neither 1 (NTSC) nor 2 (PAL): "
+                       "the key is ignored and PAL is used"),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(Log().find("\"Aspect ratio\" in"), std::string::npos) << Log();
+  ASSERT_EQ(RunCli({"hd", "--tv", "ntsc", "--label", "given", out_, a_}), 0) << Log();
+  EXPECT_EQ(Log().find("\"TV mode\" in"), std::string::npos) << "the command line decides";
 }
 
 // Ctrl-C, kill (SIGTERM) and a closed terminal (SIGHUP) all stop the work and

@@ -103,6 +103,11 @@ TEST_F(CliSafetyTest, EncodeAsksBeforeReplacingAndNeverLeavesHalfAFile) {
   full->Fill();
   EXPECT_EQ(RunCli({"encode", "--yes", a_, dir_ + "/full/old.vob"}), 1);
   EXPECT_TRUE(Logged("is full")) << Log();
+  // The cause ends the job's last line, and the progress line is never glued to it.
+  EXPECT_TRUE(Logged("old.vob was not written: cannot write " + dir_ +
+                     "/full/old.vob: No space left on device: the disk holding"))
+      << Log();
+  EXPECT_TRUE(Logged("\nquillonavs: cannot write")) << Log();
   EXPECT_FALSE(Logged("no picture could be converted")) << Log();
   EXPECT_EQ(ReadAll(dir_ + "/full/old.vob").substr(0, 64), "an older file");
   EXPECT_EQ(Files(dir_ + "/full", ".part"), std::vector<std::string>{});
@@ -272,6 +277,42 @@ TEST_F(CliSafetyTest, MessagesNameTheRealCause) {
       << Log();
   EXPECT_FALSE(Logged("no picture could be converted")) << Log();
   EXPECT_EQ(Files(dir_ + "/filling", ".vob"), std::vector<std::string>{});
+}
+
+// Authoring onto a read-only disk, and a disk that fills up while the engine
+// writes: each says so, not what the failed write happened to report.
+TEST_F(CliSafetyTest, AuthoringFailuresNameTheDisk) {
+  const std::string vob = dir_ + "/film.vob";
+  ASSERT_EQ(RunCli({"encode", a_, vob}), 0) << Log();
+  auto read_only = Mount("ro", "1m", true);
+  SKIP_UNLESS_MOUNTED(read_only);
+  EXPECT_EQ(RunCli({"author", dir_ + "/ro", vob}), 1);
+  EXPECT_TRUE(Logged("author: cannot write in " + dir_ +
+                     "/ro: this folder cannot be written (Read-only file system)"))
+      << Log();
+  EXPECT_FALSE(Logged("No such file or directory")) << Log();
+
+  // Converted files of 8 MB are removed by the clean-up after the engine failed;
+  // the disk was full all the same.
+  auto filling = Mount("filling", "100m");
+  SKIP_UNLESS_MOUNTED(filling);
+  const std::string cli = test::CliWithSlowEngine(dir_ + "/slow", 2, 0);
+  test::Child run = test::StartProgram(
+      cli, {"hd", "--label", "movie", dir_ + "/filling", Avi("320x240", "25", 40)}, config_,
+      dir_ + "/filling.txt");
+  bool authoring = false;
+  for (int i = 0; i < 2400 && !authoring; ++i) {
+    authoring = ReadAll(run.log).find("Generate dvd movie") != std::string::npos;
+    if (!authoring) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(authoring) << ReadAll(run.log);
+  filling->Fill();
+  EXPECT_EQ(test::Wait(run), 1);
+  log_ = run.log;
+  EXPECT_TRUE(Logged("Fail to generate dvd movie\n")) << Log();
+  EXPECT_TRUE(Logged(": the disk holding " + dir_ + "/filling is full")) << Log();
+  EXPECT_EQ(Files(dir_ + "/filling", ".vob"), std::vector<std::string>{});
+  EXPECT_FALSE(Exists(dir_ + "/filling/movie"));
 }
 
 }  // namespace
