@@ -279,6 +279,31 @@ TEST_F(CliSafetyTest, MessagesNameTheRealCause) {
   EXPECT_EQ(Files(dir_ + "/filling", ".vob"), std::vector<std::string>{});
 }
 
+// A folder or a named pipe by the name of a DVD file: named as what it is, and
+// the burn does not wait on the pipe.
+TEST_F(CliSafetyTest, BurnNamesWhatStandsInPlaceOfAMovieFile) {
+  const std::string movie = MakeMovie("movie");
+  const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
+  struct Case {
+    const char* kind;
+    int (*make)(const std::string&);
+  };
+  const Case cases[] = {
+      {"a named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644); }},
+      {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0755); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    unlink(vob.c_str());
+    rmdir(vob.c_str());
+    ASSERT_EQ(c.make(vob), 0);
+    EXPECT_EQ(RunCli({"burn", "--image", dir_ + "/disc.iso", movie}), 1) << Log();
+    EXPECT_TRUE(Logged(vob + " is " + c.kind + ", not a file of the DVD movie")) << Log();
+    EXPECT_FALSE(Logged("Could not find file")) << Log();
+    EXPECT_FALSE(Exists(dir_ + "/disc.iso"));
+  }
+}
+
 // Authoring onto a read-only disk, and a disk that fills up while the engine
 // writes: each says so, not what the failed write happened to report.
 TEST_F(CliSafetyTest, AuthoringFailuresNameTheDisk) {
