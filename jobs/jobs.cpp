@@ -376,7 +376,15 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
   std::vector<double> durations(table_.duration.begin(), table_.duration.begin() + table_.count);
   // A list too long for any disc is told so first; then what the one title can hold.
   std::string problem = state_.step_count == 4 ? DiscLimitProblem(table_.total_duration) : "";
-  if (problem.empty()) problem = TitleLimitProblem(durations, kChapterInterval, 1);
+  if (problem.empty() && settings_.dvd_menu) {
+    // With a menu every file is a title of its own.
+    problem = MenuTitleCountProblem(table_.count);
+    for (int i = 0; i < table_.count && problem.empty(); ++i) {
+      problem = TitleLimitProblem({durations[static_cast<size_t>(i)]}, kChapterInterval, i + 1);
+    }
+  } else if (problem.empty()) {
+    problem = TitleLimitProblem(durations, kChapterInterval, 1);
+  }
   if (!problem.empty()) {
     Show(problem);
     return false;
@@ -392,6 +400,27 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
                "choose another folder",
                working_folder.c_str(), needed >> 20, free >> 20));
     return false;
+  }
+  // A disc image holds the whole movie once more, on its own disk or beside the rest.
+  const std::string image = state_.step_count == 4 && services_.burner != nullptr
+                                ? services_.burner->ImagePath(ui_.window->RecorderSelection())
+                                : "";
+  if (!image.empty()) {
+    const long long image_bytes = needed / 2;
+    const std::string image_folder = image.substr(0, image.rfind('/') + 1);
+    struct stat a, b;
+    const bool same_disk = stat(working_folder.c_str(), &a) == 0 &&
+                           stat(image_folder.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+    const long long wanted = image_bytes + (same_disk ? needed : 0);
+    const long long image_free = FreeBytes(image_folder);
+    if (image_free >= 0 && image_free < wanted) {
+      Show(
+          Format("The disk holding %s is too full for the disc image: it needs about %lld MB%s, "
+                 "and %lld MB are free; free some space or write the image elsewhere",
+                 image_folder.c_str(), wanted >> 20,
+                 same_disk ? " with the converted files and the DVD movie" : "", image_free >> 20));
+      return false;
+    }
   }
   return true;
 }

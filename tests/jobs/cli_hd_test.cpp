@@ -178,6 +178,24 @@ TEST_F(CliHdTest, TooManyChaptersAreRefusedBeforeEncoding) {
   ExpectNothingLeft("many");
 }
 
+// With a menu each file is a title, and a disc holds 99 titles: more files are
+// refused for that, when the job starts.
+TEST_F(CliHdTest, AMenuDiscOfMoreThan99FilesIsRefusedBeforeEncoding) {
+  for (int count : {100, 300}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> args = {"hd", "--menu", "--label", "many", out_};
+    args.insert(args.end(), static_cast<size_t>(count), Avi("320x240", "25", 1));
+    EXPECT_EQ(RunCli(args), 1) << Log();
+    EXPECT_NE(Log().find("A disc with a menu holds 1 to 99 titles, one per file; the list has " +
+                         std::to_string(count) + " files: remove some, or turn the DVD menu off"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Log().find("chapters"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Convert divx files"), std::string::npos) << "nothing was encoded";
+    ExpectNothingLeft("many");
+  }
+}
+
 // A partly downloaded file: the job fails naming the file and why, unless --yes
 // agrees to the shorter file.
 TEST_F(CliHdTest, ASourceShorterThanItsHeaderFailsTheJobUnlessAgreedTo) {

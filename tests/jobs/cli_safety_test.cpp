@@ -279,6 +279,22 @@ TEST_F(CliSafetyTest, MessagesNameTheRealCause) {
   EXPECT_EQ(Files(dir_ + "/filling", ".vob"), std::vector<std::string>{});
 }
 
+// A disc image onto a disk too small for it is refused before anything is encoded.
+TEST_F(CliSafetyTest, AnImageOntoADiskTooSmallIsRefusedBeforeEncoding) {
+  auto small = Mount("small", "2m");
+  SKIP_UNLESS_MOUNTED(small);
+  ASSERT_EQ(CreateFolderPath(config_ + "/vobrisk"), 0);
+  Touch(config_ + "/vobrisk/option.ini", "[Destinate]\nTemporary folder=" + dir_ + "/temp/\n");
+  EXPECT_EQ(RunCli({"dvd", "--label", "disc", "--image", dir_ + "/small/disc.iso", a_}), 1)
+      << Log();
+  EXPECT_TRUE(Logged("The disk holding " + dir_ +
+                     "/small/ is too full for the disc image: it needs about "))
+      << Log();
+  EXPECT_FALSE(Logged("Convert divx files")) << Log();
+  EXPECT_EQ(Files(dir_ + "/small", ""), std::vector<std::string>{});
+  EXPECT_EQ(Files(dir_ + "/temp", ".vob"), std::vector<std::string>{});
+}
+
 // A folder or a named pipe by the name of a DVD file: named as what it is, and
 // the burn does not wait on the pipe.
 TEST_F(CliSafetyTest, BurnNamesWhatStandsInPlaceOfAMovieFile) {
