@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -194,6 +195,30 @@ TEST_F(CliHdTest, AMenuDiscOfMoreThan99FilesIsRefusedBeforeEncoding) {
     EXPECT_EQ(Log().find("Convert divx files"), std::string::npos) << "nothing was encoded";
     ExpectNothingLeft("many");
   }
+}
+
+// Four recordings joined into one transport stream, each with its clock from 0:
+// the header says 2 s, the file plays 8 s, and the list gets the 8 s it plays.
+TEST_F(CliHdTest, AJoinedTransportStreamIsListedWithTheLengthItPlays) {
+  const std::string part = vobrisk::test::FfmpegFixture(
+      "jobs_recording_2s.ts",
+      {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
+       "sine=frequency=440:duration=2", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts"});
+  const std::string joined = dir_ + "/joined.ts";
+  {
+    const std::string bytes = ReadAll(part);
+    std::ofstream out(joined, std::ios::binary);
+    for (int i = 0; i < 4; ++i) out << bytes;
+  }
+  for (const auto& [file, seconds] : {std::pair{part, 2.0}, std::pair{joined, 8.0}}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(RunCli({"probe", file}), 0) << Log();
+    const double listed = std::atof(Log().c_str());
+    EXPECT_NEAR(listed, seconds, 0.2) << Log();
+  }
+  // The movie holds all four, and its length check agrees.
+  ASSERT_EQ(RunCli({"hd", "--label", "joined", out_, joined}), 0) << Log();
+  EXPECT_EQ(ReadMovie(out_ + "/joined").titles, 1);
 }
 
 // A partly downloaded file: the job fails naming the file and why, unless --yes
