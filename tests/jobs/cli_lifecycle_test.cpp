@@ -11,6 +11,7 @@
 
 #include "jobs/folder_lock.h"
 #include "jobs/jobs.h"
+#include "tests/jobs/cli_fixture.h"
 #include "tests/jobs/cli_run.h"
 #include "tests/jobs/job_fakes.h"
 #include "tests/support/media_fixtures.h"
@@ -29,38 +30,13 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-// Waits until `path` exists; false after two minutes.
-bool WaitForFile(const std::string& path) {
-  for (int i = 0; i < 24000; ++i) {
-    if (Exists(path)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
-}
-
-class CliLifecycleTest : public ::testing::Test {
+class CliLifecycleTest : public test::CliRunTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Exists(test::Cli())) << "vobrisk-cli is not built";
-    dir_ = test::TestDir();
-    config_ = dir_ + "/config";
-    out_ = dir_ + "/out";
-    a_ = Avi("320x240", "25", 3);
-  }
-  int RunCli(const std::vector<std::string>& args, std::optional<rlim_t> limit = std::nullopt) {
-    log_ = dir_ + "/log" + std::to_string(runs_++) + ".txt";
-    return test::Wait(test::Start(args, config_, log_, limit));
-  }
-  std::string Log() { return ReadAll(log_); }
-  bool Logged(const std::string& text) { return Contains(Log(), text); }
   // No intermediate file in the output folder and no movie folder `label`.
   void ExpectNothingLeft(const std::string& label) {
     EXPECT_EQ(Files(out_, ".vob"), std::vector<std::string>{});
     EXPECT_FALSE(Exists(out_ + "/" + label)) << label;
   }
-
-  std::string dir_, config_, out_, a_, log_;
-  int runs_ = 0;
 };
 
 // Ctrl-C typed on the terminal while the engine authors: the engine does not die
@@ -113,7 +89,7 @@ TEST_F(CliLifecycleTest, AuthorStoppedBySignalLeavesNothing) {
     const std::string label = "movie" + std::to_string(number);
     test::Child run =
         test::StartProgram(cli, {"author", "--label", label, out_, vob}, config_, dir_ + "/a.txt");
-    ASSERT_TRUE(WaitForFile(out_ + "/" + label + "/VIDEO_TS/VTS_01_1.VOB"));
+    ASSERT_TRUE(test::WaitForBytes(out_ + "/" + label + "/VIDEO_TS/VTS_01_1.VOB"));
     kill(run.pid, number);
     EXPECT_EQ(test::Wait(run), 130) << ReadAll(run.log);
     EXPECT_FALSE(Exists(out_ + "/" + label)) << ReadAll(run.log);
@@ -128,14 +104,8 @@ TEST_F(CliLifecycleTest, ASecondJobIntoAFolderInUseIsRefusedAtOnce) {
   const std::string cli = test::CliWithSlowEngine(dir_ + "/slow", 4, 0);
   test::Child first =
       test::StartProgram(cli, {"hd", "--label", "first", out_, a_}, config_, dir_ + "/first.txt");
-  bool authoring = false;
-  for (int i = 0; i < 2400 && !authoring; ++i) {
-    authoring = Contains(ReadAll(first.log), "Generate dvd movie");
-    if (!authoring) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(authoring) << ReadAll(first.log);
-  ASSERT_EQ(CreateFolderPath(config_ + "/vobrisk"), 0);
-  test::Touch(config_ + "/vobrisk/option.ini", "[Destinate]\nTemporary folder=" + out_ + "\n");
+  ASSERT_TRUE(test::WaitForLog(first, "Generate dvd movie")) << ReadAll(first.log);
+  WriteOptions("[Destinate]\nTemporary folder=" + out_ + "\n");
   const std::vector<std::vector<std::string>> seconds = {
       {"hd", "--yes", "--label", "first", out_, a_},
       {"hd", "--label", "other", out_, a_},
@@ -161,9 +131,7 @@ TEST_F(CliLifecycleTest, ASecondJobIntoAFolderInUseIsRefusedAtOnce) {
 // and "HD to DVD" burns it from there.
 TEST_F(CliLifecycleTest, AFailedBurnKeepsTheMovieAndSaysWhereItIs) {
   const std::string temp = dir_ + "/temp/";
-  ASSERT_EQ(CreateFolderPath(config_ + "/vobrisk"), 0);
-  test::Touch(config_ + "/vobrisk/option.ini",
-              "[Destinate]\nDelete temporary files=1\nTemporary folder=" + temp + "\n");
+  WriteOptions("[Destinate]\nDelete temporary files=1\nTemporary folder=" + temp + "\n");
   const std::string image = dir_ + "/disc.iso";
   ASSERT_EQ(RunCli({"dvd", "--label", "disc", "--image", image, a_}), 0) << Log();
   struct stat written;
@@ -195,12 +163,7 @@ TEST_F(CliLifecycleTest, TheOldMovieIsReplacedOnlyByACompleteNewOne) {
   const std::string cli = test::CliWithSlowEngine(dir_ + "/slow", 3, 0);
   test::Child run = test::StartProgram(cli, {"hd", "--yes", "--label", "movie", out_, b, a_},
                                        config_, dir_ + "/run.txt");
-  bool authoring = false;
-  for (int i = 0; i < 2400 && !authoring; ++i) {
-    authoring = Contains(ReadAll(run.log), "Generate dvd movie");
-    if (!authoring) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(authoring) << ReadAll(run.log);
+  ASSERT_TRUE(test::WaitForLog(run, "Generate dvd movie")) << ReadAll(run.log);
   kill(run.pid, SIGTERM);
   EXPECT_EQ(test::Wait(run), 130) << ReadAll(run.log);
   EXPECT_TRUE(ReadAll(vob) == old_bytes) << "the old movie is kept whole";
@@ -220,13 +183,7 @@ TEST_F(CliLifecycleTest, LeftoversOfADeadJobAreOfferedForRemoval) {
   test::Child run =
       test::Start({"hd", "--label", "killed", out_, longer}, config_, dir_ + "/killed.txt");
   const std::string left = out_ + "/jobs_320x240_25_40s.vob";
-  bool encoding = false;
-  for (int i = 0; i < 24000 && !encoding; ++i) {
-    struct stat st;
-    encoding = stat(left.c_str(), &st) == 0 && st.st_size > 0;
-    if (!encoding) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_TRUE(encoding);
+  ASSERT_TRUE(test::WaitForBytes(left));
   kill(run.pid, SIGKILL);
   test::Wait(run);
   ASSERT_TRUE(Exists(left));

@@ -64,6 +64,12 @@ class TerminalRun {
   std::string screen_;
 };
 
+// Waits until the log of `run` shows `text`; false after two minutes.
+bool WaitForLog(const Child& run, const std::string& text);
+
+// Waits until `path` is a file of at least one byte; false after two minutes.
+bool WaitForBytes(const std::string& path);
+
 // The exit status, or 128 + the signal that ended it.
 int Wait(const Child& run);
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/jobs/cli_run.h"
 #include "tests/support/media_fixtures.h"
@@ -157,6 +158,23 @@ Child StartProgram(const std::string& program, const std::vector<std::string>& a
     _exit(127);
   }
   return {pid, log};
+}
+
+bool WaitForLog(const Child& run, const std::string& text) {
+  for (int i = 0; i < 2400; ++i) {
+    if (ReadAll(run.log).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool WaitForBytes(const std::string& path) {
+  for (int i = 0; i < 24000; ++i) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 int Wait(const Child& run) {

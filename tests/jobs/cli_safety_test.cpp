@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/jobs/cli_fixture.h"
 #include "tests/jobs/cli_run.h"
 #include "tests/jobs/job_fakes.h"
 #include "tests/support/media_fixtures.h"
@@ -32,21 +33,8 @@ std::string CopyOf(const std::string& fixture, const std::string& path) {
   return path;
 }
 
-class CliSafetyTest : public ::testing::Test {
+class CliSafetyTest : public test::CliRunTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Exists(test::Cli())) << "vobrisk-cli is not built";
-    dir_ = test::TestDir();
-    config_ = dir_ + "/config";
-    out_ = dir_ + "/out";
-    a_ = Avi("320x240", "25", 3);
-  }
-  int RunCli(const std::vector<std::string>& args, std::optional<rlim_t> limit = std::nullopt) {
-    log_ = dir_ + "/log" + std::to_string(runs_++) + ".txt";
-    return test::Wait(test::Start(args, config_, log_, limit));
-  }
-  std::string Log() { return ReadAll(log_); }
-  bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }
   // A movie folder of one short file, made by the real job.
   std::string MakeMovie(const std::string& label) {
     EXPECT_EQ(RunCli({"hd", "--label", label, out_, a_}), 0) << Log();
@@ -57,9 +45,6 @@ class CliSafetyTest : public ::testing::Test {
                                          bool read_only = false) {
     return std::make_unique<SmallFileSystem>(dir_ + "/" + name, size, read_only);
   }
-
-  std::string dir_, config_, out_, a_, log_;
-  int runs_ = 0;
 };
 
 #define SKIP_UNLESS_MOUNTED(fs) \
@@ -159,8 +144,7 @@ TEST_F(CliSafetyTest, BurnAsksBeforeReplacingAnImageAndAFailedBurnKeepsTheOldOne
 TEST_F(CliSafetyTest, DvdRefusesAnImageThatIsOneOfItsSourcesBeforeEncoding) {
   const std::string source = CopyOf(a_, dir_ + "/film.avi");
   const std::string original = ReadAll(source);
-  ASSERT_EQ(CreateFolderPath(config_ + "/vobrisk"), 0);
-  Touch(config_ + "/vobrisk/option.ini", "[Destinate]\nTemporary folder=" + out_ + "/\n");
+  WriteOptions("[Destinate]\nTemporary folder=" + out_ + "/\n");
   EXPECT_EQ(RunCli({"dvd", "--yes", "--image", source, source}), 1) << Log();
   EXPECT_TRUE(Logged("is the input " + source)) << Log();
   EXPECT_FALSE(Logged("Convert divx files")) << Log();
@@ -283,8 +267,7 @@ TEST_F(CliSafetyTest, MessagesNameTheRealCause) {
 TEST_F(CliSafetyTest, AnImageOntoADiskTooSmallIsRefusedBeforeEncoding) {
   auto small = Mount("small", "2m");
   SKIP_UNLESS_MOUNTED(small);
-  ASSERT_EQ(CreateFolderPath(config_ + "/vobrisk"), 0);
-  Touch(config_ + "/vobrisk/option.ini", "[Destinate]\nTemporary folder=" + dir_ + "/temp/\n");
+  WriteOptions("[Destinate]\nTemporary folder=" + dir_ + "/temp/\n");
   EXPECT_EQ(RunCli({"dvd", "--label", "disc", "--image", dir_ + "/small/disc.iso", a_}), 1)
       << Log();
   EXPECT_TRUE(Logged("The disk holding " + dir_ +
@@ -341,12 +324,7 @@ TEST_F(CliSafetyTest, AuthoringFailuresNameTheDisk) {
   test::Child run = test::StartProgram(
       cli, {"hd", "--label", "movie", dir_ + "/filling", Avi("320x240", "25", 40)}, config_,
       dir_ + "/filling.txt");
-  bool authoring = false;
-  for (int i = 0; i < 2400 && !authoring; ++i) {
-    authoring = ReadAll(run.log).find("Generate dvd movie") != std::string::npos;
-    if (!authoring) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  ASSERT_TRUE(authoring) << ReadAll(run.log);
+  ASSERT_TRUE(test::WaitForLog(run, "Generate dvd movie")) << ReadAll(run.log);
   filling->Fill();
   EXPECT_EQ(test::Wait(run), 1);
   log_ = run.log;
