@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <sstream>
 #include <thread>
 
 #include "jobs/folder_lock.h"
@@ -39,10 +40,27 @@ class CliLifecycleTest : public test::CliRunTest {
   }
 };
 
+// The engine starts moments after step 2 is shown: waits until the program's child
+// runs (it then left the program's process group), while the slow engine's script
+// has seconds to wait. (A signal before that is the engine's to drop, which the
+// script cannot.)
+bool EngineStarted(pid_t program) {
+  const std::string base = "/proc/" + std::to_string(program);
+  for (int i = 0; i < 24000; ++i) {
+    std::istringstream children(ReadAll(base + "/task/" + std::to_string(program) + "/children"));
+    for (std::string child; children >> child;) {
+      const std::string name = ReadAll("/proc/" + child + "/comm");
+      if (!name.empty() && name.rfind("vobrisk-cli", 0) != 0) return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
+}
+
 // Ctrl-C typed on the terminal while the engine authors: the engine does not die
 // of it; the question comes as while encoding, "n" goes on and "y" stops cleanly.
 TEST_F(CliLifecycleTest, CtrlCWhileAuthoringAsksAndNoGoesOn) {
-  const std::string cli = test::CliWithSlowEngine(dir_ + "/slow", 2, 0);
+  const std::string cli = test::CliWithSlowEngine(dir_ + "/slow", 3, 0);
   struct Case {
     const char* answer;
     int status;
@@ -52,6 +70,7 @@ TEST_F(CliLifecycleTest, CtrlCWhileAuthoringAsksAndNoGoesOn) {
     const std::string label = c.status == 0 ? "kept" : "stopped";
     TerminalRun run(cli, {"hd", "--label", label, out_, a_}, config_);
     ASSERT_TRUE(run.WaitFor("Generate dvd movie")) << run.screen();
+    ASSERT_TRUE(EngineStarted(run.pid())) << run.screen();
     run.Type("\x03");
     ASSERT_TRUE(run.WaitFor("Do you really want to stop? [y/n]")) << run.screen();
     run.Type(c.answer);
@@ -69,9 +88,10 @@ TEST_F(CliLifecycleTest, CtrlCWhileAuthoringAsksAndNoGoesOn) {
 // A closed terminal hangs up the whole foreground group: the job stops as after
 // a confirmed stop, whatever step it is in.
 TEST_F(CliLifecycleTest, HangUpOfTheTerminalWhileAuthoringStopsCleanly) {
-  const std::string cli = test::CliWithSlowEngine(dir_ + "/slow", 2, 0);
+  const std::string cli = test::CliWithSlowEngine(dir_ + "/slow", 3, 0);
   TerminalRun run(cli, {"hd", "--label", "hup", out_, a_}, config_);
   ASSERT_TRUE(run.WaitFor("Generate dvd movie")) << run.screen();
+  ASSERT_TRUE(EngineStarted(run.pid())) << run.screen();
   kill(-run.pid(), SIGHUP);
   EXPECT_EQ(run.Finish(), 130) << run.screen();
   EXPECT_FALSE(Contains(run.screen(), "Authoring ended by signal")) << run.screen();
