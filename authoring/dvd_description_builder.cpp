@@ -496,16 +496,25 @@ int CDvdDescriptionBuilder::Spawn(const std::string& engine) {
   // The child starts with plain signal handling whatever the caller set up.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
-  sigset_t none;
+  sigset_t blocked;
   sigset_t defaults;
-  sigemptyset(&none);
+  sigemptyset(&blocked);
   sigemptyset(&defaults);
   for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGCHLD, SIGUSR1, SIGUSR2}) {
     sigaddset(&defaults, sig);
   }
-  posix_spawnattr_setsigmask(&attributes, &none);
+  // Until the child is in a group of its own, a Ctrl-C reaches it too; blocked,
+  // it stays pending until the engine drops it.
+  for (int sig : au::kTerminalSignals) {
+    sigaddset(&blocked, sig);
+  }
+  posix_spawnattr_setsigmask(&attributes, &blocked);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A process group of its own: a terminal's Ctrl-C or hang-up reaches only the
+  // caller, which asks or stops the child itself. The child still dies with it.
+  posix_spawnattr_setpgroup(&attributes, 0);
+  posix_spawnattr_setflags(&attributes,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   std::string parent = std::to_string(::getpid());
   std::string program = engine;
   std::string flag = "--parent";

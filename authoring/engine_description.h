@@ -51,6 +51,7 @@
 // different builds never author something neither meant.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,6 +63,9 @@ namespace vobrisk::authoring {
 
 constexpr int kDescriptionVersion = 1;
 constexpr int kEngineReportFd = 3;
+// Signals a terminal sends its foreground group. The engine starts with them
+// blocked: one that reached it before it left the caller's group is dropped.
+inline constexpr int kTerminalSignals[] = {SIGINT, SIGQUIT, SIGHUP, SIGTSTP};
 
 // One progress report on descriptor 3.
 struct ProgressRecord {

@@ -27,6 +27,15 @@ class TreeBuilder {
       message_ = "Could not find file " + path;
       return kMissing;
     }
+    // A folder, pipe or device by a DVD file's name is there, but no file to burn.
+    if (!S_ISREG(st.st_mode)) {
+      message_ = found + " is " +
+                 (S_ISDIR(st.st_mode)    ? "a folder"
+                  : S_ISFIFO(st.st_mode) ? "a named pipe"
+                                         : "a device or special file") +
+                 ", not a file of the DVD movie";
+      return kMissing;
+    }
     if (tree_.file_count == kTreeFilePlaces ||
         !library_.FormatTreeItemAsFile(tree_.files[tree_.file_count], next_id_, name, path,
                                        &tree_.directories[1])) {

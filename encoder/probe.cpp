@@ -1,6 +1,7 @@
 #include "encoder/probe.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "encoder/media.h"
 #include "encoder/source_info.h"
@@ -28,6 +29,47 @@ int FindVideoStream(const AVFormatContext* input, const AVCodec** decoder) {
   }
   return best;
 }
+
+namespace {
+
+// Seconds of picture an MPEG transport stream really holds. Recordings joined
+// into one file start their clocks again, so the header's length (last minus
+// first time stamp) can be a fraction of what plays: each run of steadily rising
+// time stamps counts on its own. 0 when nothing could be read.
+double TransportStreamLength(AVFormatContext* input, int video) {
+  AVPacket* packet = av_packet_alloc();
+  if (!packet) return 0;
+  const AVRational base = input->streams[video]->time_base;
+  // Decoding time stamps only rise within a recording: a clock that goes back
+  // (more than a little, for broken muxers) or leaps ahead started again.
+  const int64_t back = av_rescale_q(1, AVRational{1, 2}, base);
+  const int64_t leap = av_rescale_q(10, AVRational{1, 1}, base);
+  double total = 0;
+  int64_t first = AV_NOPTS_VALUE;
+  int64_t last = AV_NOPTS_VALUE;
+  int64_t step = 0;  // the last packet's own length
+  while (av_read_frame(input, packet) >= 0) {
+    const int64_t t = packet->dts != AV_NOPTS_VALUE ? packet->dts : packet->pts;
+    if (packet->stream_index == video && t != AV_NOPTS_VALUE) {
+      if (first == AV_NOPTS_VALUE) {
+        first = last = t;
+      } else if (t < last - back || t > last + leap) {
+        // The clock started again: the run before ends with its last picture.
+        total += av_q2d(base) * static_cast<double>(last - first + step);
+        first = last = t;
+      } else if (t > last) {
+        last = t;
+      }
+      if (packet->duration > 0) step = packet->duration;
+    }
+    av_packet_unref(packet);
+  }
+  av_packet_free(&packet);
+  if (first != AV_NOPTS_VALUE) total += av_q2d(base) * static_cast<double>(last - first + step);
+  return total;
+}
+
+}  // namespace
 
 int Probe(const EncodeOptions& o) {
   std::string error;
@@ -66,6 +108,10 @@ int Probe(const EncodeOptions& o) {
     }
   }
   SourceInfo info = ReadSourceInfo(input.get(), index);
+  if (std::strcmp(input->iformat->name, "mpegts") == 0) {
+    const double length = TransportStreamLength(input.get(), index);
+    if (length > info.duration + 1) info.duration = length;
+  }
   if (!o.callback) return 0;
   o.callback(-1, info.duration);
   o.callback(-2, info.display_width);

@@ -261,6 +261,10 @@ bool ConsoleJobUi::AskOkCancel(const std::string& text, const std::string& capti
   // answered OK without anybody to change the disc would only come back forever.
   const bool old_files_question = caption == "warning";
   if (options_.assume_yes && old_files_question) {
+    // The answer is given, but what it was given to is still said.
+    EndLine();
+    std::fprintf(out_, "%s (answered OK by --yes)\n", text.c_str());
+    std::fflush(out_);
     return true;
   }
   if (!interactive_) {

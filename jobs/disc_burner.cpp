@@ -68,6 +68,11 @@ int LibraryDiscBurner::BurnFolder(const std::string& folder, int recorder_index,
   return 0;
 }
 
+std::string LibraryDiscBurner::ImagePath(int recorder_index) {
+  if (recorder_index < 0 || recorder_index >= recorders_.usable.count) return "";
+  return ImagePathOf(recorders_.usable.records[recorder_index].address);
+}
+
 bool LibraryDiscBurner::CheckTarget(const std::string& folder,
                                     const std::vector<std::string>& inputs, int recorder_index) {
   inputs_ = inputs;

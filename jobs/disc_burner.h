@@ -29,6 +29,7 @@ class LibraryDiscBurner : public DiscBurner, private burning::BurnPrompts {
   // files are), asks before an existing file is replaced. The image is written
   // under a temporary name and renamed at the end, so a failed burn leaves an
   // older file as it was.
+  std::string ImagePath(int recorder_index) override;
   bool CheckTarget(const std::string& folder, const std::vector<std::string>& inputs,
                    int recorder_index) override;
 

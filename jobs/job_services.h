@@ -114,6 +114,9 @@ class DiscBurner {
                            const std::vector<std::string>& /*inputs*/, int /*recorder_index*/) {
     return true;
   }
+  // The disc image file recorder `recorder_index` writes, when it writes one and
+  // its name is known before the job; empty otherwise.
+  virtual std::string ImagePath(int /*recorder_index*/) { return ""; }
 };
 
 struct JobServices {

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <unordered_map>
 #include <utility>
 
@@ -79,6 +80,18 @@ const std::vector<SweepName>& SweepNames() {
   return names;
 }
 
+// Frees the job's working folder however the job ends.
+class FolderHold {
+ public:
+  explicit FolderHold(std::unique_ptr<FolderLock>& lock) : lock_(lock) {}
+  ~FolderHold() { lock_.reset(); }
+  FolderHold(const FolderHold&) = delete;
+  FolderHold& operator=(const FolderHold&) = delete;
+
+ private:
+  std::unique_ptr<FolderLock>& lock_;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -121,6 +134,10 @@ std::string MakeMovieFolder(const std::string& base, const std::string& label) {
   std::string out = base;
   if (out.empty() || out.back() != '/') out += '/';
   return out + label + '/';
+}
+
+std::string StagingFolder(const std::string& movie_folder) {
+  return movie_folder + ".vobrisk-" + std::to_string(getpid()) + "/";
 }
 
 std::string MakeIntermediateName(const std::string& temporary_folder, const std::string& source) {
@@ -246,7 +263,7 @@ int JobControl::ConfirmEmptyMovieFolder(const std::string& base, const std::stri
   if (!ui_.prompts->AskOkCancel(question, "warning", MessageIcon::kNone)) {
     return -1;
   }
-  SweepDvdFiles(path, false);
+  // They go only when the new movie is complete and takes their place.
   return 0;
 }
 
@@ -274,18 +291,50 @@ bool JobControl::ReserveIntermediates() {
     }
     close(fd);
     reserved_[i] = true;
+    if (folder_lock_) folder_lock_->Record(intermediates_[i]);
   }
   return true;
 }
 
-// Removes what an authoring run left in the movie folder; the folder held no DVD
-// files before (the old-file question made sure), so all of them are this run's.
-// Folders are removed only when this job made them.
+// Removes what an authoring run left: its hidden build folder, whole, and the
+// folders this job made. An old movie in the movie folder stays as it was.
 void JobControl::CleanUpMovie(const std::string& movie_folder) {
-  SweepDvdFiles(movie_folder + "VIDEO_TS/", false);
+  std::error_code error;
+  std::filesystem::remove_all(StagingFolder(movie_folder), error);
   if (!movie_existed_.video_ts) rmdir((movie_folder + "VIDEO_TS").c_str());
   if (!movie_existed_.audio_ts) rmdir((movie_folder + "AUDIO_TS").c_str());
   if (!movie_existed_.movie) rmdir(movie_folder.c_str());
+}
+
+bool JobControl::InstallMovie(const std::string& movie_folder, std::string* why) {
+  const std::string staging = StagingFolder(movie_folder);
+  const std::string video = movie_folder + "VIDEO_TS";
+  if (mkdir(video.c_str(), 0777) != 0 && !(errno == EEXIST && IsDirectory(video))) {
+    *why = Format("Cannot write in %s: %s", movie_folder.c_str(), WriteErrorText(errno).c_str());
+    return false;
+  }
+  mkdir((movie_folder + "AUDIO_TS").c_str(), 0777);
+  SweepDvdFiles(video + "/", false);
+  std::vector<std::string> names;
+  if (DIR* d = opendir((staging + "VIDEO_TS").c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  for (const std::string& name : names) {
+    const std::string from = staging + "VIDEO_TS/" + name;
+    const std::string to = video + "/" + name;
+    if (rename(from.c_str(), to.c_str()) != 0) {
+      *why = Format("Cannot move %s to %s: %s", from.c_str(), to.c_str(),
+                    WriteErrorText(errno).c_str());
+      return false;
+    }
+  }
+  std::error_code error;
+  std::filesystem::remove_all(staging, error);
+  return true;
 }
 
 JobResult JobControl::EndWork(JobResult result) {
@@ -298,11 +347,11 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
   const std::string movie = MakeMovieFolder(working_folder, settings_.dvd_label);
   // The engine takes paths of at most 255 characters: refuse before hours of encoding,
   // never cut a path short.
-  if (movie.size() > kMaxEnginePath) {
+  if (movie.size() > kMaxMovieFolderPath) {
     Show(
         Format("The movie folder %s is longer than %zu characters; choose a shorter folder or "
                "label",
-               movie.c_str(), kMaxEnginePath));
+               movie.c_str(), kMaxMovieFolderPath));
     return false;
   }
   for (int i = 0; i < table_.count; ++i) {
@@ -327,7 +376,15 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
   std::vector<double> durations(table_.duration.begin(), table_.duration.begin() + table_.count);
   // A list too long for any disc is told so first; then what the one title can hold.
   std::string problem = state_.step_count == 4 ? DiscLimitProblem(table_.total_duration) : "";
-  if (problem.empty()) problem = TitleLimitProblem(durations, kChapterInterval, 1);
+  if (problem.empty() && settings_.dvd_menu) {
+    // With a menu every file is a title of its own.
+    problem = MenuTitleCountProblem(table_.count);
+    for (int i = 0; i < table_.count && problem.empty(); ++i) {
+      problem = TitleLimitProblem({durations[static_cast<size_t>(i)]}, kChapterInterval, i + 1);
+    }
+  } else if (problem.empty()) {
+    problem = TitleLimitProblem(durations, kChapterInterval, 1);
+  }
   if (!problem.empty()) {
     Show(problem);
     return false;
@@ -343,6 +400,27 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
                "choose another folder",
                working_folder.c_str(), needed >> 20, free >> 20));
     return false;
+  }
+  // A disc image holds the whole movie once more, on its own disk or beside the rest.
+  const std::string image = state_.step_count == 4 && services_.burner != nullptr
+                                ? services_.burner->ImagePath(ui_.window->RecorderSelection())
+                                : "";
+  if (!image.empty()) {
+    const long long image_bytes = needed / 2;
+    const std::string image_folder = image.substr(0, image.rfind('/') + 1);
+    struct stat a, b;
+    const bool same_disk = stat(working_folder.c_str(), &a) == 0 &&
+                           stat(image_folder.c_str(), &b) == 0 && a.st_dev == b.st_dev;
+    const long long wanted = image_bytes + (same_disk ? needed : 0);
+    const long long image_free = FreeBytes(image_folder);
+    if (image_free >= 0 && image_free < wanted) {
+      Show(
+          Format("The disk holding %s is too full for the disc image: it needs about %lld MB%s, "
+                 "and %lld MB are free; free some space or write the image elsewhere",
+                 image_folder.c_str(), wanted >> 20,
+                 same_disk ? " with the converted files and the DVD movie" : "", image_free >> 20));
+      return false;
+    }
   }
   return true;
 }
@@ -433,18 +511,24 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
 
   const std::string movie = MakeMovieFolder(working_folder, settings_.dvd_label);
   auto fail = [&](std::string why) {
+    // The engine names the write that failed, not that the disk is full; told
+    // before the clean-up frees the space again.
+    const std::string full = DiskFullHint(movie);
     DeleteIntermediateFiles(table_.count);
     CleanUpMovie(movie);
-    // The engine names the write that failed, not that the disk is full.
-    const std::string full = DiskFullHint(movie);
     if (!full.empty()) why += (why.empty() ? "Cannot write " + movie : "") + full;
     Show(why.empty() ? std::string("Fail to generate dvd movie")
                      : "Fail to generate dvd movie\n" + why);
     return EndWork(JobResult::kFailed);
   };
 
+  // The new movie is built beside the old one and replaces it only when complete.
+  // (Whatever stands in its way, the engine names when it makes its folders.)
+  mkdir(movie.c_str(), 0777);
+  const std::string staging = StagingFolder(movie);
+  if (folder_lock_) folder_lock_->Record(staging.substr(0, staging.size() - 1));
   std::unique_ptr<MovieBuilder> builder = services_.make_builder();
-  if (builder->SetOutputFolder(movie) != 0) {
+  if (builder->SetOutputFolder(staging) != 0) {
     return fail("Cannot use the output folder " + movie);
   }
   std::vector<std::string> menu_files;  // the menu's streams, removed with the intermediates
@@ -494,6 +578,8 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   if (rc != 0) {
     return fail(builder->LastError());
   }
+  std::string install_problem;
+  if (!InstallMovie(movie, &install_problem)) return fail(install_problem);
   DeleteIntermediateFiles(table_.count);
   return JobResult::kSucceeded;
 }
@@ -536,6 +622,15 @@ JobResult JobControl::PrepareWorkingFolder(const std::string& working) {
     Show(Format("Fail to create tmp folder %s", working.c_str()));
     return JobResult::kFailed;
   }
+  // The job owns the folder (its intermediates, its movie) until it ends.
+  folder_lock_ = std::make_unique<FolderLock>();
+  std::string lock_problem;
+  if (folder_lock_->Take(working, &lock_problem) != FolderLock::Result::kTaken) {
+    folder_lock_.reset();
+    Show(lock_problem);
+    return JobResult::kFailed;
+  }
+  OfferToRemoveLeftovers(working);
   const std::string movie = MakeMovieFolder(working, settings_.dvd_label);
   movie_existed_.movie = IsDirectory(movie);
   movie_existed_.video_ts = IsDirectory(movie + "VIDEO_TS");
@@ -562,6 +657,19 @@ JobResult JobControl::PrepareWorkingFolder(const std::string& working) {
     return JobResult::kNotStarted;
   }
   return JobResult::kSucceeded;
+}
+
+void JobControl::OfferToRemoveLeftovers(const std::string& working_folder) {
+  const Leftovers& left = folder_lock_->leftovers();
+  if (left.empty()) return;
+  std::string question =
+      Format("A job that ended without cleaning up (process %d) left these in %s, %.1f MB in all:",
+             left.pid, working_folder.c_str(), static_cast<double>(left.bytes) / (1 << 20));
+  for (const std::string& path : left.paths) question += "\n" + path;
+  question += "\nRemove them?";
+  if (ui_.prompts->AskOkCancel(question, kConfirmCaption, MessageIcon::kQuestion)) {
+    folder_lock_->RemoveLeftovers();
+  }
 }
 
 std::string JobControl::EncodingDetail(int per_mille, std::uint32_t elapsed_ms) const {
@@ -605,6 +713,7 @@ JobResult JobControl::OnDivxToDvd() {
   state_.step_count = 4;
   settings_.temporary_folder = ui_.window->TemporaryFolderText();
   const std::string working = settings_.temporary_folder;
+  const FolderHold hold(folder_lock_);
   JobResult prepared = PrepareWorkingFolder(working);
   if (prepared != JobResult::kSucceeded) {
     return prepared;
@@ -618,12 +727,13 @@ JobResult JobControl::OnDivxToDvd() {
     return converted;
   }
   int result = BurnMovieFolder();
-  if (settings_.delete_temporary_files == 1) {
-    SweepDvdFiles(MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label) + "VIDEO_TS/",
-                  false);
-  }
+  const std::string movie = MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label);
   if (result == 0) {
+    // Hours of encoding are only thrown away once the disc holds them.
+    if (settings_.delete_temporary_files == 1) SweepDvdFiles(movie + "VIDEO_TS/", false);
     ShowMissionAccomplished(t0);
+  } else {
+    Show(Format("The DVD movie was kept in %s; \"HD to DVD\" burns it again", movie.c_str()));
   }
   return EndWork(BurnOutcome(result));
 }
@@ -645,6 +755,7 @@ JobResult JobControl::OnDivxToHd() {
   settings_.temporary_folder = working;
   const std::uint32_t t0 = ui_.clock->NowMs();
   state_.step_count = 3;
+  const FolderHold hold(folder_lock_);
   JobResult prepared = PrepareWorkingFolder(working);
   if (prepared != JobResult::kSucceeded) {
     return prepared;
@@ -675,6 +786,12 @@ JobResult JobControl::OnHdToDvd() {
       settings_.dvd_label.empty() ? "" : LabelProblem(settings_.dvd_label);
   if (!label_problem.empty()) {
     Show(label_problem);
+    return JobResult::kFailed;
+  }
+  // A movie that a job is still writing is not burnt half made.
+  const std::string held = HeldFolderAround(burn_source_folder_);
+  if (!held.empty()) {
+    Show(FolderInUseMessage(held));
     return JobResult::kFailed;
   }
   if (!services_.burner->CheckTarget(burn_source_folder_, {}, ui_.window->RecorderSelection())) {

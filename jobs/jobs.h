@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/folder_lock.h"
 #include "jobs/job_services.h"
 #include "jobs/job_state.h"
 #include "jobs/job_ui.h"
@@ -33,6 +34,10 @@ inline constexpr int kTimeLeftPerMille = 20;
 inline constexpr int kChapterInterval = 300;
 // Longest movie folder and intermediate file path the authoring engine takes.
 inline constexpr size_t kMaxEnginePath = 255;
+// The new movie is built in a hidden folder ".vobrisk-PID/" inside the movie folder
+// (PID at most 7 digits), so the movie folder itself must leave room for it.
+inline constexpr size_t kStagingNameRoom = 17;
+inline constexpr size_t kMaxMovieFolderPath = kMaxEnginePath - kStagingNameRoom;
 
 struct MenuDiscRequest;
 
@@ -109,6 +114,8 @@ class JobControl {
   // Makes the working folder, takes the label and clears old DVD files after asking;
   // kSucceeded to go on.
   JobResult PrepareWorkingFolder(const std::string& working_folder);
+  // Offers to remove what a job that died left in the working folder.
+  void OfferToRemoveLeftovers(const std::string& working_folder);
   // Every limit the list decides (paths, chapters, title length, disc size, free
   // space), before any work; false after telling the user.
   bool CheckJobLimits(const std::string& working_folder);
@@ -130,6 +137,9 @@ class JobControl {
   JobResult BurnOutcome(int burn_result) const;
   JobResult EndWork(JobResult result);
   void CleanUpMovie(const std::string& movie_folder);
+  // Moves the finished movie from its hidden build folder into the movie folder,
+  // replacing the old DVD files there (the user agreed); false with *why.
+  bool InstallMovie(const std::string& movie_folder, std::string* why);
   void Show(const std::string& text);
   void SwapRows(int from, int to);
   void RenumberFrom(int row);
@@ -142,8 +152,9 @@ class JobControl {
   SourceTable table_;
   std::string folder_dialog_text_;
   std::string burn_source_folder_;
-  std::vector<std::string> intermediates_;  // of the running job
-  std::vector<bool> reserved_;              // index for index: created by this job
+  std::vector<std::string> intermediates_;   // of the running job
+  std::vector<bool> reserved_;               // index for index: created by this job
+  std::unique_ptr<FolderLock> folder_lock_;  // the working folder, while a job runs
   // What of the movie folder was there before the job; only the rest is removed.
   struct MovieFolderState {
     bool movie = false;
@@ -173,6 +184,8 @@ std::string RowNumberText(int row);
 int CreateFolderPath(const std::string& path);
 // base + '/' (when missing) + label + '/'.
 std::string MakeMovieFolder(const std::string& base, const std::string& label);
+// Where a job of this process builds the movie of `movie_folder` (ends with '/').
+std::string StagingFolder(const std::string& movie_folder);
 // temporary folder + '/' (when missing) + the source's file name with its
 // extension replaced by "vob" (appended when it has none).
 std::string MakeIntermediateName(const std::string& temporary_folder, const std::string& source);

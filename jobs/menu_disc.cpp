@@ -126,13 +126,18 @@ std::string MenuTitleName(const std::string& path) {
   return name;
 }
 
+std::string MenuTitleCountProblem(int count) {
+  if (count >= 1 && count <= kMaxMenuTitles) return "";
+  return "A disc with a menu holds 1 to " + std::to_string(kMaxMenuTitles) +
+         " titles, one per file; the list has " + std::to_string(count) +
+         " files: remove some, or turn the DVD menu off";
+}
+
 int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
                      std::vector<std::string>* made, std::string* error, MenuPageWriter& pages) {
   const int n = static_cast<int>(request.titles.size());
-  if (n < 1 || n > 99) {
-    *error = "A disc with a menu holds 1 to 99 titles; the list has " + std::to_string(n);
-    return -1;
-  }
+  *error = MenuTitleCountProblem(n);
+  if (!error->empty()) return -1;
   MenuDiscPlan plan = PlanMenuDisc(request);
   // First chain number of each title's chapter pages, and of each main page.
   std::vector<int> chapter_page_of(static_cast<size_t>(n), 0);

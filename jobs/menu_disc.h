@@ -46,6 +46,11 @@ struct MenuDiscPlan {
 };
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request);
 
+// A disc with a menu holds at most this many titles, one per listed file.
+inline constexpr int kMaxMenuTitles = 99;
+// Why `count` files cannot make a disc with a menu; empty when they can.
+std::string MenuTitleCountProblem(int count);
+
 // What a page of the plan shows: the heading (the disc label, or the title's name
 // on its chapter pages), its items with their names and the times their pictures
 // are taken at (10 % into a title, just after a chapter's start), its buttons.

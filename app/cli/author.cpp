@@ -6,6 +6,12 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -14,6 +20,7 @@ extern "C" {
 #include "app/cli/command.h"
 #include "authoring/dvd_description_builder.h"
 #include "jobs/job_limits.h"
+#include "jobs/jobs.h"
 #include "jobs/path_safety.h"
 
 namespace vobrisk::cli {
@@ -35,6 +42,59 @@ int DurationSeconds(const std::string& path) {
   avformat_close_input(&format);
   return seconds;
 }
+
+// The builder a stop signal ends; Stop is safe in a signal handler.
+std::atomic<CDvdDescriptionBuilder*> g_builder{nullptr};
+
+extern "C" void OnAuthorStopSignal(int) {
+  if (CDvdDescriptionBuilder* builder = g_builder.load()) builder->Stop();
+}
+
+// Ctrl-C, SIGTERM and SIGHUP end the authoring child and the command cleanly.
+void StopOnSignals(bool on) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = on ? &OnAuthorStopSignal : SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(number, &action, nullptr);
+  }
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Why the movie folder cannot be written, judged at its deepest existing level;
+// empty when it can.
+std::string UnwritableFolder(const std::string& movie) {
+  const std::string video = movie + "/VIDEO_TS";
+  const std::string level = IsFolder(video)   ? video
+                            : IsFolder(movie) ? movie
+                                              : movie.substr(0, movie.rfind('/'));
+  if (access(level.c_str(), W_OK) == 0) return "";
+  return "cannot write in " + level + ": " + vobrisk::jobs::WriteErrorText(errno);
+}
+
+// Which levels of the movie folder were there before the run.
+struct MadeFolders {
+  bool movie = false;
+  bool video = false;
+  bool audio = false;
+  bool old_movie = false;  // the engine then refuses and writes nothing
+  static MadeFolders Before(const std::string& folder) {
+    return {IsFolder(folder), IsFolder(folder + "/VIDEO_TS"), IsFolder(folder + "/AUDIO_TS"),
+            vobrisk::jobs::SweepDvdFiles(folder + "/VIDEO_TS/", true) == 1};
+  }
+  void RemoveWhatThisRunMade(const std::string& folder) const {
+    if (old_movie) return;
+    vobrisk::jobs::SweepDvdFiles(folder + "/VIDEO_TS/", false);
+    if (!video) rmdir((folder + "/VIDEO_TS").c_str());
+    if (!audio) rmdir((folder + "/AUDIO_TS").c_str());
+    if (!movie) rmdir(folder.c_str());
+  }
+};
 
 int Author(const std::vector<std::string>& args) {
   std::string label = "vobrisk";
@@ -89,6 +149,11 @@ int Author(const std::vector<std::string>& args) {
     durations.push_back(seconds);
   }
 
+  const std::string unwritable = UnwritableFolder(folder);
+  if (!unwritable.empty()) {
+    std::fprintf(stderr, "author: %s\n", unwritable.c_str());
+    return 1;
+  }
   CDvdDescriptionBuilder builder;
   if (builder.SetOutputFolder(folder.c_str()) != 0) {
     return 1;
@@ -100,8 +165,21 @@ int Author(const std::vector<std::string>& args) {
                       kChapterInterval, durations[i]);
   }
   builder.MenuLanguage();
+  const MadeFolders before = MadeFolders::Before(folder);
+  g_builder.store(&builder);
+  StopOnSignals(true);
   int result = builder.Run();
-  return result == 0 ? 0 : 1;
+  StopOnSignals(false);
+  g_builder.store(nullptr);
+  if (result == 0) return 0;
+  // A stopped or failed run leaves nothing: the engine only starts on a folder
+  // without a movie, so every DVD file there is this run's.
+  before.RemoveWhatThisRunMade(folder);
+  if (result == CDvdDescriptionBuilder::kStopped) {
+    std::fprintf(stderr, "author: stopped; nothing was written to %s\n", folder.c_str());
+    return 130;
+  }
+  return 1;
 }
 
 CliRegistrar reg({"author", "author [--label NAME] OUTDIR FILE...", &Author});

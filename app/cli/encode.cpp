@@ -1,4 +1,5 @@
 // vobrisk-cli encode: converts one file the way a job does.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "app/cli/command.h"
 #include "jobs/console_job_ui.h"
@@ -33,6 +36,91 @@ volatile sig_atomic_t g_stop = 0;
 
 extern "C" void OnStopSignal(int) { g_stop = 1; }
 
+// What the encoder library writes on stderr, passed on line by line and never
+// glued to the progress line; its last line is the cause of a failure.
+class LibraryMessages {
+ public:
+  // Puts a pipe in place of stderr; the progress line goes to the real one.
+  void Start() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    std::fflush(stderr);
+    terminal_ = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (terminal_ < 0 || dup2(ends[1], STDERR_FILENO) < 0) {
+      close(ends[0]);
+      close(ends[1]);
+      if (terminal_ >= 0) close(terminal_);
+      terminal_ = -1;
+      return;
+    }
+    close(ends[1]);
+    reader_ = std::thread([this, in = ends[0]] { Relay(in); });
+  }
+  // Puts stderr back once everything written was passed on.
+  void Stop() {
+    if (terminal_ < 0) return;
+    std::fflush(stderr);
+    dup2(terminal_, STDERR_FILENO);
+    reader_.join();
+    close(terminal_);
+    terminal_ = -1;
+  }
+  void Progress(const std::string& text) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    Write("\r" + text);
+    line_open_ = true;
+  }
+  void EndLine() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (line_open_) Write("\n");
+    line_open_ = false;
+  }
+  // The library's last message without its "quillonavs: ", or empty.
+  std::string Cause() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    const std::string prefix = "quillonavs: ";
+    return last_.compare(0, prefix.size(), prefix) == 0 ? last_.substr(prefix.size()) : last_;
+  }
+
+ private:
+  void Write(const std::string& text) {
+    const int fd = terminal_ >= 0 ? terminal_ : STDERR_FILENO;
+    if (write(fd, text.data(), text.size()) < 0) return;
+  }
+  void Relay(int in) {
+    std::string pending;
+    char buffer[4096];
+    for (ssize_t n; (n = read(in, buffer, sizeof buffer)) != 0;) {
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        break;
+      }
+      pending.append(buffer, static_cast<size_t>(n));
+      for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+        Pass(pending.substr(0, end));
+        pending.erase(0, end + 1);
+      }
+    }
+    if (!pending.empty()) Pass(pending);
+    close(in);
+  }
+  void Pass(const std::string& line) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (line_open_) Write("\n");
+    line_open_ = false;
+    Write(line + "\n");
+    if (!line.empty()) last_ = line;
+  }
+
+  std::mutex mutex_;
+  std::thread reader_;
+  int terminal_ = -1;
+  bool line_open_ = false;
+  std::string last_;
+};
+
+LibraryMessages g_messages;
+
 int ProgressCallback(int kind, double value) {
   // Ctrl-C, SIGTERM and SIGHUP stop the encoder, so the half-written file is removed.
   if (g_stop) return -1;
@@ -40,7 +128,9 @@ int ProgressCallback(int kind, double value) {
   // One line, rewritten once per second of material.
   if (kind == 1 && static_cast<int>(value) != g_shown) {
     g_shown = static_cast<int>(value);
-    std::fprintf(stderr, "\rencoding: %d of %.0f s", g_shown, g_duration);
+    char text[64];
+    std::snprintf(text, sizeof text, "encoding: %d of %.0f s", g_shown, g_duration);
+    g_messages.Progress(text);
   }
   return 0;
 }
@@ -146,8 +236,10 @@ int RunEncode(const std::vector<std::string>& args) {
     sigaction(number, &action, nullptr);
   }
   request.output = staged.path();
+  g_messages.Start();
   int result = jobs::EncodeFile(request, &error);
-  std::fprintf(stderr, "\n");
+  g_messages.EndLine();
+  g_messages.Stop();
   if (result == -1) return fail(error);
   if (g_stop) {
     std::fprintf(stderr, "vobrisk-cli encode: stopped; %s was not written\n", output.c_str());
@@ -155,11 +247,21 @@ int RunEncode(const std::vector<std::string>& args) {
   }
   struct stat st;
   if (result != 0 || stat(staged.path().c_str(), &st) != 0 || st.st_size == 0) {
-    return fail(output + " was not written" + jobs::DiskFullHint(output));
+    // The hint first: removing the temporary file frees the space again.
+    const std::string full = jobs::DiskFullHint(output);
+    std::string cause = g_messages.Cause();
+    // The user knows the file by its own name, not by the temporary one.
+    for (size_t at; (at = cause.find(staged.path())) != std::string::npos;) {
+      cause.replace(at, staged.path().size(), output);
+    }
+    return fail(output + " was not written" + (cause.empty() ? "" : ": " + cause) + full);
   }
   const std::string short_output = jobs::ShortOutputProblem(source, g_encoded, g_duration);
   if (!short_output.empty() && !yes) {
     return fail(short_output + "; --yes keeps such a file");
+  }
+  if (!short_output.empty()) {
+    std::fprintf(stderr, "vobrisk-cli encode: %s; kept as --yes asks\n", short_output.c_str());
   }
   if (!staged.Commit(&error)) return fail(error);
   return 0;

@@ -63,10 +63,28 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
   return true;
 }
 
+namespace {
+
+// option.ini holds 1 or 2 for these (the window stores nothing else); any other
+// value means the second, but the user is told which key was not taken as written.
+void WarnAboutOddChoice(const char* key, int value, const char* one, const char* two,
+                        bool overridden) {
+  if (overridden || value == 1 || value == 2) return;
+  std::fprintf(stderr,
+               "vobrisk-cli: \"%s\" in %s reads as %d, which is neither 1 (%s) nor 2 (%s): the "
+               "key is ignored and %s is used\n",
+               key, jobs::DefaultSettingsFiles().option_ini.c_str(), value, one, two, two);
+}
+
+}  // namespace
+
 jobs::JobSettings SettingsFor(const JobOptions& options) {
   jobs::SetProgramPath(ProgramPath());
   jobs::JobSettings settings = jobs::DefaultSettings();
   jobs::LoadSettings(settings);
+  WarnAboutOddChoice("TV mode", settings.tv_mode, "NTSC", "PAL", options.tv_mode != 0);
+  WarnAboutOddChoice("Aspect ratio", settings.aspect_ratio, "16:9", "4:3",
+                     options.aspect_ratio != 0);
   if (options.tv_mode != 0) settings.tv_mode = options.tv_mode;
   if (options.aspect_ratio != 0) settings.aspect_ratio = options.aspect_ratio;
   if (options.label) settings.dvd_label = *options.label;

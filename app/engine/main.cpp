@@ -98,6 +98,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   ::signal(SIGPIPE, SIG_IGN);
+  // A terminal signal meant for the program that started us, caught on the way
+  // to our own process group, is dropped (ignoring discards it); then the
+  // signals act as usual again.
+  sigset_t terminal;
+  sigemptyset(&terminal);
+  for (int sig : au::kTerminalSignals) {
+    ::signal(sig, SIG_IGN);
+    ::signal(sig, SIG_DFL);
+    sigaddset(&terminal, sig);
+  }
+  ::sigprocmask(SIG_UNBLOCK, &terminal, nullptr);
 
   std::string text = ReadAll(STDIN_FILENO);
   au::authoring_description description;

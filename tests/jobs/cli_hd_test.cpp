@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <optional>
@@ -112,6 +113,19 @@ TEST_F(CliHdTest, SettingsGiveTheDefaultsAndOldFilesNeedYes) {
 
   EXPECT_EQ(RunCli({"hd", "--tv", "secam", out_, a_}), 2);
   EXPECT_EQ(RunCli({"hd", out_}), 2);
+
+  // A value the window never stores means PAL, and the key is named.
+  test::Touch(config_ + "/vobrisk/option.ini", "[Source]\nTV mode=99\nAspect ratio=1\n");
+  ASSERT_EQ(RunCli({"hd", "--label", "odd", out_, a_}), 0) << Log();
+  EXPECT_EQ(ReadMovie(out_ + "/odd").video_format, 1) << "PAL";
+  EXPECT_NE(Log().find("\"TV mode\" in " + config_ +
+                       "/vobrisk/option.ini reads as 99, which is neither 1 (NTSC) nor 2 (PAL): "
+                       "the key is ignored and PAL is used"),
+            std::string::npos)
+      << Log();
+  EXPECT_EQ(Log().find("\"Aspect ratio\" in"), std::string::npos) << Log();
+  ASSERT_EQ(RunCli({"hd", "--tv", "ntsc", "--label", "given", out_, a_}), 0) << Log();
+  EXPECT_EQ(Log().find("\"TV mode\" in"), std::string::npos) << "the command line decides";
 }
 
 // Ctrl-C, kill (SIGTERM) and a closed terminal (SIGHUP) all stop the work and
@@ -165,6 +179,48 @@ TEST_F(CliHdTest, TooManyChaptersAreRefusedBeforeEncoding) {
   ExpectNothingLeft("many");
 }
 
+// With a menu each file is a title, and a disc holds 99 titles: more files are
+// refused for that, when the job starts.
+TEST_F(CliHdTest, AMenuDiscOfMoreThan99FilesIsRefusedBeforeEncoding) {
+  for (int count : {100, 300}) {
+    SCOPED_TRACE(count);
+    std::vector<std::string> args = {"hd", "--menu", "--label", "many", out_};
+    args.insert(args.end(), static_cast<size_t>(count), Avi("320x240", "25", 1));
+    EXPECT_EQ(RunCli(args), 1) << Log();
+    EXPECT_NE(Log().find("A disc with a menu holds 1 to 99 titles, one per file; the list has " +
+                         std::to_string(count) + " files: remove some, or turn the DVD menu off"),
+              std::string::npos)
+        << Log();
+    EXPECT_EQ(Log().find("chapters"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Convert divx files"), std::string::npos) << "nothing was encoded";
+    ExpectNothingLeft("many");
+  }
+}
+
+// Four recordings joined into one transport stream, each with its clock from 0:
+// the header says 2 s, the file plays 8 s, and the list gets the 8 s it plays.
+TEST_F(CliHdTest, AJoinedTransportStreamIsListedWithTheLengthItPlays) {
+  const std::string part = vobrisk::test::FfmpegFixture(
+      "jobs_recording_2s.ts",
+      {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-f", "lavfi", "-i",
+       "sine=frequency=440:duration=2", "-c:v", "mpeg2video", "-c:a", "mp2", "-f", "mpegts"});
+  const std::string joined = dir_ + "/joined.ts";
+  {
+    const std::string bytes = ReadAll(part);
+    std::ofstream out(joined, std::ios::binary);
+    for (int i = 0; i < 4; ++i) out << bytes;
+  }
+  for (const auto& [file, seconds] : {std::pair{part, 2.0}, std::pair{joined, 8.0}}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(RunCli({"probe", file}), 0) << Log();
+    const double listed = std::atof(Log().c_str());
+    EXPECT_NEAR(listed, seconds, 0.2) << Log();
+  }
+  // The movie holds all four, and its length check agrees.
+  ASSERT_EQ(RunCli({"hd", "--label", "joined", out_, joined}), 0) << Log();
+  EXPECT_EQ(ReadMovie(out_ + "/joined").titles, 1);
+}
+
 // A partly downloaded file: the job fails naming the file and why, unless --yes
 // agrees to the shorter file.
 TEST_F(CliHdTest, ASourceShorterThanItsHeaderFailsTheJobUnlessAgreedTo) {
@@ -176,8 +232,16 @@ TEST_F(CliHdTest, ASourceShorterThanItsHeaderFailsTheJobUnlessAgreedTo) {
   EXPECT_NE(Log().find("but its header gives 10.0 s"), std::string::npos) << Log();
   EXPECT_EQ(Log().find("Mission accomplished"), std::string::npos);
   ExpectNothingLeft("short");
+  // --yes answers the question, and the warning is still shown.
   ASSERT_EQ(RunCli({"hd", "--yes", "--label", "short", out_, part, a_}), 0) << Log();
   EXPECT_EQ(ReadMovie(out_ + "/short").titles, 1);
+  EXPECT_NE(Log().find("but its header gives 10.0 s"), std::string::npos) << Log();
+  EXPECT_NE(Log().find("Use the shorter file anyway? (answered OK by --yes)"), std::string::npos)
+      << Log();
+  ASSERT_EQ(RunCli({"encode", "--yes", part, dir_ + "/short.vob"}), 0) << Log();
+  EXPECT_NE(Log().find("(a damaged or partly downloaded file); kept as --yes asks"),
+            std::string::npos)
+      << Log();
 }
 
 // A disk that fills up, played by a file-size limit: while encoding (no

@@ -27,6 +27,49 @@ struct Child {
 Child Start(const std::vector<std::string>& args, const std::string& config, const std::string& log,
             std::optional<rlim_t> file_limit = std::nullopt);
 
+// Start with another vobrisk-cli program (see CliWithSlowEngine).
+Child StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& config, const std::string& log,
+                   std::optional<rlim_t> file_limit = std::nullopt);
+
+// A copy of vobrisk-cli in `dir` (made when missing) whose authoring engine is a
+// script that waits `before` seconds, runs the real engine, then waits `after`
+// seconds before it reports the engine's status: a child alive at a known time.
+std::string CliWithSlowEngine(const std::string& dir, double before, double after);
+
+// vobrisk-cli on a terminal of its own: a new session whose foreground process
+// group it leads, as when a user types the command. Ctrl-C typed there reaches
+// that group alone.
+class TerminalRun {
+ public:
+  TerminalRun(const std::string& program, const std::vector<std::string>& args,
+              const std::string& config);
+  ~TerminalRun();
+  TerminalRun(const TerminalRun&) = delete;
+  TerminalRun& operator=(const TerminalRun&) = delete;
+  // Reads what the terminal shows until `text` appears (true) or the program
+  // closed the terminal or `seconds` passed (false).
+  bool WaitFor(const std::string& text, int seconds = 120);
+  // Types `keys` on the terminal ("\x03" is Ctrl-C).
+  void Type(const std::string& keys);
+  // Reads the rest and returns the exit status (or 128 + signal).
+  int Finish();
+  pid_t pid() const { return pid_; }
+  const std::string& screen() const { return screen_; }
+
+ private:
+  bool ReadSome(int timeout_ms);
+  pid_t pid_ = -1;
+  int master_ = -1;
+  std::string screen_;
+};
+
+// Waits until the log of `run` shows `text`; false after two minutes.
+bool WaitForLog(const Child& run, const std::string& text);
+
+// Waits until `path` is a file of at least one byte; false after two minutes.
+bool WaitForBytes(const std::string& path);
+
 // The exit status, or 128 + the signal that ended it.
 int Wait(const Child& run);
 

@@ -2,6 +2,9 @@
 #include <dvdread/dvd_reader.h>
 #include <dvdread/ifo_read.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -9,9 +12,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "tests/jobs/cli_run.h"
 #include "tests/support/media_fixtures.h"
@@ -34,7 +39,105 @@ std::string Avi(const std::string& size, const std::string& rate, int seconds) {
 
 Child Start(const std::vector<std::string>& args, const std::string& config, const std::string& log,
             std::optional<rlim_t> file_limit) {
-  std::vector<std::string> argv = {Cli()};
+  return StartProgram(Cli(), args, config, log, file_limit);
+}
+
+std::string CliWithSlowEngine(const std::string& dir, double before, double after) {
+  mkdir(dir.c_str(), 0755);
+  const std::string bin = VOBRISK_BIN_DIR;
+  const std::string program = dir + "/vobrisk-cli";
+  {
+    std::ifstream in(Cli(), std::ios::binary);
+    std::ofstream out(program, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+  }
+  chmod(program.c_str(), 0755);
+  unlink((dir + "/libquillonavs.so").c_str());
+  symlink((bin + "/libquillonavs.so").c_str(), (dir + "/libquillonavs.so").c_str());
+  const std::string engine = dir + "/vobrisk-engine";
+  {
+    // The real engine checks that its parent is the one named: the script is.
+    std::ofstream out(engine, std::ios::trunc);
+    out << "#!/bin/sh\nsleep " << before << "\n\"" << bin
+        << "/vobrisk-engine\" --parent $$\nstatus=$?\nsleep " << after << "\nexit $status\n";
+  }
+  chmod(engine.c_str(), 0755);
+  return program;
+}
+
+TerminalRun::TerminalRun(const std::string& program, const std::vector<std::string>& args,
+                         const std::string& config) {
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_ = forkpty(&master_, nullptr, nullptr, nullptr);
+  if (pid_ == 0) {
+    // As a shell starts it: whatever this test program blocked or ignored.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGCHLD}) signal(number, SIG_DFL);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    setenv("TERM", "dumb", 1);
+    std::vector<char*> cargv;
+    for (std::string& a : argv) cargv.push_back(a.data());
+    cargv.push_back(nullptr);
+    execv(cargv[0], cargv.data());
+    _exit(127);
+  }
+}
+
+TerminalRun::~TerminalRun() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+bool TerminalRun::ReadSome(int timeout_ms) {
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, timeout_ms) <= 0) return true;
+  char buffer[4096];
+  const ssize_t n = read(master_, buffer, sizeof buffer);
+  if (n <= 0) return false;  // the program closed its terminal
+  screen_.append(buffer, static_cast<size_t>(n));
+  return true;
+}
+
+bool TerminalRun::WaitFor(const std::string& text, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  while (screen_.find(text) == std::string::npos) {
+    if (std::chrono::steady_clock::now() > end || !ReadSome(100)) {
+      return screen_.find(text) != std::string::npos;
+    }
+  }
+  return true;
+}
+
+void TerminalRun::Type(const std::string& keys) {
+  if (write(master_, keys.data(), keys.size()) < 0) return;
+}
+
+int TerminalRun::Finish() {
+  while (ReadSome(1000)) {
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+      pid_ = -1;
+      while (ReadSome(0) && screen_.size() < (1u << 24)) {
+      }
+      return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+  }
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+Child StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& config, const std::string& log,
+                   std::optional<rlim_t> file_limit) {
+  std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   pid_t pid = fork();
   if (pid == 0) {
@@ -55,6 +158,23 @@ Child Start(const std::vector<std::string>& args, const std::string& config, con
     _exit(127);
   }
   return {pid, log};
+}
+
+bool WaitForLog(const Child& run, const std::string& text) {
+  for (int i = 0; i < 2400; ++i) {
+    if (ReadAll(run.log).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+bool WaitForBytes(const std::string& path) {
+  for (int i = 0; i < 24000; ++i) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && st.st_size > 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return false;
 }
 
 int Wait(const Child& run) {

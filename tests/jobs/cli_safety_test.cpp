@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "tests/jobs/cli_fixture.h"
 #include "tests/jobs/cli_run.h"
 #include "tests/jobs/job_fakes.h"
 #include "tests/support/media_fixtures.h"
@@ -32,21 +33,8 @@ std::string CopyOf(const std::string& fixture, const std::string& path) {
   return path;
 }
 
-class CliSafetyTest : public ::testing::Test {
+class CliSafetyTest : public test::CliRunTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(Exists(test::Cli())) << "vobrisk-cli is not built";
-    dir_ = test::TestDir();
-    config_ = dir_ + "/config";
-    out_ = dir_ + "/out";
-    a_ = Avi("320x240", "25", 3);
-  }
-  int RunCli(const std::vector<std::string>& args, std::optional<rlim_t> limit = std::nullopt) {
-    log_ = dir_ + "/log" + std::to_string(runs_++) + ".txt";
-    return test::Wait(test::Start(args, config_, log_, limit));
-  }
-  std::string Log() { return ReadAll(log_); }
-  bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }
   // A movie folder of one short file, made by the real job.
   std::string MakeMovie(const std::string& label) {
     EXPECT_EQ(RunCli({"hd", "--label", label, out_, a_}), 0) << Log();
@@ -57,9 +45,6 @@ class CliSafetyTest : public ::testing::Test {
                                          bool read_only = false) {
     return std::make_unique<SmallFileSystem>(dir_ + "/" + name, size, read_only);
   }
-
-  std::string dir_, config_, out_, a_, log_;
-  int runs_ = 0;
 };
 
 #define SKIP_UNLESS_MOUNTED(fs) \
@@ -103,6 +88,11 @@ TEST_F(CliSafetyTest, EncodeAsksBeforeReplacingAndNeverLeavesHalfAFile) {
   full->Fill();
   EXPECT_EQ(RunCli({"encode", "--yes", a_, dir_ + "/full/old.vob"}), 1);
   EXPECT_TRUE(Logged("is full")) << Log();
+  // The cause ends the job's last line, and the progress line is never glued to it.
+  EXPECT_TRUE(Logged("old.vob was not written: cannot write " + dir_ +
+                     "/full/old.vob: No space left on device: the disk holding"))
+      << Log();
+  EXPECT_TRUE(Logged("\nquillonavs: cannot write")) << Log();
   EXPECT_FALSE(Logged("no picture could be converted")) << Log();
   EXPECT_EQ(ReadAll(dir_ + "/full/old.vob").substr(0, 64), "an older file");
   EXPECT_EQ(Files(dir_ + "/full", ".part"), std::vector<std::string>{});
@@ -154,8 +144,7 @@ TEST_F(CliSafetyTest, BurnAsksBeforeReplacingAnImageAndAFailedBurnKeepsTheOldOne
 TEST_F(CliSafetyTest, DvdRefusesAnImageThatIsOneOfItsSourcesBeforeEncoding) {
   const std::string source = CopyOf(a_, dir_ + "/film.avi");
   const std::string original = ReadAll(source);
-  ASSERT_EQ(CreateFolderPath(config_ + "/vobrisk"), 0);
-  Touch(config_ + "/vobrisk/option.ini", "[Destinate]\nTemporary folder=" + out_ + "/\n");
+  WriteOptions("[Destinate]\nTemporary folder=" + out_ + "/\n");
   EXPECT_EQ(RunCli({"dvd", "--yes", "--image", source, source}), 1) << Log();
   EXPECT_TRUE(Logged("is the input " + source)) << Log();
   EXPECT_FALSE(Logged("Convert divx files")) << Log();
@@ -272,6 +261,77 @@ TEST_F(CliSafetyTest, MessagesNameTheRealCause) {
       << Log();
   EXPECT_FALSE(Logged("no picture could be converted")) << Log();
   EXPECT_EQ(Files(dir_ + "/filling", ".vob"), std::vector<std::string>{});
+}
+
+// A disc image onto a disk too small for it is refused before anything is encoded.
+TEST_F(CliSafetyTest, AnImageOntoADiskTooSmallIsRefusedBeforeEncoding) {
+  auto small = Mount("small", "2m");
+  SKIP_UNLESS_MOUNTED(small);
+  WriteOptions("[Destinate]\nTemporary folder=" + dir_ + "/temp/\n");
+  EXPECT_EQ(RunCli({"dvd", "--label", "disc", "--image", dir_ + "/small/disc.iso", a_}), 1)
+      << Log();
+  EXPECT_TRUE(Logged("The disk holding " + dir_ +
+                     "/small/ is too full for the disc image: it needs about "))
+      << Log();
+  EXPECT_FALSE(Logged("Convert divx files")) << Log();
+  EXPECT_EQ(Files(dir_ + "/small", ""), std::vector<std::string>{});
+  EXPECT_EQ(Files(dir_ + "/temp", ".vob"), std::vector<std::string>{});
+}
+
+// A folder or a named pipe by the name of a DVD file: named as what it is, and
+// the burn does not wait on the pipe.
+TEST_F(CliSafetyTest, BurnNamesWhatStandsInPlaceOfAMovieFile) {
+  const std::string movie = MakeMovie("movie");
+  const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
+  struct Case {
+    const char* kind;
+    int (*make)(const std::string&);
+  };
+  const Case cases[] = {
+      {"a named pipe", [](const std::string& p) { return mkfifo(p.c_str(), 0644); }},
+      {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0755); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    unlink(vob.c_str());
+    rmdir(vob.c_str());
+    ASSERT_EQ(c.make(vob), 0);
+    EXPECT_EQ(RunCli({"burn", "--image", dir_ + "/disc.iso", movie}), 1) << Log();
+    EXPECT_TRUE(Logged(vob + " is " + c.kind + ", not a file of the DVD movie")) << Log();
+    EXPECT_FALSE(Logged("Could not find file")) << Log();
+    EXPECT_FALSE(Exists(dir_ + "/disc.iso"));
+  }
+}
+
+// Authoring onto a read-only disk, and a disk that fills up while the engine
+// writes: each says so, not what the failed write happened to report.
+TEST_F(CliSafetyTest, AuthoringFailuresNameTheDisk) {
+  const std::string vob = dir_ + "/film.vob";
+  ASSERT_EQ(RunCli({"encode", a_, vob}), 0) << Log();
+  auto read_only = Mount("ro", "1m", true);
+  SKIP_UNLESS_MOUNTED(read_only);
+  EXPECT_EQ(RunCli({"author", dir_ + "/ro", vob}), 1);
+  EXPECT_TRUE(Logged("author: cannot write in " + dir_ +
+                     "/ro: this folder cannot be written (Read-only file system)"))
+      << Log();
+  EXPECT_FALSE(Logged("No such file or directory")) << Log();
+
+  // Converted files of 8 MB are removed by the clean-up after the engine failed;
+  // the disk was full all the same.
+  auto filling = Mount("filling", "100m");
+  SKIP_UNLESS_MOUNTED(filling);
+  const std::string cli = test::CliWithSlowEngine(dir_ + "/slow", 2, 0);
+  test::Child run = test::StartProgram(
+      cli, {"hd", "--label", "movie", dir_ + "/filling", Avi("320x240", "25", 40)}, config_,
+      dir_ + "/filling.txt");
+  ASSERT_TRUE(test::WaitForLog(run, "Generate dvd movie")) << ReadAll(run.log);
+  filling->Fill();
+  EXPECT_EQ(test::Wait(run), 1);
+  log_ = run.log;
+  EXPECT_TRUE(Logged("Fail to generate dvd movie\n")) << Log();
+  EXPECT_TRUE(Logged(": the disk holding " + dir_ + "/filling is full")) << Log();
+  EXPECT_EQ(Files(dir_ + "/filling", ".vob"), std::vector<std::string>{});
+  EXPECT_FALSE(Exists(dir_ + "/filling/movie"));
 }
 
 }  // namespace

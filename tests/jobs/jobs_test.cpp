@@ -57,11 +57,12 @@ TEST_F(JobsTest, DivxToHdRunsItsThreeSteps) {
   EXPECT_EQ(rig_.Lines("encode"),
             (std::vector<std::string>{"encode /src/a/one.avi -> " + out + "/one.vob",
                                       "encode /src/b/two.avi -> " + out + "/two.vob"}));
-  EXPECT_EQ(Builder(), (std::vector<std::string>{"builder folder " + out + "/vobrisk/",
-                                                 "builder title-set", "builder pgc 3 0",
-                                                 "builder source " + out + "/one.vob 1 300 1000",
-                                                 "builder source " + out + "/two.vob 2 300 61",
-                                                 "builder menu-language", "builder run"}));
+  EXPECT_EQ(
+      Builder(),
+      (std::vector<std::string>{
+          "builder folder " + StagingFolder(out + "/vobrisk/"), "builder title-set",
+          "builder pgc 3 0", "builder source " + out + "/one.vob 1 300 1000",
+          "builder source " + out + "/two.vob 2 300 61", "builder menu-language", "builder run"}));
   EXPECT_EQ(rig_.Lines("caption"),
             (std::vector<std::string>{"caption Step 1 of 3, Convert divx files to vob files",
                                       "caption Step 2 of 3, Generate dvd movie",
@@ -165,7 +166,7 @@ TEST_F(JobsTest, PathsTooLongForTheEngineAreRefusedBeforeEncoding) {
   EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kFailed);
   EXPECT_EQ(Messages(), std::vector<std::string>{
                             "message[Vobrisk|] The movie folder " + long_folder +
-                            "vobrisk/ is longer than 255 characters; choose a shorter folder or "
+                            "vobrisk/ is longer than 238 characters; choose a shorter folder or "
                             "label"});
   EXPECT_EQ(rig_.encoder.encodings, 0);
   EXPECT_TRUE(rig_.Lines("disable").empty());
@@ -217,15 +218,25 @@ TEST_F(JobsTest, DivxToDvdBurnsTheMovieFolder) {
   ExpectWindowBack();
 }
 
-TEST_F(JobsTest, DeleteTemporaryFilesSweepsEvenAfterAFailedBurn) {
+// A failed burn keeps the movie, whatever "Delete temporary files" says, and
+// says where it is.
+TEST_F(JobsTest, DeleteTemporaryFilesWaitsForASuccessfulBurn) {
   List(1);
   rig_.settings.delete_temporary_files = 1;
   rig_.burner.result = 7;
   EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kFailed);
+  EXPECT_TRUE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VIDEO_TS.IFO"));
+  EXPECT_TRUE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VTS_01_1.VOB"));
+  EXPECT_NE(Last("message").find("The DVD movie was kept in " + dir_ +
+                                 "/tmp/vobrisk/; \"HD to DVD\" burns it again"),
+            std::string::npos);
+  ExpectWindowBack();
+
+  rig_.burner.result = 0;
+  rig_.ui.ok_cancel_answers = {true};  // the old movie is replaced
+  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kSucceeded);
   EXPECT_FALSE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VIDEO_TS.IFO"));
   EXPECT_FALSE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VTS_01_1.VOB"));
-  EXPECT_TRUE(Messages().empty());
-  ExpectWindowBack();
 }
 
 TEST_F(JobsTest, HdToDvdBurnsTheChosenFolder) {
@@ -401,7 +412,10 @@ TEST_F(JobsTest, StopRequestedAfterAuthoringEndsBeforeTheBurn) {
   };
   EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kStopped);
   EXPECT_TRUE(rig_.Lines("burn ").empty());
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"message[Vobrisk|] The DVD movie was kept in " + dir_ +
+                                     "/tmp/vobrisk/; \"HD to DVD\" burns it "
+                                     "again"});
   EXPECT_TRUE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VIDEO_TS.IFO")) << "the movie was finished";
   ExpectWindowBack();
 }

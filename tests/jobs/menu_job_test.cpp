@@ -66,7 +66,7 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
       EXPECT_EQ(
           rig.Lines("builder"),
           (std::vector<std::string>{
-              "builder folder " + movie, "builder title-set", "builder pgc 3 0",
+              "builder folder " + StagingFolder(movie), "builder title-set", "builder pgc 3 0",
               "builder source " + in[0] + " 1 300 100", "builder source " + in[1] + " 0 300 700",
               "builder source " + in[2] + " 2 300 2000", "builder menu-language", "builder run"}));
       EXPECT_TRUE(written.empty());
@@ -78,7 +78,7 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
     // in register 2.
     const std::string to_menu = " 3008000000830000";
     std::vector<std::string> expected = {
-        "builder folder " + movie,
+        "builder folder " + StagingFolder(movie),
         "builder title-set",
         "builder title-commands 3013000000020101" + to_menu + " pre 5300000100020000",
         "builder source " + in[0] + " 3 300 100",
