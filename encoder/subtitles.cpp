@@ -584,7 +584,7 @@ bool EncodeFitting(AVCodecContext* encoder, const SubtitleImage& im, std::vector
   }
   if (step >= 0) {
     std::fprintf(stderr,
-                 "quillonavs: warning: the subtitle at %s takes %zu bytes, more than a DVD "
+                 "encoder: warning: the subtitle at %s takes %zu bytes, more than a DVD "
                  "subpicture holds here: drawn in two colours%s\n",
                  ClockText(im.start).c_str(), full,
                  step == 0   ? ""
@@ -592,7 +592,7 @@ bool EncodeFitting(AVCodecContext* encoder, const SubtitleImage& im, std::vector
                              : " at less of its detail");
   }
   if (!wrong.empty() || unit.size() > kMuxedSubpictureLimit) {
-    std::fprintf(stderr, "quillonavs: the subtitle at %s cannot be a DVD subpicture: %s\n",
+    std::fprintf(stderr, "encoder: the subtitle at %s cannot be a DVD subpicture: %s\n",
                  ClockText(im.start).c_str(), wrong.empty() ? "too large" : wrong.c_str());
     return false;
   }

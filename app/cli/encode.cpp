@@ -75,10 +75,10 @@ class LibraryMessages {
     if (line_open_) Write("\n");
     line_open_ = false;
   }
-  // The library's last message without its "quillonavs: ", or empty.
+  // The library's last message without its "encoder: ", or empty.
   std::string Cause() {
     std::lock_guard<std::mutex> hold(mutex_);
-    const std::string prefix = "quillonavs: ";
+    const std::string prefix = "encoder: ";
     return last_.compare(0, prefix.size(), prefix) == 0 ? last_.substr(prefix.size()) : last_;
   }
 

@@ -92,7 +92,7 @@ TEST_F(CliSafetyTest, EncodeAsksBeforeReplacingAndNeverLeavesHalfAFile) {
   EXPECT_TRUE(Logged("old.vob was not written: cannot write " + dir_ +
                      "/full/old.vob: No space left on device: the disk holding"))
       << Log();
-  EXPECT_TRUE(Logged("\nquillonavs: cannot write")) << Log();
+  EXPECT_TRUE(Logged("\nencoder: cannot write")) << Log();
   EXPECT_FALSE(Logged("no picture could be converted")) << Log();
   EXPECT_EQ(ReadAll(dir_ + "/full/old.vob").substr(0, 64), "an older file");
   EXPECT_EQ(Files(dir_ + "/full", ".part"), std::vector<std::string>{});
