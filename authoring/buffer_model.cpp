@@ -134,6 +134,8 @@ void video_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
         int64_t moved = std::min<int64_t>(3, old.bytes);
         old.bytes -= moved;
         if (!old.removed) s->held -= moved;
+        // Its own last byte came before the start code's.
+        if (at >= 4) old.last_arrival = s->arrivals[(at - 4) % 4];
         open_unit(m, s, start, false);
         s->units.back().bytes = moved;
         s->units.back().last_arrival = t;
@@ -154,6 +156,7 @@ void video_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
     }
   }
   add_byte(s, t);
+  s->arrivals[at % 4] = t;
 }
 
 // MPEG audio frame length in bytes and samples; false for a header that is none.

@@ -63,6 +63,7 @@ struct buffer_stream {
   int seq_countdown = 0;    // video: bytes to the frame-rate byte of a sequence header
   // Video: the rolling start-code window, whether the filling unit has a picture.
   uint32_t window = 0xFFFFFFFF;
+  int64_t arrivals[4] = {};  // of the last four bytes, the newest at [position % 4]
   bool unit_has_picture = false;
   bool unit_has_slices = false;
   // Audio: bytes left of the frame under way (0: a frame header comes next), and

@@ -412,15 +412,18 @@ bool Encoder::OpenSubtitles() {
   for (const SubtitleItem& item : o_.subtitles) {
     std::vector<SubtitleImage> images;
     if ((item.stream >= 0 || !item.file.empty()) && !read(item, &images)) return false;
-    if (images.empty()) {
+    if (images.empty() || images.front().start >= canvas.frame_seconds) {
       // A stream without any entry still has to exist, so that the streams
-      // after it keep their numbers: one clear picture for one frame.
+      // after it keep their numbers, and every stream starts with the title's
+      // first VOBU, where a player looks for the streams it offers: one clear
+      // picture for the first frame.
       SubtitleImage keeper;
       keeper.end = canvas.frame_seconds;
       keeper.width = keeper.height = 2;
       keeper.x = keeper.y = 0;
       keeper.rgba.assign(16, 0);
-      images.push_back(keeper);
+      keeper.forced = !images.empty() && images.front().forced;  // a forced track stays forced
+      images.insert(images.begin(), keeper);
     }
     std::vector<SubpicturePacket> packets;
     if (!EncodeSubpictures(spu_.get(), images, &packets)) {
