@@ -450,6 +450,18 @@ bool is_nav_start(const uint8_t* p) {
          p[38] == 0 && p[39] == 0 && p[40] == 1 && p[41] == 0xBF;
 }
 
+// Channel slot of the audio packet at 14 of a pack, -1 for anything else.
+int audio_slot_of(const uint8_t* p) {
+  int id = p[17];
+  if (id >= 0xC0 && id <= 0xC7) return 8 + (id & 7);
+  if (id != 0xBD) return -1;
+  int sub = p[23 + p[22]];
+  if (sub >= 0x80 && sub <= 0x87) return sub & 7;
+  if (sub >= 0x88 && sub <= 0x8F) return 24 + (sub & 7);
+  if (sub >= 0xA0 && sub <= 0xA7) return 16 + (sub & 7);
+  return -1;
+}
+
 // Faults of the buffer model over the remembered tail followed by `head` (packs of
 // the next source from its first navigation pack) started at clock `start`;
 // faults of the tail alone are not counted.
@@ -479,7 +491,8 @@ int64_t join_faults(const std::vector<uint8_t>& head, int32_t start, int64_t flo
 // the previous source's last one ends), or as few frames later as keep the
 // decoder's buffers whole across the join, when the previous source's last packs
 // leave too little time before the first pictures are due; at most a second later.
-int32_t join_clock(int fd, int32_t start, int32_t frame_ticks, int64_t last_written27) {
+int32_t join_clock(int fd, int32_t start, int32_t frame_ticks, int64_t last_written27,
+                   const vob_file* previous) {
   if (g_tail_count == 0 || frame_ticks <= 0) return start;
   std::vector<uint8_t> head;
   uint8_t pack[kSectorSize];
@@ -489,9 +502,28 @@ int32_t join_clock(int fd, int32_t start, int32_t frame_ticks, int64_t last_writ
     head.insert(head.end(), pack, pack + kSectorSize);
   }
   if (head.empty()) return start;
+  // Nor may its sound start before the previous source's ends: an overlap cannot
+  // be played seamlessly.
+  int32_t first_scr = read_scr(&head[4]);
+  int32_t sound_from = start;
+  bool seen[kChannelSlots] = {};
+  for (size_t at = 0; at + kSectorSize <= head.size(); at += kSectorSize) {
+    const uint8_t* p = &head[at];
+    if (!has_pack_header(p) || p[14] != 0 || p[15] != 0 || p[16] != 1 || !(p[21] & 0x80)) continue;
+    int slot = audio_slot_of(p);
+    if (slot < 0 || seen[slot]) continue;
+    seen[slot] = true;
+    const audio_channel& before = previous->channels[slot];
+    if (before.count == 0) continue;
+    // The clock at which this packet's sound starts just as the previous one's ends.
+    int32_t c =
+        ticks_add(ticks_sub(before.entries[before.count - 1].end_pts, read_pts(p + 23)), first_scr);
+    if (c > sound_from) sound_from = c;
+  }
   int64_t own = join_faults(head, start, last_written27, false);
   for (int32_t c = start;; c = ticks_add(c, frame_ticks)) {
-    if (join_faults(head, c, last_written27, true) <= own || ticks_sub(c, start) >= 90000) {
+    if (ticks_sub(c, start) >= 90000 ||
+        (c >= sound_from && join_faults(head, c, last_written27, true) <= own)) {
       return c;
     }
   }
@@ -883,7 +915,8 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
         vs->files[f - 1]->vobu_count > 0) {
       start_clock = continuation_scr(source, previous_end, previous_lead);
       if (start_clock != 0) {
-        start_clock = join_clock(source, start_clock, ticks_per_frame(vs), last_written27);
+        start_clock =
+            join_clock(source, start_clock, ticks_per_frame(vs), last_written27, vs->files[f - 1]);
       }
     }
     bool continued =

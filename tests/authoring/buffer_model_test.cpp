@@ -1,6 +1,8 @@
 // The decoder buffer model on hand-built packs, and on a title whose sources join.
 #include "authoring/buffer_model.h"
 
+#include <dvdread/dvd_reader.h>
+#include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -135,6 +137,29 @@ TEST(BufferModel, TitleKeepsTheBuffersWholeAcrossItsJoins) {
   // The sources themselves break the model: their packs come too close together,
   // and AC-3 has no buffer.
   EXPECT_NE("", test::BufferFaults({a.sources[0]}));
+}
+
+// The clock runs on across the joins, so no cell of the title starts a new one
+// but the first, and the sound of each source starts no sooner than the last one's
+// ended, so every later cell plays on seamlessly.
+TEST(BufferModel, CellsAfterAJoinPlayOnOneClockSeamlessly) {
+  std::vector<test::DvdStreamSpec> specs(3);
+  for (int i = 0; i < 3; ++i) specs[i].seconds = 2 + i;
+  const test::AuthoredFolder& a = test::AuthorStreams("joins", specs);
+  ASSERT_EQ(0, a.run_result) << a.last_error;
+  dvd_reader_t* dvd = DVDOpen(a.folder.c_str());
+  ASSERT_NE(nullptr, dvd);
+  ifo_handle_t* vts = ifoOpen(dvd, 1);
+  ASSERT_NE(nullptr, vts);
+  const pgc_t* pgc = vts->vts_pgcit->pgci_srp[0].pgc;
+  ASSERT_GE(pgc->nr_of_cells, 3);
+  EXPECT_EQ(1, pgc->cell_playback[0].stc_discontinuity);
+  for (int c = 1; c < pgc->nr_of_cells; ++c) {
+    EXPECT_EQ(0, pgc->cell_playback[c].stc_discontinuity) << "cell " << c + 1;
+    EXPECT_EQ(1, pgc->cell_playback[c].seamless_play) << "cell " << c + 1;
+  }
+  ifoClose(vts);
+  DVDClose(dvd);
 }
 
 }  // namespace
