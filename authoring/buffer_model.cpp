@@ -45,11 +45,13 @@ buffer_stream* stream_of(buffer_model* m, int id) {
 
 // The time stamp of the packet holding payload offset `at`, if no unit took it.
 int64_t take_stamp(buffer_stream* s, int64_t at) {
+  s->taken_stamp = -1;
   for (int k = 1; k >= 0; --k) {
     buffer_stream::stamp& st = s->stamps[k];
     if (st.es_start >= 0 && at >= st.es_start && at < st.es_end) {
       if (st.used || st.dts < 0) return -1;
       st.used = true;
+      s->taken_stamp = k;
       return st.dts;
     }
   }
@@ -60,7 +62,7 @@ int64_t take_stamp(buffer_stream* s, int64_t at) {
 void close_unit(buffer_model* m, buffer_stream* s) {
   if (s->units.empty()) return;
   buffer_unit& u = s->units.back();
-  if (!s->lost && u.dts >= 0 && u.bytes > 0 && u.last_arrival > u.dts) {
+  if (u.dts >= 0 && u.bytes > 0 && u.last_arrival > u.dts) {
     add_fault(m, buffer_fault_kind::late_unit, s->id, u.dts, u.last_arrival - u.dts);
   }
   // A unit that never learnt its decoding time is not held against the others.
@@ -75,6 +77,7 @@ void close_unit(buffer_model* m, buffer_stream* s) {
 void open_unit(buffer_model* m, buffer_stream* s, int64_t at, bool stamped_now) {
   close_unit(m, s);
   buffer_unit u{-1, 0, 0, false};
+  s->saved_last_dts = s->last_dts;
   if (stamped_now) {
     u.dts = take_stamp(s, at);
     if (u.dts < 0 && s->last_dts >= 0 && s->unit_ticks > 0) u.dts = s->last_dts + s->unit_ticks;
@@ -116,7 +119,6 @@ constexpr int64_t kFrameRates[9][2] = {{0, 1},  {24000, 1001}, {24, 1},
                                        {50, 1}, {60000, 1001}, {60, 1}};
 
 void video_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
-  s->window = s->window << 8 | b;
   int64_t at = s->es_position;
   if (s->seq_countdown > 0 && --s->seq_countdown == 0) {
     int code = b & 15;
@@ -124,18 +126,20 @@ void video_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
       s->unit_ticks = kClock27 * kFrameRates[code][1] / kFrameRates[code][0];
     }
   }
-  if ((s->window & 0xFFFFFF00) == 0x00000100) {
-    int64_t start = at - 3;  // the start code's first byte
+  if (s->prefix_bytes > 0) {
+    // b is a start code's id; the prefix (its zeros, any zero stuffing before
+    // them, and the 01) was counted to the unit before.
+    int64_t prefix = s->prefix_bytes;
+    int64_t start = at - prefix;
+    s->prefix_bytes = -1;  // this byte is the id
     bool header = b == 0xB3 || b == 0xB8 || b == 0x00;
     if (header && (s->units.empty() || s->unit_has_slices)) {
-      // The start code's first three bytes were counted to the unit before.
       if (!s->units.empty()) {
         buffer_unit& old = s->units.back();
-        int64_t moved = std::min<int64_t>(3, old.bytes);
+        int64_t moved = std::min<int64_t>(prefix, old.bytes);
         old.bytes -= moved;
         if (!old.removed) s->held -= moved;
-        // Its own last byte came before the start code's.
-        if (at >= 4) old.last_arrival = s->arrivals[(at - 4) % 4];
+        old.last_arrival = s->before_prefix;  // its own last byte came before the prefix
         open_unit(m, s, start, false);
         s->units.back().bytes = moved;
         s->units.back().last_arrival = t;
@@ -147,7 +151,7 @@ void video_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
       s->unit_has_slices = false;
     }
     if (b == 0x00) {
-      date_picture(s, start);
+      date_picture(s, at - 3);  // the picture start code's first byte
       s->unit_has_picture = true;
     } else if (b >= 0x01 && b <= 0xAF) {
       if (s->unit_has_picture) s->unit_has_slices = true;
@@ -155,8 +159,19 @@ void video_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
       s->seq_countdown = 4;
     }
   }
+  bool id = s->prefix_bytes < 0;  // set below for the byte after a prefix
+  s->prefix_bytes = 0;
+  if (!id && b == 0x01 && s->zeros >= 2) {
+    s->prefix_bytes = s->zeros + 1;
+    s->before_prefix = s->zeros_from;
+  }
+  if (b == 0x00 && !id) {
+    ++s->zeros;
+  } else {
+    s->zeros = 0;
+    s->zeros_from = t;
+  }
   add_byte(s, t);
-  s->arrivals[at % 4] = t;
 }
 
 // MPEG audio frame length in bytes and samples; false for a header that is none.
@@ -212,6 +227,12 @@ void audio_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
   }
   bool ac3 = !is_mpeg_audio(s->id);
   int need = ac3 ? 5 : 4;
+  if (s->header_fill == 0 && s->hunting) {
+    // Bytes of a frame that began before the model did, or after a broken one,
+    // are not judged.
+    if (ac3 ? s->es_position != s->next_unit : b != 0xFF) return;
+    s->hunting = false;
+  }
   if (s->header_fill == 0) open_unit(m, s, s->es_position, true);
   s->header[s->header_fill++] = b;
   add_byte(s, t);
@@ -223,7 +244,13 @@ void audio_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
   bool ok = ac3 ? ac3_frame(s->header, &bytes, &rate)
                 : mpeg_audio_frame(s->header, &bytes, &samples, &rate);
   if (!ok || bytes <= need) {
-    s->lost = true;  // no frame where one should start: nothing more is judged
+    // No frame where one should start: the unit was none; look for the next.
+    buffer_unit& u = s->units.back();
+    if (!u.removed) s->held -= u.bytes;
+    s->units.pop_back();
+    if (s->taken_stamp >= 0) s->stamps[s->taken_stamp].used = false;
+    s->last_dts = s->saved_last_dts;
+    s->hunting = true;
     return;
   }
   s->frame_left = bytes - need;
@@ -325,12 +352,15 @@ void buffer_feed(buffer_model* m, const uint8_t* pack) {
         payload += 4;
         if (stream < 0x80 || stream > 0x87) stream = 0;
       }
+      int first_unit =
+          id == 0xBD && payload <= end ? pack[payload - 2] << 8 | pack[payload - 1] : 0;
       if (stream != 0 && payload < end) {
         buffer_stream* s = stream_of(m, stream);
         s->stamps[0] = s->stamps[1];
         s->stamps[1] = {s->es_position, s->es_position + (end - payload), dts, dts < 0};
+        s->next_unit = first_unit > 0 ? s->es_position + first_unit - 1 : -1;
         s->over = 0;
-        for (int k = payload; k < end && !s->lost; ++k) {
+        for (int k = payload; k < end; ++k) {
           int64_t t = scr + (k + 1) * kClock27 / (rate * 50);
           remove_due(s, t);
           if (is_video(stream)) {
@@ -340,7 +370,7 @@ void buffer_feed(buffer_model* m, const uint8_t* pack) {
           }
           ++s->es_position;
         }
-        if (s->over > 0 && !s->lost) {
+        if (s->over > 0) {
           add_fault(m, buffer_fault_kind::overflow, stream, scr + end * kClock27 / (rate * 50),
                     s->over);
         }

@@ -44,8 +44,14 @@ struct buffer_unit {
 // One elementary stream's parser and buffer.
 struct buffer_stream {
   int id = 0;
-  int64_t size = 0;               // declared buffer size in bytes
-  bool lost = false;              // the stream could not be parsed: no more faults from it
+  int64_t size = 0;  // declared buffer size in bytes
+  // Audio: looking for the next frame (a model started within a stream, or a
+  // header that was none), and where the last packet's first frame starts (AC-3's
+  // first access unit pointer; -1 none).
+  bool hunting = false;
+  int64_t next_unit = -1;
+  int64_t saved_last_dts = -1;    // before the unit under way took its time stamp
+  int taken_stamp = -1;           // which of `stamps` it took
   std::deque<buffer_unit> units;  // in decoding order, the last one still filling
   int64_t held = 0;               // bytes in the buffer (units not removed)
   int64_t last_dts = -1;
@@ -61,9 +67,12 @@ struct buffer_stream {
   int64_t es_position = 0;  // payload bytes seen
   int64_t over = 0;         // most bytes over the size during the packet under way
   int seq_countdown = 0;    // video: bytes to the frame-rate byte of a sequence header
-  // Video: the rolling start-code window, whether the filling unit has a picture.
-  uint32_t window = 0xFFFFFFFF;
-  int64_t arrivals[4] = {};  // of the last four bytes, the newest at [position % 4]
+  // Video: zero bytes just seen, the bytes of a start code prefix just ended (its
+  // id comes next; 0 none), and the arrival of the last byte before the zeros.
+  int64_t zeros = 0;
+  int64_t prefix_bytes = 0;
+  int64_t zeros_from = 0;
+  int64_t before_prefix = 0;
   bool unit_has_picture = false;
   bool unit_has_slices = false;
   // Audio: bytes left of the frame under way (0: a frame header comes next), and

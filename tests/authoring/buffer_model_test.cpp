@@ -38,6 +38,13 @@ Pack Ac3Pack(int64_t scr, int64_t pts) {
   return test::PrivatePack(scr, 0x80, 1, 1, frame, pts);
 }
 
+// 100 bytes of a frame begun before, then a frame due at `pts`.
+Pack Ac3FromInside(int64_t scr, int64_t pts) {
+  Bytes frame = test::Ac3Frame(0, 8, 2, 0, 0);
+  frame.resize(1536, 0);
+  return test::PrivatePack(scr, 0x80, 1, 101, Concat({Bytes(100, 0x33), frame}), pts);
+}
+
 // A navigation pack whose system header declares `video` and `private1` buffer
 // bounds (scale and size bytes as coded).
 Pack Nav(int64_t scr, uint16_t video = 0xE0E8, uint16_t private1 = 0xE03A) {
@@ -88,6 +95,17 @@ TEST(BufferModel, FindsEachKindOfFault) {
       // FFmpeg's bound for private stream 1: no room for one AC-3 frame.
       {"AC-3 bound of 0", {Nav(0, 0xE0E8, 0xC000), Ac3Pack(147, 9000)}, 0, 0, 1, 0x80},
       {"AC-3 frame due before it arrives", {Nav(0), Ac3Pack(147, 100)}, 0, 1, 0, 0x80},
+      // The next source's sequence header comes much later: the picture before it
+      // had arrived long before its time.
+      {"start code of the next unit in a later pack",
+       {Nav(0), PicturePack(147, 9000, true), Nav(80000), PicturePack(80147, 99000, true)},
+       0,
+       0,
+       0,
+       0},
+      // A model started inside an AC-3 frame finds the next one by the packet's
+      // first access unit pointer, and judges it.
+      {"AC-3 from inside a frame", {Nav(0), Ac3FromInside(147, 100)}, 0, 1, 0, 0x80},
       // A new title restarts the clock: neither early nor late.
       {"clock restart",
        {Nav(90000), PicturePack(90147, 99000, true), Nav(0), PicturePack(147, 9000, true)},
