@@ -430,19 +430,41 @@ bool source_pack_at(int fd, int64_t i, uint8_t* pack) {
   return true;
 }
 
-// The last packs written of a source that the next one continues, as written: a
-// ring of kTailPacks (2 MiB, over a second at the multiplex rate).
+// Packs of the previous source tried with the start of one that continues it
+// (2 MiB, over a second at the multiplex rate), and of the continuing source (3 MiB).
 constexpr int kTailPacks = 1024;
-// Packs of a continuing source tried with the tail before it (3 MiB).
 constexpr int kJoinHeadPacks = 1536;
-std::vector<uint8_t> g_tail;
-int64_t g_tail_count = 0;
 
-void remember_written(const uint8_t* pack) {
-  if (g_tail.empty()) g_tail.resize(size_t{kTailPacks} * kSectorSize);
-  std::memcpy(&g_tail[static_cast<size_t>(g_tail_count % kTailPacks) * kSectorSize], pack,
-              kSectorSize);
-  ++g_tail_count;
+void drain();
+void write_out();
+
+// The last packs written of the source before (its sectors up to `last`, from
+// `first` on), read back from the title VOB files once the writer has written them.
+std::vector<uint8_t> written_tail(const char* base_name, int32_t first, int32_t last) {
+  drain();
+  if (g_writer.fill > 0 && g_writer.fd >= 0) write_out();
+  if (last - first + 1 > kTailPacks) first = last - kTailPacks + 1;
+  std::vector<uint8_t> tail;
+  int open_number = 0;
+  int fd = -1;
+  char name[4096];
+  for (int32_t s = first; s <= last; ++s) {
+    int number = 1 + s / kMaxFileSectors;
+    if (number != open_number) {
+      if (fd >= 0) close(fd);
+      fd = -1;
+      open_number = number;
+      if (vob_file_name(name, sizeof name, base_name, number) < static_cast<int>(sizeof name)) {
+        fd = open(name, O_RDONLY | O_CLOEXEC);
+      }
+    }
+    uint8_t pack[kSectorSize];
+    off_t at = static_cast<off_t>(s % kMaxFileSectors) * kSectorSize;
+    if (fd < 0 || pread(fd, pack, kSectorSize, at) != kSectorSize) break;
+    tail.insert(tail.end(), pack, pack + kSectorSize);
+  }
+  if (fd >= 0) close(fd);
+  return tail;
 }
 
 bool is_nav_start(const uint8_t* p) {
@@ -465,12 +487,11 @@ int audio_slot_of(const uint8_t* p) {
 // Faults of the buffer model over the remembered tail followed by `head` (packs of
 // the next source from its first navigation pack) started at clock `start`;
 // faults of the tail alone are not counted.
-int64_t join_faults(const std::vector<uint8_t>& head, int32_t start, int64_t floor27,
-                    bool with_tail) {
+int64_t join_faults(const std::vector<uint8_t>& tail, const std::vector<uint8_t>& head,
+                    int32_t start, int64_t floor27, bool with_tail) {
   buffer_model m;
-  int64_t first = g_tail_count > kTailPacks ? g_tail_count - kTailPacks : 0;
-  for (int64_t i = first; with_tail && i < g_tail_count; ++i) {
-    buffer_feed(&m, &g_tail[static_cast<size_t>(i % kTailPacks) * kSectorSize]);
+  for (size_t at = 0; with_tail && at + kSectorSize <= tail.size(); at += kSectorSize) {
+    buffer_feed(&m, &tail[at]);
   }
   int64_t before = m.fault_count;
   int32_t shift = ticks_sub(start, read_scr(&head[4]));
@@ -492,8 +513,11 @@ int64_t join_faults(const std::vector<uint8_t>& head, int32_t start, int64_t flo
 // decoder's buffers whole across the join, when the previous source's last packs
 // leave too little time before the first pictures are due; at most a second later.
 int32_t join_clock(int fd, int32_t start, int32_t frame_ticks, int64_t last_written27,
-                   const vob_file* previous) {
-  if (g_tail_count == 0 || frame_ticks <= 0) return start;
+                   const vob_file* previous, const char* base_name) {
+  if (frame_ticks <= 0 || previous->vobu_count == 0) return start;
+  std::vector<uint8_t> tail = written_tail(base_name, previous->vobus[0].start_sector,
+                                           previous->vobus[previous->vobu_count - 1].last_sector);
+  if (tail.empty()) return start;
   std::vector<uint8_t> head;
   uint8_t pack[kSectorSize];
   for (int64_t i = 0; head.size() < size_t{kJoinHeadPacks} * kSectorSize; ++i) {
@@ -520,10 +544,10 @@ int32_t join_clock(int fd, int32_t start, int32_t frame_ticks, int64_t last_writ
         ticks_add(ticks_sub(before.entries[before.count - 1].end_pts, read_pts(p + 23)), first_scr);
     if (c > sound_from) sound_from = c;
   }
-  int64_t own = join_faults(head, start, last_written27, false);
+  int64_t own = join_faults(tail, head, start, last_written27, false);
   for (int32_t c = start;; c = ticks_add(c, frame_ticks)) {
     if (ticks_sub(c, start) >= 90000 ||
-        (c >= sound_from && join_faults(head, c, last_written27, true) <= own)) {
+        (c >= sound_from && join_faults(tail, head, c, last_written27, true) <= own)) {
       return c;
     }
   }
@@ -915,13 +939,10 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
         vs->files[f - 1]->vobu_count > 0) {
       start_clock = continuation_scr(source, previous_end, previous_lead);
       if (start_clock != 0) {
-        start_clock =
-            join_clock(source, start_clock, ticks_per_frame(vs), last_written27, vs->files[f - 1]);
+        start_clock = join_clock(source, start_clock, ticks_per_frame(vs), last_written27,
+                                 vs->files[f - 1], base_name);
       }
     }
-    bool continued =
-        domain_kind == kDomainVts && f + 1 < vs->vob_file_count && continues_previous(vs, f + 1);
-    g_tail_count = 0;
 
     // Packs follow each other at no more than the multiplex rate, across a join too.
     int64_t previous27 = start_clock != 0 ? last_written27 : -1;
@@ -1017,7 +1038,6 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
           audio_packet(file, pack, &state, sector_counter);
         }
       }
-      if (continued) remember_written(pack);
       ++sector_counter;
       ++file_sector;
     }
