@@ -63,6 +63,19 @@ int pick_title_set_number(const char* output_folder) {
 
 namespace {
 
+// NTSC players need not decode MPEG audio: an NTSC title has to carry AC-3, PCM or
+// DTS sound besides it, or it plays silent there.
+void refuse_mpeg_audio_only_ntsc(const vob_set* titles) {
+  constexpr int32_t kNtsc = 1;  // tv_standard_names
+  if (titles->video.tv_standard != kNtsc || titles->audio_track_count == 0) return;
+  for (int k = 0; k < titles->audio_track_count; ++k) {
+    if (titles->audio[k].format != kFormatMp2) return;
+  }
+  log_fatal(
+      "The titles are NTSC and their only audio is MPEG (mp2), which NTSC DVD players need not "
+      "play: encode the sound as AC-3\n");
+}
+
 // VIDEO_TS.IFO/BUP/VOB and VTS_nn_m.IFO/BUP/VOB, without regard to case.
 bool is_dvd_movie_file(const char* name) {
   char upper[16];
@@ -180,6 +193,7 @@ void author_title_set(menu_set* menus, pgc_table* titles, const char* output_fol
   }
   layout_cells(title_vobs);
   finish_attributes(title_vobs, kDomainVts);
+  refuse_mpeg_audio_only_ntsc(title_vobs);
   if (menu_vobs->vob_file_count == 0) {
     menu_vobs->video = title_vobs->video;
   }

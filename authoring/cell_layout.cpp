@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "authoring/engine_log.h"
+#include "authoring/vob_scanner.h"
 
 namespace vobrisk::authoring {
 namespace {
@@ -229,16 +230,43 @@ const vobu_info* vobu_at_pgc_time(const pgc* p, int64_t ticks) {
   return nullptr;
 }
 
+namespace {
+
+// The files of two vob-cell ids when b is the first cell of its file and a the
+// last of its own; false otherwise.
+bool file_join(const vob_set* vs, int prev_cell, int next_cell, int* a_file, int* b_file) {
+  *a_file = (prev_cell >> 8) - 1;
+  *b_file = (next_cell >> 8) - 1;
+  return prev_cell >= 0 && (next_cell & 0xFF) == 1 && *a_file >= 0 &&
+         *a_file < vs->vob_file_count && *b_file >= 0 && *b_file < vs->vob_file_count &&
+         (prev_cell & 0xFF) == vs->files[*a_file]->cell_count;
+}
+
+// File b runs on file a's clock: the scanner sent its first pack after a's last.
+bool runs_on(const vob_file* a, const vob_file* b) {
+  if (a->vobu_count == 0 || b->vobu_count == 0) return false;
+  if (!b->vobus[0].nav_header || !a->vobus[a->vobu_count - 1].nav_header) return false;
+  return read_scr(b->vobus[0].nav_header + 4) >
+         read_scr(a->vobus[a->vobu_count - 1].nav_header + 4);
+}
+
+}  // namespace
+
+int clock_continues(const vob_set* vs, int prev_cell, int next_cell) {
+  if (prev_cell >= 0 && next_cell == prev_cell + 1) return 1;
+  int a_file = 0;
+  int b_file = 0;
+  if (!file_join(vs, prev_cell, next_cell, &a_file, &b_file)) return 0;
+  return runs_on(vs->files[a_file], vs->files[b_file]) ? 1 : 0;
+}
+
 int audio_discontinuity(const vob_set* vs, int prev_cell, int next_cell, int slot) {
   if (prev_cell == -1 || next_cell == -1 || next_cell == prev_cell + 1) {
     return 0;
   }
-  int a_file = (prev_cell >> 8) - 1;
-  int b_file = (next_cell >> 8) - 1;
-  bool known = (next_cell & 0xFF) == 1 && a_file >= 0 && a_file < vs->vob_file_count &&
-               b_file >= 0 && b_file < vs->vob_file_count &&
-               (prev_cell & 0xFF) == vs->files[a_file]->cell_count;
-  if (!known) {
+  int a_file = 0;
+  int b_file = 0;
+  if (!file_join(vs, prev_cell, next_cell, &a_file, &b_file)) {
     log_warn("Do not know how to compute the audio gap, assuming discontinuity.\n");
     return 1;
   }
@@ -252,6 +280,11 @@ int audio_discontinuity(const vob_set* vs, int prev_cell, int next_cell, int slo
   if (a_audio.count == 0) {
     log_warn("Transition from non-audio to audio VOB; assumjing discontinuity.\n");
     return 1;
+  }
+  // On one clock the sound runs on when the next file's starts no sooner than the
+  // last file's ends; a gap is a pause, an overlap cannot be played seamlessly.
+  if (runs_on(a, b)) {
+    return b_audio.entries[0].start_pts < a_audio.entries[a_audio.count - 1].end_pts ? 1 : 0;
   }
   int64_t end_gap = static_cast<int64_t>(a->vobus[a->vobu_count - 1].end_pts) -
                     a_audio.entries[a_audio.count - 1].end_pts;

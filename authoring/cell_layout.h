@@ -34,5 +34,9 @@ int containing_vobu(const vob_file* vf, int64_t t, int lo, int hi);
 // 1 when going from vob-cell `prev_cell` to `next_cell` breaks the audio of the
 // channel slot, 0 when it continues.
 int audio_discontinuity(const vob_set* vs, int prev_cell, int next_cell, int slot);
+// 1 when next_cell plays on the system clock of prev_cell (vob-cell ids): the next
+// cell of the same VOB file, or the first cell of a file the scanner continued
+// from the last cell of the file before; 0 for a clock discontinuity.
+int clock_continues(const vob_set* vs, int prev_cell, int next_cell);
 
 }  // namespace vobrisk::authoring

@@ -179,7 +179,8 @@ int write_pgc(uint8_t* out, const ifo_context* ctx, int index, bool menu) {
           }
         }
         uint8_t* cell = out + pos;
-        cell[0] = static_cast<uint8_t>((d != prev + 1 ? 0x02 : 0) | (not_seamless ? 0 : 0x08));
+        cell[0] = static_cast<uint8_t>((clock_continues(v, prev, d) ? 0 : 0x02) |
+                                       (not_seamless ? 0 : 0x08));
         prev = d;
         not_seamless = false;
         if (c == range.end_cell - 1 && range.pause > 0) {

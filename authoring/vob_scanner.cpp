@@ -7,6 +7,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -14,7 +15,9 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "authoring/buffer_model.h"
 #include "authoring/clock_join.h"
 #include "authoring/engine_log.h"
 #include "authoring/stream_parsers.h"
@@ -335,28 +338,51 @@ bool has_pack_header(const uint8_t* pack) {
   return pack[0] == 0 && pack[1] == 0 && pack[2] == 1 && pack[3] == 0xBA;
 }
 
-// Ticks of one 2048-byte pack at the DVD multiplex rate of 10.08 Mbit/s, rounded up.
-constexpr int32_t kPackTicks = 147;
+// 27 MHz ticks of one 2048-byte pack at the DVD multiplex rate of 10.08 Mbit/s,
+// rounded up: no pack starts before the one before it has arrived.
+constexpr int64_t kPackTicks27 = 43886;
 
-void raise_scr(uint8_t* pack, int32_t min_scr) {
-  if (min_scr != INT32_MIN && has_pack_header(pack) && read_scr(pack + 4) < min_scr) {
-    write_scr(pack + 4, min_scr);
+// Buffer bounds a DVD player has (scale bit and size, as the system header codes
+// them): video 232 KiB, MPEG audio 4 KiB, private stream 1 (AC-3 and subpictures)
+// 58 KiB, private stream 2 (navigation) 2 KiB. Muxers write their own guesses;
+// an AC-3 bound of 0 would declare a buffer that cannot hold one frame.
+void normalize_system_header(uint8_t* pack) {
+  if (pack[14] != 0 || pack[15] != 0 || pack[16] != 1 || pack[17] != 0xBB) return;
+  int end = 20 + be16(pack + 18);
+  if (end > 38) end = 38;  // the part a navigation pack keeps
+  for (int p = 26; p + 3 <= end && (pack[p] & 0x80); p += 3) {
+    int id = pack[p];
+    uint16_t bound = 0;
+    if (id == 0xB9 || (id >= 0xE0 && id <= 0xEF)) bound = 0x2000 | 232;
+    if (id == 0xB8 || (id >= 0xC0 && id <= 0xDF)) bound = 32;
+    if (id == 0xBD) bound = 0x2000 | 58;
+    if (id == 0xBF) bound = 0x2000 | 2;
+    if (bound == 0) continue;
+    pack[p + 1] = static_cast<uint8_t>(0xC0 | bound >> 8);
+    pack[p + 2] = static_cast<uint8_t>(bound);
   }
 }
 
-// Moves the time stamps of a pack, its SCR to at least `min_scr`; a pack in a
-// window whose bytes would change is moved in a copy instead, and the copy is
-// returned and written.
-uint8_t* move_pack_time_stamps(uint8_t* pack, int32_t d, int32_t min_scr) {
+// The pack's new clock: moved by d ticks, and no earlier than `floor27` (27 MHz,
+// -1 for none).
+void retime(uint8_t* pack, int32_t d, int64_t floor27) {
+  move_time_stamps(pack, d);
+  int64_t moved = read_scr27(pack + 4);
+  if (floor27 >= 0 && moved < floor27) write_scr27(pack + 4, floor27);
+  normalize_system_header(pack);
+}
+
+// Moves the time stamps of a pack, its SCR to at least `floor27`, and writes the
+// buffer bounds a DVD player has; a pack in a window whose bytes would change is
+// moved in a copy instead, and the copy is returned and written.
+uint8_t* move_pack_time_stamps(uint8_t* pack, int32_t d, int64_t floor27) {
   if (!g_mapped.pending) {
-    move_time_stamps(pack, d);
-    raise_scr(pack, min_scr);
+    retime(pack, d, floor27);
     return pack;
   }
-  uint8_t head[33];
+  uint8_t head[38];
   std::memcpy(head, pack, sizeof head);
-  move_time_stamps(head, d);
-  raise_scr(head, min_scr);
+  retime(head, d, floor27);
   if (std::memcmp(head, pack, sizeof head) == 0) return pack;
   batch* b = g_filling;
   if (!b->changed) {
@@ -368,6 +394,163 @@ uint8_t* move_pack_time_stamps(uint8_t* pack, int32_t d, int32_t min_scr) {
   std::memcpy(copy + sizeof head, pack + sizeof head, kSectorSize - sizeof head);
   g_mapped.pending = copy;
   return copy;
+}
+
+// Bytes read ahead from a source that cannot be read at an offset (a pipe), to try
+// a join with; the read path takes them first.
+std::vector<uint8_t> g_prefetch;
+size_t g_prefetched = 0;  // of g_prefetch already taken
+
+ssize_t source_read(int fd, uint8_t* out, size_t size) {
+  if (g_prefetched < g_prefetch.size()) {
+    size_t n = std::min(size, g_prefetch.size() - g_prefetched);
+    std::memcpy(out, g_prefetch.data() + g_prefetched, n);
+    g_prefetched += n;
+    return static_cast<ssize_t>(n);
+  }
+  return read(fd, out, size);
+}
+
+// Pack i of a source for the join trial: read at its offset, or from what was read
+// ahead of a pipe.
+bool source_pack_at(int fd, int64_t i, uint8_t* pack) {
+  if (pread(fd, pack, kSectorSize, static_cast<off_t>(i * kSectorSize)) == kSectorSize) {
+    return true;
+  }
+  if (errno != ESPIPE) return false;
+  size_t want = static_cast<size_t>(i + 1) * kSectorSize;
+  while (g_prefetch.size() < want) {
+    uint8_t chunk[kSectorSize];
+    ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    g_prefetch.insert(g_prefetch.end(), chunk, chunk + n);
+  }
+  std::memcpy(pack, g_prefetch.data() + want - kSectorSize, kSectorSize);
+  return true;
+}
+
+// Packs of the previous source tried with the start of one that continues it
+// (2 MiB, over a second at the multiplex rate), and of the continuing source (3 MiB).
+constexpr int kTailPacks = 1024;
+constexpr int kJoinHeadPacks = 1536;
+
+void drain();
+void write_out();
+
+// The last packs written of the source before (its sectors up to `last`, from
+// `first` on), read back from the title VOB files once the writer has written them.
+std::vector<uint8_t> written_tail(const char* base_name, int32_t first, int32_t last) {
+  drain();
+  if (g_writer.fill > 0 && g_writer.fd >= 0) write_out();
+  if (last - first + 1 > kTailPacks) first = last - kTailPacks + 1;
+  std::vector<uint8_t> tail;
+  int open_number = 0;
+  int fd = -1;
+  char name[4096];
+  for (int32_t s = first; s <= last; ++s) {
+    int number = 1 + s / kMaxFileSectors;
+    if (number != open_number) {
+      if (fd >= 0) close(fd);
+      fd = -1;
+      open_number = number;
+      if (vob_file_name(name, sizeof name, base_name, number) < static_cast<int>(sizeof name)) {
+        fd = open(name, O_RDONLY | O_CLOEXEC);
+      }
+    }
+    uint8_t pack[kSectorSize];
+    off_t at = static_cast<off_t>(s % kMaxFileSectors) * kSectorSize;
+    if (fd < 0 || pread(fd, pack, kSectorSize, at) != kSectorSize) break;
+    tail.insert(tail.end(), pack, pack + kSectorSize);
+  }
+  if (fd >= 0) close(fd);
+  return tail;
+}
+
+bool is_nav_start(const uint8_t* p) {
+  return has_pack_header(p) && p[14] == 0 && p[15] == 0 && p[16] == 1 && p[17] == 0xBB &&
+         p[38] == 0 && p[39] == 0 && p[40] == 1 && p[41] == 0xBF;
+}
+
+// Channel slot of the audio packet at 14 of a pack, -1 for anything else.
+int audio_slot_of(const uint8_t* p) {
+  int id = p[17];
+  if (id >= 0xC0 && id <= 0xC7) return 8 + (id & 7);
+  if (id != 0xBD) return -1;
+  int sub = p[23 + p[22]];
+  if (sub >= 0x80 && sub <= 0x87) return sub & 7;
+  if (sub >= 0x88 && sub <= 0x8F) return 24 + (sub & 7);
+  if (sub >= 0xA0 && sub <= 0xA7) return 16 + (sub & 7);
+  return -1;
+}
+
+// Faults of the buffer model over the remembered tail followed by `head` (packs of
+// the next source from its first navigation pack) started at clock `start`;
+// faults of the tail alone are not counted.
+int64_t join_faults(const std::vector<uint8_t>& tail, const std::vector<uint8_t>& head,
+                    int32_t start, int64_t floor27, bool with_tail) {
+  buffer_model m;
+  for (size_t at = 0; with_tail && at + kSectorSize <= tail.size(); at += kSectorSize) {
+    buffer_feed(&m, &tail[at]);
+  }
+  int64_t before = m.fault_count;
+  int32_t shift = ticks_sub(start, read_scr(&head[4]));
+  uint8_t pack[kSectorSize];
+  int64_t previous = with_tail ? floor27 : -1;
+  for (size_t at = 0; at + kSectorSize <= head.size(); at += kSectorSize) {
+    std::memcpy(pack, &head[at], kSectorSize);
+    if (has_pack_header(pack)) {
+      retime(pack, shift, previous >= 0 ? previous + kPackTicks27 : -1);
+      previous = read_scr27(pack + 4);
+    }
+    buffer_feed(&m, pack);
+  }
+  return m.fault_count - before;
+}
+
+// Where a continuing source's clock starts: at `start` (its first picture shown as
+// the previous source's last one ends), or as few frames later as keep the
+// decoder's buffers whole across the join, when the previous source's last packs
+// leave too little time before the first pictures are due; at most a second later.
+int32_t join_clock(int fd, int32_t start, int32_t frame_ticks, int64_t last_written27,
+                   const vob_file* previous, const char* base_name) {
+  if (frame_ticks <= 0 || previous->vobu_count == 0) return start;
+  std::vector<uint8_t> tail = written_tail(base_name, previous->vobus[0].start_sector,
+                                           previous->vobus[previous->vobu_count - 1].last_sector);
+  if (tail.empty()) return start;
+  std::vector<uint8_t> head;
+  uint8_t pack[kSectorSize];
+  for (int64_t i = 0; head.size() < size_t{kJoinHeadPacks} * kSectorSize; ++i) {
+    if (!source_pack_at(fd, i, pack)) break;
+    if (head.empty() && !is_nav_start(pack)) continue;
+    head.insert(head.end(), pack, pack + kSectorSize);
+  }
+  if (head.empty()) return start;
+  // Nor may its sound start before the previous source's ends: an overlap cannot
+  // be played seamlessly.
+  int32_t first_scr = read_scr(&head[4]);
+  int32_t sound_from = start;
+  bool seen[kChannelSlots] = {};
+  for (size_t at = 0; at + kSectorSize <= head.size(); at += kSectorSize) {
+    const uint8_t* p = &head[at];
+    if (!has_pack_header(p) || p[14] != 0 || p[15] != 0 || p[16] != 1 || !(p[21] & 0x80)) continue;
+    int slot = audio_slot_of(p);
+    if (slot < 0 || seen[slot]) continue;
+    seen[slot] = true;
+    const audio_channel& before = previous->channels[slot];
+    if (before.count == 0) continue;
+    // The clock at which this packet's sound starts just as the previous one's ends.
+    int32_t c =
+        ticks_add(ticks_sub(before.entries[before.count - 1].end_pts, read_pts(p + 23)), first_scr);
+    if (c > sound_from) sound_from = c;
+  }
+  int64_t own = join_faults(tail, head, start, last_written27, false);
+  for (int32_t c = start;; c = ticks_add(c, frame_ticks)) {
+    if (ticks_sub(c, start) >= 90000 ||
+        (c >= sound_from && join_faults(tail, head, c, last_written27, true) <= own)) {
+      return c;
+    }
+  }
 }
 
 // Place of the next sector, filled from the source: nullptr at the end of the
@@ -382,8 +565,8 @@ uint8_t* next_sector(int source) {
     if (g_writer.fill == kBufferSize) write_out();
     // Read as far as the buffer goes, in as few calls as the source allows.
     while (g_ahead < kSectorSize) {
-      ssize_t n = read(source, g_writer.buffer + g_writer.fill + g_ahead,
-                       kBufferSize - g_writer.fill - g_ahead);
+      ssize_t n = source_read(source, g_writer.buffer + g_writer.fill + g_ahead,
+                              kBufferSize - g_writer.fill - g_ahead);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       g_ahead += static_cast<int>(n);
@@ -732,7 +915,8 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
   // they began, for a source that continues it.
   int32_t previous_end = 0;
   int32_t previous_lead = 0;
-  int32_t last_written_scr = 0;
+  // SCR (27 MHz) of the last pack written, the floor of a continuing source.
+  int64_t last_written27 = -1;
   reset_output();
   char name[4096];  // PATH_MAX
 
@@ -748,13 +932,20 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
     source_state state{};
     state.last_video_sector = -1;
     // Within one title the clock runs on from the previous source.
+    g_prefetch.clear();
+    g_prefetched = 0;
     int32_t start_clock = 0;
     if (domain_kind == kDomainVts && continues_previous(vs, f) &&
         vs->files[f - 1]->vobu_count > 0) {
       start_clock = continuation_scr(source, previous_end, previous_lead);
+      if (start_clock != 0) {
+        start_clock = join_clock(source, start_clock, ticks_per_frame(vs), last_written27,
+                                 vs->files[f - 1], base_name);
+      }
     }
-    bool catch_up = start_clock != 0;
-    int32_t scr_floor = last_written_scr;
+
+    // Packs follow each other at no more than the multiplex rate, across a join too.
+    int64_t previous27 = start_clock != 0 ? last_written27 : -1;
     state.video = initial_video_scan_state();
 
     for (;;) {
@@ -775,6 +966,7 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
       }
       uint8_t* pack = next_sector(source);
       if (!pack) break;
+      int64_t written27 = -1;
 
       bool pack_header = has_pack_header(pack);
       if (pack_header) {
@@ -785,17 +977,9 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
         // Across a join the new source's first packs, sent ahead of their pictures,
         // would take the clock back below the previous source's last SCR; they are
         // sent on from that SCR at the multiplex rate until their own clock passes.
-        int32_t min_scr = INT32_MIN;
-        if (catch_up) {
-          scr_floor = ticks_add(scr_floor, kPackTicks);
-          if (ticks_add(scr, ticks_sub(start_clock, state.clock_offset)) < scr_floor) {
-            min_scr = scr_floor;
-          } else {
-            catch_up = false;
-          }
-        }
-        pack = move_pack_time_stamps(pack, ticks_sub(start_clock, state.clock_offset), min_scr);
-        if (has_pack_header(pack)) last_written_scr = read_scr(pack + 4);
+        pack = move_pack_time_stamps(pack, ticks_sub(start_clock, state.clock_offset),
+                                     previous27 >= 0 ? previous27 + kPackTicks27 : -1);
+        written27 = has_pack_header(pack) ? read_scr27(pack + 4) : -1;
       }
       if (file_sector == -1) {
         if (vob_file_name(name, sizeof name, base_name, file_number) >=
@@ -837,6 +1021,7 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
         continue;
       }
 
+      if (written27 >= 0) previous27 = last_written27 = written27;
       vobu_info* vobu = &file->vobus[file->vobu_count - 1];
       vobu->last_sector = sector_counter;
       repair_end_code(pack);

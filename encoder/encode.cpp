@@ -33,6 +33,7 @@
 #include "encoder/audio_tracks.h"
 #include "encoder/gop_encoder.h"
 #include "encoder/media.h"
+#include "encoder/pack_writer.h"
 #include "encoder/picture.h"
 #include "encoder/probe.h"
 #include "encoder/queue.h"
@@ -80,7 +81,7 @@ struct SourceFrame {
 
 struct OutputClose {
   void operator()(AVFormatContext* f) const {
-    if (f->pb) avio_closep(&f->pb);
+    PackWriter::CloseContext(&f->pb);
     avformat_free_context(f);
   }
 };
@@ -413,15 +414,18 @@ bool Encoder::OpenSubtitles() {
   for (const SubtitleItem& item : o_.subtitles) {
     std::vector<SubtitleImage> images;
     if ((item.stream >= 0 || !item.file.empty()) && !read(item, &images)) return false;
-    if (images.empty()) {
+    if (images.empty() || images.front().start >= canvas.frame_seconds) {
       // A stream without any entry still has to exist, so that the streams
-      // after it keep their numbers: one clear picture for one frame.
+      // after it keep their numbers, and every stream starts with the title's
+      // first VOBU, where a player looks for the streams it offers: one clear
+      // picture for the first frame.
       SubtitleImage keeper;
       keeper.end = canvas.frame_seconds;
       keeper.width = keeper.height = 2;
       keeper.x = keeper.y = 0;
       keeper.rgba.assign(16, 0);
-      images.push_back(keeper);
+      keeper.forced = !images.empty() && images.front().forced;  // a forced track stays forced
+      images.insert(images.begin(), keeper);
     }
     std::vector<SubpicturePacket> packets;
     if (!EncodeSubpictures(spu_.get(), images, &packets)) {
@@ -463,14 +467,22 @@ bool Encoder::OpenOutput() {
   }
   raw->packet_size = 2048;
   raw->max_delay = 700000;
-  AVDictionary* io_opts = nullptr;
-  av_dict_set(&io_opts, "protocol_whitelist", "file", 0);
-  int rc = avio_open2(&raw->pb, FileUrl(o_.output).c_str(), AVIO_FLAG_WRITE, nullptr, &io_opts);
-  av_dict_free(&io_opts);
-  if (rc < 0) {
-    std::fprintf(stderr, "encoder: cannot write %s: %s\n", o_.output.c_str(), AvError(rc).c_str());
+  // The packs reach the file through a writer that spaces them at the multiplex
+  // rate and declares a DVD player's buffers (see pack_writer.h).
+  auto writer = std::make_unique<PackWriter>();
+  std::string error;
+  if (!writer->Open(o_.output, &error)) {
+    std::fprintf(stderr, "encoder: cannot write %s: %s\n", o_.output.c_str(), error.c_str());
     return false;
   }
+  raw->pb = writer->MakeContext();
+  if (!raw->pb) {
+    std::fprintf(stderr, "encoder: cannot write %s: out of memory\n", o_.output.c_str());
+    return false;
+  }
+  writer.release();  // the context owns it
+  raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+  int rc = 0;
   AVDictionary* mux_opts = nullptr;
   av_dict_set_int(&mux_opts, "muxrate", kMuxRate, 0);
   rc = avformat_write_header(raw, &mux_opts);

@@ -1,6 +1,7 @@
 #include "tests/authoring/author_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <sstream>
 
 #include "authoring/dvd_description_builder.h"
+#include "tests/support/disc_streams.h"
 
 namespace vobrisk::test {
 
@@ -71,6 +73,12 @@ const AuthoredFolder& AuthorStreams(const std::string& name,
   builder.MenuLanguage();
   a.run_result = builder.Run();
   a.last_error = builder.LastError();
+  // Every disc made here keeps the decoder's buffers whole and starts its streams
+  // in the first VOBU of each VOB.
+  if (a.run_result == 0) {
+    std::string faults = DiscStreamFaults(a.folder);
+    EXPECT_EQ("", faults) << "disc " << name;
+  }
   return cache.emplace(name, a).first->second;
 }
 

@@ -287,6 +287,29 @@ TEST(DescriptionBuilderRun, AnAuthoringErrorReturnsTheChildStatusAndItsErrorLine
   EXPECT_FALSE(fs::exists(folder));
   EXPECT_TRUE(fs::exists(junk));
 
+  // NTSC with MPEG audio alone plays silent on NTSC players; as a second track
+  // beside AC-3, or on PAL, it is fine.
+  DvdStreamSpec mp2;
+  mp2.ntsc = true;
+  mp2.seconds = 1;
+  mp2.audio = "mp2";
+  CDvdDescriptionBuilder mp2_only;
+  Describe(mp2_only, folder, {DvdProgramStream(mp2)});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(mp2_only.Run(), 1);
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(mp2_only.LastError().rfind("ERR:  The titles are NTSC and their only audio is MPEG", 0),
+            0u)
+      << mp2_only.LastError();
+  EXPECT_FALSE(fs::exists(folder));
+  mp2.ntsc = false;
+  CDvdDescriptionBuilder pal_mp2;
+  Describe(pal_mp2, folder, {DvdProgramStream(mp2)});
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pal_mp2.Run(), 0) << pal_mp2.LastError();
+  testing::internal::GetCapturedStderr();
+  fs::remove_all(folder);
+
   CDvdDescriptionBuilder empty;
   empty.SetOutputFolder(folder.c_str());
   empty.AddTitleSet();

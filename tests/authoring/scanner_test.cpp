@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "authoring/buffer_model.h"
 #include "authoring/engine_log.h"
 #include "authoring/media_attributes.h"
 #include "authoring/stream_parsers.h"
@@ -107,8 +108,8 @@ TEST_F(Scanner, ClockFieldsRoundTripWithBit32Dropped) {
 
 TEST_F(Scanner, PacksBeforeTheFirstNavigationPackAreDroppedAndSourcesFollowEachOther) {
   std::string a = Source("a.mpg", {Video(900, 5000), test::EmptyPack(), NavPack(1000),
-                                   Video(1000, 4600), NavPack(2000), Video(2000, 11800)});
-  std::string b = Source("b.mpg", {test::EmptyPack(), NavPack(50000), Video(50000, 53600)});
+                                   Video(1147, 4600), NavPack(2000), Video(2147, 11800)});
+  std::string b = Source("b.mpg", {test::EmptyPack(), NavPack(50000), Video(50147, 53600)});
   ScannedSpace space;
   ScanTitles(&space, {a, b});
   const std::string skip = "WARN: Skipping sector, waiting for first VOBU...\n";
@@ -139,16 +140,17 @@ TEST_F(Scanner, PacksBeforeTheFirstNavigationPackAreDroppedAndSourcesFollowEachO
   // Output: the kept packs, time stamps moved, nothing else changed.
   Bytes vob = Vob(1);
   ASSERT_EQ(6u * 2048, vob.size());
-  const Pack expected[6] = {NavPack(0),         Video(0, 3600), NavPack(1000),
-                            Video(1000, 10800), NavPack(14400), Video(14400, 18000)};
+  const Pack expected[6] = {NavPack(0),         Video(147, 3600), NavPack(1000),
+                            Video(1147, 10800), NavPack(14400),   Video(14547, 18000)};
   for (int s = 0; s < 6; ++s) EXPECT_EQ(expected[s], PackAt(vob, s)) << "sector " << s;
   EXPECT_FALSE(fs::exists(Path("VTS_01_2.VOB")));
 }
 
 // Sources of one title share one clock; a title of its own starts at clock 0. A
 // source whose first packs lead its pictures by more than the previous source's
-// last packs did sends them on from that SCR at the multiplex rate (147 ticks a
-// pack) until its own clock has caught up; PTS are not touched by that.
+// last packs did sends them on from that SCR at the multiplex rate (2048 bytes
+// at 10.08 Mbit/s a pack, 43,886 ticks of 27 MHz) until its own clock has caught
+// up; PTS are not touched by that. Within a source too no pack comes sooner.
 TEST_F(Scanner, SourcesOfOneTitleShareOneClock) {
   Pack late_padding = PesPack(17000, 0xBE, Bytes(10, 0xFF));
   std::string a = Source("a.mpg", {NavPack(500), Video(500, 4100), late_padding});
@@ -161,8 +163,14 @@ TEST_F(Scanner, SourcesOfOneTitleShareOneClock) {
   EXPECT_EQ(10800, one_title.file(1)->vobus[0].start_pts);
   Bytes vob = Vob(1);
   ASSERT_EQ(7u * 2048, vob.size());
-  const int64_t scrs[7] = {0, 0, 16500, 16647, 16794, 16941, 19200};
-  for (int s = 0; s < 7; ++s) EXPECT_EQ(scrs[s], test::GetScr(PackAt(vob, s).data() + 4)) << s;
+  const int64_t scrs[7] = {0,
+                           43886,
+                           16500 * 300,
+                           16500 * 300 + 43886,
+                           16500 * 300 + 2 * 43886,
+                           16500 * 300 + 3 * 43886,
+                           19200 * 300};
+  for (int s = 0; s < 7; ++s) EXPECT_EQ(scrs[s], read_scr27(PackAt(vob, s).data() + 4)) << s;
   EXPECT_EQ(10800, test::GetPts(PackAt(vob, 4).data() + 23));
 
   // Two titles: each restarts at 0, as before.
@@ -176,15 +184,15 @@ TEST_F(Scanner, SourcesOfOneTitleShareOneClock) {
 TEST_F(Scanner, TimeStampMoveWrapsAndTouchesOnlyTheFirstPacket) {
   Pack padding_first = PesPack(1500, 0xBE, Bytes(40, 0xFF), 7000);
   std::string a = Source(
-      "a.mpg", {NavPack((int64_t{1} << 32) + 1000), PesPack(1000, 0xE0, VideoPayload(), 4600, 1000),
-                Ac3(1200, 500), padding_first});
+      "a.mpg", {NavPack((int64_t{1} << 32) + 1000), PesPack(1147, 0xE0, VideoPayload(), 4600, 1000),
+                Ac3(1300, 500), padding_first});
   ScannedSpace space;
   ScanTitles(&space, {a});
   Bytes vob = Vob(1);
   ASSERT_EQ(4u * 2048, vob.size());
   EXPECT_EQ(NavPack(0), PackAt(vob, 0));  // bit 32 of the clock is not read
-  EXPECT_EQ(PesPack(0, 0xE0, VideoPayload(), 3600, 0), PackAt(vob, 1));
-  EXPECT_EQ(Ac3(200, 0xFFFFFE0C), PackAt(vob, 2));  // 500 - 1000, 32-bit wrap, bit 32 = 0
+  EXPECT_EQ(PesPack(147, 0xE0, VideoPayload(), 3600, 0), PackAt(vob, 1));
+  EXPECT_EQ(Ac3(300, 0xFFFFFE0C), PackAt(vob, 2));  // 500 - 1000, 32-bit wrap, bit 32 = 0
   EXPECT_EQ(PesPack(500, 0xBE, Bytes(40, 0xFF), 7000), PackAt(vob, 3));
   ASSERT_EQ(1, space.file(0)->channels[0].count);
   EXPECT_EQ(-500, space.file(0)->channels[0].entries[0].start_pts);
@@ -192,7 +200,7 @@ TEST_F(Scanner, TimeStampMoveWrapsAndTouchesOnlyTheFirstPacket) {
 
 TEST_F(Scanner, EndCodeAfterPaddingBecomesPartOfThePadding) {
   // A video pack whose padding packet is followed by a program end code.
-  Pack folded = PesPack(0, 0xE0, Bytes(100, 0xFF), 3600);
+  Pack folded = PesPack(294, 0xE0, Bytes(100, 0xFF), 3600);
   int pad = 14 + 9 + 5 + 100;
   int pad_length = folded[pad + 4] << 8 | folded[pad + 5];
   folded[pad + 4] = static_cast<uint8_t>((pad_length - 4) >> 8);
@@ -200,16 +208,16 @@ TEST_F(Scanner, EndCodeAfterPaddingBecomesPartOfThePadding) {
   const uint8_t end_code[4] = {0, 0, 1, 0xB9};
   std::copy(end_code, end_code + 4, folded.begin() + 2044);
   // An audio packet followed by an end code: left alone.
-  Pack kept = PesPack(0, 0xC0, Bytes(2020, 0x11), 3600);
+  Pack kept = PesPack(441, 0xC0, Bytes(2020, 0x11), 3600);
   kept[19] -= 4;
   std::copy(end_code, end_code + 4, kept.begin() + 2044);
 
-  std::string a = Source("a.mpg", {NavPack(0), Video(0, 3600), folded, kept});
+  std::string a = Source("a.mpg", {NavPack(0), Video(147, 3600), folded, kept});
   ScannedSpace space;
   ScanTitles(&space, {a});
   Bytes vob = Vob(1);
   ASSERT_EQ(4u * 2048, vob.size());
-  Pack repaired = PesPack(0, 0xE0, Bytes(100, 0xFF), 3600);
+  Pack repaired = PesPack(294, 0xE0, Bytes(100, 0xFF), 3600);
   EXPECT_EQ(Zeroed(repaired, 2044, 2048), PackAt(vob, 2));
   EXPECT_EQ(kept, PackAt(vob, 3));
 }
@@ -527,6 +535,29 @@ void PrintTo(const RealCase& c, std::ostream* os) {
       << " " << c.recipe.channels << "ch";
 }
 
+// A muxer's stream as the scanner writes it: no pack sooner than 2048 bytes after
+// the one before at 10.08 Mbit/s (FFmpeg's DVD muxer spaces them at 10.0997), and
+// the buffer bounds of a DVD player in the system headers (it writes 0 for AC-3).
+Bytes AtDvdRate(Bytes b) {
+  int64_t previous = -1;
+  for (size_t at = 0; at + 2048 <= b.size(); at += 2048) {
+    uint8_t* p = b.data() + at;
+    if (p[0] != 0 || p[1] != 0 || p[2] != 1 || p[3] != 0xBA) continue;
+    int64_t scr = read_scr27(p + 4);
+    if (previous >= 0 && scr < previous + 43886) write_scr27(p + 4, scr = previous + 43886);
+    previous = scr;
+    if (p[17] != 0xBB) continue;
+    for (int e = 26; e < 38 && (p[e] & 0x80); e += 3) {
+      const uint8_t bound[4][3] = {
+          {0xB9, 0xE0, 0xE8}, {0xB8, 0xC0, 0x20}, {0xBD, 0xE0, 0x3A}, {0xBF, 0xE0, 0x02}};
+      for (const auto& entry : bound) {
+        if (entry[0] == p[e]) std::copy(entry, entry + 3, p + e);
+      }
+    }
+  }
+  return b;
+}
+
 class RealStream : public Scanner, public testing::WithParamInterface<RealCase> {};
 
 TEST_P(RealStream, ScansIntoContinuousVobus) {
@@ -571,8 +602,8 @@ TEST_P(RealStream, ScansIntoContinuousVobus) {
   EXPECT_EQ(2 * frames, fields);
   EXPECT_EQ(frames * frame, f->vobus[f->vobu_count - 1].end_pts - f->vobus[0].start_pts);
   // The muxer starts at clock 0 and writes the aspect codes it was asked for: the
-  // VOB file is the stream, byte for byte.
-  EXPECT_TRUE(Vob(1) == test::ReadFile(source));
+  // VOB file is the stream, byte for byte, but for its pack spacing and buffer bounds.
+  EXPECT_TRUE(Vob(1) == AtDvdRate(test::ReadFile(source)));
   EXPECT_EQ(static_cast<int>(fs::file_size(source) / 2048) - 1,
             f->vobus[f->vobu_count - 1].last_sector);
   const audio_channel& audio = f->channels[c.slot];
@@ -648,7 +679,7 @@ TEST_F(Scanner, StreamStartingLateIsMovedBackToClockZero) {
                static_cast<std::streamsize>(late.size()));
     ScannedSpace space;
     ScanTitles(&space, {Path("late.mpg")});
-    EXPECT_TRUE(Vob(1) == bytes) << d;
+    EXPECT_TRUE(Vob(1) == AtDvdRate(bytes)) << d;
   }
   EXPECT_NEAR(StartTime(original), StartTime(Path("VTS_01_1.VOB")), 1e-9);
 }

@@ -11,6 +11,7 @@
 #include "jobs/encode_file.h"
 #include "tests/encoder/encoder_support.h"
 #include "tests/encoder/stream_support.h"
+#include "tests/support/disc_streams.h"
 #include "tests/support/media_fixtures.h"
 
 namespace vobrisk::test {
@@ -112,6 +113,9 @@ TEST(Encode, StreamsHaveTheDvdAttributes) {
     BufferRun buffer = RunVideoBuffer(ps, 112 * 16384 / 8);
     EXPECT_EQ(buffer.overflows, 0) << "peak " << buffer.peak;
     EXPECT_EQ(buffer.underflows, 0) << "short by " << buffer.worst_shortfall;
+    // And the system decoder's buffers, packs at no more than the 10.08 Mbit/s
+    // the pack headers declare and within the bounds the system headers declare.
+    EXPECT_EQ("", vobrisk::test::BufferFaults({out}));
 
     EXPECT_EQ(run.other_kinds, 0);
     ExpectSteadyProgress(run.progress, 3.0);

@@ -21,6 +21,7 @@
 
 #include "tests/jobs/cli_run.h"
 #include "tests/jobs/job_fakes.h"
+#include "tests/support/disc_streams.h"
 #include "tests/support/media_fixtures.h"
 
 namespace vobrisk::jobs {
@@ -74,6 +75,8 @@ TEST_F(CliHdTest, TwoFilesMakeOneTitleWithTheirChapters) {
       << Log();
   MovieInfo movie = ReadMovie(out_ + "/holiday");
   EXPECT_EQ(movie.titles, 1);
+  // Across the join of two files of other sizes and rates, too.
+  EXPECT_EQ("", vobrisk::test::DiscStreamFaults(out_ + "/holiday"));
   // First file: the half-second opening chapter and the rest; last file: one chapter.
   EXPECT_EQ(movie.chapters, 3);
   EXPECT_EQ(movie.video_format, 1);

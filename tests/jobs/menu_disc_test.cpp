@@ -21,6 +21,7 @@
 #include "encoder/menu/menu_still.h"
 #include "encoder/subpicture_unit.h"
 #include "jobs/job_services.h"
+#include "tests/support/disc_streams.h"
 #include "tests/support/media_fixtures.h"
 
 namespace vobrisk::jobs {
@@ -300,6 +301,9 @@ const MenuFolder& Author(int count) {
   if (DescribeMenuDisc(builder.get(), r, &made, &m.error) == 0 && builder->MenuLanguage() == 0) {
     m.rc = builder->Run();
     if (m.rc != 0) m.error = builder->LastError();
+  }
+  if (m.rc == 0) {
+    EXPECT_EQ("", vobrisk::test::DiscStreamFaults(m.folder)) << count << " titles";
   }
   return cache.emplace(count, m).first->second;
 }

@@ -482,10 +482,13 @@ TEST(SubtitlesOnDisc, PictureTracksAreScaledOnAndForcedTracksStayForced) {
   const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
   EXPECT_EQ(StartCommand(vob, 0), 0x00);
   std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
-  ASSERT_EQ(times.size(), 2u);
+  // A clear picture for the first frame starts the stream with the title, then
+  // the entries.
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_LT(times[0].second - times[0].first, 0.05);
   // The remux moved the entries by a few hundredths; each keeps its length.
-  EXPECT_NEAR(times[0].second - times[0].first, 1.5, 0.04 + 0.012);
-  EXPECT_NEAR(times[1].second - times[1].first, 1.0, 0.04 + 0.012);
+  EXPECT_NEAR(times[1].second - times[1].first, 1.5, 0.04 + 0.012);
+  EXPECT_NEAR(times[2].second - times[2].first, 1.0, 0.04 + 0.012);
   Bright shown = BrightPixels(vob, 1.6, 0);
   EXPECT_GT(shown.count, 200);
   EXPECT_GE(shown.y0, 288);
