@@ -697,7 +697,8 @@ TEST(SubtitlesOnDisc, OversizedCuesAreSimplifiedWithAWarning) {
   EXPECT_NE(log.find("warning: the subtitle at 0:00:03.000 takes"), std::string::npos) << log;
   const std::string vob = dir + "/out/subs/VIDEO_TS/VTS_01_1.VOB";
   std::vector<std::vector<uint8_t>> units = SubpictureUnits(vob);
-  EXPECT_EQ(units.size(), 2u);
+  // The track opens with a clear unit in the title's first VOBU, then both cues.
+  EXPECT_EQ(units.size(), 3u);
   for (size_t i = 0; i < units.size(); ++i) {
     EXPECT_EQ("", quillonavs::CheckSubpictureUnit(units[i].data(), units[i].size(), 720, 576))
         << "unit " << i;

@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 #include <cmath>
 
 #include "tests/ui/window_test_support.h"
@@ -162,15 +163,30 @@ TEST(ScaleShots, WindowsAtThisScaleClipNothing) {
 
   // A message box with a long path, as the jobs show them.
   ui::SetMessageBoxHook({});
-  QTimer::singleShot(300, [&] {
+  // Looked at once the window manager has shown it and its frame has stopped
+  // moving, however long a busy machine takes.
+  QTimer look;
+  look.setInterval(50);
+  QRect last_frame;
+  QObject::connect(&look, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* box = qobject_cast<QMessageBox*>(w); box != nullptr && box->isVisible()) {
-        EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()));
-        Shot(box, "message");
-        box->accept();
+      auto* box = qobject_cast<QMessageBox*>(w);
+      if (box == nullptr || !box->isVisible() || box->windowHandle() == nullptr ||
+          !box->windowHandle()->isExposed()) {
+        continue;
       }
+      const QRect frame = box->frameGeometry();
+      if (frame != last_frame) {
+        last_frame = frame;
+        continue;
+      }
+      look.stop();
+      EXPECT_TRUE(box->screen()->availableGeometry().contains(frame));
+      Shot(box, "message");
+      box->accept();
     }
   });
+  look.start();
   ui::ShowMessageBox({&d,
                       ui::BreakableText(QString::fromStdString(
                           "Fail to convert /home/user/Videos/" + std::string(90, 'x') +
