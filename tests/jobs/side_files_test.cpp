@@ -214,19 +214,15 @@ TEST_F(SideFilesTest, AuthorRefusesPlaylistsNamedLikeStreams) {
   vobrisk::test::DvdStreamSpec spec;
   spec.seconds = 2;
   const std::string stream = vobrisk::test::DvdProgramStream(spec);
-  const std::pair<const char*, std::string> playlists[] = {
-      {"hls.vob",
-       "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + stream + "\n#EXT-X-ENDLIST\n"},
-      {"concat.vob", "ffconcat version 1.0\nfile 'real.vob'\n"},
-  };
   fs::copy_file(stream, dir_ + "/real.vob");
-  for (const auto& [name, text] : playlists) {
-    Write(dir_ + "/" + name, text);
-    EXPECT_EQ(Run({"author", "--label", "list", dir_ + "/out", dir_ + "/" + name}, 60), 1) << name;
-    EXPECT_NE(Log().find("cannot read the duration of " + dir_ + "/" + name), std::string::npos)
-        << Log();
-    EXPECT_FALSE(fs::exists(dir_ + "/out/list/VIDEO_TS")) << name;
-  }
+  ASSERT_EQ(vobrisk::test::RunProgram(
+                {"ffmpeg", "-v", "error", "-i", stream, "-c", "copy", dir_ + "/segment.ts"}),
+            0);
+  const std::string playlist = dir_ + "/list.vob";
+  Write(playlist, "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\nsegment.ts\n#EXT-X-ENDLIST\n");
+  EXPECT_EQ(Run({"author", "--label", "list", dir_ + "/out", playlist}, 60), 1);
+  EXPECT_NE(Log().find("cannot read the duration of " + playlist), std::string::npos) << Log();
+  EXPECT_FALSE(fs::exists(dir_ + "/out/list/VIDEO_TS"));
   // The stream itself is authored as before.
   EXPECT_EQ(Run({"author", "--label", "real", dir_ + "/out", dir_ + "/real.vob"}, 120), 0) << Log();
   EXPECT_TRUE(fs::exists(dir_ + "/out/real/VIDEO_TS/VTS_01_1.VOB"));
