@@ -639,6 +639,16 @@ void CMainDialog::keyPressEvent(QKeyEvent* event) {
     ShowWindowMenu(QPoint(-1, -1));
     return;
   }
+  // Esc is easily hit by mistake: it asks before the program ends.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    if (ShowMessageBox({this, QStringLiteral("Do you want to quit Vobrisk?"),
+                        QStringLiteral("Vobrisk"), BoxButtons::kYesNo, QMessageBox::Question}) ==
+        QMessageBox::Yes) {
+      reject();
+    }
+    return;
+  }
   // Enter reaches the focused image button, which holds the default mark; with
   // the focus elsewhere it does nothing (it never ends the program).
   QDialog::keyPressEvent(event);

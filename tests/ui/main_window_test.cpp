@@ -4,8 +4,10 @@
 #include <signal.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -181,7 +184,7 @@ TEST(MainWindow, RadioButtonsKeepTheTwoPairsApart) {
   }
 }
 
-TEST(MainWindow, SettingsShownAtStartAndSavedOnEscape) {
+TEST(MainWindow, SettingsShownAtStartAndSavedOnEscapeOnceConfirmed) {
   WindowHarness h("settings",
                   /*recorders=*/2,
                   "[Source]\nTV mode=abc\nAspect ratio=1\n[Destinate]\nRecorder index=5\n"
@@ -209,6 +212,18 @@ TEST(MainWindow, SettingsShownAtStartAndSavedOnEscape) {
 
   d.show();
   QSignalSpy finished(&d, &QDialog::finished);
+  {
+    // Esc asks first; No keeps the window.
+    BoxRecorder no(QMessageBox::No);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    ASSERT_EQ(no.boxes.size(), 1u);
+    EXPECT_EQ(no.boxes[0].text, "Do you want to quit Vobrisk?");
+    EXPECT_EQ(no.boxes[0].caption, "Vobrisk");
+    EXPECT_EQ(no.boxes[0].buttons, ui::BoxButtons::kYesNo);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(d.isVisible());
+  }
+  BoxRecorder yes(QMessageBox::Yes);
   QTest::keyClick(&d, Qt::Key_Escape);
   ASSERT_EQ(finished.count(), 1);
   EXPECT_FALSE(d.isVisible());
@@ -532,6 +547,43 @@ TEST(MainWindow, TerminationStopsTheJobWithoutAQuestionAndClosesTheWindow) {
   EXPECT_FALSE(std::filesystem::exists(intermediate));
   QTRY_VERIFY_WITH_TIMEOUT(d.isHidden(), 2000);
   EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+// kill (SIGTERM) or a hang-up while a message box or a file dialog waits for a
+// click: each closes as with Esc, and so does the window.
+TEST(MainWindow, TerminationClosesOpenBoxesAndDialogsAndTheWindow) {
+  for (int number : {SIGTERM, SIGHUP}) {
+    WindowHarness h("terminate_modal_" + std::to_string(number), 1, "");
+    ui::CMainDialog& d = h.dialog();
+    ui::TerminationWatch watch(&d);
+    d.show();
+    bool left_waiting = false;
+    // Should the signal go unheard, the boxes are closed here so the test ends.
+    QTimer rescue;
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+      left_waiting = true;
+      while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == &d) break;
+        modal->close();
+      }
+    });
+    rescue.start(15000);
+    QTimer::singleShot(50, [number] { raise(number); });
+    const QMessageBox::StandardButton answer =
+        ui::ShowMessageBox({&d, "Replace it?", "Vobrisk", ui::BoxButtons::kYesNo});
+    EXPECT_EQ(answer, QMessageBox::No);
+    EXPECT_FALSE(left_waiting) << number;
+    QTRY_VERIFY_WITH_TIMEOUT(d.isHidden(), 5000);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+
+    d.show();
+    QTimer::singleShot(50, [number] { raise(number); });
+    QFileDialog files(&d, "Disc image file");
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(files.exec(), QDialog::Rejected);
+    EXPECT_FALSE(left_waiting) << number;
+    QTRY_VERIFY_WITH_TIMEOUT(d.isHidden(), 5000);
+  }
 }
 
 TEST(MainWindow, HdToDvdOpensTheBurnFolderDialogOnTheMovieFolder) {
