@@ -635,13 +635,23 @@ JobResult JobControl::OnDivxToHd() {
     return JobResult::kFailed;
   }
   if (!ListedFilesPresent()) return JobResult::kFailed;
-  folder_dialog_text_ = ui_.window->TemporaryFolderText();
+  // The dialog offers the last output folder; the "Temporary folder" setting
+  // is the working folder of "Divx to DVD" and stays as the user set it.
+  folder_dialog_text_ =
+      last_output_folder_.empty() ? ui_.window->TemporaryFolderText() : last_output_folder_;
   if (!ui_.window->RunOutputFolderDialog(folder_dialog_text_)) {
     return JobResult::kNotStarted;
   }
   ui_.window->StopPreviewForJob();
   const std::string working = folder_dialog_text_;
-  ui_.window->SetTemporaryFolderText(working);
+  last_output_folder_ = working;
+  // The steps below work in settings_.temporary_folder: the output folder for
+  // this job only.
+  struct Restore {
+    std::string& setting;
+    std::string kept;
+    ~Restore() { setting = kept; }
+  } restore{settings_.temporary_folder, ui_.window->TemporaryFolderText()};
   settings_.temporary_folder = working;
   const std::uint32_t t0 = ui_.clock->NowMs();
   state_.step_count = 3;

@@ -481,10 +481,12 @@ TEST(MainWindow, DivxToHdRunsWithTheWindowDisabledAndEndsWithTheSuccessMessage) 
   EXPECT_EQ(seen[0].status, "Generate dvd movie...50%");
   EXPECT_EQ(seen[1].caption, "Step 3 of 3, Fixing dvd movie");
   EXPECT_EQ(seen[1].status, "Fixing dvd movie...10%");
-  // Afterwards: enabled, hidden, the output folder is the temporary folder.
+  // Afterwards: enabled, hidden, the temporary folder as it was.
   EXPECT_TRUE(dialog->main_window_enabled());
   EXPECT_FALSE(dialog->progress_dialog()->isVisible());
-  EXPECT_EQ(FindById<QLineEdit>(dialog, ids::kEditTempFolder)->text().toStdString(), out);
+  EXPECT_EQ(FindById<QLineEdit>(dialog, ids::kEditTempFolder)->text().toStdString(),
+            jobs::DefaultTemporaryFolder());
+  EXPECT_EQ(dialog->settings().temporary_folder, jobs::DefaultTemporaryFolder());
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_TRUE(boxes.boxes[0].text.startsWith("Mission accomplished! Total Time:00:00:0"));
   EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
