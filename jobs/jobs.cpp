@@ -597,7 +597,6 @@ JobResult JobControl::OnDivxToDvd() {
     return JobResult::kFailed;
   }
   if (!ListedFilesPresent()) return JobResult::kFailed;
-  const std::uint32_t t0 = ui_.clock->NowMs();
   if (services_.burner == nullptr || services_.burner->UsableRecorderCount() == 0) {
     Show("No DVD recorder found!");
     return JobResult::kFailed;
@@ -613,6 +612,8 @@ JobResult JobControl::OnDivxToDvd() {
                                      ui_.window->RecorderSelection())) {
     return JobResult::kFailed;
   }
+  // The time from here: the questions about the target above wait on the user.
+  const std::uint32_t t0 = ui_.clock->NowMs();
   JobResult converted = ConvertAndAuthor(t0, working);
   if (converted != JobResult::kSucceeded) {
     return converted;
