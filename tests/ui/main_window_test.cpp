@@ -233,6 +233,30 @@ TEST(MainWindow, SettingsShownAtStartAndSavedOnEscapeOnceConfirmed) {
             "Delete temporary files=0\nTemporary folder=/data/work/\nDVD label=holiday\n");
 }
 
+// A configuration folder that cannot be written: the window says so, for the
+// "DVD menu" box at once and for the rest when it closes.
+TEST(MainWindow, SettingsThatCannotBeSavedAreReported) {
+  WindowHarness h("unsaved");
+  ui::CMainDialog& d = h.dialog();
+  d.show();
+  const std::string away = h.dir + ".away";
+  std::filesystem::remove_all(away);
+  std::filesystem::rename(h.dir, away);
+  WriteText(h.dir, "a file where the folder was");
+  BoxRecorder boxes;
+  QTest::mouseClick(FindById<QCheckBox>(&d, ids::kCheckDvdMenu), Qt::LeftButton, {}, QPoint(4, 4));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  const QString said = QString::fromStdString("The settings could not be saved in " + h.dir +
+                                              "/; the changes made in this session are lost.");
+  EXPECT_EQ(boxes.boxes[0].text, said);
+  EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+  h.Close();
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[1].text, said);
+  std::filesystem::remove(h.dir);
+  std::filesystem::rename(away, h.dir);
+}
+
 TEST(MainWindow, NoRecorderOffersTheImageEntryAndLeavesTheIndexAlone) {
   WindowHarness h("no_recorder", /*recorders=*/0, "[Destinate]\nRecorder index=3\n");
   auto* combo = FindById<QComboBox>(&h.dialog(), ids::kComboRecorder);
