@@ -29,22 +29,6 @@ void Write(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The exit status, or -1 after killing a run that took longer than `seconds`
-// (a hang, never a slow machine: the bounds are many times the real run).
-int WaitAtMost(const test::Child& run, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (waitpid(run.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(run.pid, SIGKILL);
-      waitpid(run.pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // A 4 s film (black picture, a tone) in a folder of its own.
 std::string Film(const std::string& dir) {
   const std::string made = vobrisk::test::FfmpegFixture(
@@ -89,7 +73,7 @@ class SideFilesTest : public ::testing::Test {
     return test::Start(args, config_, log_);
   }
   int Run(const std::vector<std::string>& args, int seconds = 120) {
-    return WaitAtMost(Start(args), seconds);
+    return vobrisk::test::WaitAtMost(Start(args).pid, seconds);
   }
   std::string Log() { return ReadAll(log_); }
   std::string dir_, config_, log_;
@@ -171,7 +155,7 @@ TEST_F(SideFilesTest, AStopIsHeardWhileAHugeTrackIsDrawn) {
   }
   std::this_thread::sleep_for(std::chrono::seconds(2));
   kill(run.pid, SIGTERM);
-  EXPECT_EQ(WaitAtMost(run, 20), 130) << Log();
+  EXPECT_EQ(vobrisk::test::WaitAtMost(run.pid, 20), 130) << Log();
   EXPECT_FALSE(fs::exists(dir_ + "/out/stop/VIDEO_TS/VTS_01_1.VOB"));
 }
 

@@ -33,21 +33,6 @@ pid_t StartWindow(const std::string& home, const std::string& log, bool exit_aft
   return pid;
 }
 
-// The exit status, or -1 (after killing it) for a run far longer than a start.
-int WaitAtMost(pid_t pid, int seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > end) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
 // True once some process holds the lock on `path`.
 bool LockHeld(const std::string& path) {
   const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
