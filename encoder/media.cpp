@@ -36,7 +36,9 @@ void LogToStderr(void* avcl, int level, const char* fmt, va_list args) {
   // (each group is checked and coded again when it does not fit), and that
   // model, started afresh for every group, misses what the others left.
   if (std::strstr(line, "rc buffer underflow")) return;
-  if (std::strstr(line, "buffer underflow")) {
+  // The multiplexer's complaints about its buffers (a dense subtitle track
+  // can cause them) say nothing about damage to the source.
+  if (std::strstr(line, "buffer underflow") || std::strstr(line, "packet too large")) {
     g_underflows++;
   } else {
     g_errors++;

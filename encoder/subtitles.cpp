@@ -130,14 +130,15 @@ struct TextEvent {
   std::string line;
 };
 
-// Draws the text track at every change of what it shows.
-void RenderText(const std::string& header, const std::vector<TextEvent>& events, bool own_style,
+// Draws the text track at every change of what it shows. False (nothing
+// drawn) when the pictures would take more than kMaxSubtitlePictureBytes.
+bool RenderText(const std::string& header, const std::vector<TextEvent>& events, bool own_style,
                 const SubtitleCanvas& c, std::vector<SubtitleImage>* images) {
   std::unique_ptr<ASS_Library, AssLibraryFree> library(ass_library_init());
-  if (!library) return;
+  if (!library) return true;
   ass_set_message_cb(library.get(), &AssMessage, nullptr);
   std::unique_ptr<ASS_Renderer, AssRendererFree> renderer(ass_renderer_init(library.get()));
-  if (!renderer) return;
+  if (!renderer) return true;
   ass_set_frame_size(renderer.get(), c.width, c.height);
   ass_set_storage_size(renderer.get(), c.width, c.height);
   ass_set_pixel_aspect(renderer.get(), PixelAspect(c));
@@ -149,12 +150,13 @@ void RenderText(const std::string& header, const std::vector<TextEvent>& events,
   }
   ass_set_fonts(renderer.get(), nullptr, "DejaVu Sans", ASS_FONTPROVIDER_AUTODETECT, nullptr, 1);
   std::unique_ptr<ASS_Track, AssTrackFree> track(ass_new_track(library.get()));
-  if (!track) return;
+  if (!track) return true;
   std::string script = own_style ? DefaultStyleHeader(c) : header;
   ass_process_codec_private(track.get(), script.data(), static_cast<int>(script.size()));
   std::vector<int64_t> changes;
+  size_t picture_bytes = 0;  // of the pictures so far
   for (const TextEvent& e : events) {
-    if (c.stop_requested && c.stop_requested()) return;
+    if (c.stop_requested && c.stop_requested()) return true;
     std::string line = e.line;
     ass_process_chunk(track.get(), line.data(), static_cast<int>(line.size()), e.start_ms,
                       e.duration_ms);
@@ -164,7 +166,7 @@ void RenderText(const std::string& header, const std::vector<TextEvent>& events,
   std::sort(changes.begin(), changes.end());
   changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
   for (size_t i = 0; i + 1 < changes.size(); ++i) {
-    if (c.stop_requested && c.stop_requested()) return;
+    if (c.stop_requested && c.stop_requested()) return true;
     int64_t from = changes[i], to = changes[i + 1];
     ASS_Image* drawn = ass_render_frame(renderer.get(), track.get(), (from + to) / 2, nullptr);
     if (!drawn) continue;
@@ -186,8 +188,14 @@ void RenderText(const std::string& header, const std::vector<TextEvent>& events,
     image.start = RoundToFrame(from / 1000.0, c.frame_seconds);
     image.end = RoundToFrame(to / 1000.0, c.frame_seconds);
     if (image.end <= image.start || !canvas.Crop(&image)) continue;
+    picture_bytes += image.rgba.size();
+    if (picture_bytes > kMaxSubtitlePictureBytes) {
+      images->clear();
+      return false;
+    }
     images->push_back(std::move(image));
   }
+  return true;
 }
 
 // A picture entry of the source scaled from the source's frame onto where
@@ -292,13 +300,18 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
     double until = 1e300;  // the entry's own end, when it gives one
     SubtitleImage image;
   } pending;
+  size_t pictures_bytes = 0;
+  bool too_large = false;  // the pictures would take more than the limit
   auto close_pending = [&](double at) {
     if (!pending.open) return;
     pending.open = false;
     at = std::min(at, pending.until);
     if (c.film_seconds > 0) at = std::min(at, c.film_seconds);
     pending.image.end = std::max(pending.image.start, RoundToFrame(at, c.frame_seconds));
-    if (pending.image.end > pending.image.start) images->push_back(std::move(pending.image));
+    if (pending.image.end <= pending.image.start) return;
+    pictures_bytes += pending.image.rgba.size();
+    if (pictures_bytes > kMaxSubtitlePictureBytes) too_large = true;
+    if (!too_large) images->push_back(std::move(pending.image));
   };
   const std::string track_name =
       item.file.empty() ? "subtitle stream " + std::to_string(index) + " of " + source : item.file;
@@ -374,7 +387,7 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
       pending.until = std::min(pending.until, pts - offset + p->duration * av_q2d(st->time_base));
     }
   };
-  while (!too_many && av_read_frame(input.get(), packet.get()) >= 0) {
+  while (!too_many && !too_large && av_read_frame(input.get(), packet.get()) >= 0) {
     if (c.stop_requested && c.stop_requested()) {
       *error = "stopped";
       return false;
@@ -399,12 +412,19 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
     const char* header = reinterpret_cast<const char*>(decoder->subtitle_header);
     bool own_style =
         st->codecpar->codec_id != AV_CODEC_ID_ASS && st->codecpar->codec_id != AV_CODEC_ID_SSA;
-    RenderText(header ? std::string(header, decoder->subtitle_header_size) : std::string(), text,
-               own_style || !header, c, images);
+    too_large =
+        !RenderText(header ? std::string(header, decoder->subtitle_header_size) : std::string(),
+                    text, own_style || !header, c, images);
     if (c.stop_requested && c.stop_requested()) {
       *error = "stopped";
       return false;
     }
+  }
+  if (too_large) {
+    images->clear();
+    *error = "its pictures would take more than " + std::to_string(kMaxSubtitlePictureBytes >> 20) +
+             " MB, the most a subtitle track may take";
+    return false;
   }
   if (item.forced_only) {
     for (SubtitleImage& image : *images) image.forced = true;

@@ -44,13 +44,18 @@ struct SubtitleImage {
   std::vector<uint8_t> rgba;
 };
 
+// The drawn pictures of one track are held until they are encoded: a track
+// whose pictures would take more is refused.
+inline constexpr size_t kMaxSubtitlePictureBytes = size_t{512} << 20;
+
 // Reads and draws every entry of `item` (a stream of `source`, read through
 // a second opening of it, or a file). A text file is decoded from the
 // encoding it was saved in (subtitle_text.h). Entries that cannot be shown
 // (too much text, ending before the film, starting after its end) are left
 // out with a warning naming the file and line; one running past the end is
 // cut there. False with *error when the track cannot be read, holds more
-// than kMaxSubtitleCues entries, or the canvas asked to stop.
+// than kMaxSubtitleCues entries or pictures past kMaxSubtitlePictureBytes, or
+// the canvas asked to stop.
 bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
                         const SubtitleCanvas& canvas, std::vector<SubtitleImage>* images,
                         std::string* error);
