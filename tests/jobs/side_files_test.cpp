@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +121,26 @@ TEST_F(SideFilesTest, UnusualSubtitleFilesNeverFailOrHangTheFilm) {
   EXPECT_NEAR(french[0].first, 1.0, 0.05);
   EXPECT_NEAR(french[1].first, 3.0, 0.05);
   EXPECT_LE(french[1].second, 4.1) << "cut at the film's end";
+}
+
+// "--audio en" on a film whose only sound names no language: the title keeps
+// that sound rather than becoming silent.
+TEST_F(SideFilesTest, SoundWithoutALanguageStaysWhenNoneMatchesTheList) {
+  const std::string film = Film(dir_);
+  ASSERT_EQ(
+      Run({"hd", "--tv", "pal", "--label", "sound", "--audio", "en", "--yes", dir_ + "/out", film}),
+      0)
+      << Log();
+  int status = -1;
+  const std::string levels = vobrisk::test::CaptureProgram(
+      {"sh", "-c",
+       "ffmpeg -v info -i '" + dir_ + "/out/sound/VIDEO_TS/VTS_01_1.VOB" +
+           "' -map 0:a:0 -af volumedetect -f null - 2>&1"},
+      &status);
+  ASSERT_EQ(status, 0) << levels;
+  const size_t at = levels.find("max_volume: ");
+  ASSERT_NE(at, std::string::npos) << levels;
+  EXPECT_GT(std::atof(levels.c_str() + at + 12), -40.0) << "the tone, not silence: " << levels;
 }
 
 // A subtitle file past the limit is left out at once, the limit named.
