@@ -12,6 +12,7 @@
 #include "ui/language.h"
 #include "ui/main_dialog.h"
 #include "ui/resource_ids.h"
+#include "ui/single_window.h"
 #include "ui/termination_watch.h"
 
 namespace {
@@ -55,6 +56,17 @@ int main(int argc, char** argv) {
   vobrisk::ui::InstallHelpKey(&app);
   QApplication::setWindowIcon(vobrisk::ui::LoadIconResource(vobrisk::ids::kIconMain));
 
+  // A second start brings the running window to the front instead.
+  vobrisk::ui::SingleWindow single(vobrisk::jobs::ConfigDirectory());
+  if (!single.first()) {
+    if (single.AskFirstToRaise(5000)) {
+      std::fprintf(stderr, "vobrisk: already running; its window was brought to the front\n");
+      return EXIT_SUCCESS;
+    }
+    std::fprintf(stderr, "vobrisk: already running, but its window does not answer\n");
+    return EXIT_FAILURE;
+  }
+
   vobrisk::ui::RunStartupTip(QCoreApplication::arguments());
 
   int result = 0;
@@ -63,6 +75,7 @@ int main(int argc, char** argv) {
     ExitAfterFirstPaint probe(&dialog);
     // kill and a closed terminal stop a job and close the window as Cancel and Esc would.
     vobrisk::ui::TerminationWatch termination(&dialog);
+    single.SetWindow(&dialog);
     if (qEnvironmentVariableIsSet("VOBRISK_EXIT_AFTER_SHOW")) dialog.installEventFilter(&probe);
     dialog.OpenFiles(vobrisk::ui::FileArguments(QCoreApplication::arguments()));
     result = dialog.exec();

@@ -116,6 +116,8 @@ class Encoder {
   bool OpenEncoders();
   bool OpenOutput();
   bool OpenSubtitles();
+  // The film's length as its header gives it, cut at the end position.
+  double DeclaredSeconds() const;
   void Abort();
 
   void DemuxLoop();
@@ -147,8 +149,9 @@ class Encoder {
 
   InputPtr input_;
   int video_index_ = -1;
-  double origin_ = 0;     // source seconds that become output time 0
-  CodecPtr vdec_, venc_;  // venc_ describes the stream; lanes encode
+  double origin_ = 0;             // source seconds that become output time 0
+  bool stopped_opening_ = false;  // the callback asked to stop before any picture
+  CodecPtr vdec_, venc_;          // venc_ describes the stream; lanes encode
   // Output streams 1, 2, ... in order.
   std::vector<std::unique_ptr<AudioTrack>> audio_;
 
@@ -394,15 +397,33 @@ bool Encoder::OpenSubtitles() {
   canvas.origin =
       vst->start_time != AV_NOPTS_VALUE ? vst->start_time * av_q2d(vst->time_base) : origin_;
   canvas.file_origin = 0;
+  canvas.film_seconds = std::max(0.0, DeclaredSeconds());
+  // A long track takes a while to read and draw: the stop request is heard
+  // meanwhile, at the pass's start position.
+  auto last_asked = std::chrono::steady_clock::now();
+  canvas.stop_requested = [&] {
+    if (stopped_opening_ || !o_.callback) return stopped_opening_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_asked < std::chrono::milliseconds(20)) return false;
+    last_asked = now;
+    stopped_opening_ = Report(0) == -1;
+    return stopped_opening_;
+  };
+  // A track that cannot be read is left empty with a warning: the film is
+  // still converted, and its decoder's complaints are not the film's damage.
   auto read = [&](const SubtitleItem& item, std::vector<SubtitleImage>* images) {
     std::string error;
-    if (ReadSubtitleImages(item, o_.source, canvas, images, &error)) return true;
-    std::fprintf(stderr, "encoder: cannot read the subtitles %s: %s\n",
+    const int errors_before = LogScope::Errors();
+    const bool done = ReadSubtitleImages(item, o_.source, canvas, images, &error);
+    LogScope::ForgetErrorsSince(errors_before);
+    if (done || stopped_opening_) return done;
+    images->clear();
+    std::fprintf(stderr, "encoder: cannot read the subtitles %s: %s; that track stays empty\n",
                  item.file.empty()
                      ? ("of stream " + std::to_string(item.stream) + " of " + o_.source).c_str()
                      : item.file.c_str(),
                  error.c_str());
-    return false;
+    return true;
   };
   if (o_.has_burn && !read(o_.burn, &burn_)) return false;
   if (o_.subtitles.empty()) return true;
@@ -866,12 +887,20 @@ int Encoder::RunMeasuring() {
   return 0;
 }
 
+double Encoder::DeclaredSeconds() const {
+  const AVStream* vst = input_->streams[video_index_];
+  double declared = vst->duration > 0 ? vst->duration * av_q2d(vst->time_base)
+                                      : input_->duration / static_cast<double>(AV_TIME_BASE);
+  if (o_.end_seconds >= 0) declared = std::min(declared, o_.end_seconds);
+  return declared;
+}
+
 int Encoder::Run() {
   if (pass_.measuring) {
     if (!OpenSource() || !OpenEncoders()) return 1;
     return RunMeasuring();
   }
-  if (!OpenSource() || !OpenEncoders() || !OpenSubtitles()) return 1;
+  if (!OpenSource() || !OpenEncoders() || !OpenSubtitles()) return stopped_opening_ ? 2 : 1;
   if (!OpenOutput()) {
     output_.reset();
     std::remove(o_.output.c_str());
@@ -1048,10 +1077,7 @@ int Encoder::Run() {
                  o_.source.c_str());
     return 1;
   }
-  const AVStream* vst = input_->streams[video_index_];
-  double declared = vst->duration > 0 ? vst->duration * av_q2d(vst->time_base)
-                                      : input_->duration / static_cast<double>(AV_TIME_BASE);
-  if (o_.end_seconds >= 0) declared = std::min(declared, o_.end_seconds);
+  const double declared = DeclaredSeconds();
   if (declared > 0 && position + frame_seconds + 1.0 < declared) {
     std::fprintf(stderr, "encoder: %s ends at %.1f s of the %.1f s its header gives\n",
                  o_.source.c_str(), position, declared);

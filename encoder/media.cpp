@@ -1,6 +1,8 @@
 #include "encoder/media.h"
 
+#include <fcntl.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 extern "C" {
@@ -34,7 +37,9 @@ void LogToStderr(void* avcl, int level, const char* fmt, va_list args) {
   // (each group is checked and coded again when it does not fit), and that
   // model, started afresh for every group, misses what the others left.
   if (std::strstr(line, "rc buffer underflow")) return;
-  if (std::strstr(line, "buffer underflow")) {
+  // The multiplexer's complaints about its buffers (a dense subtitle track
+  // can cause them) say nothing about damage to the source.
+  if (std::strstr(line, "buffer underflow") || std::strstr(line, "packet too large")) {
     g_underflows++;
   } else {
     g_errors++;
@@ -56,7 +61,53 @@ const char kSingleFileFormats[] =
 struct OpenGuard {
   std::string url;
   std::string companion;  // a second file the demuxer needs (VobSub's .sub), or empty
+  std::string refused;    // why the last open was refused, for the caller's message
+  // Reading from memory (OpenMemoryInput): the bytes, where the reading is, and
+  // the context over them.
+  std::string bytes;
+  size_t at = 0;
+  AVIOContext* memory = nullptr;
 };
+
+int ReadMemory(void* opaque, uint8_t* buffer, int size) {
+  auto* g = static_cast<OpenGuard*>(opaque);
+  const size_t n = std::min(static_cast<size_t>(size), g->bytes.size() - g->at);
+  if (n == 0) return AVERROR_EOF;
+  std::memcpy(buffer, g->bytes.data() + g->at, n);
+  g->at += n;
+  return static_cast<int>(n);
+}
+
+int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
+  auto* g = static_cast<OpenGuard*>(opaque);
+  const auto size = static_cast<int64_t>(g->bytes.size());
+  if (whence & AVSEEK_SIZE) return size;
+  int64_t to = offset;
+  if ((whence & 3) == SEEK_CUR) to += static_cast<int64_t>(g->at);
+  if ((whence & 3) == SEEK_END) to += size;
+  if (to < 0 || to > size) return AVERROR(EINVAL);
+  g->at = static_cast<size_t>(to);
+  return to;
+}
+
+// Empty when `url` names a regular file; else why it may not be opened. A pipe
+// would block open() until something writes to it (deaf to every stop), a
+// device may never end: neither is looked at beyond a non-blocking open.
+std::string NotARegularFile(const std::string& url) {
+  const std::string path = url.compare(0, 5, "file:") == 0 ? url.substr(5) : url;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "";  // the open names the reason
+  if (!S_ISREG(st.st_mode)) {
+    return S_ISDIR(st.st_mode) ? "it is a folder, not a file"
+                               : "it is a pipe or device, not a file";
+  }
+  // Swapped for a pipe since the look: a non-blocking open cannot hang on it.
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return "";
+  const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  close(fd);
+  return regular ? "" : "it is a pipe or device, not a file";
+}
 
 int GuardedOpen(AVFormatContext* s, AVIOContext** pb, const char* url, int flags,
                 AVDictionary** options) {
@@ -65,6 +116,8 @@ int GuardedOpen(AVFormatContext* s, AVIOContext** pb, const char* url, int flags
       (guard->url != url && (guard->companion.empty() || guard->companion != url))) {
     return AVERROR(EPERM);
   }
+  guard->refused = NotARegularFile(url);
+  if (!guard->refused.empty()) return AVERROR(EPERM);
   av_dict_set(options, "protocol_whitelist", "file", 0);
   return avio_open2(pb, url, flags, &s->interrupt_callback, options);
 }
@@ -72,9 +125,13 @@ int GuardedOpen(AVFormatContext* s, AVIOContext** pb, const char* url, int flags
 }  // namespace
 
 void InputClose::operator()(AVFormatContext* f) const {
-  void* guard = f->opaque;
+  auto* guard = static_cast<OpenGuard*>(f->opaque);
   avformat_close_input(&f);
-  delete static_cast<OpenGuard*>(guard);
+  if (guard && guard->memory) {
+    av_freep(&guard->memory->buffer);
+    avio_context_free(&guard->memory);
+  }
+  delete guard;
 }
 
 std::string FileUrl(const std::string& path) {
@@ -113,8 +170,9 @@ InputPtr OpenInputOf(const std::string& path, bool read_stream_info, const char*
   int rc = avformat_open_input(&raw, url.c_str(), nullptr, &opts);
   av_dict_free(&opts);
   if (rc < 0) {
+    const std::string refused = static_cast<OpenGuard*>(guard)->refused;
     delete static_cast<OpenGuard*>(guard);
-    *error = AvError(rc);
+    *error = refused.empty() ? AvError(rc) : refused;
     return nullptr;  // avformat_open_input frees the context on failure
   }
   InputPtr input(raw);
@@ -124,6 +182,51 @@ InputPtr OpenInputOf(const std::string& path, bool read_stream_info, const char*
       *error = AvError(rc);
       return nullptr;
     }
+  }
+  return input;
+}
+
+InputPtr OpenMemoryInput(const std::string& path, std::string bytes, const char* formats,
+                         std::string* error) {
+  constexpr int kBufferSize = 32768;
+  auto guard = std::make_unique<OpenGuard>();
+  guard->url = FileUrl(path);
+  guard->bytes = std::move(bytes);
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+  if (buffer) {
+    guard->memory =
+        avio_alloc_context(buffer, kBufferSize, 0, guard.get(), &ReadMemory, nullptr, &SeekMemory);
+  }
+  AVFormatContext* raw = guard->memory ? avformat_alloc_context() : nullptr;
+  if (!raw) {
+    if (guard->memory)
+      av_freep(&guard->memory->buffer);
+    else
+      av_free(buffer);
+    avio_context_free(&guard->memory);
+    *error = "out of memory";
+    return nullptr;
+  }
+  raw->pb = guard->memory;
+  raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+  raw->io_open = GuardedOpen;  // the demuxer opens nothing else
+  raw->opaque = guard.get();
+  AVDictionary* opts = nullptr;
+  av_dict_set(&opts, "format_whitelist", formats, 0);
+  int rc = avformat_open_input(&raw, guard->url.c_str(), nullptr, &opts);
+  av_dict_free(&opts);
+  if (rc < 0) {
+    av_freep(&guard->memory->buffer);
+    avio_context_free(&guard->memory);
+    *error = AvError(rc);
+    return nullptr;
+  }
+  guard.release();  // InputClose frees it with the context
+  InputPtr input(raw);
+  rc = avformat_find_stream_info(input.get(), nullptr);
+  if (rc < 0) {
+    *error = AvError(rc);
+    return nullptr;
   }
   return input;
 }
@@ -188,6 +291,7 @@ LogScope::~LogScope() { av_log_set_callback(av_log_default_callback); }
 
 int LogScope::Underflows() { return g_underflows; }
 int LogScope::Errors() { return g_errors; }
+void LogScope::ForgetErrorsSince(int count) { g_errors = std::min<int>(g_errors, count); }
 
 int CoreCount() {
   // The cores this process may run on (a container or taskset may allow fewer

@@ -43,6 +43,11 @@ InputPtr OpenInput(const std::string& path, bool read_stream_info, std::string* 
 InputPtr OpenInputOf(const std::string& path, bool read_stream_info, const char* formats,
                      const std::string& companion, std::string* error);
 
+// As OpenInputOf (reading stream info), reading `bytes`, the contents of the
+// file `path` (which names the input), instead of the file itself.
+InputPtr OpenMemoryInput(const std::string& path, std::string bytes, const char* formats,
+                         std::string* error);
+
 std::string AvError(int code);
 
 // Where the scaled source sits inside the output frame.
@@ -60,6 +65,8 @@ class LogScope {
   ~LogScope();
   static int Underflows();
   static int Errors();  // other error lines, e.g. of a decoder on damaged data
+  // Forgets the error lines counted after Errors() returned `count`.
+  static void ForgetErrorsSince(int count);
 };
 
 // Number of processor cores to use: those this process may run on, at most

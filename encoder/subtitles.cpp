@@ -10,6 +10,7 @@
 
 #include "encoder/subpicture_palette.h"
 #include "encoder/subpicture_unit.h"
+#include "encoder/subtitle_text.h"
 
 extern "C" {
 #include <ass/ass.h>
@@ -130,14 +131,15 @@ struct TextEvent {
   std::string line;
 };
 
-// Draws the text track at every change of what it shows.
-void RenderText(const std::string& header, const std::vector<TextEvent>& events, bool own_style,
+// Draws the text track at every change of what it shows. False (nothing
+// drawn) when the pictures would take more than kMaxSubtitlePictureBytes.
+bool RenderText(const std::string& header, const std::vector<TextEvent>& events, bool own_style,
                 const SubtitleCanvas& c, std::vector<SubtitleImage>* images) {
   std::unique_ptr<ASS_Library, AssLibraryFree> library(ass_library_init());
-  if (!library) return;
+  if (!library) return true;
   ass_set_message_cb(library.get(), &AssMessage, nullptr);
   std::unique_ptr<ASS_Renderer, AssRendererFree> renderer(ass_renderer_init(library.get()));
-  if (!renderer) return;
+  if (!renderer) return true;
   ass_set_frame_size(renderer.get(), c.width, c.height);
   ass_set_storage_size(renderer.get(), c.width, c.height);
   // The frame is drawn in the disc's own pixels, which the player widens by
@@ -152,11 +154,13 @@ void RenderText(const std::string& header, const std::vector<TextEvent>& events,
   }
   ass_set_fonts(renderer.get(), nullptr, "DejaVu Sans", ASS_FONTPROVIDER_AUTODETECT, nullptr, 1);
   std::unique_ptr<ASS_Track, AssTrackFree> track(ass_new_track(library.get()));
-  if (!track) return;
+  if (!track) return true;
   std::string script = own_style ? DefaultStyleHeader(c) : header;
   ass_process_codec_private(track.get(), script.data(), static_cast<int>(script.size()));
   std::vector<int64_t> changes;
+  size_t picture_bytes = 0;  // of the pictures so far
   for (const TextEvent& e : events) {
+    if (c.stop_requested && c.stop_requested()) return true;
     std::string line = e.line;
     ass_process_chunk(track.get(), line.data(), static_cast<int>(line.size()), e.start_ms,
                       e.duration_ms);
@@ -166,6 +170,7 @@ void RenderText(const std::string& header, const std::vector<TextEvent>& events,
   std::sort(changes.begin(), changes.end());
   changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
   for (size_t i = 0; i + 1 < changes.size(); ++i) {
+    if (c.stop_requested && c.stop_requested()) return true;
     int64_t from = changes[i], to = changes[i + 1];
     ASS_Image* drawn = ass_render_frame(renderer.get(), track.get(), (from + to) / 2, nullptr);
     if (!drawn) continue;
@@ -187,8 +192,14 @@ void RenderText(const std::string& header, const std::vector<TextEvent>& events,
     image.start = RoundToFrame(from / 1000.0, c.frame_seconds);
     image.end = RoundToFrame(to / 1000.0, c.frame_seconds);
     if (image.end <= image.start || !canvas.Crop(&image)) continue;
+    picture_bytes += image.rgba.size();
+    if (picture_bytes > kMaxSubtitlePictureBytes) {
+      images->clear();
+      return false;
+    }
     images->push_back(std::move(image));
   }
+  return true;
 }
 
 // A picture entry of the source scaled from the source's frame onto where
@@ -220,6 +231,14 @@ bool DrawBitmap(const AVSubtitle& sub, const SubtitleCanvas& c, int source_w, in
   return canvas.Crop(image);
 }
 
+// Why an entry at `start` is left out of a film of `film` seconds.
+std::string AfterTheEnd(double start, double film) {
+  char why[96];
+  std::snprintf(why, sizeof why, "it starts after the film's end (at %.3f s of %.3f s)", start,
+                film);
+  return why;
+}
+
 }  // namespace
 
 bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
@@ -228,14 +247,19 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
   InputPtr input;
   int index = item.stream;
   double offset = c.origin;
+  std::string file_text;  // a text file's UTF-8, for the line numbers of warnings
   if (!item.file.empty()) {
     std::string companion;
     size_t dot = item.file.rfind('.');
     if (dot != std::string::npos && item.file.substr(dot) == ".idx") {
       companion = item.file.substr(0, dot) + ".sub";
+      input = OpenInputOf(item.file, true, kVobSubFormats, companion, error);
+    } else {
+      SubtitleText text;
+      if (!ReadSubtitleText(item.file, &text, error)) return false;
+      file_text = text.utf8;
+      input = OpenMemoryInput(item.file, std::move(text.utf8), kSubtitleFileFormats, error);
     }
-    input = OpenInputOf(item.file, true, companion.empty() ? kSubtitleFileFormats : kVobSubFormats,
-                        companion, error);
     if (!input) return false;
     index = av_find_best_stream(input.get(), AVMEDIA_TYPE_SUBTITLE, -1, -1, nullptr, 0);
     offset = c.file_origin;  // a file's times count from the film's first picture
@@ -280,15 +304,37 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
     double until = 1e300;  // the entry's own end, when it gives one
     SubtitleImage image;
   } pending;
+  size_t pictures_bytes = 0;
+  bool too_large = false;  // the pictures would take more than the limit
   auto close_pending = [&](double at) {
     if (!pending.open) return;
     pending.open = false;
     at = std::min(at, pending.until);
+    if (c.film_seconds > 0) at = std::min(at, c.film_seconds);
     pending.image.end = std::max(pending.image.start, RoundToFrame(at, c.frame_seconds));
-    if (pending.image.end > pending.image.start) images->push_back(std::move(pending.image));
+    if (pending.image.end <= pending.image.start) return;
+    pictures_bytes += pending.image.rgba.size();
+    if (pictures_bytes > kMaxSubtitlePictureBytes) too_large = true;
+    if (!too_large) images->push_back(std::move(pending.image));
   };
+  const std::string track_name =
+      item.file.empty() ? "subtitle stream " + std::to_string(index) + " of " + source : item.file;
+  int left_out = 0;
+  // Says why the entry read at byte `pos` is left out (the first few only).
+  auto leave_out = [&](int64_t pos, const std::string& why) {
+    if (++left_out > 10) return;
+    const int line = file_text.empty() ? 0 : LineAt(file_text, pos);
+    std::fprintf(stderr, "encoder: %s%s: %s; left out\n", track_name.c_str(),
+                 line > 0 ? (" line " + std::to_string(line)).c_str() : "", why.c_str());
+  };
+  size_t entries = 0;
+  bool too_many = false;
   PacketPtr packet(av_packet_alloc());
   auto decode = [&](AVPacket* p) {
+    if (++entries > kMaxSubtitleCues) {
+      too_many = true;
+      return;
+    }
     AVSubtitle sub{};
     int got = 0;
     if (avcodec_decode_subtitle2(decoder.get(), &sub, &got, p) < 0 || !got) return;
@@ -301,15 +347,31 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
       double length = p->duration > 0 ? p->duration * av_q2d(st->time_base)
                                       : (sub.end_display_time - sub.start_display_time) / 1000.0;
       if (!(length > 0) || length > 3600) length = 5;
+      if (!(start + length > 0)) {
+        leave_out(p->pos, "it ends before the film starts");
+        return;
+      }
+      if (c.film_seconds > 0 && start >= c.film_seconds) {
+        leave_out(p->pos, AfterTheEnd(start, c.film_seconds));
+        return;
+      }
+      if (c.film_seconds > 0) length = std::min(length, c.film_seconds - start);
       for (unsigned r = 0; r < sub.num_rects; ++r) {
-        if (sub.rects[r]->ass) {
-          text.push_back(
-              {std::llround(start * 1000), std::llround(length * 1000), sub.rects[r]->ass});
+        if (!sub.rects[r]->ass) continue;
+        if (std::strlen(sub.rects[r]->ass) > kMaxCueBytes) {
+          leave_out(p->pos, "it holds more text than a screen can show");
+          continue;
         }
+        text.push_back(
+            {std::llround(start * 1000), std::llround(length * 1000), sub.rects[r]->ass});
       }
       return;
     }
     close_pending(start);
+    if (c.film_seconds > 0 && start >= c.film_seconds) {
+      leave_out(p->pos, AfterTheEnd(start, c.film_seconds));
+      return;
+    }
     SubtitleImage image;
     if (sub.num_rects == 0 || !DrawBitmap(sub, c, source_w, source_h, &image)) return;
     image.start = RoundToFrame(start, c.frame_seconds);
@@ -329,9 +391,22 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
       pending.until = std::min(pending.until, pts - offset + p->duration * av_q2d(st->time_base));
     }
   };
-  while (av_read_frame(input.get(), packet.get()) >= 0) {
+  while (!too_many && !too_large && av_read_frame(input.get(), packet.get()) >= 0) {
+    if (c.stop_requested && c.stop_requested()) {
+      *error = "stopped";
+      return false;
+    }
     if (packet->stream_index == index) decode(packet.get());
     av_packet_unref(packet.get());
+  }
+  if (too_many) {
+    *error = "it holds more than " + std::to_string(kMaxSubtitleCues) +
+             " entries, the most a subtitle track may hold";
+    return false;
+  }
+  if (left_out > 10) {
+    std::fprintf(stderr, "encoder: %s: %d more entries left out\n", track_name.c_str(),
+                 left_out - 10);
   }
   // The last entry: its own end, else five seconds.
   if (pending.open) {
@@ -341,8 +416,19 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
     const char* header = reinterpret_cast<const char*>(decoder->subtitle_header);
     bool own_style =
         st->codecpar->codec_id != AV_CODEC_ID_ASS && st->codecpar->codec_id != AV_CODEC_ID_SSA;
-    RenderText(header ? std::string(header, decoder->subtitle_header_size) : std::string(), text,
-               own_style || !header, c, images);
+    too_large =
+        !RenderText(header ? std::string(header, decoder->subtitle_header_size) : std::string(),
+                    text, own_style || !header, c, images);
+    if (c.stop_requested && c.stop_requested()) {
+      *error = "stopped";
+      return false;
+    }
+  }
+  if (too_large) {
+    images->clear();
+    *error = "its pictures would take more than " + std::to_string(kMaxSubtitlePictureBytes >> 20) +
+             " MB, the most a subtitle track may take";
+    return false;
   }
   if (item.forced_only) {
     for (SubtitleImage& image : *images) image.forced = true;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct SubtitleCanvas {
   double frame_seconds = 0.04;  // times are rounded to whole frames
   double origin = 0;            // source time of the first picture (output time 0), for its streams
   double file_origin = 0;       // time of a subtitle file that is output time 0
+  double film_seconds = 0;      // output length of the film; 0 when unknown
+  // Polled often while a track is read and drawn: true stops it (the read
+  // then fails). May be empty.
+  std::function<bool()> stop_requested;
 };
 
 // What is shown from `start` to `end` (output seconds): an RGBA picture
@@ -39,9 +44,18 @@ struct SubtitleImage {
   std::vector<uint8_t> rgba;
 };
 
+// The drawn pictures of one track are held until they are encoded: a track
+// whose pictures would take more is refused.
+inline constexpr size_t kMaxSubtitlePictureBytes = size_t{512} << 20;
+
 // Reads and draws every entry of `item` (a stream of `source`, read through
-// a second opening of it, or a file). False with *error when the track
-// cannot be read.
+// a second opening of it, or a file). A text file is decoded from the
+// encoding it was saved in (subtitle_text.h). Entries that cannot be shown
+// (too much text, ending before the film, starting after its end) are left
+// out with a warning naming the file and line; one running past the end is
+// cut there. False with *error when the track cannot be read, holds more
+// than kMaxSubtitleCues entries or pictures past kMaxSubtitlePictureBytes, or
+// the canvas asked to stop.
 bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
                         const SubtitleCanvas& canvas, std::vector<SubtitleImage>* images,
                         std::string* error);

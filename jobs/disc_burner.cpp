@@ -84,11 +84,6 @@ bool LibraryDiscBurner::CheckTarget(const std::string& folder,
     ShowMessage("Cannot write the disc image: " + conflict);
     return false;
   }
-  struct stat st;
-  if (stat(image.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    ShowMessage("Cannot write the disc image: " + image + " is a folder");
-    return false;
-  }
   if (PathTaken(image) && image != approved_image_) {
     if (!ui_.prompts->AskOkCancel(ReplaceQuestion(image), kConfirmCaption,
                                   MessageIcon::kQuestion)) {

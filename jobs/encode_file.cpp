@@ -251,6 +251,32 @@ int EncodeFile(const EncodeRequest& request, std::string* error) {
                      error);
 }
 
+namespace {
+ProbeFacts* g_probe_facts = nullptr;
+
+int CollectProbeFacts(int kind, double value) {
+  if (!g_probe_facts) return 0;
+  if (kind == -1) g_probe_facts->duration = value;
+  if (kind == -2) g_probe_facts->width = static_cast<int>(value);
+  if (kind == -3) g_probe_facts->height = static_cast<int>(value);
+  if (kind < 0) g_probe_facts->reports++;
+  return 0;
+}
+}  // namespace
+
+int ProbeFile(const std::string& source, ProbeFacts* facts, std::string* error) {
+  *facts = ProbeFacts{};
+  EncodeRequest request;
+  request.source = source;
+  request.output = "/dev/null";  // a probe writes nothing
+  request.probe = 1;
+  request.callback = &CollectProbeFacts;
+  g_probe_facts = facts;
+  const int result = EncodeFile(request, error);
+  g_probe_facts = nullptr;
+  return result;
+}
+
 int ListTracks(const std::string& source, std::string* listing, std::string* error) {
   return WithLibrary(
       [&](const std::string& path, std::string* e) {

@@ -110,6 +110,20 @@ int EncodeFile(const EncodeRequest& request, std::string* error = nullptr);
 int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
                           std::string* error = nullptr);
 
+// What the library's probe reported about one file; `reports` counts the
+// kinds it gave (3 when duration, width and height all came).
+struct ProbeFacts {
+  double duration = 0;
+  int width = 0;
+  int height = 0;
+  int reports = 0;
+};
+
+// Probes `source` through the library, which opens only single-file media.
+// Returns as EncodeFile (0, a refusal result, or -1 with *error); *facts holds
+// what was reported. One call at a time: the callback keeps no context.
+int ProbeFile(const std::string& source, ProbeFacts* facts, std::string* error = nullptr);
+
 inline constexpr const char kTrackListEntryName[] = "quillonavs_tracks";
 // The library's listing of the audio and subtitle tracks of `source` (see
 // ParseTrackListing). 0 with *listing set; -1 when the library, its entry or

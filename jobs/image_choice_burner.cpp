@@ -15,24 +15,38 @@ int ImageChoiceBurner::BurnFolder(const std::string& folder, int recorder_index,
   if (recorder_index != ImageIndex()) {
     return recorders_.BurnFolder(folder, recorder_index, label, burn_percent);
   }
-  const std::optional<std::string> path = ask_path_ ? ask_path_() : std::nullopt;
-  if (!path || path->empty()) return -1;
-  burning::RecorderTables tables;
-  tables.devices.records[0] = burning::ImageFileRecord(*path);
-  tables.devices.count = 1;
-  tables.usable = tables.devices;
-  LibraryDiscBurner burner(library_, tables, ui_);
-  if (!burner.CheckTarget(folder, inputs_, 0)) return -1;
-  image_burner_ = &burner;
-  const int result = burner.BurnFolder(folder, 0, label, burn_percent);
+  // Normally chosen by CheckTarget before the job; asked now otherwise.
+  if (!image_ && !ChooseImage(folder)) return -1;
+  std::unique_ptr<LibraryDiscBurner> burner = std::move(image_);
+  // Checked again (the replace question is not asked twice): the folder or
+  // the file may have changed while the job ran.
+  if (!burner->CheckTarget(folder, inputs_, 0)) return -1;
+  image_burner_ = burner.get();
+  const int result = burner->BurnFolder(folder, 0, label, burn_percent);
   image_burner_ = nullptr;
   return result;
+}
+
+bool ImageChoiceBurner::ChooseImage(const std::string& folder) {
+  image_.reset();
+  const std::optional<std::string> path = ask_path_ ? ask_path_() : std::nullopt;
+  if (!path || path->empty()) return false;
+  tables_ = burning::RecorderTables{};
+  tables_.devices.records[0] = burning::ImageFileRecord(*path);
+  tables_.devices.count = 1;
+  tables_.usable = tables_.devices;
+  auto burner = std::make_unique<LibraryDiscBurner>(library_, tables_, ui_);
+  if (!burner->CheckTarget(folder, inputs_, 0)) return false;
+  image_ = std::move(burner);
+  return true;
 }
 
 bool ImageChoiceBurner::CheckTarget(const std::string& folder,
                                     const std::vector<std::string>& inputs, int recorder_index) {
   inputs_ = inputs;
-  if (recorder_index == ImageIndex()) return true;
+  image_.reset();
+  // The image's name is asked before the job starts, not after its conversion.
+  if (recorder_index == ImageIndex()) return ChooseImage(folder);
   return recorders_.CheckTarget(folder, inputs, recorder_index);
 }
 

@@ -1,10 +1,12 @@
 // The recorder box's last entry, "Disc image file (ISO)": a DiscBurner that passes
 // the real recorders to another burner and writes the entry after them into an
 // image file through the pseudo-recorder, with the same burn session the console's
-// --image uses. The image path is asked for when the burn starts.
+// --image uses. The image path is asked for when the job's target is checked,
+// before anything is converted.
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,13 +34,15 @@ class ImageChoiceBurner : public DiscBurner {
 
   // The real recorders plus the image entry: never 0.
   int UsableRecorderCount() override;
-  // The image entry: asks for the path (-1 when cancelled), then one burn session
-  // into that file. Other indexes go to the recorders' burner.
+  // The image entry: one burn session into the file CheckTarget chose (asked
+  // for now when it did not; -1 when cancelled). Other indexes go to the
+  // recorders' burner.
   int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
                  long long* burn_percent) override;
   void CancelLiveRecorder() override;
-  // Remembers the job's sources; the image file itself is checked (inside the
-  // folder, one of the sources, replacing a file) once its path is known.
+  // Remembers the job's sources. For the image entry, asks for the path and
+  // checks the file (inside the folder, one of the sources, replacing a
+  // file); false when the user cancelled or the file may not be written.
   bool CheckTarget(const std::string& folder, const std::vector<std::string>& inputs,
                    int recorder_index) override;
 
@@ -50,8 +54,13 @@ class ImageChoiceBurner : public DiscBurner {
   burning::BurnLibrary& library_;
   JobUi ui_;
   ImagePathAsker ask_path_;
+  // Asks for the image path and checks it; false when cancelled or refused.
+  bool ChooseImage(const std::string& folder);
+
   LibraryDiscBurner* image_burner_ = nullptr;  // live only during an image burn
   std::vector<std::string> inputs_;            // the running job's sources
+  burning::RecorderTables tables_;             // the chosen image file as a recorder
+  std::unique_ptr<LibraryDiscBurner> image_;   // the checked image target, until the burn
 };
 
 }  // namespace vobrisk::jobs

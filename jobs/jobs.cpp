@@ -705,7 +705,6 @@ JobResult JobControl::OnDivxToDvd() {
     return JobResult::kFailed;
   }
   if (!ListedFilesPresent()) return JobResult::kFailed;
-  const std::uint32_t t0 = ui_.clock->NowMs();
   if (services_.burner == nullptr || services_.burner->UsableRecorderCount() == 0) {
     Show("No DVD recorder found!");
     return JobResult::kFailed;
@@ -722,6 +721,8 @@ JobResult JobControl::OnDivxToDvd() {
                                      ui_.window->RecorderSelection())) {
     return JobResult::kFailed;
   }
+  // The time from here: the questions about the target above wait on the user.
+  const std::uint32_t t0 = ui_.clock->NowMs();
   JobResult converted = ConvertAndAuthor(t0, working);
   if (converted != JobResult::kSucceeded) {
     return converted;
@@ -745,13 +746,23 @@ JobResult JobControl::OnDivxToHd() {
     return JobResult::kFailed;
   }
   if (!ListedFilesPresent()) return JobResult::kFailed;
-  folder_dialog_text_ = ui_.window->TemporaryFolderText();
+  // The dialog offers the last output folder; the "Temporary folder" setting
+  // is the working folder of "Divx to DVD" and stays as the user set it.
+  folder_dialog_text_ =
+      last_output_folder_.empty() ? ui_.window->TemporaryFolderText() : last_output_folder_;
   if (!ui_.window->RunOutputFolderDialog(folder_dialog_text_)) {
     return JobResult::kNotStarted;
   }
   ui_.window->StopPreviewForJob();
   const std::string working = folder_dialog_text_;
-  ui_.window->SetTemporaryFolderText(working);
+  last_output_folder_ = working;
+  // The steps below work in settings_.temporary_folder: the output folder for
+  // this job only.
+  struct Restore {
+    std::string& setting;
+    std::string kept;
+    ~Restore() { setting = kept; }
+  } restore{settings_.temporary_folder, ui_.window->TemporaryFolderText()};
   settings_.temporary_folder = working;
   const std::uint32_t t0 = ui_.clock->NowMs();
   state_.step_count = 3;

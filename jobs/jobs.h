@@ -151,6 +151,7 @@ class JobControl {
   JobState state_;
   SourceTable table_;
   std::string folder_dialog_text_;
+  std::string last_output_folder_;  // "Divx to HD"'s last output folder, this session
   std::string burn_source_folder_;
   std::vector<std::string> intermediates_;   // of the running job
   std::vector<bool> reserved_;               // index for index: created by this job

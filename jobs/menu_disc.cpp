@@ -258,7 +258,9 @@ int SaveMenuSetting(const std::string& profile_path, bool on) {
   ini.SetSpaces(false);
   ini.LoadFile(profile_path.c_str());  // other sections stay
   ini.SetValue("Disc", "DVD menu", on ? "1" : "0");
-  return ini.SaveFile(profile_path.c_str()) < 0 ? -1 : 0;
+  std::string text;
+  if (ini.Save(text) < 0) return -1;
+  return WriteFileReplacing(profile_path, text) ? 0 : -1;
 }
 
 }  // namespace vobrisk::jobs

@@ -104,6 +104,13 @@ bool IsInside(const std::string& path, const std::string& folder) {
 
 std::string OutputConflict(const std::string& output, const std::vector<std::string>& inputs,
                            const std::vector<std::string>& read_folders) {
+  // The finished file is renamed over the name: a device or pipe there would
+  // be replaced by a plain file.
+  struct stat st;
+  if (stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (S_ISDIR(st.st_mode)) return output + " is a folder; name the file to write";
+    return output + " is a device, pipe or socket, not a file; name a regular file to write";
+  }
   for (const std::string& input : inputs) {
     if (SameFile(output, input)) {
       return output + " is the input " + input + "; choose another output file";

@@ -29,8 +29,9 @@ bool SameFile(const std::string& a, const std::string& b);
 // does not exist yet is compared by its spelling, resolved as far as it exists.
 bool IsInside(const std::string& path, const std::string& folder);
 
-// Why `output` must not be written: the same file as one of `inputs`, or inside
-// one of `read_folders`. Empty when it may be written.
+// Why `output` must not be written: something other than a regular file has
+// that name (a folder, device, pipe or socket), or it is the same file as one
+// of `inputs`, or inside one of `read_folders`. Empty when it may be written.
 std::string OutputConflict(const std::string& output, const std::vector<std::string>& inputs,
                            const std::vector<std::string>& read_folders);
 

@@ -12,6 +12,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -168,23 +169,31 @@ int SaveSettings(const JobSettings& settings, const SettingsFiles& files) {
     return -1;
   }
 
-  const std::string& path = files.option_ini;
+  return WriteFileReplacing(files.option_ini, text) ? 0 : -1;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& text, std::string* why) {
   size_t slash = path.rfind('/');
   if (slash != std::string::npos && slash > 0) {
     MakeFolders(path.substr(0, slash));
   }
+  auto fail = [&](const std::string& temp) {
+    if (why) *why = std::strerror(errno);
+    if (!temp.empty()) unlink(temp.c_str());
+    return false;
+  };
   std::string temp = path + ".tmp" + std::to_string(getpid());
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    return -1;
-  }
+  if (fd < 0) return fail("");
   bool ok = WriteWhole(fd, text) && fsync(fd) == 0;
+  const int write_errno = errno;
   ok = (close(fd) == 0) && ok;
-  if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-    unlink(temp.c_str());
-    return -1;
+  if (!ok) {
+    errno = write_errno;
+    return fail(temp);
   }
-  return 0;
+  if (rename(temp.c_str(), path.c_str()) != 0) return fail(temp);
+  return true;
 }
 
 int SaveSettings(const JobSettings& settings) {

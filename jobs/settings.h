@@ -76,6 +76,13 @@ void LoadSettings(JobSettings& settings);
 int SaveSettings(const JobSettings& settings, const SettingsFiles& files);
 int SaveSettings(const JobSettings& settings);
 
+// Writes `text` as the whole file `path`: under a temporary name beside it,
+// flushed to disk, then renamed over it, so a failure (a full disk, a folder
+// that cannot be written) leaves the old file whole. Makes missing folders.
+// False with *why (the system's reason) when it could not.
+bool WriteFileReplacing(const std::string& path, const std::string& text,
+                        std::string* why = nullptr);
+
 // path with a '/' appended unless it already ends in one (the folder browsers'
 // rule; "/" stays "/").
 std::string WithTrailingSlash(const std::string& path);

@@ -1,6 +1,7 @@
 #include "jobs/tracks.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -230,6 +231,12 @@ std::vector<SourceTrack> KeepTracks(const std::vector<SourceTrack>& tracks, Sour
       kept.push_back(t);
     }
   }
+  if (!kept.empty() || languages == "none") return kept;
+  // Nothing in a listed language: a track that names no language may well be
+  // the one wanted, and dropping it would leave the title silent.
+  for (const SourceTrack& t : tracks) {
+    if (t.kind == kind && t.language.empty()) kept.push_back(t);
+  }
   return kept;
 }
 
@@ -337,6 +344,10 @@ std::vector<SourceTrack> SubtitleFilesBeside(const std::string& source) {
     SourceTrack t;
     t.kind = SourceTrack::Kind::kSubtitle;
     t.file = (folder.empty() ? "" : folder) + "/" + n;
+    // A folder, pipe or device with a subtitle's name is no subtitle (and a
+    // pipe would block whoever opens it).
+    struct stat st;
+    if (stat(t.file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     t.bitmap = ext == "idx";
     t.codec = ext;
     if (last != std::string::npos) {

@@ -89,7 +89,8 @@ std::string LanguageCode(const std::string& text);
 std::string NormalizedLanguageList(const std::string& text);
 
 // The tracks a list keeps (see JobSettings): every track for an empty list,
-// none for "none", else those whose language is listed.
+// none for "none", else those whose language is listed; when none is, the
+// tracks that name no language.
 std::vector<SourceTrack> KeepTracks(const std::vector<SourceTrack>& tracks, SourceTrack::Kind kind,
                                     const std::string& languages);
 

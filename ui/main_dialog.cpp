@@ -117,7 +117,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
 }
 
 CMainDialog::~CMainDialog() {
-  SaveKeptState();
+  const bool kept = SaveKeptState();
   if (player_) {
     player_->on_ended = nullptr;
     player_->on_position = nullptr;
@@ -128,7 +128,20 @@ CMainDialog::~CMainDialog() {
   g_progress_dialog = nullptr;
   delete progress_;
   progress_ = nullptr;
-  jobs::SaveSettings(settings_, settings_files_);
+  if (jobs::SaveSettings(settings_, settings_files_) != 0) {
+    ShowSettingsNotSaved(settings_files_.option_ini);
+  } else if (!kept) {
+    ShowSettingsNotSaved(profile_path_.toStdString());
+  }
+}
+
+void CMainDialog::ShowSettingsNotSaved(const std::string& file) {
+  const size_t slash = file.rfind('/');
+  const std::string folder = slash == std::string::npos ? file : file.substr(0, slash + 1);
+  ShowMessageBox({isVisible() ? this : nullptr,
+                  QString::fromStdString("The settings could not be saved in " + folder +
+                                         "; the changes made in this session are lost."),
+                  QStringLiteral("Vobrisk"), BoxButtons::kOk, QMessageBox::Warning});
 }
 
 QTreeWidget* CMainDialog::list() const { return list_; }
@@ -283,7 +296,7 @@ void CMainDialog::CreateControls() {
   GrowToSizeHint(check_menu_);
   connect(check_menu_, &QCheckBox::clicked, this, [this](bool on) {
     settings_.dvd_menu = on;
-    jobs::SaveMenuSetting(MenuSettingPath(), on);
+    if (jobs::SaveMenuSetting(MenuSettingPath(), on) != 0) ShowSettingsNotSaved(MenuSettingPath());
   });
   AddMenuPreviewButton(du.Rect(366, 284, 50, 13));
 
@@ -634,6 +647,16 @@ void CMainDialog::keyPressEvent(QKeyEvent* event) {
   }
   if (event->key() == Qt::Key_Space && event->modifiers() == Qt::AltModifier) {
     ShowWindowMenu(QPoint(-1, -1));
+    return;
+  }
+  // Esc is easily hit by mistake: it asks before the program ends.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    if (ShowMessageBox({this, QStringLiteral("Do you want to quit Vobrisk?"),
+                        QStringLiteral("Vobrisk"), BoxButtons::kYesNo, QMessageBox::Question}) ==
+        QMessageBox::Yes) {
+      reject();
+    }
     return;
   }
   // Enter reaches the focused image button, which holds the default mark; with

@@ -217,7 +217,10 @@ class CMainDialog : public QDialog,
   void MarkPathCell(QTreeWidgetItem* item);
   void ApplyLayout();
   void RestoreKeptState();
-  void SaveKeptState();
+  // The list, window size and track lists into the profile; false when any failed.
+  bool SaveKeptState();
+  // Says that settings could not be written into the folder of `file`.
+  void ShowSettingsNotSaved(const std::string& file);
   // Files dropped from a file manager (main_dialog_drop.cpp): the drop is handed
   // back at once, then its files are probed and added in short slices, so rows
   // show as they come and the window keeps taking input.

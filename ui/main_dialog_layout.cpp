@@ -96,8 +96,8 @@ void CMainDialog::RestoreKeptState() {
   }
 }
 
-void CMainDialog::SaveKeptState() {
-  if (!jobs_) return;
+bool CMainDialog::SaveKeptState() {
+  if (!jobs_) return true;
   std::vector<StoredSource> rows;
   const jobs::SourceTable& table = jobs_->table();
   for (int i = 0; i < table.count && i < RowCount(); ++i) {
@@ -108,9 +108,9 @@ void CMainDialog::SaveKeptState() {
                         ? std::optional<jobs::FileTrackChoice>(chosen->second)
                         : std::nullopt});
   }
-  SaveSourceList(profile_path_, rows);
-  SaveWindowSize(profile_path_, size());
-  SaveTrackSettings(profile_path_, settings_);
+  bool saved = SaveSourceList(profile_path_, rows);
+  saved = SaveWindowSize(profile_path_, size()) && saved;
+  return SaveTrackSettings(profile_path_, settings_) && saved;
 }
 
 }  // namespace vobrisk::ui

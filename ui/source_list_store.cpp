@@ -1,6 +1,7 @@
 #include "ui/source_list_store.h"
 
 #include <QByteArray>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -100,10 +101,12 @@ std::vector<StoredSource> LoadSourceList(const QString& profile) {
     const std::string n = std::to_string(i);
     StoredSource row;
     row.path = Decode(keys["File" + n]);
-    char* end = nullptr;
+    // Numbers are written and read without the locale: a decimal comma
+    // (de_DE) would not read back anywhere else.
     const std::string duration = keys["Duration" + n];
-    row.duration = std::strtod(duration.c_str(), &end);
-    const bool duration_ok = !duration.empty() && *end == '\0';
+    const char* last = duration.data() + duration.size();
+    const auto [end, error] = std::from_chars(duration.data(), last, row.duration);
+    const bool duration_ok = !duration.empty() && error == std::errc() && end == last;
     const std::optional<long> width = WholeNumber(keys["Width" + n]);
     const std::optional<long> height = WholeNumber(keys["Height" + n]);
     if (row.path.empty() || !duration_ok || !(row.duration > 0) || !width || !height ||
@@ -124,9 +127,9 @@ bool SaveSourceList(const QString& profile, const std::vector<StoredSource>& row
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     char duration[32];
-    std::snprintf(duration, sizeof duration, "%.17g", rows[i].duration);
+    const auto written = std::to_chars(duration, duration + sizeof duration, rows[i].duration);
     keys.emplace_back("File" + n, Encode(rows[i].path));
-    keys.emplace_back("Duration" + n, duration);
+    keys.emplace_back("Duration" + n, std::string(duration, written.ptr));
     keys.emplace_back("Width" + n, std::to_string(rows[i].width));
     keys.emplace_back("Height" + n, std::to_string(rows[i].height));
     if (rows[i].tracks) keys.emplace_back("Tracks" + n, EncodeTrackChoice(*rows[i].tracks));

@@ -4,6 +4,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstring>
@@ -33,6 +36,25 @@ TerminationWatch::TerminationWatch(CMainDialog* dialog) : dialog_(dialog) {
   close_timer_->setInterval(20);
   // A running job keeps the window disabled; it closes once the job has cleaned up.
   connect(close_timer_, &QTimer::timeout, this, [this] {
+    // An open box, file dialog or menu runs its own loop, which would wait for
+    // a click: each is closed as with Esc (No, Cancel), the top one first.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      popup->close();
+      return;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != dialog_) {
+      // Esc gives a box its own answer for it (No, Cancel, OK).
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+      QApplication::sendEvent(modal, &escape);
+      if (!modal->isVisible()) return;
+      if (auto* box = qobject_cast<QDialog*>(modal)) {
+        box->reject();
+      } else {
+        modal->close();
+      }
+      return;
+    }
     if (!dialog_->main_window_enabled()) return;
     close_timer_->stop();
     dialog_->reject();

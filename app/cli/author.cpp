@@ -1,11 +1,6 @@
 // vobrisk-cli author [--label NAME] OUTDIR FILE...
 // Authors already encoded DVD program streams into OUTDIR/NAME/ exactly as a
 // converting job's authoring step does.
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/log.h>
-}
-
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,28 +14,29 @@ extern "C" {
 
 #include "app/cli/command.h"
 #include "authoring/dvd_description_builder.h"
+#include "jobs/encode_file.h"
 #include "jobs/job_limits.h"
 #include "jobs/jobs.h"
 #include "jobs/path_safety.h"
+#include "jobs/source_files.h"
 
 namespace vobrisk::cli {
 namespace {
 
 constexpr int kChapterInterval = 300;
 
-// Whole seconds of a stream's running time, or -1 when it cannot be read.
-int DurationSeconds(const std::string& path) {
-  AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) != 0) {
+// Whole seconds of a stream's running time, or -1 with *why set when it
+// cannot be read. The library's probe opens only a single media file, so a
+// playlist named .vob cannot make it read others.
+int DurationSeconds(const std::string& path, std::string* why) {
+  vobrisk::jobs::ProbeFacts facts;
+  const int result = vobrisk::jobs::ProbeFile(path, &facts, why);
+  if (result == -1) return -1;
+  if (result != 0 || !(facts.duration > 0)) {
+    *why = vobrisk::jobs::ProbeRefusalReason(result);
     return -1;
   }
-  int seconds = -1;
-  if (avformat_find_stream_info(format, nullptr) >= 0 && format->duration != AV_NOPTS_VALUE &&
-      format->duration >= 0) {
-    seconds = static_cast<int>(format->duration / AV_TIME_BASE);
-  }
-  avformat_close_input(&format);
-  return seconds;
+  return static_cast<int>(facts.duration);
 }
 
 // The builder a stop signal ends; Stop is safe in a signal handler.
@@ -138,12 +134,13 @@ int Author(const std::vector<std::string>& args) {
     }
   }
 
-  av_log_set_level(AV_LOG_ERROR);
   std::vector<int> durations;
   for (const std::string& file : files) {
-    int seconds = DurationSeconds(file);
+    std::string why;
+    int seconds = DurationSeconds(file, &why);
     if (seconds < 0) {
-      std::fprintf(stderr, "author: cannot read the duration of %s\n", file.c_str());
+      std::fprintf(stderr, "author: cannot read the duration of %s%s%s\n", file.c_str(),
+                   why.empty() ? "" : ": ", why.c_str());
       return 1;
     }
     durations.push_back(seconds);

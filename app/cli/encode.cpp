@@ -187,10 +187,6 @@ int RunEncode(const std::vector<std::string>& args) {
   // Nothing is touched before the output is known to be safe to write.
   const std::string conflict = jobs::OutputConflict(output, {source}, {});
   if (!conflict.empty()) return fail(conflict);
-  struct stat existing;
-  if (stat(output.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-    return fail(output + " is a folder; name the file to write");
-  }
   if (jobs::PathTaken(output)) {
     jobs::ConsoleOptions console;
     console.assume_yes = yes;

@@ -160,6 +160,39 @@ TEST(FileTrackChoice, FromTheListsNamesEveryTrackAndKeepsWhatTheListsKeep) {
   EXPECT_EQ(keep, (std::vector<bool>{true, false, false, true}));
 }
 
+// A list that matches nothing in a file keeps the tracks that name no
+// language (the file's only sound is likely the one wanted), never those in
+// another language; a choice made in "Tracks..." still drops them.
+TEST(FileTrackChoice, TracksWithoutLanguageStayWhenNoneMatchesTheLists) {
+  auto kept = [](const std::string& listing, const std::string& audio,
+                 const std::string& subtitles) {
+    const std::vector<SourceTrack> tracks = ParseTrackListing(listing);
+    std::string streams;
+    for (const SourceTrack& t : TracksForDisc(tracks, "/f/film.mkv", {audio, subtitles}))
+      streams += std::to_string(t.stream) + " ";
+    return streams;
+  };
+  const std::string unnamed = "audio\t1\t-\t2\t-\nsubtitle\t2\t-\ttext\t-\tsubrip\n";
+  const std::string mixed =
+      "audio\t1\tger\t2\t-\naudio\t2\t-\t2\t-\nsubtitle\t3\t-\ttext\t-\tsubrip\n";
+  EXPECT_EQ(kept(unnamed, "en", "fr"), "1 2 ");
+  EXPECT_EQ(kept(unnamed, "en", "none"), "1 ");
+  EXPECT_EQ(kept(mixed, "de", "fr"), "1 3 ");  // German matches: the unnamed one goes
+  EXPECT_EQ(kept(mixed, "en", ""), "2 3 ");    // never the German one
+
+  const std::vector<SourceTrack> tracks = ParseTrackListing(unnamed);
+  FileTrackChoice choice = ChoiceFromLists(tracks, "en", "fr");
+  ASSERT_EQ(choice.size(), 2u);
+  EXPECT_TRUE(choice[0].keep);
+  choice[0].keep = false;  // the user unticks it
+  const FileTrackChoices chosen = {{"/f/film.mkv", choice}};
+  TrackChoice with_choice{"en", "fr"};
+  with_choice.file_tracks = &chosen;
+  const std::vector<SourceTrack> disc = TracksForDisc(tracks, "/f/film.mkv", with_choice);
+  ASSERT_EQ(disc.size(), 1u);
+  EXPECT_EQ(disc[0].stream, 2);
+}
+
 TEST(LanguageCode, TwoLettersOrTheThreeLetterCodeOfAKnownLanguage) {
   const std::pair<const char*, const char*> cases[] = {
       {"de", "de"},  {"DE", "de"}, {"ger", "de"}, {"deu", "de"}, {" fr ", "fr"},

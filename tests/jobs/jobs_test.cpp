@@ -50,8 +50,10 @@ TEST_F(JobsTest, DivxToHdRunsItsThreeSteps) {
   EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kSucceeded);
 
   const std::string out = dir_ + "/out";
-  EXPECT_EQ(rig_.settings.temporary_folder, out) << "the output folder is remembered as typed";
-  EXPECT_EQ(rig_.ui.temporary_folder_edit, out);
+  // The output folder is no working folder: "Temporary folder" stays as set.
+  EXPECT_EQ(rig_.settings.temporary_folder, dir_ + "/tmp/");
+  EXPECT_EQ(rig_.ui.temporary_folder_edit, dir_ + "/tmp/");
+  EXPECT_TRUE(rig_.Lines("edit1018").empty());
   EXPECT_EQ(rig_.log.front(), "dialog133 " + dir_ + "/tmp/");
   EXPECT_EQ(rig_.log[1], "stop-preview");
   EXPECT_EQ(rig_.Lines("encode"),
@@ -89,6 +91,14 @@ TEST_F(JobsTest, DivxToHdRunsItsThreeSteps) {
   EXPECT_EQ(first.probe, 0);
   EXPECT_EQ(first.tv_mode, rig_.settings.tv_mode);
   EXPECT_EQ(first.video_kbps, FitVideoBitrate(1061.9));
+
+  // The next run offers the folder this one wrote to; a cancelled dialog
+  // changes nothing.
+  rig_.log.clear();
+  rig_.ui.output_folder_choice.clear();
+  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kNotStarted);
+  EXPECT_EQ(rig_.log.front(), "dialog133 " + out);
+  EXPECT_EQ(rig_.settings.temporary_folder, dir_ + "/tmp/");
   EXPECT_EQ(first.callback, &ProgressCallback);
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "jobs/menu_disc.h"
+#include "tests/jobs/cli_run.h"
 #include "tests/jobs/job_fakes.h"
 #include "tests/support/media_fixtures.h"
 
@@ -133,6 +135,26 @@ TEST_F(SettingsTest, FailedSaveKeepsTheOldFile) {
   EXPECT_EQ(SaveSettings(s, files_), -1);
   EXPECT_EQ(ReadAll(files_.option_ini), kDefaultFile);
   rmdir(temp.c_str());
+}
+
+// The program's profile is replaced whole or not at all: on a full disk the
+// old file stays as it was, and the call says it failed.
+TEST_F(SettingsTest, AFailedProfileSaveKeepsTheOldProfile) {
+  const std::string kept = "[List]\nCount=1\nFile1=/a.avi\n\n[Disc]\nDVD menu=0\n";
+  const std::string blocked = dir_ + "/vobrisk.ini";
+  test::Touch(blocked, kept);
+  ASSERT_EQ(mkdir((blocked + ".tmp" + std::to_string(getpid())).c_str(), 0755), 0);
+  EXPECT_EQ(SaveMenuSetting(blocked, true), -1);
+  EXPECT_EQ(ReadAll(blocked), kept);
+
+  test::SmallFileSystem full(dir_ + "/full", "64k");
+  if (!full.ok()) GTEST_SKIP() << full.why();
+  const std::string profile = dir_ + "/full/vobrisk.ini";
+  test::Touch(profile, kept);
+  full.Fill();
+  EXPECT_EQ(SaveMenuSetting(profile, true), -1);
+  EXPECT_EQ(ReadAll(profile), kept);
+  EXPECT_FALSE(LoadMenuSetting(profile));
 }
 
 TEST_F(SettingsTest, SaveCreatesTheConfigurationFolder) {

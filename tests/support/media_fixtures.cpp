@@ -1,16 +1,19 @@
 #include "tests/support/media_fixtures.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace vobrisk::test {
 namespace fs = std::filesystem;
@@ -123,6 +126,20 @@ std::string PartlyDownloaded(const std::string& source, const std::string& path)
   std::fill(bytes.begin() + static_cast<long>(bytes.size() / 4), bytes.end(), '\0');
   std::ofstream(path, std::ios::binary) << bytes;
   return path;
+}
+
+int WaitAtMost(int pid, int seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 std::string ScratchDir(const std::string& name) {

@@ -42,6 +42,11 @@ std::string PartlyDownloaded(const std::string& source, const std::string& path)
 // go before the player's command line (none when not root).
 std::vector<std::string> AsPlayer(const std::string& folder, std::string* disc);
 
+// The exit status of child `pid` (128 + the signal that ended it), or -1
+// after killing it when it ran longer than `seconds`: for a hang, never for a
+// slow machine, so the bound is many times a real run.
+int WaitAtMost(int pid, int seconds);
+
 // A scratch folder unique to the calling test, emptied first.
 std::string ScratchDir(const std::string& name);
 

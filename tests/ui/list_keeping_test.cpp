@@ -15,8 +15,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
+#include "tests/support/media_fixtures.h"
 #include "tests/ui/window_test_support.h"
 #include "ui/dialog_units.h"
 #include "ui/help_menu.h"
@@ -76,6 +80,37 @@ TEST(ListKeeping, TheListAndItsNumbersComeBackAfterARestart) {
   d.OnCommand(ids::kButtonRemove);
   h.Restart();
   EXPECT_EQ(h.dialog().RowCount(), 0);
+}
+
+// A German desktop writes decimal commas through printf and reads them through
+// strtod; the list must read back under any locale. The locale is compiled into
+// the test's folder (localedef), so no system locale is needed.
+TEST(ListKeeping, DurationsAreWrittenWithoutTheLocale) {
+  WindowHarness h("keep_list_locale");
+  const std::string locales = h.dir + "/locales";
+  std::filesystem::create_directories(locales);
+  if (RunProgram({"localedef", "-i", "de_DE", "-f", "UTF-8", locales + "/de_DE.UTF-8"}) != 0) {
+    GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 (package locales)";
+  }
+  setenv("LOCPATH", locales.c_str(), 1);
+  ASSERT_NE(setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.2f", 10.08);
+  EXPECT_STREQ(probe, "10,08") << "the locale is in force";
+
+  const std::string a = Touch(h.dir + "/in/a.avi");
+  h.AddFiles({{a, 10.08}});
+  h.Restart();
+  EXPECT_NE(ReadText(h.profile).find("Duration1 = 10.08\n"), std::string::npos)
+      << ReadText(h.profile);
+  ASSERT_EQ(h.dialog().RowCount(), 1);
+  EXPECT_DOUBLE_EQ(h.dialog().jobs().table().duration[0], 10.08);
+  setlocale(LC_NUMERIC, "C");
+  unsetenv("LOCPATH");
+  // Read back under the C locale too.
+  h.Restart();
+  ASSERT_EQ(h.dialog().RowCount(), 1);
+  EXPECT_DOUBLE_EQ(h.dialog().jobs().table().duration[0], 10.08);
 }
 
 TEST(ListKeeping, AFileGoneMissingIsShownAndRefusedByNameAtTheJobsStart) {

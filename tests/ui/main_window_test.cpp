@@ -4,8 +4,10 @@
 #include <signal.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -181,7 +184,7 @@ TEST(MainWindow, RadioButtonsKeepTheTwoPairsApart) {
   }
 }
 
-TEST(MainWindow, SettingsShownAtStartAndSavedOnEscape) {
+TEST(MainWindow, SettingsShownAtStartAndSavedOnEscapeOnceConfirmed) {
   WindowHarness h("settings",
                   /*recorders=*/2,
                   "[Source]\nTV mode=abc\nAspect ratio=1\n[Destinate]\nRecorder index=5\n"
@@ -209,6 +212,18 @@ TEST(MainWindow, SettingsShownAtStartAndSavedOnEscape) {
 
   d.show();
   QSignalSpy finished(&d, &QDialog::finished);
+  {
+    // Esc asks first; No keeps the window.
+    BoxRecorder no(QMessageBox::No);
+    QTest::keyClick(&d, Qt::Key_Escape);
+    ASSERT_EQ(no.boxes.size(), 1u);
+    EXPECT_EQ(no.boxes[0].text, "Do you want to quit Vobrisk?");
+    EXPECT_EQ(no.boxes[0].caption, "Vobrisk");
+    EXPECT_EQ(no.boxes[0].buttons, ui::BoxButtons::kYesNo);
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_TRUE(d.isVisible());
+  }
+  BoxRecorder yes(QMessageBox::Yes);
   QTest::keyClick(&d, Qt::Key_Escape);
   ASSERT_EQ(finished.count(), 1);
   EXPECT_FALSE(d.isVisible());
@@ -216,6 +231,30 @@ TEST(MainWindow, SettingsShownAtStartAndSavedOnEscape) {
   EXPECT_EQ(ReadText(h.option_ini),
             "[Source]\nTV mode=0\nAspect ratio=1\n\n\n[Destinate]\nRecorder index=1\n"
             "Delete temporary files=0\nTemporary folder=/data/work/\nDVD label=holiday\n");
+}
+
+// A configuration folder that cannot be written: the window says so, for the
+// "DVD menu" box at once and for the rest when it closes.
+TEST(MainWindow, SettingsThatCannotBeSavedAreReported) {
+  WindowHarness h("unsaved");
+  ui::CMainDialog& d = h.dialog();
+  d.show();
+  const std::string away = h.dir + ".away";
+  std::filesystem::remove_all(away);
+  std::filesystem::rename(h.dir, away);
+  WriteText(h.dir, "a file where the folder was");
+  BoxRecorder boxes;
+  QTest::mouseClick(FindById<QCheckBox>(&d, ids::kCheckDvdMenu), Qt::LeftButton, {}, QPoint(4, 4));
+  ASSERT_EQ(boxes.boxes.size(), 1u);
+  const QString said = QString::fromStdString("The settings could not be saved in " + h.dir +
+                                              "/; the changes made in this session are lost.");
+  EXPECT_EQ(boxes.boxes[0].text, said);
+  EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);
+  h.Close();
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[1].text, said);
+  std::filesystem::remove(h.dir);
+  std::filesystem::rename(away, h.dir);
 }
 
 TEST(MainWindow, NoRecorderOffersTheImageEntryAndLeavesTheIndexAlone) {
@@ -466,10 +505,12 @@ TEST(MainWindow, DivxToHdRunsWithTheWindowDisabledAndEndsWithTheSuccessMessage) 
   EXPECT_EQ(seen[0].status, "Generate dvd movie...50%");
   EXPECT_EQ(seen[1].caption, "Step 3 of 3, Fixing dvd movie");
   EXPECT_EQ(seen[1].status, "Fixing dvd movie...10%");
-  // Afterwards: enabled, hidden, the output folder is the temporary folder.
+  // Afterwards: enabled, hidden, the temporary folder as it was.
   EXPECT_TRUE(dialog->main_window_enabled());
   EXPECT_FALSE(dialog->progress_dialog()->isVisible());
-  EXPECT_EQ(FindById<QLineEdit>(dialog, ids::kEditTempFolder)->text().toStdString(), out);
+  EXPECT_EQ(FindById<QLineEdit>(dialog, ids::kEditTempFolder)->text().toStdString(),
+            jobs::DefaultTemporaryFolder());
+  EXPECT_EQ(dialog->settings().temporary_folder, jobs::DefaultTemporaryFolder());
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_TRUE(boxes.boxes[0].text.startsWith("Mission accomplished! Total Time:00:00:0"));
   EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Information);
@@ -532,6 +573,43 @@ TEST(MainWindow, TerminationStopsTheJobWithoutAQuestionAndClosesTheWindow) {
   EXPECT_FALSE(std::filesystem::exists(intermediate));
   QTRY_VERIFY_WITH_TIMEOUT(d.isHidden(), 2000);
   EXPECT_EQ(d.result(), QDialog::Rejected);
+}
+
+// kill (SIGTERM) or a hang-up while a message box or a file dialog waits for a
+// click: each closes as with Esc, and so does the window.
+TEST(MainWindow, TerminationClosesOpenBoxesAndDialogsAndTheWindow) {
+  for (int number : {SIGTERM, SIGHUP}) {
+    WindowHarness h("terminate_modal_" + std::to_string(number), 1, "");
+    ui::CMainDialog& d = h.dialog();
+    ui::TerminationWatch watch(&d);
+    d.show();
+    bool left_waiting = false;
+    // Should the signal go unheard, the boxes are closed here so the test ends.
+    QTimer rescue;
+    QObject::connect(&rescue, &QTimer::timeout, [&] {
+      left_waiting = true;
+      while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == &d) break;
+        modal->close();
+      }
+    });
+    rescue.start(15000);
+    QTimer::singleShot(50, [number] { raise(number); });
+    const QMessageBox::StandardButton answer =
+        ui::ShowMessageBox({&d, "Replace it?", "Vobrisk", ui::BoxButtons::kYesNo});
+    EXPECT_EQ(answer, QMessageBox::No);
+    EXPECT_FALSE(left_waiting) << number;
+    QTRY_VERIFY_WITH_TIMEOUT(d.isHidden(), 5000);
+    EXPECT_EQ(d.result(), QDialog::Rejected);
+
+    d.show();
+    QTimer::singleShot(50, [number] { raise(number); });
+    QFileDialog files(&d, "Disc image file");
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(files.exec(), QDialog::Rejected);
+    EXPECT_FALSE(left_waiting) << number;
+    QTRY_VERIFY_WITH_TIMEOUT(d.isHidden(), 5000);
+  }
 }
 
 TEST(MainWindow, HdToDvdOpensTheBurnFolderDialogOnTheMovieFolder) {

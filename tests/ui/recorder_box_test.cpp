@@ -133,6 +133,32 @@ TEST(RecorderBox, TheImageEntryNeverOverwritesWithoutAskingNorInsideTheFolder) {
   EXPECT_TRUE(d.main_window_enabled());
 }
 
+// "Divx to DVD" onto the image entry asks for the file before anything is
+// converted: a cancel converts nothing, and an answer is not waited on later.
+TEST(RecorderBox, DivxToDvdAsksForTheImageFileBeforeConverting) {
+  WindowHarness h("recorder_image_first", /*recorders=*/0);
+  ui::CMainDialog& d = h.dialog();
+  h.AddFiles({{h.dir + "/a.avi", 60}});
+  d.SetTemporaryFolderText(h.dir + "/tmp/");
+  BoxRecorder boxes;
+  size_t asked_before_encoding = 99;
+  h.encoder.during_encode = [&](const jobs::EncodeRequest&) {
+    if (asked_before_encoding == 99) asked_before_encoding = h.image_suggestions.size();
+    return 0;
+  };
+  h.image_path.reset();
+  d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_EQ(h.image_suggestions.size(), 1u);
+  EXPECT_EQ(h.encoder.encodes, 0) << "cancelled before the job";
+  for (const RecordedBox& b : boxes.boxes) EXPECT_FALSE(b.text.startsWith("Mission"));
+  EXPECT_TRUE(d.main_window_enabled());
+
+  h.image_path = h.dir + "/out.iso";
+  d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_EQ(asked_before_encoding, 2u);
+  EXPECT_EQ(h.image_suggestions.size(), 2u) << "asked once per job";
+}
+
 TEST(RecorderBox, DivxToDvdOntoTheImageEntryWritesAnImageLsdvdReads) {
   if (!HaveEncoderLibrary()) GTEST_SKIP() << "libquillonavs.so is not built";
   const std::string avi = PreviewAvi(6, "320x240");
