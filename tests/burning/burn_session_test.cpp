@@ -181,8 +181,11 @@ TEST_F(BurnSessionTest, UsedRewritableDiscIsBlankedThenWritten) {
   used.erasable = true;
   used.type = kDiscDvdRw;
   library_.discs = {used};
+  prompts_.answers = {true};
   EXPECT_EQ(Burn(), 0);
-  EXPECT_TRUE(prompts_.questions.empty());
+  EXPECT_EQ(prompts_.questions,
+            std::vector<std::string>{"The DVD-RW in the recorder holds data. Erase it and write "
+                                     "the movie?"});
   EXPECT_EQ(prompts_.status_texts, (std::vector<std::string>{"Blanking...", "Burning..."}));
   const auto blank = std::find(library_.calls.begin(), library_.calls.end(), "Blank");
   const auto write = std::find(library_.calls.begin(), library_.calls.end(), "TrackAtOnceFromTree");
@@ -208,9 +211,11 @@ class DualLayerSessionTest : public BurnSessionTest {
                                   {"VIDEO_TS.BUP", 2048},
                                   {"VTS_01_0.IFO", 2048},
                                   {"VTS_01_0.BUP", 2048}};
-    std::uint64_t left = 2294922 - 4;
+    std::uint64_t left = 2294922 - 5;
+    std::vector<std::uint32_t> cells;
     for (int part = 1; left > 0; ++part) {
       const std::uint64_t sectors = std::min<std::uint64_t>(left, 524287);
+      cells.push_back(static_cast<std::uint32_t>(2294922 - 5 - left));
       files.insert(files.end() - 1,
                    {"VTS_01_" + std::to_string(part) + ".VOB", sectors * 2048, true});
       left -= sectors;
@@ -220,7 +225,11 @@ class DualLayerSessionTest : public BurnSessionTest {
                    ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
             "/dl",
         files);
+    // The title set's cells start where each VOB file does.
+    WriteVtsIfoWithCells(request_.folder + "VTS_01_0.IFO", cells);
+    cells_ = cells;
   }
+  std::vector<std::uint32_t> cells_;
 };
 
 TEST_F(DualLayerSessionTest, SingleLayerDiscsArePromptedAwayUntilADualLayerDisc) {
@@ -346,6 +355,7 @@ TEST_F(BurnSessionTest, BlankFailureStopsBeforeWriting) {
   used.erasable = true;
   library_.discs = {used};
   library_.failures["Blank"] = {2, 7, "worn out"};
+  prompts_.answers = {true};
   EXPECT_EQ(Burn(), 7);
   EXPECT_EQ(prompts_.status_texts, std::vector<std::string>{"Blanking..."});
   EXPECT_EQ(prompts_.messages, std::vector<std::string>{
