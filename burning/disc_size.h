@@ -17,7 +17,7 @@ inline constexpr std::uint64_t kMiniSectors = 683593;   // 1.4e9 bytes
 // The first layer of a dual-layer disc holds at most this many sectors.
 inline constexpr std::uint64_t kFirstLayerSectors = 2084960;
 // A custom disc holds at least this much (10 MB) and at most a DVD-9.
-inline constexpr std::uint64_t kMinCustomSectors = 4883;
+inline constexpr std::uint64_t kMinCustomSectors = 4882;
 
 struct DiscSize {
   DiscKind kind = DiscKind::kDvd5;

@@ -79,11 +79,12 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
 
 std::string TooLargeForDiscMessage(std::uint64_t sectors, const DiscSize& disc) {
   char text[256];
-  std::snprintf(text, sizeof text,
-                "DVD source is too large for the disc: it takes %llu sectors and a %s disc holds "
-                "%llu; choose a larger disc.",
-                static_cast<unsigned long long>(sectors), DiscSizeLabel(disc).c_str(),
-                static_cast<unsigned long long>(disc.sectors));
+  std::snprintf(
+      text, sizeof text,
+      "DVD source is too large for the disc: it takes at least %llu sectors and a %s disc holds "
+      "%llu; choose a larger disc.",
+      static_cast<unsigned long long>(sectors), DiscSizeLabel(disc).c_str(),
+      static_cast<unsigned long long>(disc.sectors));
   return text;
 }
 
