@@ -257,15 +257,7 @@ class Session {
   // Reads the written disc back through both its file systems.
   bool Verify() {
     prompts_.SetStatusText("Verifying...");
-    const DiscReader reader = [this](std::uint64_t offset, unsigned char* buffer, std::size_t size,
-                                     std::string* error) -> long long {
-      long long got = 0;
-      if (library_.ReadData(recorder_, offset, buffer, size, &got, Fresh()) != 0) {
-        *error = report_.text;
-        return -1;
-      }
-      return got;
-    };
+    const DiscReader reader = RecorderReader(library_, recorder_, report_);
     const VerifyProgress progress = [this](std::uint64_t done, std::uint64_t total) {
       long long t = static_cast<long long>(total), d = static_cast<long long>(done);
       if (request_.progress != nullptr) request_.progress(kBurnEventVerifying, nullptr, &t, &d);

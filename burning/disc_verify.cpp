@@ -454,6 +454,20 @@ VerifyResult VerifyDisc(const DiscReader& read, const std::vector<ExpectedFile>&
   return result;
 }
 
+DiscReader RecorderReader(BurnLibrary& library, Recorder* recorder, CallReport& report) {
+  return [&library, recorder, &report](std::uint64_t offset, unsigned char* buffer,
+                                       std::size_t size, std::string* error) -> long long {
+    report.exception = kExceptionNone;
+    report.text.clear();
+    long long got = 0;
+    if (library.ReadData(recorder, offset, buffer, size, &got, report) != 0) {
+      *error = report.text;
+      return -1;
+    }
+    return got;
+  };
+}
+
 DiscReader ImageFileReader(const std::string& path) {
   auto fd = std::shared_ptr<int>(new int(::open(path.c_str(), O_RDONLY | O_CLOEXEC)), [](int* f) {
     if (*f >= 0) ::close(*f);

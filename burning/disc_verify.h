@@ -43,6 +43,10 @@ std::vector<ExpectedFile> ExpectedFilesOf(const DiscTree& tree);
 VerifyResult VerifyDisc(const DiscReader& read, const std::vector<ExpectedFile>& files,
                         const VerifyProgress& progress);
 
+// A DiscReader of the disc in an open recorder, through ReadData; each read's
+// report lands in `report` (both must outlive the reader).
+DiscReader RecorderReader(BurnLibrary& library, Recorder* recorder, CallReport& report);
+
 // A DiscReader of an image file; fails on every read when the file cannot be
 // opened. The file stays open while the reader lives.
 DiscReader ImageFileReader(const std::string& path);

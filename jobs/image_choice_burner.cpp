@@ -22,6 +22,7 @@ int ImageChoiceBurner::BurnFolder(const std::string& folder, int recorder_index,
   tables.devices.count = 1;
   tables.usable = tables.devices;
   LibraryDiscBurner burner(library_, tables, ui_);
+  burner.SetOptions(options_);
   if (!burner.CheckTarget(folder, inputs_, 0)) return -1;
   image_burner_ = &burner;
   const int result = burner.BurnFolder(folder, 0, label, burn_percent);
@@ -34,6 +35,15 @@ bool ImageChoiceBurner::CheckTarget(const std::string& folder,
   inputs_ = inputs;
   if (recorder_index == ImageIndex()) return true;
   return recorders_.CheckTarget(folder, inputs, recorder_index);
+}
+
+void ImageChoiceBurner::SetOptions(const BurnOptions& options) {
+  options_ = options;
+  recorders_.SetOptions(options);
+}
+
+BurnLive ImageChoiceBurner::Live() {
+  return image_burner_ != nullptr ? image_burner_->Live() : recorders_.Live();
 }
 
 void ImageChoiceBurner::CancelLiveRecorder() {

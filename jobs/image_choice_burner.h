@@ -37,6 +37,8 @@ class ImageChoiceBurner : public DiscBurner {
   int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
                  long long* burn_percent) override;
   void CancelLiveRecorder() override;
+  void SetOptions(const BurnOptions& options) override;
+  BurnLive Live() override;
   // Remembers the job's sources; the image file itself is checked (inside the
   // folder, one of the sources, replacing a file) once its path is known.
   bool CheckTarget(const std::string& folder, const std::vector<std::string>& inputs,
@@ -52,6 +54,7 @@ class ImageChoiceBurner : public DiscBurner {
   ImagePathAsker ask_path_;
   LibraryDiscBurner* image_burner_ = nullptr;  // live only during an image burn
   std::vector<std::string> inputs_;            // the running job's sources
+  BurnOptions options_;
 };
 
 }  // namespace vobrisk::jobs

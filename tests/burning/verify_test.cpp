@@ -145,6 +145,59 @@ TEST_F(VerifyImageTest, FolderAndDiscDisagreeOnTheFiles) {
             "(read through UDF)");
 }
 
+// The console: burn reads its image back unless told not to; verify checks an
+// image against a folder on its own.
+TEST_F(VerifyImageTest, ConsoleBurnAndVerifyCommands) {
+  const std::string cli = std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli";
+  const std::string home = scratch_ + "/home";
+  auto run = [&](std::vector<std::string> args, int* status) {
+    std::vector<std::string> argv = {"/usr/bin/env",
+                                     "HOME=" + home,
+                                     "XDG_CONFIG_HOME=" + home + "/.config",
+                                     "/bin/sh",
+                                     "-c",
+                                     "exec \"$0\" \"$@\" 2>&1",
+                                     cli};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return CaptureProgram(argv, status);
+  };
+  int status = -1;
+  std::string out =
+      run({"burn", "--image", image_, "--disc", "mini", "--speed", "4", folder_}, &status);
+  ASSERT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Verifying data,finished 100%"), std::string::npos) << out;
+  out = run({"verify", image_, scratch_ + "/movie"}, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_NE(out.find("Every file of " + folder_ + " matches the disc (6 files)"), std::string::npos)
+      << out;
+  FlipByte(OffsetOf("VTS_01_1.VOB") + 4096);
+  out = run({"verify", image_, folder_}, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(out.find("vobrisk-cli verify: VIDEO_TS/VTS_01_1.VOB on the disc differs from the "
+                     "movie folder at byte 4096"),
+            std::string::npos)
+      << out;
+  // Written again without the check: nothing is read back.
+  out = run({"burn", "--image", image_, "--no-verify", "--yes", folder_}, &status);
+  EXPECT_EQ(status, 0) << out;
+  EXPECT_EQ(out.find("Verifying"), std::string::npos) << out;
+  struct Bad {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Bad bad[] = {
+      {{"burn", "--image", image_, "--disc", "huge", folder_}, "--disc: a disc size is dvd5"},
+      {{"burn", "--image", image_, "--copies", "0", folder_}, "--copies takes a number"},
+      {{"dvd", "--speed", "fast", "a.avi"}, "--speed takes fastest or a DVD speed"},
+      {{"verify", image_}, "a disc image and a DVD movie folder are needed"},
+  };
+  for (const Bad& b : bad) {
+    out = run(b.args, &status);
+    EXPECT_EQ(status, 2) << out;
+    EXPECT_NE(out.find(b.says), std::string::npos) << out;
+  }
+}
+
 // The session's check through the recorder: its own status and progress, and a
 // mismatch is a failed burn that names the file.
 class SessionVerifyTest : public ::testing::Test {
