@@ -126,6 +126,22 @@ void LibraryDiscBurner::SetCopy(int copy, int copies) {
   live_.copies = copies;
 }
 
+std::vector<int> LibraryDiscBurner::WriteSpeeds(int recorder_index) {
+  std::vector<int> speeds;
+  if (recorder_index < 0 || recorder_index >= recorders_.usable.count) return speeds;
+  const std::string address = recorders_.usable.records[recorder_index].address;
+  if (!ImagePathOf(address).empty()) return speeds;  // a file has no speeds
+  burning::CallReport report;
+  if (library_.Start(report) != burning::kExceptionNone) return speeds;
+  burning::Recorder* recorder = nullptr;
+  if (library_.CreateRecorder(address, nullptr, nullptr, &recorder, report) == 0) {
+    library_.GetWriteSpeeds(recorder, speeds, report);
+    library_.DestroyRecorder(&recorder);
+  }
+  library_.Stop();
+  return speeds;
+}
+
 BurnLive LibraryDiscBurner::Live() {
   BurnLive live = live_;
   if (burner_.library != nullptr && burner_.recorder != nullptr) {

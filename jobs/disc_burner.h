@@ -27,6 +27,7 @@ class LibraryDiscBurner : public DiscBurner, private burning::BurnPrompts {
   void CancelLiveRecorder() override;
   void SetOptions(const BurnOptions& options) override { options_ = options; }
   BurnLive Live() override;
+  std::vector<int> WriteSpeeds(int recorder_index) override;
   // An image file recorder: refuses a file inside `folder` (or one the folder's
   // files are), asks before an existing file is replaced. The image is written
   // under a temporary name and renamed at the end, so a failed burn leaves an

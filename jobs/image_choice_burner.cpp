@@ -46,6 +46,11 @@ BurnLive ImageChoiceBurner::Live() {
   return image_burner_ != nullptr ? image_burner_->Live() : recorders_.Live();
 }
 
+std::vector<int> ImageChoiceBurner::WriteSpeeds(int recorder_index) {
+  if (recorder_index == ImageIndex()) return {};
+  return recorders_.WriteSpeeds(recorder_index);
+}
+
 void ImageChoiceBurner::CancelLiveRecorder() {
   if (image_burner_ != nullptr) {
     image_burner_->CancelLiveRecorder();

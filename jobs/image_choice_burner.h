@@ -39,6 +39,8 @@ class ImageChoiceBurner : public DiscBurner {
   void CancelLiveRecorder() override;
   void SetOptions(const BurnOptions& options) override;
   BurnLive Live() override;
+  // The real recorders' speeds; the image entry has none.
+  std::vector<int> WriteSpeeds(int recorder_index) override;
   // Remembers the job's sources; the image file itself is checked (inside the
   // folder, one of the sources, replacing a file) once its path is known.
   bool CheckTarget(const std::string& folder, const std::vector<std::string>& inputs,

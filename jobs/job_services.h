@@ -109,6 +109,12 @@ class DiscBurner {
   virtual void SetOptions(const BurnOptions& options) { (void)options; }
   // While BurnFolder runs (from its progress callback): the copy and the buffer.
   virtual BurnLive Live() { return {}; }
+  // The write speeds (kB/s, fastest first) recorder `recorder_index` offers for
+  // the disc it holds; empty when it tells none. Opens the recorder for a moment.
+  virtual std::vector<int> WriteSpeeds(int recorder_index) {
+    (void)recorder_index;
+    return {};
+  }
   virtual int UsableRecorderCount() = 0;
   // Starts the library, burns `folder` to usable recorder `recorder_index` (the
   // session shows its own messages and reports through BurnProgressCallback),

@@ -2,16 +2,23 @@
 
 namespace vobrisk::ui {
 
-MeterNote DiscMeterNote(double seconds) {
+MeterNote DiscMeterNote(double seconds, const burning::DiscSize& disc) {
   if (!(seconds > 0)) seconds = 0;
   MeterNote note;
   note.text = QStringLiteral("%1 min").arg(static_cast<long long>(seconds / 60));
   if (seconds > kDualLayerSeconds) {
     note.level = MeterLevel::kTooLong;
     note.text += QStringLiteral(", too long for one disc");
-  } else if (seconds > kSingleLayerSeconds) {
-    note.level = MeterLevel::kDualLayer;
-    note.text += QStringLiteral(", needs a dual-layer disc");
+  } else if (seconds > burning::DiscSeconds(disc)) {
+    if (disc.DualLayer()) {
+      // A custom dual-layer size smaller than the list.
+      note.level = MeterLevel::kTooLong;
+      note.text += QStringLiteral(", too long for the disc chosen");
+    } else {
+      note.level = MeterLevel::kDualLayer;
+      note.text += seconds > kSingleLayerSeconds ? QStringLiteral(", needs a dual-layer disc")
+                                                 : QStringLiteral(", needs a larger disc");
+    }
   }
   return note;
 }
