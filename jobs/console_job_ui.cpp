@@ -185,6 +185,12 @@ void ConsoleJobUi::SetStatusText(const std::string& text) {
   if (shown_) DrawLine(false);
 }
 
+void ConsoleJobUi::SetDetailText(const std::string& text) {
+  if (text == detail_) return;
+  detail_ = text;
+  if (shown_) DrawLine(false);
+}
+
 void ConsoleJobUi::Show() {
   shown_ = true;
   DrawLine(true);
@@ -200,6 +206,7 @@ void ConsoleJobUi::Hide() {
 void ConsoleJobUi::DrawLine(bool force) {
   std::string line = caption_;
   if (!status_.empty()) line += (line.empty() ? "" : " | ") + status_;
+  if (!detail_.empty()) line += " | " + detail_;
   if (line == drawn_) return;
   const std::uint32_t now = NowMs();
   // Reports come by the thousand: a terminal line is rewritten at most ten times

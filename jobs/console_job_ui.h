@@ -83,6 +83,8 @@ class ConsoleJobUi : public JobPrompts,
   // ProgressView: one line on `out`, rewritten with a carriage return.
   void SetCaption(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
+  // The second line goes after the status on the same line.
+  void SetDetailText(const std::string& text) override;
   void SetRange(int, int) override {}
   void SetPosition(int) override {}
   void Show() override;
@@ -120,6 +122,7 @@ class ConsoleJobUi : public JobPrompts,
   JobControl* control_ = nullptr;
   std::string caption_;
   std::string status_;
+  std::string detail_;
   std::string drawn_;  // the line last written
   bool line_open_ = false;
   bool shown_ = false;

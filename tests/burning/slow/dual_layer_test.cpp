@@ -72,9 +72,14 @@ TEST_F(DualLayerTest, Dvd9ImageBreaksAtACellAndPlaysAcrossIt) {
     ASSERT_EQ(builder.SetOutputFolder(movie.c_str()), 0);
     builder.AddTitleSet();
     builder.AddTitleProgramChain(3, 0);
+    // Each source by a name of its own (a file listed twice is one source).
     for (int i = 0; i < copies; ++i) {
+      const std::string name = scratch_ + "/part" + std::to_string(i) + ".mpg";
+      std::error_code error;
+      std::filesystem::create_hard_link(stream, name, error);
+      if (error) std::filesystem::create_symlink(stream, name);
       const int position = i == 0 ? 1 : i + 1 == copies ? 2 : 0;
-      builder.AddSource(stream.c_str(), position, 300, 60);
+      builder.AddSource(name.c_str(), position, 300, 60);
     }
     builder.MenuLanguage();
     ASSERT_EQ(builder.Run(), 0) << builder.LastError();
@@ -110,6 +115,7 @@ TEST_F(DualLayerTest, Dvd9ImageBreaksAtACellAndPlaysAcrossIt) {
   std::smatch m;
   ASSERT_TRUE(std::regex_search(log, m, std::regex("INFO: Layer break at sector (\\d+), "))) << log;
   const std::uint32_t layer_break = static_cast<std::uint32_t>(std::stoul(m[1]));
+  std::printf("%s", log.c_str());
   EXPECT_LE(layer_break, kFirstLayerSectors);
   EXPECT_GE(layer_break, (total + 1) / 2) << "the first layer holds at least half";
 
