@@ -30,6 +30,7 @@ class Recorder {
   burn_drive* drive = nullptr;
   bool released = false;
   bool stdio = false;
+  std::string address;     // as it was opened, to grab it again after an eject
   std::string image_path;  // stdio: the file the disc goes into
   BurnEventCallback callback = nullptr;
   void* context = nullptr;
@@ -365,6 +366,7 @@ class LibburnLibrary : public BurnLibrary {
     r->callback = callback;
     r->context = context;
     r->stdio = address.compare(0, 6, "stdio:") == 0;
+    r->address = address;
     if (r->stdio) r->image_path = address.substr(6);
     std::string adr = address;
     if (burn_drive_scan_and_grab(&r->infos, adr.data(), discovering_ ? 0 : 1) != 1 ||
@@ -433,6 +435,21 @@ class LibburnLibrary : public BurnLibrary {
   }
 
   long TestUnitReady(Recorder* r, CallReport& report) override {
+    // After an eject (a copy is written) the drive is grabbed again for the next
+    // disc, which also pulls the tray in.
+    if (r->released) {
+      if (r->infos != nullptr) burn_drive_info_free(r->infos);
+      r->infos = nullptr;
+      r->drive = nullptr;
+      std::string adr = r->address;
+      if (burn_drive_scan_and_grab(&r->infos, adr.data(), 1) != 1 || r->infos == nullptr) {
+        if (r->infos != nullptr) burn_drive_info_free(r->infos);
+        r->infos = nullptr;
+        return Fail(report, kExceptionNoDisc, "Cannot open the recorder " + r->address);
+      }
+      r->drive = r->infos[0].drive;
+      r->released = false;
+    }
     // The user may have changed the disc since the drive was last looked at.
     if (!r->stdio) burn_drive_re_assess(r->drive, 0);
     const burn_disc_status s = burn_disc_get_status(r->drive);

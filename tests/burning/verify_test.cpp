@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "burning/burn_session.h"
@@ -90,6 +91,31 @@ TEST_F(VerifyImageTest, WrittenImageVerifiesAndDamageIsNamed) {
   EXPECT_NE(VerifyImage().problem.find("VTS_01_2.VOB on the disc differs from the movie folder "
                                        "at byte 18431"),
             std::string::npos);
+}
+
+// The real library: after the first copy the recorder is released (the eject)
+// and grabbed again for the second, which is checked too.
+TEST_F(VerifyImageTest, SecondCopyGrabsTheRecorderAgain) {
+  auto library = MakeLibburnLibrary();
+  CallReport report;
+  ASSERT_EQ(library->Start(report), 0);
+  ScriptedPrompts prompts;
+  prompts.answers = {true, true, true};
+  BurnRequest request;
+  request.folder = folder_;
+  request.recorder_address = ImageFileAddress(image_);
+  request.verify = true;
+  request.copies = 2;
+  const long status = BurnDvdFolder(*library, prompts, request);
+  library->Stop();
+  EXPECT_EQ(status, 0) << (prompts.messages.empty() ? "" : prompts.messages[0]);
+  EXPECT_EQ(prompts.copy_texts, (std::vector<std::string>{"1/2", "2/2"}));
+  EXPECT_EQ(prompts.questions,
+            std::vector<std::string>{
+                "Copy 1 of 2 is written. Insert the next blank disc, and then press 'OK'"});
+  EXPECT_EQ(std::count(prompts.status_texts.begin(), prompts.status_texts.end(), "Verifying..."),
+            2);
+  EXPECT_TRUE(VerifyImage().ok);
 }
 
 TEST_F(VerifyImageTest, TruncatedOrDamagedImagesFail) {
