@@ -136,6 +136,16 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   return settings;
 }
 
+void NoteDiscChoice(const JobOptions& options, const jobs::JobSettings& settings,
+                    double total_seconds) {
+  const burning::DiscSize& disc = settings.burn.disc;
+  if (options.disc || disc.DualLayer() || total_seconds <= burning::DiscSeconds(disc)) return;
+  std::fprintf(stderr,
+               "vobrisk: the list plays %lld min, more than a %s disc holds at full quality; it "
+               "gets a lower video rate (--disc dvd9 makes a dual-layer movie)\n",
+               static_cast<long long>(total_seconds / 60), burning::DiscSizeLabel(disc).c_str());
+}
+
 std::string Absolute(const std::string& path) {
   if (!path.empty() && path[0] == '/') return path;
   char buffer[4096];

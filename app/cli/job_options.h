@@ -49,6 +49,11 @@ bool ParseBurnOption(const std::vector<std::string>& args, size_t& i, JobOptions
 // command) with the options laid over them.
 jobs::JobSettings SettingsFor(const JobOptions& options);
 
+// Without --disc, a list longer than the single-layer disc chosen holds at full
+// quality gets a note on stderr that --disc dvd9 makes a dual-layer movie.
+void NoteDiscChoice(const JobOptions& options, const jobs::JobSettings& settings,
+                    double total_seconds);
+
 // Job paths must not depend on the working directory.
 std::string Absolute(const std::string& path);
 
