@@ -32,9 +32,10 @@ struct CallReport {
 };
 
 // Events given to the burn event callback.
-inline constexpr int kBurnEventBlanking = 5;  // blanking progress
-inline constexpr int kBurnEventClosing = 6;   // closing (fixating) the disc
-inline constexpr int kBurnEventWriting = 12;  // writing progress: done of total bytes
+inline constexpr int kBurnEventBlanking = 5;    // blanking progress
+inline constexpr int kBurnEventClosing = 6;     // closing (fixating) the disc
+inline constexpr int kBurnEventWriting = 12;    // writing progress: done of total bytes
+inline constexpr int kBurnEventVerifying = 13;  // reading back: done of total bytes compared
 
 // Called by the library on the caller's thread while a recorder works; returns 0.
 // The callback may pump the user interface and call Cancel on the recorder.
@@ -165,7 +166,7 @@ class BurnLibrary {
   virtual long GetBufferUnderrunProtection(Recorder* recorder, BufferUnderrunProtection& bup,
                                            CallReport& report) = 0;
   virtual long SetBufferUnderrunProtection(Recorder* recorder, bool on, CallReport& report) = 0;
-  // 0xFFFF for both is the fastest the drive and disc allow.
+  // In kB/s; 0xFFFF for both is the fastest the drive and disc allow.
   virtual long SetSpeeds(Recorder* recorder, int read_speed, int write_speed,
                          CallReport& report) = 0;
   virtual long Blank(Recorder* recorder, bool fast, CallReport& report) = 0;
@@ -174,6 +175,16 @@ class BurnLibrary {
   virtual long TrackAtOnceFromTree(Recorder* recorder, DiscImage* image, bool test_write,
                                    CallReport& report) = 0;
   virtual long CloseSession(Recorder* recorder, CallReport& report) = 0;
+  // Reads `size` bytes of the written disc from byte `offset` (both multiples of
+  // 2048) into `buffer`; *got is the count read, short where the disc ends.
+  virtual long ReadData(Recorder* recorder, std::uint64_t offset, unsigned char* buffer,
+                        std::size_t size, long long* got, CallReport& report) = 0;
+  // The write speeds the drive offers for the loaded disc, in kB/s (1000 bytes),
+  // fastest first, without repeats; empty when it tells none.
+  virtual long GetWriteSpeeds(Recorder* recorder, std::vector<int>& speeds, CallReport& report) = 0;
+  // How full the drive's buffer was at the last progress report, 0-100; -1 when
+  // unknown. Any thread of the caller's, while the recorder lives.
+  virtual int BufferFill(Recorder* recorder) = 0;
   virtual long Eject(Recorder* recorder, CallReport& report) = 0;
   // From the user-interface thread, while a call of this recorder is running.
   virtual void Cancel(Recorder* recorder) = 0;

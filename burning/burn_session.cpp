@@ -1,10 +1,14 @@
 #include "burning/burn_session.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "burning/disc_tree.h"
+#include "burning/disc_verify.h"
+#include "burning/layer_break.h"
 
 namespace vobrisk::burning {
 namespace {
@@ -51,11 +55,11 @@ class Session {
     std::string& folder = request_.folder;
     if (folder.empty() || folder.back() != '/') folder += '/';
     std::string message;
-    int result = BuildDiscTree(library_, folder, *tree_, message);
+    int result = BuildDiscTree(library_, folder, *tree_, message, request_.disc);
     if (result == kTreeFileMissing) {
       // Given the folder above VIDEO_TS: try the DVD files one level down.
       folder += "VIDEO_TS/";
-      result = BuildDiscTree(library_, folder, *tree_, message);
+      result = BuildDiscTree(library_, folder, *tree_, message, request_.disc);
     }
     if (result != kTreeComplete) {
       prompts_.ShowMessage(message);
@@ -70,6 +74,12 @@ class Session {
       ShowFailure("Create UDF system failed, exception %ld, status %ld, text '%s'");
       return false;
     }
+
+    if (block_.image->TotalSectors() > request_.disc.sectors) {
+      prompts_.ShowMessage(TooLargeForDiscMessage(block_.image->TotalSectors(), request_.disc));
+      return false;
+    }
+    if (!PlaceLayerBreak()) return false;
 
     if (library_.CreateRecorder(request_.recorder_address, request_.progress, nullptr, &recorder_,
                                 Fresh()) != 0) {
@@ -90,10 +100,68 @@ class Session {
       prompts_.ShowMessage("Track-At-Once is unsupported!!!");
       return false;
     }
+    const int copies = std::max(1, request_.copies);
+    for (int copy = 1; copy <= copies; ++copy) {
+      prompts_.SetCopy(copy, copies);
+      if (copy > 1) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Copy %d of %d is written. Insert the next blank disc, and then press 'OK'",
+                      copy - 1, copies);
+        if (!prompts_.AskOkCancel(text)) return false;
+      }
+      if (!WriteOneCopy(copy == copies)) return false;
+    }
+    report_.status = 0;
+    return true;
+  }
 
+  // A movie beyond the first layer of a dual-layer disc changes layers where a
+  // cell starts; the sector is told in the log.
+  bool PlaceLayerBreak() {
+    const std::uint32_t total = block_.image->TotalSectors();
+    if (!request_.disc.DualLayer() || total <= kFirstLayerSectors) return true;
+    std::vector<std::uint32_t> starts;
+    std::string error;
+    long long sector = -1;
+    if (CellStartSectors(*block_.image, &starts, &error)) {
+      sector = ChooseLayerBreak(starts, total, &error);
+    }
+    if (sector < 0) {
+      prompts_.ShowMessage(error);
+      return false;
+    }
+    if (request_.log != nullptr) {
+      std::fprintf(request_.log,
+                   "INFO: Layer break at sector %lld, where a cell starts: %lld sectors on the "
+                   "first layer, %lld on the second\n",
+                   sector, sector, static_cast<long long>(total) - sector);
+    }
+    return true;
+  }
+
+  // The volume name of the disc in the drive, from its ISO 9660 descriptor; empty
+  // when it has none the drive can read.
+  std::string LoadedVolumeName() {
+    std::vector<unsigned char> sector(2048);
+    long long got = 0;
+    CallReport report;
+    if (library_.ReadData(recorder_, 16 * 2048, sector.data(), sector.size(), &got, report) != 0 ||
+        got != 2048 || std::memcmp(sector.data() + 1, "CD001", 5) != 0) {
+      return "";
+    }
+    std::string name(reinterpret_cast<const char*>(sector.data() + 40), 32);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) name.pop_back();
+    return name;
+  }
+
+  // Waits for a suitable disc, writes, closes, verifies and ejects one copy.
+  bool WriteOneCopy(bool last) {
     DiscInformation disc;
+    bool erase = false;
     for (;;) {
       const char* prompt = nullptr;
+      erase = false;
       if (library_.TestUnitReady(recorder_, Fresh()) != 0) {
         prompt = kNoDiscPrompt;
       } else {
@@ -121,6 +189,17 @@ class Session {
         } else {
           prompt = kNeedDualLayerPrompt;
         }
+        if (prompt == nullptr && disc.not_empty != 0) {
+          // Erasing loses what the disc holds: the user says so first.
+          const std::string volume = LoadedVolumeName();
+          const std::string question =
+              "The " + DiscTypeName(disc_type) + " in the recorder" +
+              (volume.empty() ? std::string() : " (volume \"" + volume + "\")") +
+              " holds data. Erase it and write the movie?";
+          erase = prompts_.AskOkCancel(question);
+          if (!erase)
+            prompt = tree_->dual_layer_needed ? kNotEmptyDualLayerPrompt : kNotEmptyPrompt;
+        }
       }
       if (prompt == nullptr) break;
       if (!prompts_.AskOkCancel(prompt)) return false;
@@ -137,11 +216,12 @@ class Session {
           "Setting buffer underrun protection failed, exception %ld, status %ld, text '%s'\n");
       return false;
     }
-    if (library_.SetSpeeds(recorder_, 0xFFFF, 0xFFFF, Fresh()) != 0) {
+    const int speed = request_.write_speed > 0 ? request_.write_speed : 0xFFFF;
+    if (library_.SetSpeeds(recorder_, 0xFFFF, speed, Fresh()) != 0) {
       ShowFailure(
           "Setting maximum supported DVD speed failed, exception %ld, status %ld, text '%s'\n");
     }
-    if (disc.not_empty != 0 && disc.erasable == 1) {
+    if (erase) {
       prompts_.SetStatusText("Blanking...");
       if (library_.Blank(recorder_, true, Fresh()) != 0) {
         ShowFailure("Blank disc failed, exception %ld, status %ld, text '%s'\n");
@@ -154,20 +234,42 @@ class Session {
 
     if (library_.TrackAtOnceFromTree(recorder_, block_.image, request_.test_write, Fresh()) != 0) {
       // Cancelled by the user: the job already knows, no message.
-      if (!(report_.exception == kExceptionCancelled && report_.status == kStatusUnset)) {
-        ShowFailure("Writting failed, exception %ld, status %ld, text '%s'\n");
-      }
+      if (!Cancelled()) ShowFailure("Writting failed, exception %ld, status %ld, text '%s'\n");
       return false;
     }
     if (!request_.test_write && library_.CloseSession(recorder_, Fresh()) != 0) {
       ShowFailure("Closing disc failed, exception %ld, status %ld, text '%s'\n");
     }
-    if (library_.Eject(recorder_, Fresh()) != 0) {
-      ShowFailure("Ejecting the disc failed, exception %ld, status %ld, text '%s'\n");
-      return false;
+    if (request_.verify && !request_.test_write && !Verify()) return false;
+    if (!last || request_.eject) {
+      if (library_.Eject(recorder_, Fresh()) != 0) {
+        ShowFailure("Ejecting the disc failed, exception %ld, status %ld, text '%s'\n");
+        return false;
+      }
     }
-    report_.status = 0;
     return true;
+  }
+
+  bool Cancelled() const {
+    return report_.exception == kExceptionCancelled && report_.status == kStatusUnset;
+  }
+
+  // Reads the written disc back through both its file systems.
+  bool Verify() {
+    prompts_.SetStatusText("Verifying...");
+    const DiscReader reader = RecorderReader(library_, recorder_, report_);
+    const VerifyProgress progress = [this](std::uint64_t done, std::uint64_t total) {
+      long long t = static_cast<long long>(total), d = static_cast<long long>(done);
+      if (request_.progress != nullptr) request_.progress(kBurnEventVerifying, nullptr, &t, &d);
+      return true;
+    };
+    const VerifyResult result = VerifyDisc(reader, ExpectedFilesOf(*tree_), progress);
+    if (result.ok) return true;
+    if (!Cancelled()) {
+      prompts_.ShowMessage("The written disc does not match the movie folder: " + result.problem);
+    }
+    if (report_.status == 0) report_.status = kStatusUnset;
+    return false;
   }
 
   void CleanUp() {
@@ -194,6 +296,33 @@ class Session {
 void CancelPublishedBurner(const BurnerReference& burner) {
   if (burner.library != nullptr && burner.recorder != nullptr) {
     burner.library->Cancel(burner.recorder);
+  }
+}
+
+std::string DiscTypeName(int disc_type) {
+  switch (disc_type) {
+    case kDiscCd:
+      return "CD";
+    case kDiscDvdRom:
+      return "DVD-ROM";
+    case kDiscDvdR:
+      return "DVD-R";
+    case kDiscDvdRam:
+      return "DVD-RAM";
+    case kDiscDvdRw:
+      return "DVD-RW";
+    case kDiscDvdPlusR:
+      return "DVD+R";
+    case kDiscDvdPlusRw:
+      return "DVD+RW";
+    case kDiscBluRay:
+      return "BD";
+    case kDiscDvdMinusRDualLayer:
+      return "DVD-R DL";
+    case kDiscDvdPlusRDualLayer:
+      return "DVD+R DL";
+    default:
+      return "disc";
   }
 }
 

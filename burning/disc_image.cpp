@@ -55,8 +55,9 @@ void PutBoth32(unsigned char* p, std::uint32_t v) {
   PutBe32(p + 4, v);
 }
 
-// CRC of ECMA-167 descriptors: x^16 + x^12 + x^5 + 1, initial value 0.
-std::uint16_t Crc16(const unsigned char* data, std::size_t size) {
+}  // namespace
+
+std::uint16_t DescriptorCrc(const unsigned char* data, std::size_t size) {
   std::uint16_t crc = 0;
   for (std::size_t i = 0; i < size; ++i) {
     crc ^= static_cast<std::uint16_t>(data[i] << 8);
@@ -68,13 +69,15 @@ std::uint16_t Crc16(const unsigned char* data, std::size_t size) {
   return crc;
 }
 
+namespace {
+
 // Fills the 16-byte tag of a descriptor of `size` bytes whose body is complete.
 void FinishTag(unsigned char* d, std::uint16_t id, std::uint32_t location, std::size_t size) {
   Put16(d, id);
   Put16(d + 2, 2);  // descriptor version of NSR02
   d[5] = 0;
   Put16(d + 6, 1);  // tag serial number
-  Put16(d + 8, Crc16(d + 16, size - 16));
+  Put16(d + 8, DescriptorCrc(d + 16, size - 16));
   Put16(d + 10, static_cast<std::uint16_t>(size - 16));
   Put32(d + 12, location);
   unsigned sum = 0;
@@ -654,9 +657,9 @@ std::unique_ptr<DiscImage> DiscImage::Create(const TreeItem& root, const TreeIte
       const std::uint32_t when = static_cast<std::uint32_t>(timegm(&tm));
       char set_id[32];
       std::snprintf(set_id, sizeof set_id, "%08X%08X", when,
-                    static_cast<unsigned>(
-                        Crc16(reinterpret_cast<const unsigned char*>(image->udf_label_.data()),
-                              image->udf_label_.size())));
+                    static_cast<unsigned>(DescriptorCrc(
+                        reinterpret_cast<const unsigned char*>(image->udf_label_.data()),
+                        image->udf_label_.size())));
       PutDstring(p + 72, 128, Ascii(set_id));
       PutCharspec(p + 200);
       PutCharspec(p + 264);

@@ -73,6 +73,8 @@ class DiscImage {
 // A-Z 0-9 _ (other characters become _), UDF up to 30 Latin-1 characters or 15
 // others.
 std::string IsoVolumeLabel(const std::string& label);
+// The CRC of ECMA-167 descriptors (x^16 + x^12 + x^5 + 1, initial value 0).
+std::uint16_t DescriptorCrc(const unsigned char* data, std::size_t size);
 std::string UdfVolumeLabel(const std::string& label);
 
 }  // namespace vobrisk::burning

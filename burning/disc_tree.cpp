@@ -15,8 +15,9 @@ enum AddResult { kAdded, kAbsent, kMissing, kTooLarge };
 
 class TreeBuilder {
  public:
-  TreeBuilder(BurnLibrary& library, const std::string& folder, DiscTree& tree, std::string& message)
-      : library_(library), folder_(folder), tree_(tree), message_(message) {}
+  TreeBuilder(BurnLibrary& library, const std::string& folder, DiscTree& tree, std::string& message,
+              const DiscSize& disc)
+      : library_(library), folder_(folder), tree_(tree), message_(message), disc_(disc) {}
 
   AddResult Add(const std::string& name, bool required) {
     const std::string path = folder_ + name;
@@ -50,6 +51,10 @@ class TreeBuilder {
       message_ = "DVD source is too large to fit on one disc.";
       return kTooLarge;
     }
+    if (tree_.movie_sectors > disc_.sectors) {
+      message_ = TooLargeForDiscMessage(tree_.movie_sectors, disc_);
+      return kTooLarge;
+    }
     return kAdded;
   }
 
@@ -58,6 +63,7 @@ class TreeBuilder {
   const std::string& folder_;
   DiscTree& tree_;
   std::string& message_;
+  const DiscSize& disc_;
   int next_id_ = 4;
 };
 
@@ -80,8 +86,19 @@ std::string FindFileIgnoringCase(const std::string& folder, const std::string& n
   return folder + *std::min_element(matches.begin(), matches.end());
 }
 
+std::string TooLargeForDiscMessage(std::uint64_t sectors, const DiscSize& disc) {
+  char text[256];
+  std::snprintf(
+      text, sizeof text,
+      "DVD source is too large for the disc: it takes at least %llu sectors and a %s disc holds "
+      "%llu; choose a larger disc.",
+      static_cast<unsigned long long>(sectors), DiscSizeLabel(disc).c_str(),
+      static_cast<unsigned long long>(disc.sectors));
+  return text;
+}
+
 int BuildDiscTree(BurnLibrary& library, const std::string& folder, DiscTree& tree,
-                  std::string& message) {
+                  std::string& message, const DiscSize& disc) {
   tree.movie_sectors = 0;
   tree.dual_layer_needed = false;
   tree.file_count = 0;
@@ -90,7 +107,7 @@ int BuildDiscTree(BurnLibrary& library, const std::string& folder, DiscTree& tre
   library.FormatTreeItemAsDirectory(tree.directories[1], 2, "VIDEO_TS", &root);
   library.FormatTreeItemAsDirectory(tree.directories[2], 3, "AUDIO_TS", &root);
 
-  TreeBuilder b(library, folder, tree, message);
+  TreeBuilder b(library, folder, tree, message, disc);
   AddResult r;
   if ((r = b.Add("video_ts.ifo", true)) != kAdded) return ResultOf(r);
   if ((r = b.Add("video_ts.vob", false)) != kAdded && r != kAbsent) return ResultOf(r);

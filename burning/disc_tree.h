@@ -8,6 +8,7 @@
 #include <string>
 
 #include "burning/burn_library.h"
+#include "burning/disc_size.h"
 
 namespace vobrisk::burning {
 
@@ -32,9 +33,13 @@ struct DiscTree {
 };
 
 // `folder` directly holds the DVD files and ends with "/". Returns a TreeResult;
-// for 1 and 2 `message` holds the text to show.
+// for 1 and 2 `message` holds the text to show. A movie larger than `disc` is too
+// large as well.
 int BuildDiscTree(BurnLibrary& library, const std::string& folder, DiscTree& tree,
-                  std::string& message);
+                  std::string& message, const DiscSize& disc = Dvd9Disc());
+
+// "DVD source is too large for the disc: ..." naming the sectors and the disc.
+std::string TooLargeForDiscMessage(std::uint64_t sectors, const DiscSize& disc);
 
 // The label from the folder's name: the last component, skipping VIDEO_TS and a
 // DISC1/DISC2 above it; "VOBRISK" for a root or an empty name.

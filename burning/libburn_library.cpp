@@ -30,6 +30,7 @@ class Recorder {
   burn_drive* drive = nullptr;
   bool released = false;
   bool stdio = false;
+  std::string address;     // as it was opened, to grab it again after an eject
   std::string image_path;  // stdio: the file the disc goes into
   BurnEventCallback callback = nullptr;
   void* context = nullptr;
@@ -39,6 +40,7 @@ class Recorder {
   bool underrun_protection = false;
   bool perform_opc = false;
   int read_speed = 0, write_speed = 0;  // 0 = fastest
+  std::atomic<int> buffer_fill{-1};     // percent, at the last progress report
 };
 
 namespace {
@@ -284,6 +286,11 @@ void WaitForDrive(Recorder* r, int event, long long total) {
     const int reported = status == BURN_DRIVE_CLOSING_SESSION || status == BURN_DRIVE_CLOSING_TRACK
                              ? kBurnEventClosing
                              : event;
+    if (progress.buffer_capacity > 0) {
+      const unsigned used =
+          progress.buffer_capacity - std::min(progress.buffer_available, progress.buffer_capacity);
+      r->buffer_fill = static_cast<int>(100ull * used / progress.buffer_capacity);
+    }
     if (r->callback != nullptr) r->callback(reported, r->context, &whole, &done);
     usleep(kPollMicroseconds);
   }
@@ -359,6 +366,7 @@ class LibburnLibrary : public BurnLibrary {
     r->callback = callback;
     r->context = context;
     r->stdio = address.compare(0, 6, "stdio:") == 0;
+    r->address = address;
     if (r->stdio) r->image_path = address.substr(6);
     std::string adr = address;
     if (burn_drive_scan_and_grab(&r->infos, adr.data(), discovering_ ? 0 : 1) != 1 ||
@@ -427,6 +435,21 @@ class LibburnLibrary : public BurnLibrary {
   }
 
   long TestUnitReady(Recorder* r, CallReport& report) override {
+    // After an eject (a copy is written) the drive is grabbed again for the next
+    // disc, which also pulls the tray in.
+    if (r->released) {
+      if (r->infos != nullptr) burn_drive_info_free(r->infos);
+      r->infos = nullptr;
+      r->drive = nullptr;
+      std::string adr = r->address;
+      if (burn_drive_scan_and_grab(&r->infos, adr.data(), 1) != 1 || r->infos == nullptr) {
+        if (r->infos != nullptr) burn_drive_info_free(r->infos);
+        r->infos = nullptr;
+        return Fail(report, kExceptionNoDisc, "Cannot open the recorder " + r->address);
+      }
+      r->drive = r->infos[0].drive;
+      r->released = false;
+    }
     // The user may have changed the disc since the drive was last looked at.
     if (!r->stdio) burn_drive_re_assess(r->drive, 0);
     const burn_disc_status s = burn_disc_get_status(r->drive);
@@ -661,6 +684,59 @@ class LibburnLibrary : public BurnLibrary {
     }
     return Ok(report);
   }
+
+  long ReadData(Recorder* r, std::uint64_t offset, unsigned char* buffer, std::size_t size,
+                long long* got, CallReport& report) override {
+    *got = 0;
+    if (r->cancelled) return Fail(report, kExceptionCancelled, "Cancelled");
+    if (r->stdio) {
+      // The pseudo-drive's disc is the file itself.
+      const int fd = ::open(r->image_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return Fail(report, kExceptionFailed, "Cannot open " + r->image_path);
+      while (static_cast<std::size_t>(*got) < size) {
+        const ssize_t n = ::pread(fd, buffer + *got, size - static_cast<std::size_t>(*got),
+                                  static_cast<off_t>(offset) + *got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        *got += n;
+      }
+      ::close(fd);
+      return Ok(report);
+    }
+    if (r->released) return Fail(report, kExceptionFailed, "The disc was ejected");
+    DropMessages();
+    // The drive reads the disc as the write left it.
+    if (offset == 0) burn_drive_re_assess(r->drive, 0);
+    off_t count = 0;
+    if (burn_read_data(r->drive, static_cast<off_t>(offset), reinterpret_cast<char*>(buffer),
+                       static_cast<off_t>(size), &count, 2) <= 0 &&
+        count == 0) {
+      return Fail(report, kExceptionFailed, "Cannot read the disc");
+    }
+    *got = count;
+    return Ok(report);
+  }
+
+  long GetWriteSpeeds(Recorder* r, std::vector<int>& speeds, CallReport& report) override {
+    speeds.clear();
+    burn_speed_descriptor* list = nullptr;
+    if (burn_drive_get_speedlist(r->drive, &list) == 1) {
+      int profile = 0;
+      char name[80];
+      if (burn_disc_get_profile(r->drive, &profile, name) <= 0) profile = 0;
+      for (burn_speed_descriptor* d = list; d != nullptr; d = d->next) {
+        const bool for_disc = d->profile_loaded <= 0 || d->profile_loaded == profile;
+        if (d->write_speed > 0 && for_disc) speeds.push_back(d->write_speed);
+      }
+      burn_drive_free_speedlist(&list);
+    }
+    std::sort(speeds.rbegin(), speeds.rend());
+    speeds.erase(std::unique(speeds.begin(), speeds.end()), speeds.end());
+    DropMessages();
+    return Ok(report);
+  }
+
+  int BufferFill(Recorder* r) override { return r->buffer_fill; }
 
   long Eject(Recorder* r, CallReport& report) override {
     if (r->released) return Ok(report);

@@ -291,6 +291,12 @@ void ConsoleJobUi::SetStatusText(const std::string& text) {
   if (shown_) DrawLine(false);
 }
 
+void ConsoleJobUi::SetDetailText(const std::string& text) {
+  if (text == detail_) return;
+  detail_ = text;
+  if (shown_) DrawLine(false);
+}
+
 void ConsoleJobUi::SetRange(int low, int high) {
   range_low_ = low;
   range_high_ = high;
@@ -318,7 +324,8 @@ void ConsoleJobUi::DrawLine(bool force) {
   if (style_ == ProgressStyle::kQuiet) return;
   ProgressState state;
   state.caption = caption_;
-  state.status = status_;
+  // The second line goes after the status on the same line.
+  state.status = detail_.empty() ? status_ : status_ + " | " + detail_;
   const std::uint32_t now = NowMs();
   if (position_ >= 0 && range_high_ > range_low_) {
     const long long done = static_cast<long long>(position_ - range_low_) * 100 /

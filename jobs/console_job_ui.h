@@ -94,6 +94,8 @@ class ConsoleJobUi : public JobPrompts,
   // elsewhere plain lines, or JSON lines on stdout, or nothing (ProgressStyle).
   void SetCaption(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
+  // The second line goes after the status on the same line.
+  void SetDetailText(const std::string& text) override;
   void SetRange(int low, int high) override;
   void SetPosition(int position) override;
   void Show() override;
@@ -149,6 +151,7 @@ class ConsoleJobUi : public JobPrompts,
   JobControl* control_ = nullptr;
   std::string caption_;
   std::string status_;
+  std::string detail_;
   std::string drawn_;  // the line last written
   bool line_open_ = false;
   bool shown_ = false;

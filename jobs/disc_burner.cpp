@@ -48,16 +48,24 @@ int LibraryDiscBurner::BurnFolder(const std::string& folder, int recorder_index,
   request.folder = folder;
   request.recorder_address = image.empty() ? recorders_.usable.records[recorder_index].address
                                            : burning::ImageFileAddress(staged.path());
-  request.test_write = false;
+  request.test_write = options_.simulate;
+  request.disc = options_.disc;
+  request.verify = options_.verify;
+  request.write_speed = options_.write_speed;
+  request.eject = options_.eject;
+  // An image file is one disc; copies of it are copies of the file.
+  request.copies = image.empty() ? options_.copies : 1;
   request.label_setting = label;
   request.progress = &BurnProgressCallback;
   request.burn_percent = burn_percent;
   request.burner = &burner_;
+  live_ = BurnLive{};
   long status = burning::BurnDvdFolder(library_, *this, request);
   library_.Stop();
   burner_ = {};
   if (status != 0) return -1;
-  if (!image.empty()) {
+  // A simulation writes nothing: an older image stays as it was.
+  if (!image.empty() && !options_.simulate) {
     std::string error;
     if (!staged.Commit(&error)) {
       ShowMessage(error);
@@ -112,5 +120,34 @@ void LibraryDiscBurner::SetStatusText(const std::string& text) {
 void LibraryDiscBurner::SetBarPosition(int position) { ui_.progress->SetPosition(position); }
 
 void LibraryDiscBurner::PumpAllMessages() { ui_.pump->PumpAllMessages(); }
+
+void LibraryDiscBurner::SetCopy(int copy, int copies) {
+  live_.copy = copy;
+  live_.copies = copies;
+}
+
+std::vector<int> LibraryDiscBurner::WriteSpeeds(int recorder_index) {
+  std::vector<int> speeds;
+  if (recorder_index < 0 || recorder_index >= recorders_.usable.count) return speeds;
+  const std::string address = recorders_.usable.records[recorder_index].address;
+  if (!ImagePathOf(address).empty()) return speeds;  // a file has no speeds
+  burning::CallReport report;
+  if (library_.Start(report) != burning::kExceptionNone) return speeds;
+  burning::Recorder* recorder = nullptr;
+  if (library_.CreateRecorder(address, nullptr, nullptr, &recorder, report) == 0) {
+    library_.GetWriteSpeeds(recorder, speeds, report);
+    library_.DestroyRecorder(&recorder);
+  }
+  library_.Stop();
+  return speeds;
+}
+
+BurnLive LibraryDiscBurner::Live() {
+  BurnLive live = live_;
+  if (burner_.library != nullptr && burner_.recorder != nullptr) {
+    live.buffer_fill = burner_.library->BufferFill(burner_.recorder);
+  }
+  return live;
+}
 
 }  // namespace vobrisk::jobs

@@ -25,6 +25,9 @@ class LibraryDiscBurner : public DiscBurner, private burning::BurnPrompts {
   int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
                  long long* burn_percent) override;
   void CancelLiveRecorder() override;
+  void SetOptions(const BurnOptions& options) override { options_ = options; }
+  BurnLive Live() override;
+  std::vector<int> WriteSpeeds(int recorder_index) override;
   // An image file recorder: refuses a file inside `folder` (or one the folder's
   // files are), asks before an existing file is replaced. The image is written
   // under a temporary name and renamed at the end, so a failed burn leaves an
@@ -42,6 +45,7 @@ class LibraryDiscBurner : public DiscBurner, private burning::BurnPrompts {
   void SetStatusText(const std::string& text) override;
   void SetBarPosition(int position) override;
   void PumpAllMessages() override;
+  void SetCopy(int copy, int copies) override;
 
   burning::BurnLibrary& library_;
   const burning::RecorderTables& recorders_;
@@ -49,6 +53,8 @@ class LibraryDiscBurner : public DiscBurner, private burning::BurnPrompts {
   burning::BurnerReference burner_;
   std::string approved_image_;       // the existing image file the user agreed to replace
   std::vector<std::string> inputs_;  // the job's sources, from CheckTarget
+  BurnOptions options_;
+  BurnLive live_;
 };
 
 }  // namespace vobrisk::jobs

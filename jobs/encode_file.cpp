@@ -57,10 +57,12 @@ int PeakVideoKbps(int audio_kbps_total) {
   return std::min(kMaxAverageVideoKbps, static_cast<int>(std::floor(room * 0.98)));
 }
 
-int FitVideoBitrate(double total_seconds, int audio_kbps_total, int subtitle_streams) {
+int FitVideoBitrate(double total_seconds, int audio_kbps_total, int subtitle_streams,
+                    long long disc_sectors) {
   int ceiling = std::min(kMaxAverageVideoKbps, PeakVideoKbps(audio_kbps_total));
   if (!(total_seconds > 0)) return ceiling;
   int64_t sectors = total_seconds <= kSingleLayerSeconds ? kSingleLayerSectors : kDualLayerSectors;
+  if (disc_sectors > 0) sectors = disc_sectors;
   double total_kbps = static_cast<double>(sectors) * 2048 * 8 / total_seconds / 1000;
   double others = audio_kbps_total + static_cast<double>(subtitle_streams) * kSubtitleAllowanceKbps;
   double video =

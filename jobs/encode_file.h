@@ -70,13 +70,14 @@ int ComputePadding(int tv_mode, int aspect_ratio, int width, int height, int* ho
 // audio packs stay within the DVD multiplex rate.
 int PeakVideoKbps(int audio_kbps_total = kAudioKbps);
 
-// The average video bitrate that makes a list of total_seconds fit the disc the
-// meter promises (single layer up to 9720 s, else dual layer); never above the
-// ceiling of 9800 kbit/s nor above PeakVideoKbps(). The audio streams take
-// audio_kbps_total, the subpicture streams kSubtitleAllowanceKbps each.
+// The average video bitrate that makes a list of total_seconds fit a disc of
+// `disc_sectors` (0: the disc the meter promises, single layer up to 9720 s, else
+// dual layer); never above the ceiling of 9800 kbit/s nor above PeakVideoKbps(),
+// never below 1000 kbit/s. The audio streams take audio_kbps_total, the
+// subpicture streams kSubtitleAllowanceKbps each.
 inline constexpr int kSubtitleAllowanceKbps = 10;
 int FitVideoBitrate(double total_seconds, int audio_kbps_total = kAudioKbps,
-                    int subtitle_streams = 0);
+                    int subtitle_streams = 0, long long disc_sectors = 0);
 
 // Bytes of the program stream the encoder makes of `seconds` at `video_kbps`:
 // video, audio, their pack headers and the navigation packs.

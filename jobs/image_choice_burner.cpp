@@ -20,6 +20,7 @@ int ImageChoiceBurner::BurnFolder(const std::string& folder, int recorder_index,
   std::unique_ptr<LibraryDiscBurner> burner = std::move(image_);
   // Checked again (the replace question is not asked twice): the folder or
   // the file may have changed while the job ran.
+  burner->SetOptions(options_);
   if (!burner->CheckTarget(folder, inputs_, 0)) return -1;
   image_burner_ = burner.get();
   const int result = burner->BurnFolder(folder, 0, label, burn_percent);
@@ -48,6 +49,20 @@ bool ImageChoiceBurner::CheckTarget(const std::string& folder,
   // The image's name is asked before the job starts, not after its conversion.
   if (recorder_index == ImageIndex()) return ChooseImage(folder);
   return recorders_.CheckTarget(folder, inputs, recorder_index);
+}
+
+void ImageChoiceBurner::SetOptions(const BurnOptions& options) {
+  options_ = options;
+  recorders_.SetOptions(options);
+}
+
+BurnLive ImageChoiceBurner::Live() {
+  return image_burner_ != nullptr ? image_burner_->Live() : recorders_.Live();
+}
+
+std::vector<int> ImageChoiceBurner::WriteSpeeds(int recorder_index) {
+  if (recorder_index == ImageIndex()) return {};
+  return recorders_.WriteSpeeds(recorder_index);
 }
 
 void ImageChoiceBurner::CancelLiveRecorder() {

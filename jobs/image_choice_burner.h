@@ -40,6 +40,10 @@ class ImageChoiceBurner : public DiscBurner {
   int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
                  long long* burn_percent) override;
   void CancelLiveRecorder() override;
+  void SetOptions(const BurnOptions& options) override;
+  BurnLive Live() override;
+  // The real recorders' speeds; the image entry has none.
+  std::vector<int> WriteSpeeds(int recorder_index) override;
   // Remembers the job's sources. For the image entry, asks for the path and
   // checks the file (inside the folder, one of the sources, replacing a
   // file); false when the user cancelled or the file may not be written.
@@ -61,6 +65,7 @@ class ImageChoiceBurner : public DiscBurner {
   std::vector<std::string> inputs_;            // the running job's sources
   burning::RecorderTables tables_;             // the chosen image file as a recorder
   std::unique_ptr<LibraryDiscBurner> image_;   // the checked image target, until the burn
+  BurnOptions options_;
 };
 
 }  // namespace vobrisk::jobs

@@ -71,15 +71,27 @@ std::string TitleLimitProblem(const std::vector<double>& durations, int interval
   return "";
 }
 
-std::string DiscLimitProblem(double total_seconds) {
+std::string DiscLimitProblem(double total_seconds, const burning::DiscSize& disc) {
+  const long long disc_sectors = static_cast<long long>(disc.sectors);
   const long long sectors =
-      EstimatedStreamBytes(total_seconds, FitVideoBitrate(total_seconds)) / 2048;
-  if (sectors <= kDualLayerDiscSectors) return "";
+      EstimatedStreamBytes(total_seconds,
+                           FitVideoBitrate(total_seconds, kAudioKbps, 0, disc_sectors)) /
+      2048;
+  if (sectors <= disc_sectors) return "";
   char text[512];
-  std::snprintf(text, sizeof text,
-                "The list plays %s; even at the lowest video rate that is about %lld sectors, "
-                "more than the %lld sectors of a dual-layer DVD; remove files from the list",
-                Hms(total_seconds).c_str(), sectors, kDualLayerDiscSectors);
+  if (disc_sectors >= kDualLayerDiscSectors) {
+    std::snprintf(text, sizeof text,
+                  "The list plays %s; even at the lowest video rate that is about %lld sectors, "
+                  "more than the %lld sectors of a dual-layer DVD; remove files from the list",
+                  Hms(total_seconds).c_str(), sectors, kDualLayerDiscSectors);
+  } else {
+    std::snprintf(text, sizeof text,
+                  "The list plays %s; even at the lowest video rate that is about %lld sectors, "
+                  "more than the %lld sectors of the %s disc chosen; choose DVD-9 (8.5 GB) as "
+                  "the disc size or remove files from the list",
+                  Hms(total_seconds).c_str(), sectors, disc_sectors,
+                  burning::DiscSizeLabel(disc).c_str());
+  }
   return text;
 }
 

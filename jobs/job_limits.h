@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "burning/disc_size.h"
+
 namespace vobrisk::jobs {
 
 // Program numbers of a program chain are 8 bits wide: at most 255 programs,
@@ -31,8 +33,8 @@ int TitleChapterCount(const std::vector<double>& durations, int interval);
 // that names the limit and what to do. `title` counts from 1.
 std::string TitleLimitProblem(const std::vector<double>& durations, int interval, int title);
 
-// Empty when a movie of `total_seconds` at the fitted video rate fits the
-// largest disc; otherwise the message.
-std::string DiscLimitProblem(double total_seconds);
+// Empty when a movie of `total_seconds` at the video rate fitted to `disc` fits
+// it; otherwise the message, which names the disc and a larger one if any.
+std::string DiscLimitProblem(double total_seconds, const burning::DiscSize& disc);
 
 }  // namespace vobrisk::jobs

@@ -13,6 +13,7 @@
 #include "encoder/menu/menu_still.h"
 #include "jobs/encode_file.h"
 #include "jobs/job_state.h"
+#include "jobs/settings.h"
 
 namespace vobrisk::jobs {
 
@@ -93,10 +94,27 @@ class MenuPageWriter {
                     const std::string& file, std::string* error) = 0;
 };
 
+// What a running burn tells besides its bytes.
+struct BurnLive {
+  int copy = 1, copies = 1;  // the copy being written
+  int buffer_fill = -1;      // the drive's buffer, percent; -1 unknown
+};
+
 // The burning library around one burn, and the recorders discovery found.
 class DiscBurner {
  public:
   virtual ~DiscBurner() = default;
+  // The options the next BurnFolder calls burn with (disc size, verify, speed,
+  // simulation, eject, copies).
+  virtual void SetOptions(const BurnOptions& options) { (void)options; }
+  // While BurnFolder runs (from its progress callback): the copy and the buffer.
+  virtual BurnLive Live() { return {}; }
+  // The write speeds (kB/s, fastest first) recorder `recorder_index` offers for
+  // the disc it holds; empty when it tells none. Opens the recorder for a moment.
+  virtual std::vector<int> WriteSpeeds(int recorder_index) {
+    (void)recorder_index;
+    return {};
+  }
   virtual int UsableRecorderCount() = 0;
   // Starts the library, burns `folder` to usable recorder `recorder_index` (the
   // session shows its own messages and reports through BurnProgressCallback),

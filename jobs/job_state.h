@@ -27,6 +27,11 @@ struct JobState {
   int pump_counter = 0;
   ProgressHook progress_hook = nullptr;
   long long burn_percent = 0;  // last burn percent shown
+  // The write speed is measured from this point of the copy being written:
+  // bytes done then (-1: not yet) and the clock.
+  long long burn_rate_bytes = -1;
+  std::uint32_t burn_rate_ms = 0;
+  bool verifying = false;  // the disc is being read back
 };
 
 inline constexpr int kMaxSources = 1024;

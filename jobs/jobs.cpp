@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "burning/burn_session.h"
 #include "jobs/job_limits.h"
 #include "jobs/menu_disc.h"
 #include "jobs/path_safety.h"
@@ -375,7 +376,8 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
   }
   std::vector<double> durations(table_.duration.begin(), table_.duration.begin() + table_.count);
   // A list too long for any disc is told so first; then what the one title can hold.
-  std::string problem = state_.step_count == 4 ? DiscLimitProblem(table_.total_duration) : "";
+  std::string problem =
+      state_.step_count == 4 ? DiscLimitProblem(table_.total_duration, settings_.burn.disc) : "";
   if (problem.empty() && settings_.dvd_menu) {
     // With a menu every file is a title of its own.
     problem = MenuTitleCountProblem(table_.count);
@@ -391,7 +393,10 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
   }
   // The converted files and the movie made of them are on the disk together.
   const long long needed =
-      2 * EstimatedStreamBytes(table_.total_duration, FitVideoBitrate(table_.total_duration));
+      2 *
+      EstimatedStreamBytes(table_.total_duration,
+                           FitVideoBitrate(table_.total_duration, kAudioKbps, 0,
+                                           static_cast<long long>(settings_.burn.disc.sectors)));
   const long long free = FreeBytes(working_folder);
   if (free >= 0 && free < needed) {
     Show(
@@ -453,7 +458,8 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   const TitleSubtitlePlan& subtitles = tracks.subtitles;
   for (const std::string& note : audio.notes) std::fprintf(stderr, "vobrisk: %s\n", note.c_str());
   const int video_kbps = FitVideoBitrate(table_.total_duration, audio.total_kbps,
-                                         static_cast<int>(subtitles.languages.size()));
+                                         static_cast<int>(subtitles.languages.size()),
+                                         static_cast<long long>(settings_.burn.disc.sectors));
 
   for (int i = 0; i < table_.count; ++i) {
     const std::string source = ui_.list->RowText(i, 1);
@@ -847,12 +853,17 @@ int JobControl::BurnMovieFolder() {
     return -1;
   }
   state_.burn_percent = 0;
+  state_.burn_rate_bytes = -1;
+  state_.verifying = false;
+  services_.burner->SetOptions(settings_.burn);
   if (services_.burner->BurnFolder(folder, recorder, settings_.dvd_label, &state_.burn_percent) !=
       0) {
     return -1;
   }
-  ui_.progress->SetStatusText("Writing data,finished 100%");
+  ui_.progress->SetStatusText(state_.verifying ? "Verifying data,finished 100%"
+                                               : "Writing data,finished 100%");
   ui_.progress->SetPosition(100);
+  ui_.progress->SetDetailText("");
   return 0;
 }
 
@@ -928,14 +939,55 @@ int JobControl::ProgressReport(int kind, double value) {
   return 0;
 }
 
+std::string JobControl::BurnDetail(long long total, long long done) {
+  const BurnLive live = services_.burner != nullptr ? services_.burner->Live() : BurnLive{};
+  std::vector<std::string> parts;
+  if (live.copies > 1) parts.push_back(Format("copy %d of %d", live.copy, live.copies));
+  // The speed counts from the first report of this copy (or of the check).
+  const std::uint32_t now = ui_.clock->NowMs();
+  if (state_.burn_rate_bytes < 0 || done < state_.burn_rate_bytes) {
+    state_.burn_rate_bytes = done;
+    state_.burn_rate_ms = now;
+  }
+  const std::uint32_t elapsed = now - state_.burn_rate_ms;
+  if (elapsed >= 1000 && done > state_.burn_rate_bytes) {
+    const double bytes_per_second =
+        static_cast<double>(done - state_.burn_rate_bytes) * 1000.0 / elapsed;
+    parts.push_back(Format("%.1f\u00d7 (%.1f MB/s)",
+                           bytes_per_second / (burning::kDvdSpeedOneX * 1000.0),
+                           bytes_per_second / 1e6));
+    if (total > done) {
+      parts.push_back(FormatHms(static_cast<int>((total - done) / bytes_per_second)) + " left");
+    }
+  }
+  if (live.buffer_fill >= 0 && !state_.verifying) {
+    parts.push_back(Format("buffer %d%%", live.buffer_fill));
+  }
+  std::string text;
+  for (const std::string& p : parts) text += (text.empty() ? "" : ", ") + p;
+  return text;
+}
+
 int JobControl::BurnProgressReport(int event, long long total, long long done) {
-  if (event == 12) {
+  if (event == burning::kBurnEventWriting || event == burning::kBurnEventVerifying) {
+    const bool verifying = event == burning::kBurnEventVerifying;
+    if (verifying != state_.verifying) {
+      // The check after the write is a step of its own.
+      state_.verifying = verifying;
+      state_.burn_rate_bytes = -1;
+      state_.burn_percent = -1;
+      ui_.progress->SetCaption(
+          verifying ? "Verifying DVD..."
+                    : (state_.step_count == 4 ? "Step 4 of 4,Burning DVD..." : "Burning DVD..."));
+    }
     const long long percent = total > 0 ? done * 100 / total : 0;
     if (percent != state_.burn_percent) {
       state_.burn_percent = percent;
-      ui_.progress->SetStatusText(Format("Writing data,finished %lld%% ", percent));
-      if (percent != 0) ui_.progress->SetPosition(static_cast<int>(percent));
+      ui_.progress->SetStatusText(verifying ? Format("Verifying data,finished %lld%% ", percent)
+                                            : Format("Writing data,finished %lld%% ", percent));
+      if (percent != 0 || verifying) ui_.progress->SetPosition(static_cast<int>(percent));
     }
+    ui_.progress->SetDetailText(BurnDetail(total, done));
   }
   ui_.pump->PumpAllMessages();
   return 0;
@@ -956,7 +1008,9 @@ void JobControl::OnCancelRequest() {
 // Source list
 
 void JobControl::ShowSpaceUsed() {
-  const int m = static_cast<int>(table_.total_duration * 0.102880658436214);
+  // Per mille of what the chosen disc holds (a DVD-5 holds 9720 s).
+  const int m =
+      static_cast<int>(table_.total_duration * 1000 / burning::DiscSeconds(settings_.burn.disc));
   // The bar ignores positions outside its range, so a full disc keeps it full.
   ui_.list->SetMeter(Format("Use space %d.%01d%%", m / 10, m % 10), std::clamp(m, 0, 1000));
 }

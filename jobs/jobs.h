@@ -135,6 +135,8 @@ class JobControl {
   // The progress dialog's second line while encoding.
   std::string EncodingDetail(int per_mille, std::uint32_t elapsed_ms) const;
   JobResult BurnOutcome(int burn_result) const;
+  // The progress dialog's second line while burning: copy, speed, time left, buffer.
+  std::string BurnDetail(long long total, long long done);
   JobResult EndWork(JobResult result);
   void CleanUpMovie(const std::string& movie_folder);
   // Moves the finished movie from its hidden build folder into the movie folder,

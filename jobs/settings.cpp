@@ -208,3 +208,52 @@ std::string WithTrailingSlash(const std::string& path) {
 }
 
 }  // namespace vobrisk::jobs
+
+namespace vobrisk::jobs {
+
+namespace {
+
+constexpr const char kBurnSection[] = "Burn";
+
+int ClampedNumber(const CSimpleIniA& ini, const char* key, int fallback, int low, int high) {
+  const char* text = ini.GetValue(kBurnSection, key, nullptr);
+  if (text == nullptr) return fallback;
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < low || v > high) return fallback;
+  return static_cast<int>(v);
+}
+
+}  // namespace
+
+BurnOptions LoadBurnOptions(const std::string& profile_path) {
+  BurnOptions options;
+  CSimpleIniA ini;
+  ini.LoadFile(profile_path.c_str());
+  std::string error;
+  burning::DiscSize disc;
+  if (burning::ParseDiscSize(ini.GetValue(kBurnSection, "Disc", "dvd5"), &disc, &error)) {
+    options.disc = disc;
+  }
+  options.verify = ClampedNumber(ini, "Verify", 1, 0, 1) == 1;
+  options.write_speed = ClampedNumber(ini, "Write speed", 0, 0, 1000000);
+  options.simulate = ClampedNumber(ini, "Simulate", 0, 0, 1) == 1;
+  options.eject = ClampedNumber(ini, "Eject", 1, 0, 1) == 1;
+  options.copies = ClampedNumber(ini, "Copies", 1, 1, 99);
+  return options;
+}
+
+int SaveBurnOptions(const std::string& profile_path, const BurnOptions& options) {
+  CSimpleIniA ini;
+  ini.SetSpaces(false);
+  ini.LoadFile(profile_path.c_str());  // other sections stay
+  ini.SetValue(kBurnSection, "Disc", burning::DiscSizeKey(options.disc).c_str());
+  ini.SetValue(kBurnSection, "Verify", options.verify ? "1" : "0");
+  ini.SetValue(kBurnSection, "Write speed", std::to_string(options.write_speed).c_str());
+  ini.SetValue(kBurnSection, "Simulate", options.simulate ? "1" : "0");
+  ini.SetValue(kBurnSection, "Eject", options.eject ? "1" : "0");
+  ini.SetValue(kBurnSection, "Copies", std::to_string(options.copies).c_str());
+  return ini.SaveFile(profile_path.c_str()) < 0 ? -1 : 0;
+}
+
+}  // namespace vobrisk::jobs

@@ -5,9 +5,22 @@
 
 #include <string>
 
+#include "burning/disc_size.h"
 #include "jobs/track_choice.h"
 
 namespace vobrisk::jobs {
+
+// How a movie is burnt. Kept in the program's profile (LoadBurnOptions), not in
+// option.ini.
+struct BurnOptions {
+  burning::DiscSize disc;  // the disc the movie is made for; DVD-5 unless chosen
+  bool verify = true;      // read the disc or image back after writing
+  int write_speed = 0;     // kB/s (1000 bytes); 0 the fastest the drive and disc allow
+  bool simulate = false;   // the drive goes through the write with the laser off
+  bool eject = true;       // eject the disc at the end
+  int copies = 1;          // 1-99
+  bool operator==(const BurnOptions&) const = default;
+};
 
 struct JobSettings {
   int tv_mode = 1;                 // 1 NTSC, any other value PAL (the radio button stores 2)
@@ -27,6 +40,7 @@ struct JobSettings {
   // "DVD menu": one title per file and a menu. Kept in the program's profile
   // (LoadMenuSetting, menu_disc.h), not in option.ini.
   bool dvd_menu = false;
+  BurnOptions burn;              // kept in the program's profile (LoadBurnOptions)
   std::string version = "1.00";  // from version.ini, never saved
 };
 
@@ -82,6 +96,12 @@ int SaveSettings(const JobSettings& settings);
 // False with *why (the system's reason) when it could not.
 bool WriteFileReplacing(const std::string& path, const std::string& text,
                         std::string* why = nullptr);
+// The burn options in section "Burn" of the program's profile (vobrisk.ini,
+// ProfilePath()); a missing or unreadable value keeps its default.
+BurnOptions LoadBurnOptions(const std::string& profile_path);
+// Writes them, leaving the profile's other sections alone; 0, or -1 when it
+// could not be written.
+int SaveBurnOptions(const std::string& profile_path, const BurnOptions& options);
 
 // path with a '/' appended unless it already ends in one (the folder browsers'
 // rule; "/" stays "/").

@@ -4,7 +4,7 @@
 
 namespace vobrisk::ui {
 
-MeterNote DiscMeterNote(double seconds) {
+MeterNote DiscMeterNote(double seconds, const burning::DiscSize& disc) {
   if (!(seconds > 0)) seconds = 0;
   MeterNote note;
   note.text =
@@ -12,9 +12,17 @@ MeterNote DiscMeterNote(double seconds) {
   if (seconds > kDualLayerSeconds) {
     note.level = MeterLevel::kTooLong;
     note.text += QCoreApplication::translate("DiscMeter", ", too long for one disc");
-  } else if (seconds > kSingleLayerSeconds) {
-    note.level = MeterLevel::kDualLayer;
-    note.text += QCoreApplication::translate("DiscMeter", ", needs a dual-layer disc");
+  } else if (seconds > burning::DiscSeconds(disc)) {
+    if (disc.DualLayer()) {
+      // A custom dual-layer size smaller than the list.
+      note.level = MeterLevel::kTooLong;
+      note.text += QCoreApplication::translate("DiscMeter", ", too long for the disc chosen");
+    } else {
+      note.level = MeterLevel::kDualLayer;
+      note.text += seconds > kSingleLayerSeconds
+                       ? QCoreApplication::translate("DiscMeter", ", needs a dual-layer disc")
+                       : QCoreApplication::translate("DiscMeter", ", needs a larger disc");
+    }
   }
   return note;
 }

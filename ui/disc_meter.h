@@ -1,8 +1,10 @@
 // What the disc-space meter tells besides its percent: the minutes listed and
-// whether they need a dual-layer disc or fit on no single disc at all.
+// whether they need a dual-layer disc, a larger disc, or fit on no disc at all.
 #pragma once
 
 #include <QString>
+
+#include "burning/disc_size.h"
 
 namespace vobrisk::ui {
 
@@ -18,7 +20,10 @@ struct MeterNote {
   MeterLevel level = MeterLevel::kFits;
 };
 
-// `seconds` is the list's total duration (negative counts as 0).
-MeterNote DiscMeterNote(double seconds);
+// `seconds` is the list's total duration (negative counts as 0), against the
+// chosen disc: beyond it a single-layer list needs a larger disc, a longer one a
+// dual-layer disc (kDualLayer, unless the chosen disc is one), and beyond a
+// dual-layer disc it is too long.
+MeterNote DiscMeterNote(double seconds, const burning::DiscSize& disc = burning::Dvd5Disc());
 
 }  // namespace vobrisk::ui

@@ -24,6 +24,7 @@
 #include "jobs/image_choice_burner.h"
 #include "jobs/menu_disc.h"
 #include "jobs/source_files.h"
+#include "ui/burn_options_dialog.h"
 #include "ui/controls/image_button.h"
 #include "ui/controls/nice_slider_ctrl.h"
 #include "ui/dialog_units.h"
@@ -102,6 +103,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
   settings_ = jobs::DefaultSettings();
   jobs::LoadSettings(settings_, settings_files_);
   settings_.dvd_menu = jobs::LoadMenuSetting(MenuSettingPath());
+  settings_.burn = jobs::LoadBurnOptions(MenuSettingPath());
   if (options_.help) {
     help_ = *options_.help;
   } else {
@@ -299,6 +301,12 @@ void CMainDialog::CreateControls() {
     if (jobs::SaveMenuSetting(MenuSettingPath(), on) != 0) ShowSettingsNotSaved(MenuSettingPath());
   });
   AddMenuPreviewButton(du.Rect(366, 284, 50, 13));
+  button_burn_options_ = new QPushButton(QStringLiteral("Options..."), this);
+  SetWidgetId(button_burn_options_, ids::kButtonBurnOptions);
+  button_burn_options_->setGeometry(du.Rect(377, 227, 46, 14));
+  button_burn_options_->setToolTip(
+      QStringLiteral("Disc size, verify, write speed, simulation, eject and copies"));
+  connect(button_burn_options_, &QPushButton::clicked, this, [this] { OnBurnOptions(); });
 
   PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
   player_ = factory(this);
@@ -479,10 +487,12 @@ void CMainDialog::OnCommand(int id) {
   switch (id) {
     case ids::kButtonDivxToDvd:
       FinishDroppedFiles();
+      OfferDualLayerDisc();
       ShowJobOutcome(jobs_->OnDivxToDvd());
       break;
     case ids::kButtonDivxToHd:
       FinishDroppedFiles();
+      OfferDualLayerDisc();
       ShowJobOutcome(jobs_->OnDivxToHd());
       break;
     case ids::kButtonHdToDvd:
@@ -893,8 +903,36 @@ void CMainDialog::ShowJobOutcome(jobs::JobResult result) {
   }
 }
 
+void CMainDialog::OnBurnOptions() {
+  const int recorder = RecorderSelection();
+  const std::vector<int> speeds = image_burner_ != nullptr && recorder >= 0
+                                      ? image_burner_->WriteSpeeds(recorder)
+                                      : std::vector<int>{};
+  BurnOptionsDialog dialog(settings_.burn, speeds, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  settings_.burn = dialog.Options();
+  jobs::SaveBurnOptions(MenuSettingPath(), settings_.burn);
+  if (jobs_) jobs_->ShowSpaceUsed();
+}
+
+void CMainDialog::OfferDualLayerDisc() {
+  const double seconds = jobs_ ? jobs_->table().total_duration : 0;
+  const burning::DiscSize& disc = settings_.burn.disc;
+  if (disc.DualLayer() || seconds <= kSingleLayerSeconds || seconds > kDualLayerSeconds) return;
+  const std::string question =
+      "The list plays " + std::to_string(static_cast<long long>(seconds / 60)) +
+      " min, more than a single-layer disc holds at full quality. Make the movie for a DVD-9 "
+      "(8.5 GB) dual-layer disc?\n(No keeps the " +
+      burning::DiscSizeLabel(disc) + " disc at a lower video rate.)";
+  if (!prompts_.AskYesNo(question, jobs::kAppName, jobs::MessageIcon::kQuestion)) return;
+  settings_.burn.disc = burning::Dvd9Disc();
+  jobs::SaveBurnOptions(MenuSettingPath(), settings_.burn);
+  if (jobs_) jobs_->ShowSpaceUsed();
+}
+
 void CMainDialog::ShowMeterNote() {
-  const MeterNote note = DiscMeterNote(jobs_ ? jobs_->table().total_duration : 0);
+  const MeterNote note =
+      DiscMeterNote(jobs_ ? jobs_->table().total_duration : 0, settings_.burn.disc);
   meter_->setFormat(note.text);
   meter_->setToolTip(note.text);
   QPalette palette = this->palette();

@@ -279,8 +279,15 @@ class CMainDialog : public QDialog,
   std::string MenuSettingPath() const;
   // "Preview..." (menu_preview.cpp): enabled while the menu is on and files are listed.
   void AddMenuPreviewButton(QRect place);
+  // "Options...": the burn options dialog for the recorder selected, kept in the
+  // profile.
+  void OnBurnOptions();
+  // Before a job that makes a movie: a list longer than a single-layer disc holds
+  // while one is chosen gets the question whether to make it for a DVD-9.
+  void OfferDualLayerDisc();
   void ShowMenuPreview();
   QPushButton* button_menu_preview_ = nullptr;
+  QPushButton* button_burn_options_ = nullptr;
   QPointer<QDialog> menu_preview_;
   std::unique_ptr<QObject> menu_preview_watch_;  // context of the button's updates
   QCheckBox* check_burn_subtitles_ = nullptr;

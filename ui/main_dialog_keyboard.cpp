@@ -66,6 +66,7 @@ void CMainDialog::SetUpKeyboard() {
                                        radio_4x3_,
                                        radio_16x9_,
                                        combo_recorder_,
+                                       button_burn_options_,
                                        edit_temp_folder_,
                                        button_browse_,
                                        edit_label_,

@@ -76,6 +76,7 @@ inline constexpr int kCheckDeleteTmp = 1029;
 inline constexpr int kStaticPlayerFrame = 1030;
 inline constexpr int kCheckDvdMenu = 1060;
 inline constexpr int kButtonMenuPreview = 1061;  // "Preview..." beside "DVD menu"
+inline constexpr int kButtonBurnOptions = 1062;  // "Options..." beside the recorder box
 inline constexpr int kCheckBurnSubtitles = 1050;
 
 // Progress dialog (130).

@@ -17,7 +17,8 @@ namespace vobrisk::cli {
 namespace {
 
 constexpr const char kUsage[] =
-    "burn [--recorder N | --image FILE.iso] [--label NAME] [--yes] FOLDER";
+    "burn [--recorder N | --image FILE.iso] [--label NAME] [--disc dvd5|dvd9|mini|SIZE] "
+    "[--no-verify] [--speed fastest|N] [--simulate] [--no-eject] [--copies N] [--yes] FOLDER";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 
@@ -31,6 +32,7 @@ int RunBurn(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     std::string error;
     if (ParseTargetOption(args, i, recorder, image, error) ||
+        ParseDiscOption(args, i, job, error) || ParseBurnOption(args, i, job, error) ||
         ParseJobOption(args, i, false, job, error)) {
       if (!error.empty()) return Usage(error);
     } else if (a.size() > 1 && a[0] == '-') {

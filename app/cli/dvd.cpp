@@ -19,7 +19,8 @@ namespace {
 constexpr const char kUsage[] =
     "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--menu|--no-menu] [--label NAME] "
     "[--recorder N | --image FILE.iso] [--audio LANGS] [--subtitles LANGS|none] "
-    "[--burn-subtitles] [--yes] FILE...";
+    "[--burn-subtitles] [--disc dvd5|dvd9|mini|SIZE] [--no-verify] [--speed fastest|N] "
+    "[--simulate] [--no-eject] [--copies N] [--yes] FILE...";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 
@@ -33,6 +34,7 @@ int RunDvd(const std::vector<std::string>& args) {
     const std::string& a = args[i];
     std::string error;
     if (ParseTargetOption(args, i, recorder, image, error) ||
+        ParseDiscOption(args, i, job, error) || ParseBurnOption(args, i, job, error) ||
         ParseJobOption(args, i, true, job, error)) {
       if (!error.empty()) return Usage(error);
     } else if (a == "--") {
@@ -70,6 +72,7 @@ int RunDvd(const std::vector<std::string>& args) {
 
   for (const std::string& f : files) ui.files_to_add.push_back(Absolute(f));
   control.OnAddFiles();
+  NoteDiscChoice(job, settings, control.table().total_duration);
   if (control.table().count != static_cast<int>(files.size())) return 1;  // refusals were named
   return ExitStatus(control.OnDivxToDvd());
 }

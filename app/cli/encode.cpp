@@ -9,12 +9,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/cli/command.h"
 #include "jobs/console_job_ui.h"
 #include "jobs/encode_file.h"
+#include "jobs/menu_disc.h"
 #include "jobs/path_safety.h"
+#include "jobs/settings.h"
 
 namespace vobrisk::cli {
 namespace {
@@ -138,7 +141,7 @@ int ProgressCallback(int kind, double value) {
 int Usage() {
   std::fprintf(stderr,
                "usage: vobrisk-cli encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] "
-               "[--yes] SOURCE OUTPUT\n");
+               "[--disc dvd5|dvd9|mini|SIZE] [--yes] SOURCE OUTPUT\n");
   return 2;
 }
 
@@ -147,6 +150,8 @@ int RunEncode(const std::vector<std::string>& args) {
   int aspect_ratio = 0;
   double total = 0;
   bool yes = false;
+  // --total fits the disc chosen here, else the one of the profile.
+  std::optional<burning::DiscSize> disc;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -163,6 +168,14 @@ int RunEncode(const std::vector<std::string>& args) {
       char* end = nullptr;
       total = std::strtod(args[++i].c_str(), &end);
       if (*end != '\0' || !(total > 0)) return Usage();
+    } else if (a == "--disc" && has_value) {
+      burning::DiscSize chosen;
+      std::string error;
+      if (!burning::ParseDiscSize(args[++i], &chosen, &error)) {
+        std::fprintf(stderr, "vobrisk-cli encode: --disc: %s\n", error.c_str());
+        return Usage();
+      }
+      disc = chosen;
     } else if (a == "--yes") {
       yes = true;
     } else if (a == "--") {
@@ -214,7 +227,9 @@ int RunEncode(const std::vector<std::string>& args) {
     std::fprintf(stderr, "vobrisk-cli: cannot read %s\n", source.c_str());
     return 1;
   }
-  request.video_kbps = jobs::FitVideoBitrate(total > 0 ? total : g_duration);
+  if (!disc) disc = jobs::LoadBurnOptions(jobs::ProfilePath()).disc;
+  request.video_kbps = jobs::FitVideoBitrate(total > 0 ? total : g_duration, jobs::kAudioKbps, 0,
+                                             static_cast<long long>(disc->sectors));
   request.probe = 0;
   request.callback = &ProgressCallback;
   std::fprintf(stderr, "video %d kbit/s (peak %d), filter %s\n", request.video_kbps,
@@ -264,7 +279,9 @@ int RunEncode(const std::vector<std::string>& args) {
 }
 
 CliRegistrar reg(
-    {"encode", "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] [--yes] SOURCE OUTPUT",
+    {"encode",
+     "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] [--disc dvd5|dvd9|mini|SIZE] "
+     "[--yes] SOURCE OUTPUT",
      &RunEncode});
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char kUsage[] =
     "hd [--tv pal|ntsc] [--aspect 4:3|16:9] [--menu|--no-menu] [--label NAME] [--audio LANGS] "
-    "[--subtitles LANGS|none] [--burn-subtitles] [--yes] OUTDIR FILE...";
+    "[--subtitles LANGS|none] [--burn-subtitles] [--disc dvd5|dvd9|mini|SIZE] [--yes] OUTDIR "
+    "FILE...";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 
@@ -25,7 +26,7 @@ int RunHd(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     std::string error;
-    if (ParseJobOption(args, i, true, job, error)) {
+    if (ParseJobOption(args, i, true, job, error) || ParseDiscOption(args, i, job, error)) {
       if (!error.empty()) return Usage(error);
     } else if (a == "--") {
       positional.insert(positional.end(), args.begin() + static_cast<long>(i) + 1, args.end());
@@ -58,6 +59,7 @@ int RunHd(const std::vector<std::string>& args) {
     ui.files_to_add.push_back(Absolute(positional[i]));
   }
   control.OnAddFiles();
+  NoteDiscChoice(job, settings, control.table().total_duration);
   if (control.table().count != static_cast<int>(positional.size() - 1)) {
     return 1;  // the refused files were named
   }

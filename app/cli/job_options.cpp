@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/cli/command.h"
+#include "burning/burn_session.h"
 #include "jobs/menu_disc.h"
 #include "jobs/tracks.h"
 
@@ -78,6 +80,56 @@ void WarnAboutOddChoice(const char* key, int value, const char* one, const char*
 
 }  // namespace
 
+bool ParseDiscOption(const std::vector<std::string>& args, size_t& i, JobOptions& options,
+                     std::string& error) {
+  if (args[i] != "--disc") return false;
+  burning::DiscSize disc;
+  if (i + 1 >= args.size()) {
+    error = "--disc takes dvd5, dvd9, mini or a size such as 4.3G";
+  } else if (!burning::ParseDiscSize(args[++i], &disc, &error)) {
+    error = "--disc: " + error;
+  } else {
+    options.disc = disc;
+  }
+  return true;
+}
+
+bool ParseBurnOption(const std::vector<std::string>& args, size_t& i, JobOptions& options,
+                     std::string& error) {
+  const std::string& a = args[i];
+  // A whole number from 1 to `high`, or nothing.
+  auto number = [&](int high) -> std::optional<int> {
+    if (i + 1 >= args.size()) return std::nullopt;
+    const std::string& v = args[++i];
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    if (v.empty() || *end != '\0' || n < 1 || n > high) return std::nullopt;
+    return static_cast<int>(n);
+  };
+  if (a == "--no-verify") {
+    options.no_verify = true;
+  } else if (a == "--simulate") {
+    options.simulate = true;
+  } else if (a == "--no-eject") {
+    options.no_eject = true;
+  } else if (a == "--copies") {
+    options.copies = number(99);
+    if (!options.copies) error = "--copies takes a number from 1 to 99";
+  } else if (a == "--speed") {
+    if (i + 1 < args.size() && args[i + 1] == "fastest") {
+      ++i;
+      options.write_speed = 0;
+    } else if (const std::optional<int> times = number(24)) {
+      options.write_speed = *times * burning::kDvdSpeedOneX;
+    } else {
+      error = "--speed takes fastest or a DVD speed from 1 to 24";
+    }
+  } else {
+    return false;
+  }
+  return true;
+}
+
 jobs::JobSettings SettingsFor(const JobOptions& options) {
   jobs::SetProgramPath(ProgramPath());
   jobs::JobSettings settings = jobs::DefaultSettings();
@@ -92,7 +144,24 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   if (options.subtitle_languages) settings.subtitle_languages = *options.subtitle_languages;
   if (options.burn_subtitles) settings.burn_subtitles = 1;
   settings.dvd_menu = options.menu.value_or(jobs::LoadMenuSetting(jobs::ProfilePath()));
+  settings.burn = jobs::LoadBurnOptions(jobs::ProfilePath());
+  if (options.disc) settings.burn.disc = *options.disc;
+  if (options.no_verify) settings.burn.verify = false;
+  if (options.write_speed) settings.burn.write_speed = *options.write_speed;
+  if (options.simulate) settings.burn.simulate = true;
+  if (options.no_eject) settings.burn.eject = false;
+  if (options.copies) settings.burn.copies = *options.copies;
   return settings;
+}
+
+void NoteDiscChoice(const JobOptions& options, const jobs::JobSettings& settings,
+                    double total_seconds) {
+  const burning::DiscSize& disc = settings.burn.disc;
+  if (options.disc || disc.DualLayer() || total_seconds <= burning::DiscSeconds(disc)) return;
+  std::fprintf(stderr,
+               "vobrisk: the list plays %lld min, more than a %s disc holds at full quality; it "
+               "gets a lower video rate (--disc dvd9 makes a dual-layer movie)\n",
+               static_cast<long long>(total_seconds / 60), burning::DiscSizeLabel(disc).c_str());
 }
 
 std::string Absolute(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "burning/disc_size.h"
 #include "jobs/jobs.h"
 #include "jobs/settings.h"
 
@@ -20,6 +21,13 @@ struct JobOptions {
   std::optional<std::string> audio_languages;     // --audio en,de
   std::optional<std::string> subtitle_languages;  // --subtitles fr or none
   bool burn_subtitles = false;
+  // The disc and the burn (laid over the profile's burn options).
+  std::optional<burning::DiscSize> disc;  // --disc dvd5|dvd9|mini|SIZE
+  bool no_verify = false;                 // --no-verify
+  std::optional<int> write_speed;         // --speed fastest|N (N times DVD speed), kB/s
+  bool simulate = false;                  // --simulate
+  bool no_eject = false;                  // --no-eject
+  std::optional<int> copies;              // --copies N
 };
 
 // Parses the option at args[i] (advancing i past its value). False when args[i] is
@@ -28,9 +36,23 @@ struct JobOptions {
 bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept_tv,
                     JobOptions& options, std::string& error);
 
+// --disc at args[i], as ParseJobOption parses; for the commands that make or
+// burn a movie.
+bool ParseDiscOption(const std::vector<std::string>& args, size_t& i, JobOptions& options,
+                     std::string& error);
+// --no-verify, --speed, --simulate, --no-eject and --copies, as ParseJobOption
+// parses; for the commands that burn.
+bool ParseBurnOption(const std::vector<std::string>& args, size_t& i, JobOptions& options,
+                     std::string& error);
+
 // The settings the job runs with: option.ini's (never saved back by a console
 // command) with the options laid over them.
 jobs::JobSettings SettingsFor(const JobOptions& options);
+
+// Without --disc, a list longer than the single-layer disc chosen holds at full
+// quality gets a note on stderr that --disc dvd9 makes a dual-layer movie.
+void NoteDiscChoice(const JobOptions& options, const jobs::JobSettings& settings,
+                    double total_seconds);
 
 // Job paths must not depend on the working directory.
 std::string Absolute(const std::string& path);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <regex>
 
 #include "tests/burning/dvd_folder.h"
 #include "tests/burning/fake_burn_library.h"
@@ -181,8 +183,11 @@ TEST_F(BurnSessionTest, UsedRewritableDiscIsBlankedThenWritten) {
   used.erasable = true;
   used.type = kDiscDvdRw;
   library_.discs = {used};
+  prompts_.answers = {true};
   EXPECT_EQ(Burn(), 0);
-  EXPECT_TRUE(prompts_.questions.empty());
+  EXPECT_EQ(prompts_.questions,
+            std::vector<std::string>{"The DVD-RW in the recorder holds data. Erase it and write "
+                                     "the movie?"});
   EXPECT_EQ(prompts_.status_texts, (std::vector<std::string>{"Blanking...", "Burning..."}));
   const auto blank = std::find(library_.calls.begin(), library_.calls.end(), "Blank");
   const auto write = std::find(library_.calls.begin(), library_.calls.end(), "TrackAtOnceFromTree");
@@ -208,9 +213,11 @@ class DualLayerSessionTest : public BurnSessionTest {
                                   {"VIDEO_TS.BUP", 2048},
                                   {"VTS_01_0.IFO", 2048},
                                   {"VTS_01_0.BUP", 2048}};
-    std::uint64_t left = 2294922 - 4;
+    std::uint64_t left = 2294922 - 5;
+    std::vector<std::uint32_t> cells;
     for (int part = 1; left > 0; ++part) {
       const std::uint64_t sectors = std::min<std::uint64_t>(left, 524287);
+      cells.push_back(static_cast<std::uint32_t>(2294922 - 5 - left));
       files.insert(files.end() - 1,
                    {"VTS_01_" + std::to_string(part) + ".VOB", sectors * 2048, true});
       left -= sectors;
@@ -220,7 +227,11 @@ class DualLayerSessionTest : public BurnSessionTest {
                    ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
             "/dl",
         files);
+    // The title set's cells start where each VOB file does.
+    WriteVtsIfoWithCells(request_.folder + "VTS_01_0.IFO", cells);
+    cells_ = cells;
   }
+  std::vector<std::uint32_t> cells_;
 };
 
 TEST_F(DualLayerSessionTest, SingleLayerDiscsArePromptedAwayUntilADualLayerDisc) {
@@ -346,6 +357,7 @@ TEST_F(BurnSessionTest, BlankFailureStopsBeforeWriting) {
   used.erasable = true;
   library_.discs = {used};
   library_.failures["Blank"] = {2, 7, "worn out"};
+  prompts_.answers = {true};
   EXPECT_EQ(Burn(), 7);
   EXPECT_EQ(prompts_.status_texts, std::vector<std::string>{"Blanking..."});
   EXPECT_EQ(prompts_.messages, std::vector<std::string>{
@@ -357,6 +369,117 @@ TEST_F(BurnSessionTest, NoUnderrunProtectionIsNotSwitchedOn) {
   library_.underrun_protection_supported = false;
   EXPECT_EQ(Burn(), 0);
   EXPECT_EQ(library_.Count("SetBufferUnderrunProtection"), 0);
+}
+
+}  // namespace
+}  // namespace vobrisk::test
+
+namespace vobrisk::test {
+namespace {
+
+TEST_F(BurnSessionTest, EachCopyAsksForTheNextDiscAndComesOut) {
+  request_.copies = 3;
+  prompts_.answers = {true, false};  // the second disc, then no third
+  EXPECT_NE(Burn(), 0);
+  EXPECT_EQ(library_.Count("TrackAtOnceFromTree"), 2);
+  EXPECT_EQ(library_.Count("Eject"), 2);
+  EXPECT_EQ(prompts_.questions,
+            (std::vector<std::string>{
+                "Copy 1 of 3 is written. Insert the next blank disc, and then press 'OK'",
+                "Copy 2 of 3 is written. Insert the next blank disc, and then press 'OK'"}));
+  EXPECT_EQ(prompts_.copy_texts, (std::vector<std::string>{"1/3", "2/3", "3/3"}));
+  ExpectCleanedUp();
+}
+
+TEST_F(BurnSessionTest, EjectSpeedAndSimulationReachTheLibrary) {
+  struct Case {
+    bool eject;
+    int speed;
+    bool simulate;
+    int ejects, expected_speed, closes, opcs;
+  };
+  const Case cases[] = {{true, 0, false, 1, 0xFFFF, 1, 1},
+                        {false, 5540, false, 0, 5540, 1, 1},
+                        {true, 0, true, 1, 0xFFFF, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.eject << " " << c.speed << " " << c.simulate);
+    library_ = FakeBurnLibrary{};
+    request_.eject = c.eject;
+    request_.write_speed = c.speed;
+    request_.test_write = c.simulate;
+    EXPECT_EQ(Burn(), 0);
+    EXPECT_EQ(library_.Count("Eject"), c.ejects);
+    EXPECT_EQ(library_.last_write_speed, c.expected_speed);
+    EXPECT_EQ(library_.Count("CloseSession"), c.closes);
+    EXPECT_EQ(library_.Count("SendOpc"), c.opcs);
+    EXPECT_EQ(library_.live_recorders, 0);
+  }
+}
+
+TEST_F(BurnSessionTest, DeclinedEraseAsksForAnotherDisc) {
+  FakeDisc used;
+  used.not_empty = true;
+  used.erasable = true;
+  used.type = kDiscDvdPlusRw;
+  library_.discs = {used};
+  prompts_.answers = {false, false};
+  EXPECT_NE(Burn(), 0);
+  EXPECT_EQ(
+      prompts_.questions,
+      (std::vector<std::string>{
+          "The DVD+RW in the recorder holds data. Erase it and write the movie?", kNotEmpty}));
+  EXPECT_EQ(library_.Count("Blank"), 0);
+  EXPECT_EQ(library_.Count("TrackAtOnceFromTree"), 0);
+}
+
+TEST_F(BurnSessionTest, MovieLargerThanTheChosenDiscIsRefused) {
+  // 5000 sectors of files against the smallest custom disc (4882 sectors).
+  request_.folder = MakeVideoTsFolder(movie_parent_ + "2", {{"VIDEO_TS.IFO", 2048},
+                                                            {"VIDEO_TS.BUP", 2048},
+                                                            {"VTS_01_0.IFO", 2048},
+                                                            {"VTS_01_1.VOB", 4996 * 2048, true},
+                                                            {"VTS_01_0.BUP", 2048}});
+  std::string error;
+  ASSERT_TRUE(ParseDiscSize("10M", &request_.disc, &error)) << error;
+  EXPECT_NE(Burn(), 0);
+  EXPECT_EQ(prompts_.messages,
+            std::vector<std::string>{"DVD source is too large for the disc: it takes at least "
+                                     "4999 sectors and a custom (0.01 GB) disc holds 4882; "
+                                     "choose a larger disc."});
+  EXPECT_EQ(library_.Count("CreateRecorder"), 0);
+}
+
+TEST_F(DualLayerSessionTest, LayerBreakIsTheLastFittingCellStartAndIsLogged) {
+  FakeDisc dual;
+  dual.type = kDiscDvdPlusRDualLayer;
+  library_.discs = {dual};
+  char* text = nullptr;
+  std::size_t size = 0;
+  request_.log = open_memstream(&text, &size);
+  EXPECT_EQ(Burn(), 0);
+  std::fclose(request_.log);
+  const std::string log(text, size);
+  std::free(text);
+  // The cells start at each part's first sector; VTS_01_1.VOB follows the
+  // metadata and three small files.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, std::regex("INFO: Layer break at sector (\\d+), "))) << log;
+  const long long sector = std::stoll(m[1]);
+  EXPECT_LE(sector, 2084960);
+  // The fourth cell is the last that leaves the first layer within its limit.
+  const long long first_vob = sector - cells_[3];
+  EXPECT_GT(first_vob, 0);
+  EXPECT_LT(first_vob, 600);
+  EXPECT_GT(cells_[4] + first_vob, 2084960);
+}
+
+TEST_F(DualLayerSessionTest, NoCellWhereTheLayerMayChangeIsRefused) {
+  WriteVtsIfoWithCells(request_.folder + "VTS_01_0.IFO", {0});
+  EXPECT_NE(Burn(), 0);
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].find("No cell of the movie starts where a dual-layer disc"), 0u)
+      << prompts_.messages[0];
+  EXPECT_EQ(library_.Count("CreateRecorder"), 0);
 }
 
 }  // namespace

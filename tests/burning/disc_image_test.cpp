@@ -25,24 +25,6 @@ namespace {
 
 using namespace vobrisk::burning;
 
-int IgnoreEvents(int, void*, long long*, long long*) { return 0; }
-
-// Writes `folder` into `image` with the real library, as `vobrisk-cli burn --image`.
-long WriteImage(const std::string& folder, const std::string& image, const std::string& label,
-                ScriptedPrompts& prompts) {
-  auto library = MakeLibburnLibrary();
-  CallReport report;
-  EXPECT_EQ(library->Start(report), 0);
-  BurnRequest request;
-  request.folder = folder;
-  request.recorder_address = ImageFileAddress(image);
-  request.label_setting = label;
-  request.progress = &IgnoreEvents;
-  const long status = BurnDvdFolder(*library, prompts, request);
-  library->Stop();
-  return status;
-}
-
 struct Output {
   int status;
   std::string out, err;

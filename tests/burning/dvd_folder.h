@@ -23,4 +23,9 @@ std::string MakeVideoTsFolder(const std::string& parent, const std::vector<DvdFi
 
 std::string ReadWholeFile(const std::string& path);
 
+// A title set information file of two sectors that holds only a header and a
+// title cell table with cells starting at `cell_starts` (sectors from the start
+// of VTS_nn_1.VOB).
+void WriteVtsIfoWithCells(const std::string& path, const std::vector<std::uint32_t>& cell_starts);
+
 }  // namespace vobrisk::test

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
@@ -57,6 +58,26 @@ std::string MakeVideoTsFolder(const std::string& parent, const std::vector<DvdFi
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteVtsIfoWithCells(const std::string& path, const std::vector<std::uint32_t>& cell_starts) {
+  std::vector<unsigned char> ifo(4096, 0);
+  auto be32 = [&](std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) ifo[at + i] = static_cast<unsigned char>(v >> (24 - 8 * i));
+  };
+  std::copy_n("DVDVIDEO-VTS", 12, ifo.begin());
+  be32(0xE0, 1);      // the title cell table: sector 1
+  ifo[2048 + 1] = 1;  // one VOB
+  be32(2048 + 4, static_cast<std::uint32_t>(8 + 12 * cell_starts.size() - 1));
+  for (std::size_t i = 0; i < cell_starts.size(); ++i) {
+    const std::size_t e = 2048 + 8 + 12 * i;
+    ifo[e + 1] = 1;
+    ifo[e + 2] = static_cast<unsigned char>(i + 1);
+    be32(e + 4, cell_starts[i]);
+    be32(e + 8, (i + 1 < cell_starts.size() ? cell_starts[i + 1] : cell_starts[i] + 1) - 1);
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(ifo.data()), static_cast<std::streamsize>(ifo.size()));
 }
 
 }  // namespace vobrisk::test

@@ -43,6 +43,15 @@ class FakeBurnLibrary : public burning::BurnLibrary {
   // Seen by the burn: the published reference at write time must name the recorder.
   burning::BurnerReference* watch = nullptr;
 
+  // ReadData reads the image the last write wrote (while it lives), with the byte
+  // at `changed_byte` flipped and nothing from `disc_end` on, when they are set.
+  burning::DiscImage* written_image = nullptr;
+  long long changed_byte = -1;
+  long long disc_end = -1;
+  std::vector<int> speeds = {11080, 5540};  // GetWriteSpeeds, kB/s
+  int last_write_speed = 0;                 // SetSpeeds' last write speed
+  int buffer_fill = 87;
+
   std::vector<std::string> calls;
   std::string last_label;
   bool published_during_write = false;
@@ -85,6 +94,11 @@ class FakeBurnLibrary : public burning::BurnLibrary {
   long TrackAtOnceFromTree(burning::Recorder* r, burning::DiscImage* image, bool test_write,
                            burning::CallReport& report) override;
   long CloseSession(burning::Recorder* r, burning::CallReport& report) override;
+  long ReadData(burning::Recorder* r, std::uint64_t offset, unsigned char* buffer, std::size_t size,
+                long long* got, burning::CallReport& report) override;
+  long GetWriteSpeeds(burning::Recorder* r, std::vector<int>& list,
+                      burning::CallReport& report) override;
+  int BufferFill(burning::Recorder*) override { return buffer_fill; }
   long Eject(burning::Recorder* r, burning::CallReport& report) override;
   void Cancel(burning::Recorder* r) override;
   long CreateImage(burning::TreeItem& root, burning::TreeItem& video_ts,
@@ -112,10 +126,19 @@ class ScriptedPrompts : public burning::BurnPrompts {
   bool AskOkCancel(const std::string& text) override;
   void SetStatusText(const std::string& text) override { status_texts.push_back(text); }
   void SetBarPosition(int) override {}
+  void SetCopy(int copy, int copies) override {
+    copy_texts.push_back(std::to_string(copy) + "/" + std::to_string(copies));
+  }
+  std::vector<std::string> copy_texts;
   void PumpAllMessages() override {}
 
  private:
   std::size_t next_answer_ = 0;
 };
+
+// Writes `folder` into `image` with the real library (libburn's file
+// pseudo-recorder), as `vobrisk-cli burn --image`, reading it back when `verify`.
+long WriteImage(const std::string& folder, const std::string& image, const std::string& label,
+                ScriptedPrompts& prompts, bool verify = false);
 
 }  // namespace vobrisk::test

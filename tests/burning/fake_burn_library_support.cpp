@@ -81,6 +81,7 @@ long FakeBurnLibrary::CreateRecorder(const std::string& address, BurnEventCallba
 
 void FakeBurnLibrary::DestroyRecorder(Recorder** recorder) {
   calls.push_back("DestroyRecorder");
+  written_image = nullptr;
   if (*recorder != nullptr) --live_recorders;
   delete Of(*recorder);
   *recorder = nullptr;
@@ -167,6 +168,7 @@ long FakeBurnLibrary::SetBufferUnderrunProtection(Recorder*, bool, CallReport& r
 
 long FakeBurnLibrary::SetSpeeds(Recorder*, int read_speed, int write_speed, CallReport& report) {
   if (read_speed != 0xFFFF || write_speed != 0xFFFF) calls.push_back("SetSpeeds(not fastest)");
+  last_write_speed = write_speed;
   return Enter("SetSpeeds", report);
 }
 
@@ -193,7 +195,38 @@ long FakeBurnLibrary::TrackAtOnceFromTree(Recorder* r, DiscImage* image, bool, C
     return report.exception;
   }
   written_bytes = total;
+  written_image = image;
   return 0;
+}
+
+long FakeBurnLibrary::ReadData(Recorder*, std::uint64_t offset, unsigned char* buffer,
+                               std::size_t size, long long* got, CallReport& report) {
+  *got = 0;
+  calls.push_back("ReadData");
+  if (cancelled) {
+    report.exception = kExceptionCancelled;
+    return report.exception;
+  }
+  if (auto it = failures.find("ReadData"); it != failures.end()) {
+    report = it->second;
+    return report.exception;
+  }
+  if (written_image == nullptr) return 0;
+  std::uint64_t end = written_image->SizeBytes();
+  if (disc_end >= 0) end = std::min<std::uint64_t>(end, static_cast<std::uint64_t>(disc_end));
+  if (offset >= end) return 0;
+  const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(size, end - offset));
+  *got = written_image->Read(offset, buffer, n);
+  const auto changed = static_cast<std::uint64_t>(changed_byte);
+  if (changed_byte >= 0 && changed >= offset && changed < offset + n) {
+    buffer[changed - offset] ^= 0x01;
+  }
+  return 0;
+}
+
+long FakeBurnLibrary::GetWriteSpeeds(Recorder*, std::vector<int>& list, CallReport& report) {
+  list = speeds;
+  return Enter("GetWriteSpeeds", report);
 }
 
 long FakeBurnLibrary::CloseSession(Recorder*, CallReport& report) {
@@ -218,6 +251,26 @@ long FakeBurnLibrary::CreateImage(TreeItem& root, TreeItem& video_ts, TreeItem& 
 bool ScriptedPrompts::AskOkCancel(const std::string& text) {
   questions.push_back(text);
   return next_answer_ < answers.size() ? answers[next_answer_++] : false;
+}
+
+namespace {
+int IgnoreEvents(int, void*, long long*, long long*) { return 0; }
+}  // namespace
+
+long WriteImage(const std::string& folder, const std::string& image, const std::string& label,
+                ScriptedPrompts& prompts, bool verify) {
+  auto library = MakeLibburnLibrary();
+  CallReport report;
+  if (library->Start(report) != 0) return -1;
+  BurnRequest request;
+  request.folder = folder;
+  request.recorder_address = ImageFileAddress(image);
+  request.label_setting = label;
+  request.progress = &IgnoreEvents;
+  request.verify = verify;
+  const long status = BurnDvdFolder(*library, prompts, request);
+  library->Stop();
+  return status;
 }
 
 }  // namespace vobrisk::test

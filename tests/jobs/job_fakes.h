@@ -179,9 +179,13 @@ class FakeBurner : public DiscBurner {
   int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
                  long long* burn_percent) override;
   void CancelLiveRecorder() override;
+  void SetOptions(const BurnOptions& o) override { options = o; }
+  BurnLive Live() override { return live; }
 
   int recorders = 1;
   int result = 0;
+  BurnOptions options;  // as the job set them last
+  BurnLive live;
   std::function<void()> during_burn;
 
  private:

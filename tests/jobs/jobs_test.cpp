@@ -214,7 +214,11 @@ TEST_F(JobsTest, DivxToDvdBurnsTheMovieFolder) {
   rig_.ui.recorder_selection = 0;
   rig_.settings.recorder_index = 999;
   rig_.ui.dvd_label_edit = "HOLIDAY";
+  rig_.settings.burn.copies = 2;
+  rig_.settings.burn.disc = burning::Dvd9Disc();
+  rig_.settings.burn.verify = false;
   EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kSucceeded);
+  EXPECT_EQ(rig_.burner.options, rig_.settings.burn) << "the burn options reach the burner";
   const std::string movie = dir_ + "/tmp/HOLIDAY/";
   EXPECT_EQ(rig_.settings.recorder_index, 0);
   EXPECT_EQ(rig_.settings.dvd_label, "HOLIDAY");
@@ -372,6 +376,7 @@ TEST_F(JobsTest, LimitsOfTheTitleAndTheDiscAreCheckedBeforeEncoding) {
     double seconds;
     bool dvd;
     const char* message;  // empty: the job runs
+    burning::DiscSize disc = burning::Dvd5Disc();
   };
   const Case cases[] = {
       // The first file has its half-second opening chapter: 2 + 253 = 255 chapters.
@@ -381,11 +386,20 @@ TEST_F(JobsTest, LimitsOfTheTitleAndTheDiscAreCheckedBeforeEncoding) {
       {"title clock", 4, 6000, false,
        "Title 1 would play 6:40:00, but a title can last at most "
        "6:37:40; remove files from the list"},
-      {"disc", 2, 25000, true, "more than the 4150390 sectors of a dual-layer DVD"},
+      {"dual-layer disc", 2, 25000, true, "more than the 4150390 sectors of a dual-layer DVD",
+       burning::Dvd9Disc()},
+      {"single-layer disc", 2, 13000, true,
+       "more than the 2294921 sectors of the DVD-5 (4.7 GB) disc chosen; choose DVD-9 (8.5 GB) "
+       "as the disc size"},
+      {"mini disc", 1, 9000, true,
+       "more than the 683593 sectors of the mini DVD (1.4 GB) disc chosen", burning::MiniDisc()},
+      // At a lower rate two hours fit the small disc.
+      {"the mini disc's rate", 1, 7000, true, "", burning::MiniDisc()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::JobRig rig;
+    rig.settings.burn.disc = c.disc;
     rig.ui.temporary_folder_edit = dir_ + "/tmp/";
     rig.ui.output_folder_choice = dir_ + "/out/";
     for (int i = 0; i < c.files; ++i)

@@ -168,6 +168,40 @@ TEST_F(ProgressTest, CancelRequestAndBurnProgress) {
   EXPECT_EQ(rig_.ui.status, "Writing data,finished 100% ");
 }
 
+TEST_F(ProgressTest, BurnLineShowsCopySpeedTimeLeftAndBufferThenTheCheck) {
+  rig_.burner.live = {2, 3, 80};
+  state().step_count = 4;
+  state().burn_percent = -1;
+  const long long total = 100 * 1000 * 1000;
+  struct Case {
+    int event;
+    std::uint32_t at_ms;
+    long long done;
+    const char* status;
+    const char* detail;
+  };
+  // 4x is 5.54 MB/s: 11.08 MB in two seconds; 88.92 MB are left for 16 s.
+  const Case cases[] = {
+      {12, 1000, 0, "Writing data,finished 0% ", "copy 2 of 3, buffer 80%"},
+      {12, 3000, 11080000, "Writing data,finished 11% ",
+       "copy 2 of 3, 4.0\u00d7 (5.5 MB/s), 00:00:16 left, buffer 80%"},
+      // The check reads back at its own speed and has no buffer to tell.
+      {13, 4000, 0, "Verifying data,finished 0% ", "copy 2 of 3"},
+      {13, 6000, 50000000, "Verifying data,finished 50% ",
+       "copy 2 of 3, 18.1\u00d7 (25.0 MB/s), 00:00:02 left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.detail);
+    rig_.clock.now = c.at_ms;
+    long long t = total, d = c.done;
+    BurnProgressCallback(c.event, nullptr, &t, &d);
+    EXPECT_EQ(rig_.ui.status, c.status);
+    EXPECT_EQ(rig_.ui.detail, c.detail);
+  }
+  EXPECT_EQ(rig_.ui.caption, "Verifying DVD...");
+  EXPECT_EQ(rig_.ui.position, 50);
+}
+
 TEST_F(ProgressTest, SecondLineNamesTheFileAndTheTimeLeftFromTheMeasuredRate) {
   rig_.AddMedia("/a.avi", 1000);
   rig_.AddMedia("/b.avi", 3000);

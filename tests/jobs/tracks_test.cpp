@@ -127,6 +127,27 @@ TEST(FitVideoBitrate, CountsEveryAudioStreamAndTheSubtitles) {
   EXPECT_LT(bytes, 2294921.0 * 2048);
 }
 
+TEST(FitVideoBitrate, FollowsTheChosenDiscBetweenItsFloorAndCeiling) {
+  struct Case {
+    double seconds;
+    long long sectors;
+  };
+  // Each list fills its disc nearly to the brim, never beyond.
+  for (const Case& c : {Case{9000, 2294921}, Case{3 * 3600, 2294921}, Case{3 * 3600, 4150390},
+                        Case{2 * 3600, 683593}, Case{1800, 683593}}) {
+    SCOPED_TRACE(testing::Message() << c.seconds << " s on " << c.sectors);
+    const int kbps = FitVideoBitrate(c.seconds, kAudioKbps, 0, c.sectors);
+    const double sectors = EstimatedStreamBytes(c.seconds, kbps) / 2048.0;
+    EXPECT_LT(sectors, static_cast<double>(c.sectors));
+    EXPECT_GT(sectors, 0.95 * static_cast<double>(c.sectors));
+  }
+  // A long list on a small disc stops at the floor; a short one at the ceiling.
+  EXPECT_EQ(FitVideoBitrate(5 * 3600, kAudioKbps, 0, 683593), 1000);
+  EXPECT_EQ(FitVideoBitrate(600, kAudioKbps, 0, 683593), FitVideoBitrate(600));
+  // 0 keeps the meter's own choice: dual layer beyond 9720 s.
+  EXPECT_EQ(FitVideoBitrate(3 * 3600), FitVideoBitrate(3 * 3600, kAudioKbps, 0, 4150390));
+}
+
 // ---------------------------------------------------------------------------
 // A real disc.
 

@@ -38,6 +38,29 @@ TEST(DiscMeter, MinutesAndTheDiscTheyNeed) {
   }
 }
 
+TEST(DiscMeter, FollowsTheChosenDisc) {
+  struct Case {
+    double seconds;
+    burning::DiscSize disc;
+    const char* text;
+    ui::MeterLevel level;
+  };
+  const Case cases[] = {
+      {9721, burning::Dvd9Disc(), "162 min", ui::MeterLevel::kFits},
+      {17578, burning::Dvd9Disc(), "292 min", ui::MeterLevel::kFits},
+      {17600, burning::Dvd9Disc(), "293 min, too long for the disc chosen",
+       ui::MeterLevel::kTooLong},
+      {2895, burning::MiniDisc(), "48 min", ui::MeterLevel::kFits},
+      {2900, burning::MiniDisc(), "48 min, needs a larger disc", ui::MeterLevel::kDualLayer},
+      {9721, burning::MiniDisc(), "162 min, needs a dual-layer disc", ui::MeterLevel::kDualLayer},
+  };
+  for (const Case& c : cases) {
+    const ui::MeterNote note = ui::DiscMeterNote(c.seconds, c.disc);
+    EXPECT_EQ(note.text, c.text) << c.seconds;
+    EXPECT_EQ(note.level, c.level) << c.seconds;
+  }
+}
+
 TEST(DiscMeter, TheWindowShowsTheMinutesAndTurnsToAWarningColour) {
   WindowHarness h("meter");
   ui::CMainDialog& d = h.dialog();

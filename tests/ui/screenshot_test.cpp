@@ -16,6 +16,7 @@
 
 #include "tests/support/media_fixtures.h"
 #include "tests/ui/window_test_support.h"
+#include "ui/burn_options_dialog.h"
 #include "ui/controls/nice_slider_ctrl.h"
 #include "ui/progress_dialog.h"
 #include "ui/resource_ids.h"
@@ -55,6 +56,18 @@ TEST(Screenshots, MainWindowEmpty) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.dialog(), kEventWaitMs));
   QTest::qWait(100);
   Save(&h.dialog(), "main_empty.png");
+}
+
+TEST(Screenshots, BurnOptionsDialog) {
+  EnsureWindowApp(/*real_display=*/true);
+  jobs::BurnOptions options;
+  options.disc = burning::Dvd9Disc();
+  options.copies = 2;
+  ui::BurnOptionsDialog dialog(options, {11080, 8310, 5540}, nullptr);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  QTest::qWait(100);
+  Save(&dialog, "burn_options.png");
 }
 
 TEST(Screenshots, MainWindowWithThreeFilesOnePlaying) {
