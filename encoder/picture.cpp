@@ -79,6 +79,13 @@ bool IsFullRange(const AVFrame* f) {
 // Copies a plane turned clockwise by `rotation` degrees.
 void TurnPlane(const uint8_t* src, int src_stride, int w, int h, int rotation, uint8_t* dst,
                int dst_stride) {
+  if (rotation == 0) {
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(dst + static_cast<ptrdiff_t>(y) * dst_stride,
+                  src + static_cast<ptrdiff_t>(y) * src_stride, static_cast<size_t>(w));
+    }
+    return;
+  }
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = src + static_cast<ptrdiff_t>(y) * src_stride;
     for (int x = 0; x < w; ++x) {
@@ -264,7 +271,9 @@ bool PictureConverter::Reset(const EncodeOptions& o, const PictureMode& mode, co
   }
   scaled_.reset();
   mapped_.reset();
-  if (wide_gamut_ || mode.rotation != 0) {
+  {
+    // Always a buffer of its own: swscale writes whole blocks of pixels past
+    // the width it is given, which in the frame would land grey in the bar.
     scaled_.reset(av_frame_alloc());
     scaled_->width = scaled_w_;
     scaled_->height = scaled_h_;
@@ -314,15 +323,8 @@ bool PictureConverter::Convert(const EncodeOptions& o, const PictureMode& mode, 
   uint8_t* place[3] = {out->data[0] + rect_.y * out->linesize[0] + rect_.x,
                        out->data[1] + rect_.y / 2 * out->linesize[1] + rect_.x / 2,
                        out->data[2] + rect_.y / 2 * out->linesize[2] + rect_.x / 2};
-  // Where swscale writes: straight into the frame, or into the buffer first.
-  uint8_t* dst[4] = {place[0], place[1], place[2], nullptr};
-  int dst_stride[4] = {out->linesize[0], out->linesize[1], out->linesize[2], 0};
-  if (scaled_) {
-    for (int p = 0; p < 3; ++p) {
-      dst[p] = scaled_->data[p];
-      dst_stride[p] = scaled_->linesize[p];
-    }
-  }
+  uint8_t* dst[4] = {scaled_->data[0], scaled_->data[1], scaled_->data[2], nullptr};
+  int dst_stride[4] = {scaled_->linesize[0], scaled_->linesize[1], scaled_->linesize[2], 0};
   if (mode.interlaced) {
     for (int field = 0; field < 2; ++field) {
       const uint8_t* s[4] = {};
@@ -373,7 +375,7 @@ bool PictureConverter::Convert(const EncodeOptions& o, const PictureMode& mode, 
     }
     picture = mapped_.get();
   }
-  if (picture) {
+  {
     for (int p = 0; p < 3; ++p) {
       int w = p == 0 ? scaled_w_ : scaled_w_ / 2;
       int h = p == 0 ? scaled_h_ : scaled_h_ / 2;

@@ -79,7 +79,8 @@ class PictureConverter {
   int scaled_h_ = 0;
   bool wide_gamut_ = false;  // through ToneMapper instead of swscale's matrices
   ToneMapper tone_;
-  FramePtr scaled_;  // 8-bit picture before turning, or 16-bit 4:4:4 for the tone mapper
+  FramePtr
+      scaled_;  // 8-bit picture before turning and placing, or 16-bit 4:4:4 for the tone mapper
   FramePtr mapped_;  // 8-bit result of the tone mapper before turning
 };
 

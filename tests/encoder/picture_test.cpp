@@ -134,6 +134,58 @@ TEST(Picture, RotatedPhoneVideoIsShownUprightInItsShape) {
   }
 }
 
+// --- Bars -------------------------------------------------------------------
+
+TEST(Picture, PillarboxBarsAreBlackAtEveryPictureWidth) {
+  struct Case {
+    const char* size;  // a white source of this size
+    int tv_mode, aspect_ratio;
+  };
+  std::string dir = ScratchDir("picture_bars");
+  // Widths on the frame that are no multiple of 16: 676 (square 720x576 on
+  // 4:3 PAL), 540 (4:3 on 16:9 NTSC), 660 (176x144 on 4:3 PAL).
+  for (const Case& c : {Case{"720x576", 0, 0}, Case{"640x480", 1, 1}, Case{"176x144", 0, 0}}) {
+    SCOPED_TRACE(c.size);
+    std::string source = FfmpegFixture(
+        std::string("pic_white_") + c.size + ".mp4",
+        {"-f", "lavfi", "-i", std::string("color=c=white:rate=25:duration=1:size=") + c.size,
+         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    std::string out = dir + "/" + c.size + ".vob";
+    EncodeRun run = EncodeWithJobRules(source, out, {c.tv_mode, c.aspect_ratio});
+    ASSERT_EQ(run.result, 0) << run.errors;
+    const int w = 720, h = c.tv_mode == 1 ? 480 : 576;
+    // The Y plane of the frame at 0.5 s, as coded (limited range).
+    std::string raw = CaptureProgram({"ffmpeg", "-v", "error", "-ss", "0.5", "-i", out, "-frames:v",
+                                      "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"});
+    ASSERT_GE(raw.size(), static_cast<size_t>(w) * h);
+    auto y = [&](int x, int row) { return static_cast<unsigned char>(raw[row * w + x]); };
+    int row = h / 2;
+    int first = w, last = -1;
+    for (int x = 0; x < w; ++x) {
+      if (y(x, row) > 128) {
+        first = std::min(first, x);
+        last = x;
+      }
+    }
+    ASSERT_LT(first, last);
+    EXPECT_GT(first, 8);
+    EXPECT_LT(last, w - 8);
+    // Every row: black from three pixels off the picture's edge (the coding
+    // rings a little next to it) to the frame's edge.
+    int brightest = 0, at = -1;
+    for (int r = 0; r < h; ++r) {
+      for (int x = 0; x < w; ++x) {
+        if (x > first - 3 && x < last + 3) continue;
+        if (y(x, r) > brightest) {
+          brightest = y(x, r);
+          at = x;
+        }
+      }
+    }
+    EXPECT_LE(brightest, 24) << "at column " << at << " (picture " << first << ".." << last << ")";
+  }
+}
+
 // --- Colour -----------------------------------------------------------------
 
 // Four bars across a 1280x720 picture: red, green, blue, grey (75 % and 25 %).
