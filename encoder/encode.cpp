@@ -135,7 +135,8 @@ class Encoder {
   void PatchGopTimeCode(AVPacket* packet, int64_t frame);
   bool OpenAudio();
 
-  double FrameMid(int64_t n) const { return (n + 0.5) * o_.fps_den / o_.fps_num; }
+  // Output frame n shows the source frame on screen at this time.
+  double FrameMid(int64_t n) const { return (n + plan_.sample_phase) * o_.fps_den / o_.fps_num; }
 
   const EncodeOptions& o_;
   const Pass pass_;
@@ -556,6 +557,9 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
       EmitVideoFrame(frame, tb);
       return;
     }
+    // The chain may change the rate (one picture per field, woven pairs).
+    AVRational rate = filter_.frame_rate();
+    if (rate.num > 0 && rate.den > 0) frame_seconds_ = 1 / av_q2d(rate);
   }
   if (!filter_.Send(frame)) return;
   FramePtr filtered(av_frame_alloc());

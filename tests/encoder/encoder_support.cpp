@@ -375,7 +375,7 @@ std::map<std::string, std::string> StreamInfo(const std::string& path, const std
   std::string out =
       CaptureProgram({"ffprobe", "-v", "error", "-select_streams", select, "-show_entries",
                       "stream=codec_name,width,height,display_aspect_ratio,"
-                      "sample_rate,channels,r_frame_rate",
+                      "sample_rate,channels,r_frame_rate,field_order",
                       "-of", "default=noprint_wrappers=1", path});
   std::map<std::string, std::string> info;
   std::istringstream lines(out);

@@ -292,7 +292,7 @@ std::string DetectedFields(const std::string& path) {
   return tff > bff ? "tff" : "bff";
 }
 
-TEST(Picture, InterlacedSourcesKeepTheirFieldsOrAreDeinterlaced) {
+TEST(Picture, InterlacedSourcesKeepTheirFieldsOrAreWovenAgain) {
   struct Case {
     const char* size;
     bool top_first;
@@ -306,7 +306,8 @@ TEST(Picture, InterlacedSourcesKeepTheirFieldsOrAreDeinterlaced) {
   for (const Case& c : {Case{"720x576", true, "h264", 0, "tt", "tff"},
                         Case{"720x576", false, "mpeg2", 0, "bb", "bff"},
                         Case{"1920x1080", true, "h264", 0, "tt", "tff"},
-                        Case{"720x576", true, "h264", 1, "progressive", "progressive"}}) {
+                        // Into the other system at field rate, woven again.
+                        Case{"720x576", true, "h264", 1, "tt", "tff"}}) {
     SCOPED_TRACE(testing::Message() << c.size << " " << c.codec << " tv " << c.tv_mode);
     std::string out = dir + "/" + std::to_string(n++) + ".vob";
     EncodeRun run =
@@ -381,32 +382,6 @@ TEST(Picture, TelecinedFilmGetsItsFramesBackOnPal) {
     repeats += std::fabs(step) < 2;
   }
   EXPECT_LE(repeats, 6);
-}
-
-TEST(Picture, InterlacedVideoAt2997GoesToPalFieldByField) {
-  // True 59.94-field video (the bar moves with every field) is no telecined
-  // film: it is deinterlaced per field, and each PAL picture shows the field
-  // nearest its time: 2.4 fields on, so the bar steps 24 or 36 pixels.
-  std::string source =
-      FfmpegFixture("pic_interlaced_2997_720x480.mpg",
-                    {"-f", "lavfi", "-i",
-                     "color=c=black:size=720x480:rate=60000/1001:duration=3[b];"
-                     "color=c=white:size=12x80:rate=60000/1001[w];"
-                     "[b][w]overlay=x='mod(n,56)*12':y=200:shortest=1,interlace=scan=tff",
-                     "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"});
-  std::string out = ScratchDir("picture_2997i") + "/video.vob";
-  EncodeRun run = EncodeWithJobRules(source, out, {0, 0});
-  ASSERT_EQ(run.result, 0) << run.errors;
-  int widest = 0;
-  std::vector<double> centre = BarCentres(out, &widest);
-  ASSERT_GE(centre.size(), 70u);
-  EXPECT_LE(widest, 16);
-  std::vector<double> steps = BarSteps(centre);
-  // The last few pictures come from the deinterlacer's flush at the end.
-  for (size_t i = 0; i + 4 < steps.size(); ++i) {
-    EXPECT_TRUE(std::fabs(steps[i] - 24) < 2 || std::fabs(steps[i] - 36) < 2)
-        << "picture " << i + 1 << ": " << steps[i];
-  }
 }
 
 // --- Sound ------------------------------------------------------------------

@@ -1,0 +1,143 @@
+// Motion on the disc: every source picture of a counter source read back
+// from the disc's decoded fields or frames, in order and evenly spaced, for
+// each kind of source into each TV system. ffmpeg decodes; its separatefields
+// filter splits the fields in the order the stream declares.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "tests/encoder/encoder_support.h"
+#include "tests/support/media_fixtures.h"
+
+namespace vobrisk::test {
+namespace {
+
+using Args = std::vector<std::string>;
+
+// Positions of the counter: a white bar that steps a 60th of the width right
+// with every source picture (every field of an interlaced source), wrapping
+// after 56.
+constexpr int kPositions = 56;
+
+struct CounterSpec {
+  const char* name;
+  const char* size;         // coded size
+  const char* rate;         // pictures a second: frames, or fields when interlaced
+  bool interlaced = false;  // woven top field first into frames at half the rate
+  int rotate = 0;           // rotation tag
+};
+
+std::string CounterSource(const CounterSpec& c) {
+  std::string size = c.size;
+  int w = std::atoi(size.c_str());
+  int h = std::atoi(size.c_str() + size.find('x') + 1);
+  std::string graph = "color=c=black:size=" + size + ":rate=" + c.rate +
+                      ":duration=2[b];color=c=white:size=" + std::to_string(w / 60) + "x" +
+                      std::to_string(h / 5) + ":rate=" + c.rate + "[w];[b][w]overlay=x='mod(n," +
+                      std::to_string(kPositions) + ")*W/60':y=H*2/5:shortest=1";
+  // SD sources carry the pixel shape that fills a 4:3 frame of their system.
+  if (h == 576) graph += ",setsar=16/15";
+  if (h == 480) graph += ",setsar=8/9";
+  Args a = {"-f", "lavfi", "-i", graph};
+  if (c.interlaced) {
+    a.insert(a.end(), {"-vf", "interlace=scan=tff:lowpass=off", "-flags", "+ildct+ilme", "-c:v",
+                       "libx264", "-preset", "ultrafast", "-qp", "10", "-x264-params", "tff=1"});
+    return FfmpegFixture(std::string("motion_") + c.name + ".ts", a);
+  }
+  a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "10"});
+  // Milliseconds: time stamps of 59.94p jitter by half a millisecond.
+  a.insert(a.end(), {"-video_track_timescale", "1000"});
+  std::string plain = FfmpegFixture(std::string("motion_") + c.name + ".mp4", a);
+  if (c.rotate == 0) return plain;
+  return FfmpegFixture(
+      std::string("motion_") + c.name + "_rotated.mp4",
+      {"-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=" + std::to_string(c.rotate)});
+}
+
+// The counter of each decoded field (fields) or frame of a disc stream.
+std::vector<int> CounterPositions(const std::string& path, bool fields, int height) {
+  Args argv = {"ffmpeg", "-v", "error", "-i", path};
+  if (fields) argv.insert(argv.end(), {"-vf", "separatefields"});
+  argv.insert(argv.end(), {"-f", "rawvideo", "-pix_fmt", "gray", "-"});
+  std::string raw = CaptureProgram(argv);
+  const size_t w = 720, h = static_cast<size_t>(fields ? height / 2 : height);
+  std::vector<int> positions;
+  for (size_t f = 0; f < raw.size() / (w * h); ++f) {
+    const char* row = raw.data() + f * w * h + h / 2 * w;
+    double sum = 0;
+    int n = 0;
+    for (size_t x = 0; x < w; ++x) {
+      if (static_cast<unsigned char>(row[x]) > 128) {
+        sum += static_cast<double>(x);
+        n++;
+      }
+    }
+    positions.push_back(n == 0 ? -1 : static_cast<int>(std::floor(sum / n / 12.0)));
+  }
+  return positions;
+}
+
+TEST(Motion, EverySourcePictureReachesTheDiscEvenly) {
+  struct Case {
+    CounterSpec source;
+    int tv_mode, aspect_ratio;
+    bool fields;         // the disc's stream is read field by field
+    int step;            // source pictures from one field (or frame) to the next
+    int other_step;      // the one other step allowed, as rates do not divide
+    double other_share;  // of the steps
+  };
+  const CounterSpec p50{"50p", "720x576", "50"};
+  const CounterSpec p5994{"5994p", "720x480", "60000/1001"};
+  const CounterSpec i25{"25i", "720x576", "50", true};
+  const CounterSpec i2997{"2997i", "720x480", "60000/1001", true};
+  const CounterSpec hd25{"1080i25", "1920x1080", "50", true};
+  const CounterSpec hd2997{"1080i2997", "1920x1080", "60000/1001", true};
+  // Turned pictures keep one picture a frame: exactly every other one.
+  const CounterSpec turned{"5994p_turned", "1280x720", "60000/1001", false, 180};
+  const double more = 60000.0 / 1001 / 50 - 1;  // a second step in five
+  const double fewer = 1 - 50 / (60000.0 / 1001);
+  std::string dir = ScratchDir("motion");
+  for (const Case& c : {
+           Case{p50, 0, 0, true, 1, 1, 0},
+           Case{p5994, 1, 0, true, 1, 1, 0},
+           Case{p50, 1, 0, true, 1, 0, fewer},
+           Case{p5994, 0, 0, true, 1, 2, more},
+           Case{i25, 1, 0, true, 1, 0, fewer},
+           Case{i2997, 0, 0, true, 1, 2, more},
+           Case{hd25, 1, 1, true, 1, 0, fewer},
+           Case{hd2997, 0, 1, true, 1, 2, more},
+           Case{turned, 1, 0, false, 2, 2, 0},
+       }) {
+    SCOPED_TRACE(testing::Message() << c.source.name << " to " << (c.tv_mode ? "NTSC" : "PAL"));
+    std::string out = dir + "/" + c.source.name + (c.tv_mode ? "_ntsc" : "_pal") + ".vob";
+    EncodeRun run = EncodeWithJobRules(CounterSource(c.source), out, {c.tv_mode, c.aspect_ratio});
+    ASSERT_EQ(run.result, 0) << run.errors;
+    auto video = StreamInfo(out, "v:0");
+    EXPECT_EQ(video["field_order"], c.fields ? "tt" : "progressive");
+    int height = c.tv_mode ? 480 : 576;
+    std::vector<int> at = CounterPositions(out, c.fields, height);
+    ASSERT_GE(at.size(), c.fields ? 90u : 45u);
+    // The ends are left out: the deinterlacer's and the rate change's flush.
+    int others = 0, steps = 0, previous_other = -10;
+    std::string seen;
+    for (size_t i = 3; i + 6 < at.size(); ++i) {
+      int step = ((at[i] - at[i - 1]) % kPositions + kPositions) % kPositions;
+      if (c.source.rotate == 180) step = (kPositions - step) % kPositions;  // moves left
+      seen += std::to_string(step) + " ";
+      steps++;
+      if (step == c.step) continue;
+      EXPECT_EQ(step, c.other_step) << "at picture " << i;
+      others++;
+      // Evenly: never two such steps together.
+      EXPECT_GT(static_cast<int>(i) - previous_other, 2) << "at picture " << i;
+      previous_other = static_cast<int>(i);
+    }
+    EXPECT_NEAR(static_cast<double>(others) / steps, c.other_share, 0.04) << seen;
+    EXPECT_NEAR(FormatDuration(out), 2.0, 0.15);
+  }
+}
+
+}  // namespace
+}  // namespace vobrisk::test
