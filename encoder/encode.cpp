@@ -35,6 +35,7 @@
 #include "encoder/media.h"
 #include "encoder/picture.h"
 #include "encoder/probe.h"
+#include "encoder/pulldown.h"
 #include "encoder/queue.h"
 #include "encoder/rate_control.h"
 #include "encoder/subtitles.h"
@@ -132,7 +133,8 @@ class Encoder {
   VideoSetup StreamVideoSetup(int threads) const;
   // av_interleaved_write_frame's result: negative when the write failed.
   int WriteVideo(PacketPtr packet);
-  void PatchGopTimeCode(AVPacket* packet, int64_t frame);
+  // frame: of the group's first picture shown, at fps frames a second.
+  void PatchGopTimeCode(AVPacket* packet, int64_t frame, int fps);
   bool OpenAudio();
 
   // Output frame n shows the source frame on screen at this time.
@@ -722,6 +724,8 @@ void Encoder::LaneLoop(int index) {
       // Every group starts and ends with the buffer at least at the floor, so
       // groups coded apart join into a stream that never underflows it.
       request.model = buffer_;
+      // A pulled-down picture stays on screen two or three fields.
+      if (o_.pulldown) request.model.pulldown_phase = lane_setup_.b_pictures ? first - 1 : first;
       request.floor = kBufferFloor * buffer_.size_bits;
       request.slope = rate_->Slope();
       request.fit_or_return = fit_or_return;
@@ -777,7 +781,7 @@ int Encoder::SliceThreads(int64_t gop) const {
   return std::clamp(cores_ / rate_->Concurrency(gop), 1, cores_);
 }
 
-void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
+void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame, int fps) {
   // Each lane counts only its own pictures; the group header's time code must
   // count the whole stream.
   const uint8_t* end = packet->data + packet->size;
@@ -785,7 +789,6 @@ void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
     if (p[0] != 0 || p[1] != 0 || p[2] != 1) continue;
     if (p[3] == 0x00) return;  // first picture: no group header before it
     if (p[3] != 0xB8) continue;
-    int fps = (o_.fps_num + o_.fps_den - 1) / o_.fps_den;
     int64_t seconds = frame / fps;
     uint32_t code = (static_cast<uint32_t>(seconds / 3600 % 24) << 19) |
                     (static_cast<uint32_t>(seconds / 60 % 60) << 13) | (1u << 12) |
@@ -805,11 +808,27 @@ int Encoder::WriteVideo(PacketPtr packet) {
   // Merged in coding order, one picture per packet: the decoding time of the
   // m-th packet is m - 1 frames (the stream has B pictures one frame deep).
   int64_t m = video_packets_written_++;
-  if (packet->flags & AV_PKT_FLAG_KEY) PatchGopTimeCode(packet.get(), packet->pts);
-  packet->dts = venc_->max_b_frames > 0 ? m - 1 : m;
+  int64_t decoded = venc_->max_b_frames > 0 ? m - 1 : m;
+  AVRational time_base = venc_->time_base;
+  if (o_.pulldown) {
+    // Times in fields: each picture starts where the pattern puts it, and is
+    // decoded when the picture shown before it starts.
+    FlagPulldown(packet->data, packet->size, packet->pts);
+    if (packet->flags & AV_PKT_FLAG_KEY) {
+      PatchGopTimeCode(packet.get(), PulldownFieldStart(packet->pts) / 2, 30);
+    }
+    packet->pts = PulldownFieldStart(packet->pts);
+    packet->dts = PulldownFieldStart(decoded);
+    time_base = AVRational{1001, 60000};
+  } else {
+    if (packet->flags & AV_PKT_FLAG_KEY) {
+      PatchGopTimeCode(packet.get(), packet->pts, (o_.fps_num + o_.fps_den - 1) / o_.fps_den);
+    }
+    packet->dts = decoded;
+  }
   if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts) packet->pts = packet->dts;
   AVStream* st = output_->streams[0];
-  av_packet_rescale_ts(packet.get(), venc_->time_base, st->time_base);
+  av_packet_rescale_ts(packet.get(), time_base, st->time_base);
   packet->stream_index = 0;
   return av_interleaved_write_frame(output_.get(), packet.get());
 }
@@ -1088,7 +1107,14 @@ class PassStats {
 
 }  // namespace
 
-int Encode(const EncodeOptions& options) {
+int Encode(const EncodeOptions& asked) {
+  // Film to NTSC is coded as its own pictures, shown at 29.97 by the flags.
+  EncodeOptions options = asked;
+  if (WantsPulldown(asked)) {
+    options.fps_num = 24000;
+    options.fps_den = 1001;
+    options.pulldown = true;
+  }
   PassStats stats;
   Pass coding;
   std::vector<GopMeasure> measures;

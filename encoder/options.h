@@ -55,6 +55,9 @@ struct EncodeOptions {
 
   int fps_num = 25;  // output frame rate
   int fps_den = 1;
+  // Film to NTSC: fps is the film's 24000/1001, and the stream shows it at
+  // 29.97 through 3:2 pull-down flags (set by the encoder, not the vector).
+  bool pulldown = false;
   int sample_rate = 48000;
   double end_seconds = -1;  // < 0: to the end of the source
 

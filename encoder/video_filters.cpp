@@ -11,6 +11,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "encoder/probe.h"
+
 namespace quillonavs {
 
 namespace {
@@ -33,6 +35,20 @@ std::string RateText(AVRational r) { return std::to_string(r.num) + "/" + std::t
 bool IsFilmRate(AVRational rate) {
   double r = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
   return NearRate(r, 24000.0 / 1001) || NearRate(r, 24);
+}
+
+bool WantsPulldown(const EncodeOptions& o) {
+  if (static_cast<int64_t>(o.fps_num) * 1001 != static_cast<int64_t>(o.fps_den) * 30000) {
+    return false;
+  }
+  std::string error;
+  InputPtr input = OpenInput(o.source, true, &error);
+  if (!input) return false;
+  const AVCodec* codec = nullptr;
+  int index = FindVideoStream(input.get(), &codec);
+  if (index < 0) return false;
+  SourceInfo info = ReadSourceInfo(input.get(), index);
+  return !info.interlaced && IsFilmRate(info.frame_rate);
 }
 
 VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined) {

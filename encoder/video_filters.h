@@ -40,6 +40,10 @@ VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined);
 // True for a progressive film rate (23.976 or 24 frames a second).
 bool IsFilmRate(AVRational rate);
 
+// True when the source of `o` is progressive film and the output 29.97: it is
+// then coded at 24000/1001 with 3:2 pull-down. Opens the source once.
+bool WantsPulldown(const EncodeOptions& o);
+
 // True when the first few seconds of the video stream `index` of `path`
 // repeat a field in about two frames of five, as 3:2 pull-down does. Decodes
 // up to kTelecineFrames frames of its own opening of the file.

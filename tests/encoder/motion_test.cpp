@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "tests/encoder/encoder_support.h"
+#include "tests/encoder/stream_support.h"
 #include "tests/support/media_fixtures.h"
 
 namespace vobrisk::test {
@@ -27,6 +28,7 @@ struct CounterSpec {
   const char* rate;         // pictures a second: frames, or fields when interlaced
   bool interlaced = false;  // woven top field first into frames at half the rate
   int rotate = 0;           // rotation tag
+  bool with_sound = false;
 };
 
 std::string CounterSource(const CounterSpec& c) {
@@ -41,6 +43,7 @@ std::string CounterSource(const CounterSpec& c) {
   if (h == 576) graph += ",setsar=16/15";
   if (h == 480) graph += ",setsar=8/9";
   Args a = {"-f", "lavfi", "-i", graph};
+  if (c.with_sound) a.insert(a.end(), {"-f", "lavfi", "-i", "sine=duration=2", "-c:a", "aac"});
   if (c.interlaced) {
     a.insert(a.end(), {"-vf", "interlace=scan=tff:lowpass=off", "-flags", "+ildct+ilme", "-c:v",
                        "libx264", "-preset", "ultrafast", "-qp", "10", "-x264-params", "tff=1"});
@@ -57,9 +60,12 @@ std::string CounterSource(const CounterSpec& c) {
 }
 
 // The counter of each decoded field (fields) or frame of a disc stream.
-std::vector<int> CounterPositions(const std::string& path, bool fields, int height) {
+// repeat: fields repeated as the stream's flags say first (3:2 pull-down).
+std::vector<int> CounterPositions(const std::string& path, bool fields, int height,
+                                  bool repeat = false) {
   Args argv = {"ffmpeg", "-v", "error", "-i", path};
-  if (fields) argv.insert(argv.end(), {"-vf", "separatefields"});
+  if (fields)
+    argv.insert(argv.end(), {"-vf", repeat ? "repeatfields,separatefields" : "separatefields"});
   argv.insert(argv.end(), {"-f", "rawvideo", "-pix_fmt", "gray", "-"});
   std::string raw = CaptureProgram(argv);
   const size_t w = 720, h = static_cast<size_t>(fields ? height / 2 : height);
@@ -136,6 +142,49 @@ TEST(Motion, EverySourcePictureReachesTheDiscEvenly) {
     }
     EXPECT_NEAR(static_cast<double>(others) / steps, c.other_share, 0.04) << seen;
     EXPECT_NEAR(FormatDuration(out), 2.0, 0.15);
+  }
+}
+
+TEST(Motion, FilmToNtscIsPulledDownByTheStreamsFlags) {
+  std::string dir = ScratchDir("motion_film");
+  for (const CounterSpec& film : {CounterSpec{"23976p", "720x480", "24000/1001", false, 0, true},
+                                  CounterSpec{"24p", "720x480", "24", false, 0, true}}) {
+    SCOPED_TRACE(film.name);
+    std::string out = dir + "/" + film.name + ".vob";
+    EncodeRun run = EncodeWithJobRules(CounterSource(film), out, {1, 0});
+    ASSERT_EQ(run.result, 0) << run.errors;
+    // The film's own pictures are coded, 23.976 a second, in a 29.97 stream.
+    ProgramStream ps = ReadProgramStream(out);
+    ASSERT_TRUE(ps.error.empty()) << ps.error;
+    EXPECT_NEAR(ps.frame_seconds, 1001.0 / 30000, 1e-9);
+    EXPECT_NEAR(static_cast<double>(ps.pictures.size()), 2 * 24000.0 / 1001, 2);
+    // ffmpeg's decoder reads repeat_first_field: one picture in two repeats a field.
+    std::string repeats =
+        CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                        "frame=repeat_pict", "-of", "csv=p=0", out});
+    int repeated = static_cast<int>(std::count(repeats.begin(), repeats.end(), '1'));
+    EXPECT_NEAR(repeated, static_cast<double>(ps.pictures.size()) / 2, 1);
+    // Shown as the flags say: each film picture three fields, then two, in order.
+    std::vector<int> at = CounterPositions(out, true, 480, true);
+    EXPECT_NEAR(static_cast<double>(at.size()), 2 * 2 * 30000.0 / 1001, 4);
+    std::vector<int> runs;
+    for (size_t i = 1, run_start = 0; i < at.size(); ++i) {
+      if (at[i] == at[i - 1]) continue;
+      EXPECT_EQ((at[i] - at[i - 1] + kPositions) % kPositions, 1) << "at field " << i;
+      runs.push_back(static_cast<int>(i - run_start));
+      run_start = i;
+    }
+    ASSERT_GE(runs.size(), 40u);
+    for (size_t i = 2; i < runs.size(); ++i) {
+      EXPECT_EQ(runs[i] + runs[i - 1], 5) << "film picture " << i;
+      EXPECT_TRUE(runs[i] == 2 || runs[i] == 3) << "film picture " << i;
+    }
+    // The buffer, with every picture decoded at its time on the fields' clock.
+    BufferRun buffer = RunVideoBuffer(ps, 112 * 16384 / 8);
+    EXPECT_EQ(buffer.overflows, 0) << "peak " << buffer.peak;
+    EXPECT_EQ(buffer.underflows, 0) << "short by " << buffer.worst_shortfall;
+    EXPECT_NEAR(FormatDuration(out), 2.0, 0.15);
+    EXPECT_GT(SoundLevel(out), -30.0);
   }
 }
 
