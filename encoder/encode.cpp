@@ -234,7 +234,7 @@ bool Encoder::OpenSource() {
     return false;
   }
   SourceInfo info = ReadSourceInfo(input_.get(), video_index_);
-  if (info.frame_rate.num > 0) frame_seconds_ = 1 / av_q2d(info.frame_rate);
+  if (info.frame_rate.num > 0) frame_seconds_ = 1 / av_q2d(info.frame_rate) / o_.speed;
   AVRational fps{o_.fps_num, o_.fps_den};
   // Only film telecined to 29.97 and going to another rate needs the look.
   bool telecine_rate =
@@ -324,7 +324,8 @@ bool Encoder::OpenEncoders() {
   RateSetup rate;
   rate.frames_per_second = static_cast<double>(o_.fps_num) / o_.fps_den;
   rate.bits_per_frame = static_cast<double>(o_.video_kbps) * 1000 / rate.frames_per_second;
-  double seconds = input_->duration > 0 ? input_->duration / static_cast<double>(AV_TIME_BASE) : 0;
+  double seconds =
+      input_->duration > 0 ? input_->duration / static_cast<double>(AV_TIME_BASE) / o_.speed : 0;
   if (o_.end_seconds >= 0 && (seconds <= 0 || o_.end_seconds < seconds)) seconds = o_.end_seconds;
   rate.expected_frames = static_cast<int64_t>(seconds * rate.frames_per_second);
   rate.min_lambda = MinLambda();
@@ -397,7 +398,19 @@ bool Encoder::OpenSubtitles() {
   canvas.file_origin = origin_ - video_start;
   auto read = [&](const SubtitleItem& item, std::vector<SubtitleImage>* images) {
     std::string error;
-    if (ReadSubtitleImages(item, o_.source, canvas, images, &error)) return true;
+    if (ReadSubtitleImages(item, o_.source, canvas, images, &error)) {
+      // Sped-up film: each entry at its picture's new time, on whole frames.
+      if (o_.speed != 1) {
+        for (SubtitleImage& image : *images) {
+          image.start =
+              std::round(image.start / o_.speed / canvas.frame_seconds) * canvas.frame_seconds;
+          image.end =
+              std::max(image.start, std::round(image.end / o_.speed / canvas.frame_seconds) *
+                                        canvas.frame_seconds);
+        }
+      }
+      return true;
+    }
     std::fprintf(stderr, "quillonavs: cannot read the subtitles %s: %s\n",
                  item.file.empty()
                      ? ("of stream " + std::to_string(item.stream) + " of " + o_.source).c_str()
@@ -575,7 +588,7 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
 void Encoder::EmitVideoFrame(const AVFrame* frame, AVRational time_base) {
   int64_t ts = frame->best_effort_timestamp;
   double t = ts == AV_NOPTS_VALUE ? (held_ ? held_time_ + frame_seconds_ : 0)
-                                  : ts * av_q2d(time_base) - origin_;
+                                  : (ts * av_q2d(time_base) - origin_) / o_.speed;
   if (held_ && t <= held_time_) t = held_time_ + frame_seconds_;
   // Each output frame shows the source frame on screen at its middle, so
   // frames repeat or drop and the running time stays the source's.
@@ -896,6 +909,7 @@ int Encoder::Run() {
   audio_context.options = &o_;
   audio_context.input = input_.get();
   audio_context.origin = origin_;
+  audio_context.speed = o_.speed;
   audio_context.aborted = &aborted_;
   audio_context.video_finished = &video_finished_;
   audio_context.frames_emitted = &frames_emitted_;
@@ -1063,6 +1077,7 @@ int Encoder::Run() {
   const AVStream* vst = input_->streams[video_index_];
   double declared = vst->duration > 0 ? vst->duration * av_q2d(vst->time_base)
                                       : input_->duration / static_cast<double>(AV_TIME_BASE);
+  declared /= o_.speed;
   if (o_.end_seconds >= 0) declared = std::min(declared, o_.end_seconds);
   if (declared > 0 && position + frame_seconds + 1.0 < declared) {
     std::fprintf(stderr, "quillonavs: %s ends at %.1f s of the %.1f s its header gives\n",
@@ -1110,11 +1125,7 @@ class PassStats {
 int Encode(const EncodeOptions& asked) {
   // Film to NTSC is coded as its own pictures, shown at 29.97 by the flags.
   EncodeOptions options = asked;
-  if (WantsPulldown(asked)) {
-    options.fps_num = 24000;
-    options.fps_den = 1001;
-    options.pulldown = true;
-  }
+  PlanFilm(&options);
   PassStats stats;
   Pass coding;
   std::vector<GopMeasure> measures;

@@ -37,18 +37,25 @@ bool IsFilmRate(AVRational rate) {
   return NearRate(r, 24000.0 / 1001) || NearRate(r, 24);
 }
 
-bool WantsPulldown(const EncodeOptions& o) {
-  if (static_cast<int64_t>(o.fps_num) * 1001 != static_cast<int64_t>(o.fps_den) * 30000) {
-    return false;
-  }
+void PlanFilm(EncodeOptions* o) {
+  bool ntsc = static_cast<int64_t>(o->fps_num) * 1001 == static_cast<int64_t>(o->fps_den) * 30000;
+  bool pal = o->fps_num == 25 * o->fps_den;
+  if (!ntsc && !(pal && o->film_fast)) return;
   std::string error;
-  InputPtr input = OpenInput(o.source, true, &error);
-  if (!input) return false;
+  InputPtr input = OpenInput(o->source, true, &error);
+  if (!input) return;
   const AVCodec* codec = nullptr;
   int index = FindVideoStream(input.get(), &codec);
-  if (index < 0) return false;
+  if (index < 0) return;
   SourceInfo info = ReadSourceInfo(input.get(), index);
-  return !info.interlaced && IsFilmRate(info.frame_rate);
+  if (info.interlaced || !IsFilmRate(info.frame_rate)) return;
+  if (ntsc) {
+    o->fps_num = 24000;
+    o->fps_den = 1001;
+    o->pulldown = true;
+  } else {
+    o->speed = 25 / av_q2d(info.frame_rate);
+  }
 }
 
 VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined) {

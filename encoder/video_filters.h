@@ -40,9 +40,10 @@ VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined);
 // True for a progressive film rate (23.976 or 24 frames a second).
 bool IsFilmRate(AVRational rate);
 
-// True when the source of `o` is progressive film and the output 29.97: it is
-// then coded at 24000/1001 with 3:2 pull-down. Opens the source once.
-bool WantsPulldown(const EncodeOptions& o);
+// Sets what film needs (opening the source once): progressive film to 29.97
+// is coded at 24000/1001 with 3:2 pull-down (o->pulldown); to 25 with
+// o->film_fast, it is sped up to 25 frames a second (o->speed).
+void PlanFilm(EncodeOptions* o);
 
 // True when the first few seconds of the video stream `index` of `path`
 // repeat a field in about two frames of five, as 3:2 pull-down does. Decodes

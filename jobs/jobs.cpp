@@ -324,17 +324,18 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
       return false;
     }
   }
-  std::vector<double> durations(table_.duration.begin(), table_.duration.begin() + table_.count);
+  std::vector<double> durations;
+  for (int i = 0; i < table_.count; ++i) durations.push_back(DiscSeconds(i));
+  const double total = DiscTotal();
   // A list too long for any disc is told so first; then what the one title can hold.
-  std::string problem = state_.step_count == 4 ? DiscLimitProblem(table_.total_duration) : "";
+  std::string problem = state_.step_count == 4 ? DiscLimitProblem(total) : "";
   if (problem.empty()) problem = TitleLimitProblem(durations, kChapterInterval, 1);
   if (!problem.empty()) {
     Show(problem);
     return false;
   }
   // The converted files and the movie made of them are on the disk together.
-  const long long needed =
-      2 * EstimatedStreamBytes(table_.total_duration, FitVideoBitrate(table_.total_duration));
+  const long long needed = 2 * EstimatedStreamBytes(total, FitVideoBitrate(total));
   const long long free = FreeBytes(working_folder);
   if (free >= 0 && free < needed) {
     Show(
@@ -374,8 +375,8 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   const TitleAudioPlan& audio = tracks.audio;
   const TitleSubtitlePlan& subtitles = tracks.subtitles;
   for (const std::string& note : audio.notes) std::fprintf(stderr, "vobrisk: %s\n", note.c_str());
-  const int video_kbps = FitVideoBitrate(table_.total_duration, audio.total_kbps,
-                                         static_cast<int>(subtitles.languages.size()));
+  const int video_kbps =
+      FitVideoBitrate(DiscTotal(), audio.total_kbps, static_cast<int>(subtitles.languages.size()));
 
   for (int i = 0; i < table_.count; ++i) {
     const std::string source = ui_.list->RowText(i, 1);
@@ -388,6 +389,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.probe = 0;
     request.tv_mode = settings_.tv_mode;
     request.aspect_ratio = settings_.aspect_ratio;
+    request.film_fast = settings_.film_speed_fast;
     request.video_kbps = video_kbps;
     if (!audio.per_file.empty()) request.audio = audio.per_file[static_cast<size_t>(i)];
     request.audio_kbps_total = audio.total_kbps;
@@ -401,7 +403,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     state_.encoded_position = 0;
     state_.file_number = i + 1;
     int rc = services_.encoder->Encode(request, &error);
-    state_.seconds_encoded += table_.duration[i];
+    state_.seconds_encoded += DiscSeconds(i);
 
     if (state_.cancel_requested) {
       DeleteIntermediateFiles(table_.count);
@@ -466,7 +468,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     for (int i = 0; i < table_.count; ++i) {
       const int position = TitlePosition(static_cast<size_t>(i), static_cast<size_t>(table_.count));
       if (builder->AddSource(intermediates_[i], position, kChapterInterval,
-                             static_cast<int>(table_.duration[i])) != 0) {
+                             static_cast<int>(DiscSeconds(i))) != 0) {
         return fail("Cannot use the vob file " + intermediates_[i]);
       }
     }
@@ -498,9 +500,22 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   return JobResult::kSucceeded;
 }
 
+double JobControl::DiscSeconds(int index) const {
+  const double speed = table_.film_speed[static_cast<size_t>(index)];
+  bool faster = settings_.tv_mode != 1 && settings_.film_speed_fast && speed > 1;
+  return faster ? table_.duration[static_cast<size_t>(index)] / speed
+                : table_.duration[static_cast<size_t>(index)];
+}
+
+double JobControl::DiscTotal() const {
+  double total = 0;
+  for (int i = 0; i < table_.count; ++i) total += DiscSeconds(i);
+  return total;
+}
+
 bool JobControl::AcceptEncodedLength(int index, const std::string& source, std::string* why) {
   const std::string problem =
-      ShortOutputProblem(source, state_.encoded_position, table_.duration[index]);
+      ShortOutputProblem(source, state_.encoded_position, DiscSeconds(index));
   if (problem.empty()) return true;
   if (ui_.prompts->AskOkCancel(problem + ".\nUse the shorter file anyway?", kConfirmCaption,
                                MessageIcon::kWarning)) {
@@ -519,7 +534,7 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder) {
   request.chapter_interval = kChapterInterval;
   for (int i = 0; i < table_.count; ++i) {
     request.titles.push_back(
-        {intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)), table_.duration[i]});
+        {intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)), DiscSeconds(i)});
   }
   return request;
 }
@@ -732,10 +747,11 @@ int JobControl::BurnMovieFolder() {
 // Progress and stop
 
 int JobControl::ProgressReport(int kind, double value) {
-  if (kind == -1 || kind == -2 || kind == -3) {
+  if (kind == -1 || kind == -2 || kind == -3 || kind == -4) {
     const int place = table_.count;
     if (place >= 0 && place < kMaxSources) {
       if (kind == -1) table_.duration[place] = value;
+      if (kind == -4 && value >= 1 && value < 1.1) table_.film_speed[place] = value;
       if (kind == -2) table_.width[place] = static_cast<int>(value);
       if (kind == -3) table_.height[place] = static_cast<int>(value);
     }
@@ -843,6 +859,7 @@ bool JobControl::AddFile(const std::string& path) {
   table_.duration[place] = 0;
   table_.width[place] = 0;
   table_.height[place] = 0;
+  table_.film_speed[place] = 1;
 
   EncodeRequest request;
   request.source = path;
@@ -850,6 +867,9 @@ bool JobControl::AddFile(const std::string& path) {
   request.probe = 1;
   request.tv_mode = settings_.tv_mode;
   request.aspect_ratio = settings_.aspect_ratio;
+  // The probe reports the film's speed-up whatever the TV system and the
+  // setting now: both may change before the job.
+  request.film_fast = true;
   request.callback = &ProgressCallback;
   state_.progress_hook = &ProgressCallback;
   std::string error;
@@ -888,6 +908,7 @@ bool JobControl::RestoreFile(const std::string& path, double duration, int width
   table_.duration[place] = duration;
   table_.width[place] = width;
   table_.height[place] = height;
+  table_.film_speed[place] = 1;  // not kept with the list: the disc fit errs long
   table_.total_duration += duration;
   ShowSpaceUsed();
   ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(duration));
@@ -946,6 +967,7 @@ void JobControl::OnRemoveFile() {
     table_.height[i] = table_.height[i + 1];
     table_.width[i] = table_.width[i + 1];
     table_.duration[i] = table_.duration[i + 1];
+    table_.film_speed[i] = table_.film_speed[i + 1];
   }
   table_.count -= 1;
   // Rounding of many additions and removals must not leave a phantom total.
@@ -971,6 +993,7 @@ void JobControl::SwapRows(int from, int to) {
   std::swap(table_.duration[from], table_.duration[to]);
   std::swap(table_.width[from], table_.width[to]);
   std::swap(table_.height[from], table_.height[to]);
+  std::swap(table_.film_speed[from], table_.film_speed[to]);
 }
 
 void JobControl::OnMoveUp() {

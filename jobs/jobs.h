@@ -140,6 +140,10 @@ class JobControl {
   JobServices services_;
   JobState state_;
   SourceTable table_;
+  // Seconds of the listed file `index` on the disc: shorter for film sped up
+  // for PAL (the "Film speed on PAL discs" setting), and their sum.
+  double DiscSeconds(int index) const;
+  double DiscTotal() const;
   std::string folder_dialog_text_;
   std::string burn_source_folder_;
   std::vector<std::string> intermediates_;  // of the running job

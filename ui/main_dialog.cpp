@@ -100,6 +100,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
   settings_ = jobs::DefaultSettings();
   jobs::LoadSettings(settings_, settings_files_);
   settings_.dvd_menu = jobs::LoadMenuSetting(MenuSettingPath());
+  settings_.film_speed_fast = jobs::LoadFilmSpeedSetting(MenuSettingPath());
   if (options_.help) {
     help_ = *options_.help;
   } else {

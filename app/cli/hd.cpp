@@ -13,8 +13,9 @@ namespace vobrisk::cli {
 namespace {
 
 constexpr const char kUsage[] =
-    "hd [--tv pal|ntsc] [--aspect 4:3|16:9] [--menu|--no-menu] [--label NAME] [--audio LANGS] "
-    "[--subtitles LANGS|none] [--burn-subtitles] [--yes] OUTDIR FILE...";
+    "hd [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] [--menu|--no-menu] "
+    "[--label NAME] [--audio LANGS] [--subtitles LANGS|none] [--burn-subtitles] [--yes] "
+    "OUTDIR FILE...";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 

@@ -314,6 +314,7 @@ EncodeRun EncodeWithJobRules(const std::string& source, const std::string& outpu
   request.output = output;
   request.tv_mode = setup.tv_mode;
   request.aspect_ratio = setup.aspect_ratio;
+  request.film_fast = setup.film_fast;
   jobs::ComputePadding(setup.tv_mode, setup.aspect_ratio, probe.width, probe.height,
                        &request.horizontal, &request.vertical);
   request.video_kbps =
@@ -375,7 +376,7 @@ std::map<std::string, std::string> StreamInfo(const std::string& path, const std
   std::string out =
       CaptureProgram({"ffprobe", "-v", "error", "-select_streams", select, "-show_entries",
                       "stream=codec_name,width,height,display_aspect_ratio,"
-                      "sample_rate,channels,r_frame_rate,field_order",
+                      "sample_rate,channels,r_frame_rate,field_order,duration",
                       "-of", "default=noprint_wrappers=1", path});
   std::map<std::string, std::string> info;
   std::istringstream lines(out);

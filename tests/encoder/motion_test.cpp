@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/encoder/encoder_support.h"
 #include "tests/encoder/stream_support.h"
@@ -185,6 +186,48 @@ TEST(Motion, FilmToNtscIsPulledDownByTheStreamsFlags) {
     EXPECT_EQ(buffer.underflows, 0) << "short by " << buffer.worst_shortfall;
     EXPECT_NEAR(FormatDuration(out), 2.0, 0.15);
     EXPECT_GT(SoundLevel(out), -30.0);
+  }
+}
+
+// Zero crossings a second (rising) of the first sound stream between 0.5 and 1.5 s.
+double ToneFrequency(const std::string& path) {
+  std::string raw = CaptureProgram({"ffmpeg", "-v", "error", "-i", path, "-map", "0:a:0", "-ac",
+                                    "1", "-ar", "48000", "-f", "f32le", "-"});
+  std::vector<float> samples(raw.size() / sizeof(float));
+  std::memcpy(samples.data(), raw.data(), samples.size() * sizeof(float));
+  if (samples.size() < 72000) return 0;
+  int rising = 0;
+  for (size_t i = 24001; i < 72000; ++i) rising += samples[i - 1] < 0 && samples[i] >= 0;
+  return rising;
+}
+
+TEST(Motion, FilmOnPalIsPlayedFasterOrKeepsItsLength) {
+  const CounterSpec film{"23976p_576", "720x576", "24000/1001", false, 0, true};
+  const double speed = 25 / (24000.0 / 1001);
+  std::string dir = ScratchDir("motion_film_pal");
+  for (bool fast : {true, false}) {
+    SCOPED_TRACE(fast ? "fast" : "keep");
+    std::string out = dir + (fast ? "/fast.vob" : "/keep.vob");
+    EncodeSetup setup{0, 0};
+    setup.film_fast = fast;
+    EncodeRun run = EncodeWithJobRules(CounterSource(film), out, setup);
+    ASSERT_EQ(run.result, 0) << run.errors;
+    std::vector<int> at = CounterPositions(out, false, 576);
+    int repeats = 0;
+    for (size_t i = 1; i + 2 < at.size(); ++i) {
+      int step = (at[i] - at[i - 1] + kPositions) % kPositions;
+      EXPECT_TRUE(step == 1 || (!fast && step == 0)) << "picture " << i << ": " << step;
+      repeats += step == 0;
+    }
+    // Faster, every film picture once; else one repeated each second.
+    EXPECT_EQ(repeats, fast ? 0 : 2);
+    double length = fast ? 2 / speed : 2;
+    EXPECT_NEAR(FormatDuration(out), length, 0.08);
+    EXPECT_NEAR(static_cast<double>(at.size()), 25 * length, 2);
+    // The tone keeps its pitch (the sine is 440 Hz) and lasts as the picture.
+    EXPECT_NEAR(ToneFrequency(out), 440, 3);
+    double sound = std::atof(StreamInfo(out, "a:0")["duration"].c_str());
+    EXPECT_NEAR(sound, length, 0.08);
   }
 }
 
