@@ -234,9 +234,11 @@ PictureConverter::PictureConverter() = default;
 PictureConverter::~PictureConverter() = default;
 
 bool PictureConverter::Reset(const EncodeOptions& o, const PictureMode& mode, const AVFrame* src,
-                             AVRational fallback_sar, int out_w, int out_h) {
-  AVRational sar = src->sample_aspect_ratio;
-  if (sar.num <= 0 || sar.den <= 0) sar = fallback_sar;
+                             AVRational stream_sar, int out_w, int out_h) {
+  // The container's shape where it has one, as ffmpeg and mpv show it (a
+  // 3GP's H.263 QCIF says 12:11 in its bitstream, 1:1 in its track).
+  AVRational sar = stream_sar;
+  if (sar.num <= 0 || sar.den <= 0) sar = src->sample_aspect_ratio;
   bool turned = mode.rotation == 90 || mode.rotation == 270;
   int shown_w = turned ? src->height : src->width;
   int shown_h = turned ? src->width : src->height;
@@ -298,11 +300,11 @@ bool PictureConverter::Reset(const EncodeOptions& o, const PictureMode& mode, co
 }
 
 bool PictureConverter::Convert(const EncodeOptions& o, const PictureMode& mode, const AVFrame* src,
-                               AVRational fallback_sar, AVFrame* out) {
+                               AVRational stream_sar, AVFrame* out) {
   if (!sws_ || src->width != src_w_ || src->height != src_h_ || src->format != src_format_ ||
       src->color_trc != src_trc_ || src->colorspace != src_space_ ||
       src->color_range != src_range_) {
-    if (!Reset(o, mode, src, fallback_sar, out->width, out->height)) {
+    if (!Reset(o, mode, src, stream_sar, out->width, out->height)) {
       sws_.reset();
       return false;
     }

@@ -62,13 +62,14 @@ class PictureConverter {
 
   // Draws `src` into `out` (a yuv420p frame of the output size) at the place
   // PlacePicture gives for the turned picture, filling the bars black.
-  // fallback_sar is used when the frame carries none. False on failure.
+  // stream_sar: the shape the stream's headers give (av_guess_sample_aspect_ratio
+  // of the stream), used before the frame's own. False on failure.
   bool Convert(const EncodeOptions& o, const PictureMode& mode, const AVFrame* src,
-               AVRational fallback_sar, AVFrame* out);
+               AVRational stream_sar, AVFrame* out);
 
  private:
   bool Reset(const EncodeOptions& o, const PictureMode& mode, const AVFrame* src,
-             AVRational fallback_sar, int out_w, int out_h);
+             AVRational stream_sar, int out_w, int out_h);
   struct SwsFree {
     void operator()(SwsContext* c) const { sws_freeContext(c); }
   };

@@ -139,17 +139,26 @@ TEST(Picture, RotatedPhoneVideoIsShownUprightInItsShape) {
 TEST(Picture, PillarboxBarsAreBlackAtEveryPictureWidth) {
   struct Case {
     const char* size;  // a white source of this size
+    const char* codec;
     int tv_mode, aspect_ratio;
+    int width;  // of the picture on the frame
   };
   std::string dir = ScratchDir("picture_bars");
-  // Widths on the frame that are no multiple of 16: 676 (square 720x576 on
-  // 4:3 PAL), 540 (4:3 on 16:9 NTSC), 660 (176x144 on 4:3 PAL).
-  for (const Case& c : {Case{"720x576", 0, 0}, Case{"640x480", 1, 1}, Case{"176x144", 0, 0}}) {
-    SCOPED_TRACE(c.size);
+  // Widths on the frame that are no multiple of 16: square 720x576 on 4:3
+  // PAL, 4:3 on 16:9 NTSC, 176x144 on 4:3 PAL; H.263 in 3GP as ffmpeg and
+  // mpv show it (11:9, not the 4:3 of its bitstream's 12:11 pixels).
+  for (const Case& c :
+       {Case{"720x576", "libx264", 0, 0, 676}, Case{"640x480", "libx264", 1, 1, 540},
+        Case{"176x144", "libx264", 0, 0, 660}, Case{"176x144", "h263", 0, 0, 660}}) {
+    SCOPED_TRACE(testing::Message() << c.size << " " << c.codec);
+    bool h263 = std::string(c.codec) == "h263";
     std::string source = FfmpegFixture(
-        std::string("pic_white_") + c.size + ".mp4",
-        {"-f", "lavfi", "-i", std::string("color=c=white:rate=25:duration=1:size=") + c.size,
-         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+        std::string("pic_white_") + c.size + (h263 ? ".3gp" : ".mp4"),
+        h263 ? Args{"-f", "lavfi", "-i",
+                    std::string("color=c=white:rate=25:duration=1:size=") + c.size, "-c:v", "h263"}
+             : Args{"-f", "lavfi", "-i",
+                    std::string("color=c=white:rate=25:duration=1:size=") + c.size, "-c:v",
+                    "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
     std::string out = dir + "/" + c.size + ".vob";
     EncodeRun run = EncodeWithJobRules(source, out, {c.tv_mode, c.aspect_ratio});
     ASSERT_EQ(run.result, 0) << run.errors;
@@ -168,8 +177,7 @@ TEST(Picture, PillarboxBarsAreBlackAtEveryPictureWidth) {
       }
     }
     ASSERT_LT(first, last);
-    EXPECT_GT(first, 8);
-    EXPECT_LT(last, w - 8);
+    EXPECT_NEAR(last - first + 1, c.width, 4);
     // Every row: black from three pixels off the picture's edge (the coding
     // rings a little next to it) to the frame's edge.
     int brightest = 0, at = -1;
