@@ -902,13 +902,14 @@ bool JobControl::AddFile(const std::string& path) {
   return true;
 }
 
-bool JobControl::RestoreFile(const std::string& path, double duration, int width, int height) {
+bool JobControl::RestoreFile(const std::string& path, double duration, int width, int height,
+                             double film_speed) {
   if (table_.count >= kMaxSources || !(duration > 0) || width <= 0 || height <= 0) return false;
   const int place = table_.count;
   table_.duration[place] = duration;
   table_.width[place] = width;
   table_.height[place] = height;
-  table_.film_speed[place] = 1;  // not kept with the list: the disc fit errs long
+  table_.film_speed[place] = film_speed > 1 && film_speed < 1.1 ? film_speed : 1;
   table_.total_duration += duration;
   ShowSpaceUsed();
   ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(duration));

@@ -66,7 +66,9 @@ class JobControl {
   // Lists a file again with the numbers its probe gave in an earlier run (no probe:
   // the file may have gone missing since). False when the list is full or the
   // numbers are unusable.
-  bool RestoreFile(const std::string& path, double duration, int width, int height);
+  // film_speed: the probe's kind -4 report kept with the list (1: none).
+  bool RestoreFile(const std::string& path, double duration, int width, int height,
+                   double film_speed = 1);
 
   // Button 1019: browse for the temporary folder ("Select a temporary folder").
   void OnBrowseTemporaryFolder();

@@ -113,6 +113,8 @@ std::vector<StoredSource> LoadSourceList(const QString& profile) {
     row.width = static_cast<int>(*width);
     row.height = static_cast<int>(*height);
     if (keys.count("Tracks" + n) != 0) row.tracks = DecodeTrackChoice(keys["Tracks" + n]);
+    const double speed = std::strtod(keys["FilmSpeed" + n].c_str(), &end);
+    if (speed > 1 && speed < 1.1) row.film_speed = speed;
     rows.push_back(std::move(row));
   }
   return rows;
@@ -130,6 +132,11 @@ bool SaveSourceList(const QString& profile, const std::vector<StoredSource>& row
     keys.emplace_back("Width" + n, std::to_string(rows[i].width));
     keys.emplace_back("Height" + n, std::to_string(rows[i].height));
     if (rows[i].tracks) keys.emplace_back("Tracks" + n, EncodeTrackChoice(*rows[i].tracks));
+    if (rows[i].film_speed > 1) {
+      char speed[32];
+      std::snprintf(speed, sizeof speed, "%.17g", rows[i].film_speed);
+      keys.emplace_back("FilmSpeed" + n, speed);
+    }
   }
   return ProfileFile(profile).ReplaceSection(kListSection, keys);
 }

@@ -315,6 +315,7 @@ EncodeRun EncodeWithJobRules(const std::string& source, const std::string& outpu
   request.tv_mode = setup.tv_mode;
   request.aspect_ratio = setup.aspect_ratio;
   request.film_fast = setup.film_fast;
+  if (!setup.subtitle_file.empty()) request.subtitles.push_back({-1, setup.subtitle_file, false});
   jobs::ComputePadding(setup.tv_mode, setup.aspect_ratio, probe.width, probe.height,
                        &request.horizontal, &request.vertical);
   request.video_kbps =

@@ -32,9 +32,10 @@ struct EncodeRun {
 struct EncodeSetup {
   int tv_mode = 0;
   int aspect_ratio = 0;
-  double total_seconds = 0;  // 0: the file's own duration
-  double stop_at = -1;       // >= 0: the callback answers -1 from this position on
-  bool film_fast = false;    // -film-speed fast: film plays at 25 on PAL
+  double total_seconds = 0;   // 0: the file's own duration
+  double stop_at = -1;        // >= 0: the callback answers -1 from this position on
+  bool film_fast = false;     // -film-speed fast: film plays at 25 on PAL
+  std::string subtitle_file;  // a subtitle file for one subpicture stream
 };
 EncodeRun EncodeWithJobRules(const std::string& source, const std::string& output,
                              const EncodeSetup& setup);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "tests/encoder/encoder_support.h"
 #include "tests/encoder/stream_support.h"
@@ -210,6 +211,9 @@ TEST(Motion, FilmOnPalIsPlayedFasterOrKeepsItsLength) {
     std::string out = dir + (fast ? "/fast.vob" : "/keep.vob");
     EncodeSetup setup{0, 0};
     setup.film_fast = fast;
+    // One subtitle from 1.0 s to 1.5 s of the film.
+    setup.subtitle_file = dir + "/film.srt";
+    std::ofstream(setup.subtitle_file) << "1\n00:00:01,000 --> 00:00:01,500\nHello\n\n";
     EncodeRun run = EncodeWithJobRules(CounterSource(film), out, setup);
     ASSERT_EQ(run.result, 0) << run.errors;
     std::vector<int> at = CounterPositions(out, false, 576);
@@ -228,6 +232,15 @@ TEST(Motion, FilmOnPalIsPlayedFasterOrKeepsItsLength) {
     EXPECT_NEAR(ToneFrequency(out), 440, 3);
     double sound = std::atof(StreamInfo(out, "a:0")["duration"].c_str());
     EXPECT_NEAR(sound, length, 0.08);
+    // The subtitle comes with its picture: at 1 s of the film, sooner when faster.
+    std::string starts =
+        CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
+                        "stream=start_time", "-of", "csv=p=0", out});
+    double video_start = std::atof(starts.c_str());
+    std::string times = CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "s:0",
+                                        "-show_entries", "packet=pts_time", "-of", "csv=p=0", out});
+    ASSERT_FALSE(times.empty());
+    EXPECT_NEAR(std::atof(times.c_str()) - video_start, fast ? 1 / speed : 1.0, 0.02) << times;
   }
 }
 
