@@ -15,6 +15,7 @@ namespace {
 constexpr int kLutSize = 4096;
 constexpr double kReferenceWhite = 203;  // nits
 constexpr double kKnee = 0.9;            // of reference white
+constexpr double kHlgGamma = 1.2;        // of HLG's 1000-nit reference display
 
 // SMPTE ST 2084: signal 0..1 to nits.
 double PqToNits(double e) {
@@ -144,17 +145,13 @@ void ToneMapper::Setup(int transfer, bool full_range, double peak_nits) {
   linear_.resize(kLutSize);
   for (int i = 0; i < kLutSize; ++i) {
     double e = static_cast<double>(i) / (kLutSize - 1);
-    linear_[i] = static_cast<float>(pq     ? PqToNits(e) / kReferenceWhite
-                                    : hlg_ ? HlgToScene(e)
-                                           : SdrDecode(e));
-  }
-  if (hlg_) {
-    // The HLG display transform: light = peak * Ys^(gamma - 1) * scene, gamma 1.2.
-    hlg_gain_.resize(kLutSize);
-    for (int i = 0; i < kLutSize; ++i) {
-      double ys = static_cast<double>(i) / (kLutSize - 1);
-      hlg_gain_[i] = static_cast<float>(1000 / kReferenceWhite * std::pow(std::max(ys, 1e-6), 0.2));
-    }
+    // HLG's display gamma 1.2 on each component, as an SDR master brought to
+    // HLG comes back with its saturation (the luminance-only form of the
+    // display transform left colours at 75-85 % of it).
+    linear_[i] =
+        static_cast<float>(pq     ? PqToNits(e) / kReferenceWhite
+                           : hlg_ ? 1000 / kReferenceWhite * std::pow(HlgToScene(e), kHlgGamma)
+                                  : SdrDecode(e));
   }
   // Light up to the knee stays as it is; above it highlights bend smoothly
   // (matching slope, no clipping edge) towards white.
@@ -199,13 +196,6 @@ void ToneMapper::Pixel(int y, int cb, int cr, uint8_t* y8, double* cb_out, doubl
   r = Linear(r);
   g = Linear(g);
   b = Linear(b);
-  if (hlg_) {
-    double ys = kr * r + kg * g + kb * b;
-    double gain = Lookup(hlg_gain_, ys, 1.0);
-    r *= gain;
-    g *= gain;
-    b *= gain;
-  }
   // BT.2020 primaries to BT.709, in linear light.
   double r7 = 1.6605 * r - 0.5876 * g - 0.0728 * b;
   double g7 = -0.1246 * r + 1.1329 * g - 0.0083 * b;

@@ -50,7 +50,7 @@ class ToneMapper {
   bool full_range_ = false;
   bool hlg_ = false;
   double peak_ = 1;  // brightest light of the master, in reference whites
-  std::vector<float> linear_, curve_, encode_, hlg_gain_;
+  std::vector<float> linear_, curve_, encode_;
 };
 
 class PictureConverter {

@@ -243,10 +243,8 @@ TEST(Picture, ColoursLandOnTheirBt601Values) {
     double luma_tolerance, chroma_tolerance;
   };
   std::string dir = ScratchDir("picture_colour");
-  // HLG's display transform works on luminance, which keeps hues but lets
-  // saturation drift a little with brightness.
   for (const Case& c : {Case{"709", 5, 5}, Case{"709_422_10", 5, 5}, Case{"709_444", 5, 5},
-                        Case{"pq", 6, 6}, Case{"hlg", 8, 15}}) {
+                        Case{"pq", 6, 6}, Case{"hlg", 6, 6}}) {
     SCOPED_TRACE(c.kind);
     std::string out = dir + "/" + std::string(c.kind) + ".vob";
     EncodeRun run = EncodeWithJobRules(BarsSource(c.kind), out, {0, 1});
