@@ -586,6 +586,13 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
 }
 
 void Encoder::EmitVideoFrame(const AVFrame* frame, AVRational time_base) {
+  if (!held_ && next_output_ == 0 && plan_.mode.interlaced && plan_.filters.empty() &&
+      frame->interlaced_frame) {
+    // Kept fields follow the picture timing where the header says otherwise
+    // (x264's tff=1 in Matroska is headed bottom first); the lanes read the
+    // mode only after this frame reaches them.
+    plan_.mode.top_field_first = frame->top_field_first != 0;
+  }
   int64_t ts = frame->best_effort_timestamp;
   double t = ts == AV_NOPTS_VALUE ? (held_ ? held_time_ + frame_seconds_ : 0)
                                   : (ts * av_q2d(time_base) - origin_) / o_.speed;

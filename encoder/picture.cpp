@@ -301,8 +301,9 @@ bool PictureConverter::Convert(const EncodeOptions& o, const PictureMode& mode, 
   }
   if (mode.interlaced) {
     out->interlaced_frame = 1;
-    // The bitstream's own order where the decoder gives it, else the header's.
-    out->top_field_first = src->interlaced_frame ? src->top_field_first : mode.top_field_first;
+    // One order for the whole stream: without repeated fields every picture
+    // must start on the field the one before did not end on.
+    out->top_field_first = mode.top_field_first;
   }
   // Black bars.
   for (int y = 0; y < out->height; ++y)

@@ -268,12 +268,17 @@ TEST(Picture, ColoursLandOnTheirBt601Values) {
 
 // Moving interlaced video: 50 pictures a second woven into 25 frames.
 std::string InterlacedSource(const std::string& size, bool top_first, const std::string& codec) {
+  // "h264_mkv": x264's own fields in Matroska, whose header then says the
+  // other field comes first (the picture timing says which does).
+  bool mkv = codec == "h264_mkv";
   std::string name = "pic_interlaced_" + size + (top_first ? "_tff_" : "_bff_") + codec +
-                     (codec == "mpeg2" ? ".mpg" : ".ts");
-  Args a = {"-f",     "lavfi",
-            "-i",     "testsrc2=size=" + size + ":rate=50:duration=2",
-            "-vf",    std::string("interlace=scan=") + (top_first ? "tff" : "bff"),
-            "-flags", "+ildct+ilme"};
+                     (codec == "mpeg2" ? ".mpg"
+                      : mkv            ? ".mkv"
+                                       : ".ts");
+  Args a = {"-f",  "lavfi",
+            "-i",  "testsrc2=size=" + size + ":rate=50:duration=2",
+            "-vf", std::string("interlace=scan=") + (top_first ? "tff" : "bff")};
+  if (!mkv) a.insert(a.end(), {"-flags", "+ildct+ilme"});
   if (codec == "mpeg2") {
     a.insert(a.end(), {"-c:v", "mpeg2video", "-q:v", "3", "-top", top_first ? "1" : "0"});
   } else {
@@ -312,6 +317,7 @@ TEST(Picture, InterlacedSourcesKeepTheirFieldsOrAreWovenAgain) {
   for (const Case& c : {Case{"720x576", true, "h264", 0, "tt", "tff"},
                         Case{"720x576", false, "mpeg2", 0, "bb", "bff"},
                         Case{"1920x1080", true, "h264", 0, "tt", "tff"},
+                        Case{"720x576", true, "h264_mkv", 0, "tt", "tff"},
                         // Into the other system at field rate, woven again.
                         Case{"720x576", true, "h264", 1, "tt", "tff"}}) {
     SCOPED_TRACE(testing::Message() << c.size << " " << c.codec << " tv " << c.tv_mode);
