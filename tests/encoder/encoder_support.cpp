@@ -111,6 +111,7 @@ int ProbeCallback(int kind, double value) {
   if (kind == -1) g_probe->duration = value;
   if (kind == -2) g_probe->width = static_cast<int>(value);
   if (kind == -3) g_probe->height = static_cast<int>(value);
+  if (kind == -4) g_probe->film_speed = value;
   return 0;
 }
 
@@ -293,13 +294,14 @@ std::string Source(const std::string& kind) {
   throw std::invalid_argument("unknown source " + kind);
 }
 
-ProbeReport ProbeFile(const std::string& path) {
+ProbeReport ProbeFile(const std::string& path, bool film_fast) {
   ProbeReport report;
   g_probe = &report;
   jobs::EncodeRequest request;
   request.source = path;
   request.output = path + ".vob";
   request.probe = 1;
+  request.film_fast = film_fast;
   request.callback = &ProbeCallback;
   jobs::EncodeFile(request);
   g_probe = nullptr;

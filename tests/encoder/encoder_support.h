@@ -18,8 +18,10 @@ struct ProbeReport {
   int width = 0;
   int height = 0;
   std::vector<int> kinds;  // in the order reported
+  double film_speed = 0;   // kind -4
 };
-ProbeReport ProbeFile(const std::string& path);
+// film_fast: the probe is also asked for film's PAL speed-up (kind -4).
+ProbeReport ProbeFile(const std::string& path, bool film_fast = false);
 
 // One encode the way a job does it (probe, paddings, fitted bitrate).
 struct EncodeRun {
