@@ -10,6 +10,9 @@
 #include "encoder/audio_layout.h"
 
 extern "C" {
+#include <libavfilter/avfilter.h>
+#include <libavfilter/buffersink.h>
+#include <libavfilter/buffersrc.h>
 #include <libavutil/audio_fifo.h>
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
@@ -19,6 +22,7 @@ namespace quillonavs {
 
 void AudioTrack::SwrFree::operator()(SwrContext* c) const { swr_free(&c); }
 void AudioTrack::FifoFree::operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
+void AudioTrack::GraphFree::operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
 
 AudioTrack::AudioTrack(const AudioItem& item) : item_(item) {}
 AudioTrack::~AudioTrack() = default;
@@ -129,6 +133,76 @@ void AudioTrack::WriteSilence(int64_t samples) {
 
 bool AudioTrack::Decoded(const AudioContext& c, AVFrame* frame) {
   AVCodecContext* a = encoder_.get();
+  if (!started_) {
+    started_ = true;
+    int64_t ts = frame->best_effort_timestamp;
+    double t = ts == AV_NOPTS_VALUE
+                   ? 0
+                   : ts * av_q2d(c.input->streams[item_.stream]->time_base) - c.origin;
+    // A start later than the whole file is a broken time stamp, not a pause.
+    double length =
+        c.input->duration > 0 ? c.input->duration / static_cast<double>(AV_TIME_BASE) : 0;
+    if (t > std::max(length, 1.0)) t = 0;
+    int64_t offset = std::llround(t / c.speed * a->sample_rate);
+    if (offset > 0) {
+      // Audio starting late: silence up to its start keeps it in step.
+      while (offset > 0) {
+        int64_t n = std::min<int64_t>(offset, a->frame_size);
+        WriteSilence(n);
+        offset -= n;
+        if (!Encode(false)) return false;
+      }
+    } else {
+      drop_ = -offset;
+    }
+  }
+  return Tempo(c, frame);
+}
+
+bool AudioTrack::Tempo(const AudioContext& c, AVFrame* frame) {
+  if (c.speed == 1) return !frame || Resampled(frame);
+  if (!tempo_) {
+    if (!frame) return true;
+    // atempo keeps the pitch; it takes factors of 0.5 to 2 in one step.
+    tempo_.reset(avfilter_graph_alloc());
+    if (!tempo_) return false;
+    tempo_->nb_threads = 1;
+    char layout[64] = "";
+    av_channel_layout_describe(&frame->ch_layout, layout, sizeof layout);
+    char args[256];
+    std::snprintf(args, sizeof args,
+                  "time_base=1/%d:sample_rate=%d:sample_fmt=%s:channel_layout=%s",
+                  frame->sample_rate, frame->sample_rate,
+                  av_get_sample_fmt_name(static_cast<AVSampleFormat>(frame->format)), layout);
+    char tempo[64];
+    std::snprintf(tempo, sizeof tempo, "tempo=%.6f", c.speed);
+    AVFilterContext* stretch = nullptr;
+    if (avfilter_graph_create_filter(&tempo_in_, avfilter_get_by_name("abuffer"), "in", args,
+                                     nullptr, tempo_.get()) < 0 ||
+        avfilter_graph_create_filter(&stretch, avfilter_get_by_name("atempo"), "tempo", tempo,
+                                     nullptr, tempo_.get()) < 0 ||
+        avfilter_graph_create_filter(&tempo_out_, avfilter_get_by_name("abuffersink"), "out",
+                                     nullptr, nullptr, tempo_.get()) < 0 ||
+        avfilter_link(tempo_in_, 0, stretch, 0) < 0 ||
+        avfilter_link(stretch, 0, tempo_out_, 0) < 0 ||
+        avfilter_graph_config(tempo_.get(), nullptr) < 0) {
+      tempo_.reset();
+      return false;
+    }
+  }
+  if (frame) frame->pts = AV_NOPTS_VALUE;  // the stream's own clock: samples in order
+  if (av_buffersrc_add_frame_flags(tempo_in_, frame, AV_BUFFERSRC_FLAG_KEEP_REF) < 0) return false;
+  FramePtr out(av_frame_alloc());
+  while (av_buffersink_get_frame(tempo_out_, out.get()) >= 0) {
+    bool ok = Resampled(out.get());
+    av_frame_unref(out.get());
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool AudioTrack::Resampled(AVFrame* frame) {
+  AVCodecContext* a = encoder_.get();
   if (!swr_ || frame->sample_rate != swr_rate_ || frame->format != swr_format_ ||
       frame->ch_layout.nb_channels != swr_channels_) {
     AVChannelLayout in;
@@ -150,29 +224,6 @@ bool AudioTrack::Decoded(const AudioContext& c, AVFrame* frame) {
     swr_rate_ = frame->sample_rate;
     swr_format_ = frame->format;
     swr_channels_ = frame->ch_layout.nb_channels;
-  }
-  if (!started_) {
-    started_ = true;
-    int64_t ts = frame->best_effort_timestamp;
-    double t = ts == AV_NOPTS_VALUE
-                   ? 0
-                   : ts * av_q2d(c.input->streams[item_.stream]->time_base) - c.origin;
-    // A start later than the whole file is a broken time stamp, not a pause.
-    double length =
-        c.input->duration > 0 ? c.input->duration / static_cast<double>(AV_TIME_BASE) : 0;
-    if (t > std::max(length, 1.0)) t = 0;
-    int64_t offset = std::llround(t * a->sample_rate);
-    if (offset > 0) {
-      // Audio starting late: silence up to its start keeps it in step.
-      while (offset > 0) {
-        int64_t n = std::min<int64_t>(offset, a->frame_size);
-        WriteSilence(n);
-        offset -= n;
-        if (!Encode(false)) return false;
-      }
-    } else {
-      drop_ = -offset;
-    }
   }
   int out_max = swr_get_out_samples(swr_.get(), frame->nb_samples);
   if (out_max < 0) return false;
@@ -219,6 +270,7 @@ void AudioTrack::Run(const AudioContext& c) {
     if (ok && !*c.aborted) {
       avcodec_send_packet(decoder_.get(), nullptr);
       drain();
+      ok = Tempo(c, nullptr);
     }
     if (ok && swr_ && !*c.aborted) {
       // What the resampler still holds.

@@ -14,6 +14,8 @@
 
 struct SwrContext;
 struct AVAudioFifo;
+struct AVFilterGraph;
+struct AVFilterContext;
 
 namespace quillonavs {
 
@@ -27,6 +29,7 @@ struct AudioContext {
   const EncodeOptions* options = nullptr;
   AVFormatContext* input = nullptr;
   double origin = 0;  // source seconds that become output time 0
+  double speed = 1;   // source seconds per output second: > 1 plays faster, pitch kept
   const std::atomic<bool>* aborted = nullptr;
   const std::atomic<bool>* video_finished = nullptr;
   const std::atomic<int64_t>* frames_emitted = nullptr;  // length of the picture so far
@@ -65,7 +68,13 @@ class AudioTrack {
     void operator()(AVAudioFifo* f) const;
   };
 
+  struct GraphFree {
+    void operator()(AVFilterGraph* g) const;
+  };
   bool Decoded(const AudioContext& context, AVFrame* frame);
+  // Through the tempo change (when the speed is not 1), then Resampled.
+  bool Tempo(const AudioContext& context, AVFrame* frame);  // null: the end
+  bool Resampled(AVFrame* frame);
   bool Encode(bool final);
   bool SendOutput();
   void WriteSilence(int64_t samples);
@@ -75,6 +84,9 @@ class AudioTrack {
   CodecPtr encoder_;
   std::unique_ptr<SwrContext, SwrFree> swr_;
   std::unique_ptr<AVAudioFifo, FifoFree> fifo_;
+  std::unique_ptr<AVFilterGraph, GraphFree> tempo_;
+  AVFilterContext* tempo_in_ = nullptr;
+  AVFilterContext* tempo_out_ = nullptr;
   int swr_rate_ = 0, swr_format_ = -1, swr_channels_ = 0;
   bool started_ = false;
   int64_t drop_ = 0;

@@ -36,6 +36,7 @@
 #include "encoder/pack_writer.h"
 #include "encoder/picture.h"
 #include "encoder/probe.h"
+#include "encoder/pulldown.h"
 #include "encoder/queue.h"
 #include "encoder/rate_control.h"
 #include "encoder/subtitles.h"
@@ -135,10 +136,12 @@ class Encoder {
   VideoSetup StreamVideoSetup(int threads) const;
   // av_interleaved_write_frame's result: negative when the write failed.
   int WriteVideo(PacketPtr packet);
-  void PatchGopTimeCode(AVPacket* packet, int64_t frame);
+  // frame: of the group's first picture shown, at fps frames a second.
+  void PatchGopTimeCode(AVPacket* packet, int64_t frame, int fps);
   bool OpenAudio();
 
-  double FrameMid(int64_t n) const { return (n + 0.5) * o_.fps_den / o_.fps_num; }
+  // Output frame n shows the source frame on screen at this time.
+  double FrameMid(int64_t n) const { return (n + plan_.sample_phase) * o_.fps_den / o_.fps_num; }
 
   const EncodeOptions& o_;
   const Pass pass_;
@@ -235,7 +238,7 @@ bool Encoder::OpenSource() {
     return false;
   }
   SourceInfo info = ReadSourceInfo(input_.get(), video_index_);
-  if (info.frame_rate.num > 0) frame_seconds_ = 1 / av_q2d(info.frame_rate);
+  if (info.frame_rate.num > 0) frame_seconds_ = 1 / av_q2d(info.frame_rate) / o_.speed;
   AVRational fps{o_.fps_num, o_.fps_den};
   // Only film telecined to 29.97 and going to another rate needs the look.
   bool telecine_rate =
@@ -325,7 +328,8 @@ bool Encoder::OpenEncoders() {
   RateSetup rate;
   rate.frames_per_second = static_cast<double>(o_.fps_num) / o_.fps_den;
   rate.bits_per_frame = static_cast<double>(o_.video_kbps) * 1000 / rate.frames_per_second;
-  double seconds = input_->duration > 0 ? input_->duration / static_cast<double>(AV_TIME_BASE) : 0;
+  double seconds =
+      input_->duration > 0 ? input_->duration / static_cast<double>(AV_TIME_BASE) / o_.speed : 0;
   if (o_.end_seconds >= 0 && (seconds <= 0 || o_.end_seconds < seconds)) seconds = o_.end_seconds;
   rate.expected_frames = static_cast<int64_t>(seconds * rate.frames_per_second);
   rate.min_lambda = MinLambda();
@@ -416,7 +420,20 @@ bool Encoder::OpenSubtitles() {
     const int errors_before = LogScope::Errors();
     const bool done = ReadSubtitleImages(item, o_.source, canvas, images, &error);
     LogScope::ForgetErrorsSince(errors_before);
-    if (done || stopped_opening_) return done;
+    if (done) {
+      // Sped-up film: each entry at its picture's new time, on whole frames.
+      if (o_.speed != 1) {
+        for (SubtitleImage& image : *images) {
+          image.start =
+              std::round(image.start / o_.speed / canvas.frame_seconds) * canvas.frame_seconds;
+          image.end =
+              std::max(image.start, std::round(image.end / o_.speed / canvas.frame_seconds) *
+                                        canvas.frame_seconds);
+        }
+      }
+      return true;
+    }
+    if (stopped_opening_) return false;
     images->clear();
     std::fprintf(stderr, "encoder: cannot read the subtitles %s: %s; that track stays empty\n",
                  item.file.empty()
@@ -588,6 +605,9 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
       EmitVideoFrame(frame, tb);
       return;
     }
+    // The chain may change the rate (one picture per field, woven pairs).
+    AVRational rate = filter_.frame_rate();
+    if (rate.num > 0 && rate.den > 0) frame_seconds_ = 1 / av_q2d(rate);
   }
   if (!filter_.Send(frame)) return;
   FramePtr filtered(av_frame_alloc());
@@ -599,9 +619,16 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
 }
 
 void Encoder::EmitVideoFrame(const AVFrame* frame, AVRational time_base) {
+  if (!held_ && next_output_ == 0 && plan_.mode.interlaced && plan_.filters.empty() &&
+      frame->interlaced_frame) {
+    // Kept fields follow the picture timing where the header says otherwise
+    // (x264's tff=1 in Matroska is headed bottom first); the lanes read the
+    // mode only after this frame reaches them.
+    plan_.mode.top_field_first = frame->top_field_first != 0;
+  }
   int64_t ts = frame->best_effort_timestamp;
   double t = ts == AV_NOPTS_VALUE ? (held_ ? held_time_ + frame_seconds_ : 0)
-                                  : ts * av_q2d(time_base) - origin_;
+                                  : (ts * av_q2d(time_base) - origin_) / o_.speed;
   if (held_ && t <= held_time_) t = held_time_ + frame_seconds_;
   // Each output frame shows the source frame on screen at its middle, so
   // frames repeat or drop and the running time stays the source's.
@@ -750,6 +777,8 @@ void Encoder::LaneLoop(int index) {
       // Every group starts and ends with the buffer at least at the floor, so
       // groups coded apart join into a stream that never underflows it.
       request.model = buffer_;
+      // A pulled-down picture stays on screen two or three fields.
+      if (o_.pulldown) request.model.pulldown_phase = lane_setup_.b_pictures ? first - 1 : first;
       request.floor = kBufferFloor * buffer_.size_bits;
       request.slope = rate_->Slope();
       request.fit_or_return = fit_or_return;
@@ -805,7 +834,7 @@ int Encoder::SliceThreads(int64_t gop) const {
   return std::clamp(cores_ / rate_->Concurrency(gop), 1, cores_);
 }
 
-void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
+void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame, int fps) {
   // Each lane counts only its own pictures; the group header's time code must
   // count the whole stream.
   const uint8_t* end = packet->data + packet->size;
@@ -813,7 +842,6 @@ void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {
     if (p[0] != 0 || p[1] != 0 || p[2] != 1) continue;
     if (p[3] == 0x00) return;  // first picture: no group header before it
     if (p[3] != 0xB8) continue;
-    int fps = (o_.fps_num + o_.fps_den - 1) / o_.fps_den;
     int64_t seconds = frame / fps;
     uint32_t code = (static_cast<uint32_t>(seconds / 3600 % 24) << 19) |
                     (static_cast<uint32_t>(seconds / 60 % 60) << 13) | (1u << 12) |
@@ -833,11 +861,27 @@ int Encoder::WriteVideo(PacketPtr packet) {
   // Merged in coding order, one picture per packet: the decoding time of the
   // m-th packet is m - 1 frames (the stream has B pictures one frame deep).
   int64_t m = video_packets_written_++;
-  if (packet->flags & AV_PKT_FLAG_KEY) PatchGopTimeCode(packet.get(), packet->pts);
-  packet->dts = venc_->max_b_frames > 0 ? m - 1 : m;
+  int64_t decoded = venc_->max_b_frames > 0 ? m - 1 : m;
+  AVRational time_base = venc_->time_base;
+  if (o_.pulldown) {
+    // Times in fields: each picture starts where the pattern puts it, and is
+    // decoded when the picture shown before it starts.
+    FlagPulldown(packet->data, packet->size, packet->pts);
+    if (packet->flags & AV_PKT_FLAG_KEY) {
+      PatchGopTimeCode(packet.get(), PulldownFieldStart(packet->pts) / 2, 30);
+    }
+    packet->pts = PulldownFieldStart(packet->pts);
+    packet->dts = PulldownFieldStart(decoded);
+    time_base = AVRational{1001, 60000};
+  } else {
+    if (packet->flags & AV_PKT_FLAG_KEY) {
+      PatchGopTimeCode(packet.get(), packet->pts, (o_.fps_num + o_.fps_den - 1) / o_.fps_den);
+    }
+    packet->dts = decoded;
+  }
   if (packet->pts != AV_NOPTS_VALUE && packet->pts < packet->dts) packet->pts = packet->dts;
   AVStream* st = output_->streams[0];
-  av_packet_rescale_ts(packet.get(), venc_->time_base, st->time_base);
+  av_packet_rescale_ts(packet.get(), time_base, st->time_base);
   packet->stream_index = 0;
   return av_interleaved_write_frame(output_.get(), packet.get());
 }
@@ -913,6 +957,7 @@ int Encoder::Run() {
   audio_context.options = &o_;
   audio_context.input = input_.get();
   audio_context.origin = origin_;
+  audio_context.speed = o_.speed;
   audio_context.aborted = &aborted_;
   audio_context.video_finished = &video_finished_;
   audio_context.frames_emitted = &frames_emitted_;
@@ -1077,7 +1122,12 @@ int Encoder::Run() {
                  o_.source.c_str());
     return 1;
   }
-  const double declared = DeclaredSeconds();
+  // The output's length: sped-up film is that much shorter.
+  const AVStream* vst = input_->streams[video_index_];
+  double declared = vst->duration > 0 ? vst->duration * av_q2d(vst->time_base)
+                                      : input_->duration / static_cast<double>(AV_TIME_BASE);
+  declared /= o_.speed;
+  if (o_.end_seconds >= 0) declared = std::min(declared, o_.end_seconds);
   if (declared > 0 && position + frame_seconds + 1.0 < declared) {
     std::fprintf(stderr, "encoder: %s ends at %.1f s of the %.1f s its header gives\n",
                  o_.source.c_str(), position, declared);
@@ -1121,7 +1171,10 @@ class PassStats {
 
 }  // namespace
 
-int Encode(const EncodeOptions& options) {
+int Encode(const EncodeOptions& asked) {
+  // Film to NTSC is coded as its own pictures, shown at 29.97 by the flags.
+  EncodeOptions options = asked;
+  PlanFilm(&options);
   PassStats stats;
   Pass coding;
   std::vector<GopMeasure> measures;

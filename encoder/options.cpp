@@ -281,6 +281,9 @@ bool ParseVector(int count, char** vector, EncodeOptions* o, std::string* error)
     } else if (opt == "-burn-subtitle") {
       ok = !o->has_burn && ParseSubtitleItem(value, &o->burn);
       o->has_burn = ok;
+    } else if (opt == "-film-speed") {
+      ok = value == "fast" || value == "keep";
+      o->film_fast = value == "fast";
     } else if (opt == "-lavcopts") {
       if (!ParseCodecOptions(value, o, error)) return false;
     } else {

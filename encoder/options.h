@@ -55,6 +55,14 @@ struct EncodeOptions {
 
   int fps_num = 25;  // output frame rate
   int fps_den = 1;
+  // Film to NTSC: fps is the film's 24000/1001, and the stream shows it at
+  // 29.97 through 3:2 pull-down flags (set by the encoder, not the vector).
+  bool pulldown = false;
+  // Film to PAL (-film-speed fast; "keep", the default, repeats a frame each
+  // second): played at 25 frames a second, the sound's pitch kept. speed is
+  // set by the encoder: source seconds per output second (25 / film rate).
+  bool film_fast = false;
+  double speed = 1;
   int sample_rate = 48000;
   double end_seconds = -1;  // < 0: to the end of the source
 

@@ -15,6 +15,7 @@ namespace {
 constexpr int kLutSize = 4096;
 constexpr double kReferenceWhite = 203;  // nits
 constexpr double kKnee = 0.9;            // of reference white
+constexpr double kHlgGamma = 1.2;        // of HLG's 1000-nit reference display
 
 // SMPTE ST 2084: signal 0..1 to nits.
 double PqToNits(double e) {
@@ -79,6 +80,13 @@ bool IsFullRange(const AVFrame* f) {
 // Copies a plane turned clockwise by `rotation` degrees.
 void TurnPlane(const uint8_t* src, int src_stride, int w, int h, int rotation, uint8_t* dst,
                int dst_stride) {
+  if (rotation == 0) {
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(dst + static_cast<ptrdiff_t>(y) * dst_stride,
+                  src + static_cast<ptrdiff_t>(y) * src_stride, static_cast<size_t>(w));
+    }
+    return;
+  }
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = src + static_cast<ptrdiff_t>(y) * src_stride;
     for (int x = 0; x < w; ++x) {
@@ -137,17 +145,13 @@ void ToneMapper::Setup(int transfer, bool full_range, double peak_nits) {
   linear_.resize(kLutSize);
   for (int i = 0; i < kLutSize; ++i) {
     double e = static_cast<double>(i) / (kLutSize - 1);
-    linear_[i] = static_cast<float>(pq     ? PqToNits(e) / kReferenceWhite
-                                    : hlg_ ? HlgToScene(e)
-                                           : SdrDecode(e));
-  }
-  if (hlg_) {
-    // The HLG display transform: light = peak * Ys^(gamma - 1) * scene, gamma 1.2.
-    hlg_gain_.resize(kLutSize);
-    for (int i = 0; i < kLutSize; ++i) {
-      double ys = static_cast<double>(i) / (kLutSize - 1);
-      hlg_gain_[i] = static_cast<float>(1000 / kReferenceWhite * std::pow(std::max(ys, 1e-6), 0.2));
-    }
+    // HLG's display gamma 1.2 on each component, as an SDR master brought to
+    // HLG comes back with its saturation (the luminance-only form of the
+    // display transform left colours at 75-85 % of it).
+    linear_[i] =
+        static_cast<float>(pq     ? PqToNits(e) / kReferenceWhite
+                           : hlg_ ? 1000 / kReferenceWhite * std::pow(HlgToScene(e), kHlgGamma)
+                                  : SdrDecode(e));
   }
   // Light up to the knee stays as it is; above it highlights bend smoothly
   // (matching slope, no clipping edge) towards white.
@@ -192,13 +196,6 @@ void ToneMapper::Pixel(int y, int cb, int cr, uint8_t* y8, double* cb_out, doubl
   r = Linear(r);
   g = Linear(g);
   b = Linear(b);
-  if (hlg_) {
-    double ys = kr * r + kg * g + kb * b;
-    double gain = Lookup(hlg_gain_, ys, 1.0);
-    r *= gain;
-    g *= gain;
-    b *= gain;
-  }
   // BT.2020 primaries to BT.709, in linear light.
   double r7 = 1.6605 * r - 0.5876 * g - 0.0728 * b;
   double g7 = -0.1246 * r + 1.1329 * g - 0.0083 * b;
@@ -227,9 +224,11 @@ PictureConverter::PictureConverter() = default;
 PictureConverter::~PictureConverter() = default;
 
 bool PictureConverter::Reset(const EncodeOptions& o, const PictureMode& mode, const AVFrame* src,
-                             AVRational fallback_sar, int out_w, int out_h) {
-  AVRational sar = src->sample_aspect_ratio;
-  if (sar.num <= 0 || sar.den <= 0) sar = fallback_sar;
+                             AVRational stream_sar, int out_w, int out_h) {
+  // The container's shape where it has one, as ffmpeg and mpv show it (a
+  // 3GP's H.263 QCIF says 12:11 in its bitstream, 1:1 in its track).
+  AVRational sar = stream_sar;
+  if (sar.num <= 0 || sar.den <= 0) sar = src->sample_aspect_ratio;
   bool turned = mode.rotation == 90 || mode.rotation == 270;
   int shown_w = turned ? src->height : src->width;
   int shown_h = turned ? src->width : src->height;
@@ -264,7 +263,9 @@ bool PictureConverter::Reset(const EncodeOptions& o, const PictureMode& mode, co
   }
   scaled_.reset();
   mapped_.reset();
-  if (wide_gamut_ || mode.rotation != 0) {
+  {
+    // Always a buffer of its own: swscale writes whole blocks of pixels past
+    // the width it is given, which in the frame would land grey in the bar.
     scaled_.reset(av_frame_alloc());
     scaled_->width = scaled_w_;
     scaled_->height = scaled_h_;
@@ -289,19 +290,20 @@ bool PictureConverter::Reset(const EncodeOptions& o, const PictureMode& mode, co
 }
 
 bool PictureConverter::Convert(const EncodeOptions& o, const PictureMode& mode, const AVFrame* src,
-                               AVRational fallback_sar, AVFrame* out) {
+                               AVRational stream_sar, AVFrame* out) {
   if (!sws_ || src->width != src_w_ || src->height != src_h_ || src->format != src_format_ ||
       src->color_trc != src_trc_ || src->colorspace != src_space_ ||
       src->color_range != src_range_) {
-    if (!Reset(o, mode, src, fallback_sar, out->width, out->height)) {
+    if (!Reset(o, mode, src, stream_sar, out->width, out->height)) {
       sws_.reset();
       return false;
     }
   }
   if (mode.interlaced) {
     out->interlaced_frame = 1;
-    // The bitstream's own order where the decoder gives it, else the header's.
-    out->top_field_first = src->interlaced_frame ? src->top_field_first : mode.top_field_first;
+    // One order for the whole stream: without repeated fields every picture
+    // must start on the field the one before did not end on.
+    out->top_field_first = mode.top_field_first;
   }
   // Black bars.
   for (int y = 0; y < out->height; ++y)
@@ -314,15 +316,8 @@ bool PictureConverter::Convert(const EncodeOptions& o, const PictureMode& mode, 
   uint8_t* place[3] = {out->data[0] + rect_.y * out->linesize[0] + rect_.x,
                        out->data[1] + rect_.y / 2 * out->linesize[1] + rect_.x / 2,
                        out->data[2] + rect_.y / 2 * out->linesize[2] + rect_.x / 2};
-  // Where swscale writes: straight into the frame, or into the buffer first.
-  uint8_t* dst[4] = {place[0], place[1], place[2], nullptr};
-  int dst_stride[4] = {out->linesize[0], out->linesize[1], out->linesize[2], 0};
-  if (scaled_) {
-    for (int p = 0; p < 3; ++p) {
-      dst[p] = scaled_->data[p];
-      dst_stride[p] = scaled_->linesize[p];
-    }
-  }
+  uint8_t* dst[4] = {scaled_->data[0], scaled_->data[1], scaled_->data[2], nullptr};
+  int dst_stride[4] = {scaled_->linesize[0], scaled_->linesize[1], scaled_->linesize[2], 0};
   if (mode.interlaced) {
     for (int field = 0; field < 2; ++field) {
       const uint8_t* s[4] = {};
@@ -373,7 +368,7 @@ bool PictureConverter::Convert(const EncodeOptions& o, const PictureMode& mode, 
     }
     picture = mapped_.get();
   }
-  if (picture) {
+  {
     for (int p = 0; p < 3; ++p) {
       int w = p == 0 ? scaled_w_ : scaled_w_ / 2;
       int h = p == 0 ? scaled_h_ : scaled_h_ / 2;

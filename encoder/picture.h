@@ -50,7 +50,7 @@ class ToneMapper {
   bool full_range_ = false;
   bool hlg_ = false;
   double peak_ = 1;  // brightest light of the master, in reference whites
-  std::vector<float> linear_, curve_, encode_, hlg_gain_;
+  std::vector<float> linear_, curve_, encode_;
 };
 
 class PictureConverter {
@@ -62,13 +62,14 @@ class PictureConverter {
 
   // Draws `src` into `out` (a yuv420p frame of the output size) at the place
   // PlacePicture gives for the turned picture, filling the bars black.
-  // fallback_sar is used when the frame carries none. False on failure.
+  // stream_sar: the shape the stream's headers give (av_guess_sample_aspect_ratio
+  // of the stream), used before the frame's own. False on failure.
   bool Convert(const EncodeOptions& o, const PictureMode& mode, const AVFrame* src,
-               AVRational fallback_sar, AVFrame* out);
+               AVRational stream_sar, AVFrame* out);
 
  private:
   bool Reset(const EncodeOptions& o, const PictureMode& mode, const AVFrame* src,
-             AVRational fallback_sar, int out_w, int out_h);
+             AVRational stream_sar, int out_w, int out_h);
   struct SwsFree {
     void operator()(SwsContext* c) const { sws_freeContext(c); }
   };
@@ -79,7 +80,8 @@ class PictureConverter {
   int scaled_h_ = 0;
   bool wide_gamut_ = false;  // through ToneMapper instead of swscale's matrices
   ToneMapper tone_;
-  FramePtr scaled_;  // 8-bit picture before turning, or 16-bit 4:4:4 for the tone mapper
+  FramePtr
+      scaled_;  // 8-bit picture before turning and placing, or 16-bit 4:4:4 for the tone mapper
   FramePtr mapped_;  // 8-bit result of the tone mapper before turning
 };
 

@@ -5,6 +5,7 @@
 
 #include "encoder/media.h"
 #include "encoder/source_info.h"
+#include "encoder/video_filters.h"
 
 namespace quillonavs {
 
@@ -116,6 +117,14 @@ int Probe(const EncodeOptions& o) {
   o.callback(-1, info.duration);
   o.callback(-2, info.display_width);
   o.callback(-3, info.display_height);
+  if (o.film_fast) {
+    // Asked for: how much faster film plays on a PAL disc (kind -4, > 1).
+    EncodeOptions pal = o;
+    pal.fps_num = 25;
+    pal.fps_den = 1;
+    PlanFilm(&pal);
+    if (pal.speed != 1) o.callback(-4, pal.speed);
+  }
   return 0;
 }
 

@@ -13,6 +13,10 @@ struct BufferModel {
   double size_bits = 0;       // the declared buffer, > 0
   double fill_per_frame = 0;  // bits arriving in one frame interval at the peak rate, > 0
   double margin_bits = 0;     // kept free for the pack granularity of the multiplex, >= 0
+  // >= 0: 3:2 pull-down. The interval after the i-th picture lasts
+  // PulldownFields(pulldown_phase + i) fields, and fill_per_frame is the
+  // average per picture (2.5 fields).
+  int64_t pulldown_phase = -1;
 };
 
 struct BufferCheck {

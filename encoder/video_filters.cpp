@@ -11,28 +11,96 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "encoder/probe.h"
+
 namespace quillonavs {
+
+namespace {
+
+bool NearRate(double a, double b) { return a > 0 && b > 0 && std::fabs(a / b - 1) < 0.005; }
+
+// The phase that takes every n-th frame of a source n times the output's rate.
+double SamplePhase(double source_rate, double output_rate) {
+  if (source_rate <= 0 || output_rate <= 0) return 0.5;
+  double ratio = source_rate / output_rate;
+  double whole = std::round(ratio);
+  if (whole < 2 || std::fabs(ratio / whole - 1) > 0.005) return 0.5;
+  return 0.5 / whole;
+}
+
+std::string RateText(AVRational r) { return std::to_string(r.num) + "/" + std::to_string(r.den); }
+
+}  // namespace
+
+bool IsFilmRate(AVRational rate) {
+  double r = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+  return NearRate(r, 24000.0 / 1001) || NearRate(r, 24);
+}
+
+void PlanFilm(EncodeOptions* o) {
+  bool ntsc = static_cast<int64_t>(o->fps_num) * 1001 == static_cast<int64_t>(o->fps_den) * 30000;
+  bool pal = o->fps_num == 25 * o->fps_den;
+  if (!ntsc && !(pal && o->film_fast)) return;
+  std::string error;
+  InputPtr input = OpenInput(o->source, true, &error);
+  if (!input) return;
+  const AVCodec* codec = nullptr;
+  int index = FindVideoStream(input.get(), &codec);
+  if (index < 0) return;
+  SourceInfo info = ReadSourceInfo(input.get(), index);
+  if (info.interlaced || !IsFilmRate(info.frame_rate)) return;
+  if (ntsc) {
+    o->fps_num = 24000;
+    o->fps_den = 1001;
+    o->pulldown = true;
+  } else {
+    o->speed = 25 / av_q2d(info.frame_rate);
+  }
+}
 
 VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined) {
   VideoPlan plan;
   plan.mode.rotation = info.rotation;
-  if (!info.interlaced) return plan;
   double rate = info.frame_rate.num > 0 ? av_q2d(info.frame_rate) : 0;
-  bool same_rate = rate > 0 && std::fabs(rate / av_q2d(fps) - 1) < 0.005;
-  if (same_rate && info.rotation == 0) {
+  double out = av_q2d(fps);
+  bool upright = info.rotation == 0;
+  // Fields of their own time at the output's field rate, woven top first.
+  AVRational field_rate = av_mul_q(fps, AVRational{2, 1});
+  std::string to_fields = "fps=fps=" + RateText(field_rate) + ",interlace=scan=tff";
+  auto weave = [&](const std::string& chain) {
+    plan.filters = chain;
+    plan.mode.interlaced = true;
+    plan.mode.top_field_first = true;
+  };
+  if (!info.interlaced) {
+    // 50p and 59.94p to either system: a frame rate near the field rate.
+    if (upright && rate >= 1.5 * out) {
+      weave(to_fields);
+    } else {
+      plan.sample_phase = SamplePhase(rate, out);
+    }
+    return plan;
+  }
+  if (NearRate(rate, out) && upright) {
     plan.mode.interlaced = true;
     plan.mode.top_field_first = info.top_field_first;
     return plan;
   }
-  if (telecined && info.rotation == 0) {
+  if (telecined && upright) {
     // Pairs the fields of each film frame again and drops the repeated frame
     // of every five; the odd frame left combed is deinterlaced on its own.
     plan.filters = "fieldmatch=order=auto:combmatch=full,yadif=deint=interlaced,decimate";
+    plan.sample_phase = SamplePhase(rate * 4 / 5, out);
     return plan;
   }
-  // Motion-adaptive, one picture per field: the time-based rate conversion then
-  // takes the field nearest each output frame, so motion stays fluid.
-  plan.filters = "bwdif=mode=send_field:parity=auto:deint=all";
+  // Motion-adaptive, one picture per field.
+  const std::string fields = "bwdif=mode=send_field:parity=auto:deint=all";
+  if (upright) {
+    weave(fields + "," + to_fields);
+  } else {
+    plan.filters = fields;
+    plan.sample_phase = SamplePhase(2 * rate, out);
+  }
   return plan;
 }
 
@@ -132,5 +200,7 @@ bool FrameFilter::Send(AVFrame* frame) {
 bool FrameFilter::Receive(AVFrame* frame) { return av_buffersink_get_frame(sink_, frame) >= 0; }
 
 AVRational FrameFilter::time_base() const { return av_buffersink_get_time_base(sink_); }
+
+AVRational FrameFilter::frame_rate() const { return av_buffersink_get_frame_rate(sink_); }
 
 }  // namespace quillonavs

@@ -20,14 +20,30 @@ namespace quillonavs {
 struct VideoPlan {
   PictureMode mode;
   std::string filters;  // libavfilter chain; empty: frames go to the lanes as decoded
+  // Where in its interval each output frame takes the source frame on screen,
+  // 0..1: the middle, or the middle of the first source frame where the
+  // source's rate is a whole multiple of the output's (every other frame of
+  // 50p at 25, never one or three apart as time stamps jitter).
+  double sample_phase = 0.5;
 };
 
-// fps: the output frame rate. Interlaced sources whose frame rate is the output's
-// (25i to 25, 29.97i to 29.97) keep their fields; telecined film (telecined:
-// see LooksTelecined) going to another rate gets its film frames back;
-// other interlaced sources are deinterlaced to one picture per field (the rate
-// conversion then picks by time).
+// fps: the coded picture rate. Interlaced sources whose frame rate is the
+// output's (25i to 25, 29.97i to 29.97) keep their fields; telecined film
+// (telecined: see LooksTelecined) going to another rate gets its film frames
+// back. Other interlaced sources, and progressive ones at 1.5 times the
+// output's rate or more (50p, 59.94p to either system), are coded as fields, each field a picture
+// of its own time: deinterlaced to one picture per field, brought to the output's field rate, and
+// woven top field first. Turned pictures are not woven (their fields would turn with them): they
+// keep one picture per frame.
 VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined);
+
+// True for a progressive film rate (23.976 or 24 frames a second).
+bool IsFilmRate(AVRational rate);
+
+// Sets what film needs (opening the source once): progressive film to 29.97
+// is coded at 24000/1001 with 3:2 pull-down (o->pulldown); to 25 with
+// o->film_fast, it is sped up to 25 frames a second (o->speed).
+void PlanFilm(EncodeOptions* o);
 
 // True when the first few seconds of the video stream `index` of `path`
 // repeat a field in about two frames of five, as 3:2 pull-down does. Decodes
@@ -51,6 +67,7 @@ class FrameFilter {
   bool Send(AVFrame* frame);
   bool Receive(AVFrame* frame);
   AVRational time_base() const;
+  AVRational frame_rate() const;  // of the frames it gives; 0/1 unknown
 
  private:
   AVFilterGraph* graph_ = nullptr;

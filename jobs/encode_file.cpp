@@ -145,6 +145,9 @@ std::vector<std::string> BuildEncoderVector(const EncodeRequest& r) {
     at = texts.insert(at, {"-subtitle", subtitle(s)}) + 2;
   }
   if (r.has_burn) at = texts.insert(at, {"-burn-subtitle", subtitle(r.burn)}) + 2;
+  if (r.film_fast && (r.probe == 1 || r.tv_mode != 1)) {
+    at = texts.insert(at, {"-film-speed", "fast"}) + 2;
+  }
   return texts;
 }
 

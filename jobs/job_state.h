@@ -42,6 +42,9 @@ struct SourceTable {
   std::array<double, kMaxSources> duration{};  // seconds, from the probe
   std::array<int, kMaxSources> width{};        // pixels, from the probe
   std::array<int, kMaxSources> height{};
+  // Film's PAL speed-up (25 / its frame rate; 1 for other video), from the
+  // probe's kind -4 report.
+  std::array<double, kMaxSources> film_speed{};
   double total_duration = 0;  // sum of the listed durations
 };
 

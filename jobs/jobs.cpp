@@ -374,10 +374,11 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
       return false;
     }
   }
-  std::vector<double> durations(table_.duration.begin(), table_.duration.begin() + table_.count);
+  std::vector<double> durations;
+  for (int i = 0; i < table_.count; ++i) durations.push_back(DiscSeconds(i));
+  const double total = DiscTotal();
   // A list too long for any disc is told so first; then what the one title can hold.
-  std::string problem =
-      state_.step_count == 4 ? DiscLimitProblem(table_.total_duration, settings_.burn.disc) : "";
+  std::string problem = state_.step_count == 4 ? DiscLimitProblem(total, settings_.burn.disc) : "";
   if (problem.empty() && settings_.dvd_menu) {
     // With a menu every file is a title of its own.
     problem = MenuTitleCountProblem(table_.count);
@@ -393,10 +394,9 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
   }
   // The converted files and the movie made of them are on the disk together.
   const long long needed =
-      2 *
-      EstimatedStreamBytes(table_.total_duration,
-                           FitVideoBitrate(table_.total_duration, kAudioKbps, 0,
-                                           static_cast<long long>(settings_.burn.disc.sectors)));
+      2 * EstimatedStreamBytes(
+              total, FitVideoBitrate(total, kAudioKbps, 0,
+                                     static_cast<long long>(settings_.burn.disc.sectors)));
   const long long free = FreeBytes(working_folder);
   if (free >= 0 && free < needed) {
     Show(
@@ -457,9 +457,9 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   const TitleAudioPlan& audio = tracks.audio;
   const TitleSubtitlePlan& subtitles = tracks.subtitles;
   for (const std::string& note : audio.notes) std::fprintf(stderr, "vobrisk: %s\n", note.c_str());
-  const int video_kbps = FitVideoBitrate(table_.total_duration, audio.total_kbps,
-                                         static_cast<int>(subtitles.languages.size()),
-                                         static_cast<long long>(settings_.burn.disc.sectors));
+  const int video_kbps =
+      FitVideoBitrate(DiscTotal(), audio.total_kbps, static_cast<int>(subtitles.languages.size()),
+                      static_cast<long long>(settings_.burn.disc.sectors));
 
   for (int i = 0; i < table_.count; ++i) {
     const std::string source = ui_.list->RowText(i, 1);
@@ -472,6 +472,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.probe = 0;
     request.tv_mode = settings_.tv_mode;
     request.aspect_ratio = settings_.aspect_ratio;
+    request.film_fast = settings_.film_speed_fast;
     request.video_kbps = video_kbps;
     if (!audio.per_file.empty()) request.audio = audio.per_file[static_cast<size_t>(i)];
     request.audio_kbps_total = audio.total_kbps;
@@ -485,7 +486,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     state_.encoded_position = 0;
     state_.file_number = i + 1;
     int rc = services_.encoder->Encode(request, &error);
-    state_.seconds_encoded += table_.duration[i];
+    state_.seconds_encoded += DiscSeconds(i);
 
     if (state_.cancel_requested) {
       DeleteIntermediateFiles(table_.count);
@@ -556,7 +557,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     for (int i = 0; i < table_.count; ++i) {
       const int position = TitlePosition(static_cast<size_t>(i), static_cast<size_t>(table_.count));
       if (builder->AddSource(intermediates_[i], position, kChapterInterval,
-                             static_cast<int>(table_.duration[i])) != 0) {
+                             static_cast<int>(DiscSeconds(i))) != 0) {
         return fail("Cannot use the vob file " + intermediates_[i]);
       }
     }
@@ -590,9 +591,22 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   return JobResult::kSucceeded;
 }
 
+double JobControl::DiscSeconds(int index) const {
+  const double speed = table_.film_speed[static_cast<size_t>(index)];
+  bool faster = settings_.tv_mode != 1 && settings_.film_speed_fast && speed > 1;
+  return faster ? table_.duration[static_cast<size_t>(index)] / speed
+                : table_.duration[static_cast<size_t>(index)];
+}
+
+double JobControl::DiscTotal() const {
+  double total = 0;
+  for (int i = 0; i < table_.count; ++i) total += DiscSeconds(i);
+  return total;
+}
+
 bool JobControl::AcceptEncodedLength(int index, const std::string& source, std::string* why) {
   const std::string problem =
-      ShortOutputProblem(source, state_.encoded_position, table_.duration[index]);
+      ShortOutputProblem(source, state_.encoded_position, DiscSeconds(index));
   if (problem.empty()) return true;
   if (ui_.prompts->AskOkCancel(problem + ".\nUse the shorter file anyway?", kConfirmCaption,
                                MessageIcon::kWarning)) {
@@ -611,7 +625,7 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder) {
   request.chapter_interval = kChapterInterval;
   for (int i = 0; i < table_.count; ++i) {
     request.titles.push_back(
-        {intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)), table_.duration[i]});
+        {intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)), DiscSeconds(i)});
   }
   return request;
 }
@@ -871,10 +885,11 @@ int JobControl::BurnMovieFolder() {
 // Progress and stop
 
 int JobControl::ProgressReport(int kind, double value) {
-  if (kind == -1 || kind == -2 || kind == -3) {
+  if (kind == -1 || kind == -2 || kind == -3 || kind == -4) {
     const int place = table_.count;
     if (place >= 0 && place < kMaxSources) {
       if (kind == -1) table_.duration[place] = value;
+      if (kind == -4 && value >= 1 && value < 1.1) table_.film_speed[place] = value;
       if (kind == -2) table_.width[place] = static_cast<int>(value);
       if (kind == -3) table_.height[place] = static_cast<int>(value);
     }
@@ -1025,6 +1040,7 @@ bool JobControl::AddFile(const std::string& path) {
   table_.duration[place] = 0;
   table_.width[place] = 0;
   table_.height[place] = 0;
+  table_.film_speed[place] = 1;
 
   EncodeRequest request;
   request.source = path;
@@ -1032,6 +1048,9 @@ bool JobControl::AddFile(const std::string& path) {
   request.probe = 1;
   request.tv_mode = settings_.tv_mode;
   request.aspect_ratio = settings_.aspect_ratio;
+  // The probe reports the film's speed-up whatever the TV system and the
+  // setting now: both may change before the job.
+  request.film_fast = true;
   request.callback = &ProgressCallback;
   state_.progress_hook = &ProgressCallback;
   std::string error;
@@ -1064,12 +1083,14 @@ bool JobControl::AddFile(const std::string& path) {
   return true;
 }
 
-bool JobControl::RestoreFile(const std::string& path, double duration, int width, int height) {
+bool JobControl::RestoreFile(const std::string& path, double duration, int width, int height,
+                             double film_speed) {
   if (table_.count >= kMaxSources || !(duration > 0) || width <= 0 || height <= 0) return false;
   const int place = table_.count;
   table_.duration[place] = duration;
   table_.width[place] = width;
   table_.height[place] = height;
+  table_.film_speed[place] = film_speed > 1 && film_speed < 1.1 ? film_speed : 1;
   table_.total_duration += duration;
   ShowSpaceUsed();
   ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(duration));
@@ -1128,6 +1149,7 @@ void JobControl::OnRemoveFile() {
     table_.height[i] = table_.height[i + 1];
     table_.width[i] = table_.width[i + 1];
     table_.duration[i] = table_.duration[i + 1];
+    table_.film_speed[i] = table_.film_speed[i + 1];
   }
   table_.count -= 1;
   // Rounding of many additions and removals must not leave a phantom total.
@@ -1153,6 +1175,7 @@ void JobControl::SwapRows(int from, int to) {
   std::swap(table_.duration[from], table_.duration[to]);
   std::swap(table_.width[from], table_.width[to]);
   std::swap(table_.height[from], table_.height[to]);
+  std::swap(table_.film_speed[from], table_.film_speed[to]);
 }
 
 void JobControl::OnMoveUp() {

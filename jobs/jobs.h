@@ -71,7 +71,9 @@ class JobControl {
   // Lists a file again with the numbers its probe gave in an earlier run (no probe:
   // the file may have gone missing since). False when the list is full or the
   // numbers are unusable.
-  bool RestoreFile(const std::string& path, double duration, int width, int height);
+  // film_speed: the probe's kind -4 report kept with the list (1: none).
+  bool RestoreFile(const std::string& path, double duration, int width, int height,
+                   double film_speed = 1);
 
   // Button 1019: browse for the temporary folder ("Select a temporary folder").
   void OnBrowseTemporaryFolder();
@@ -152,6 +154,10 @@ class JobControl {
   JobServices services_;
   JobState state_;
   SourceTable table_;
+  // Seconds of the listed file `index` on the disc: shorter for film sped up
+  // for PAL (the "Film speed on PAL discs" setting), and their sum.
+  double DiscSeconds(int index) const;
+  double DiscTotal() const;
   std::string folder_dialog_text_;
   std::string last_output_folder_;  // "Divx to HD"'s last output folder, this session
   std::string burn_source_folder_;

@@ -253,14 +253,34 @@ bool LoadMenuSetting(const std::string& profile_path) {
   return std::string(ini.GetValue("Disc", "DVD menu", "0")) == "1";
 }
 
-int SaveMenuSetting(const std::string& profile_path, bool on) {
+namespace {
+
+int SaveDiscValue(const std::string& profile_path, const char* key, const char* value) {
   CSimpleIniA ini;
   ini.SetSpaces(false);
   ini.LoadFile(profile_path.c_str());  // other sections stay
-  ini.SetValue("Disc", "DVD menu", on ? "1" : "0");
+  ini.SetValue("Disc", key, value);
   std::string text;
   if (ini.Save(text) < 0) return -1;
   return WriteFileReplacing(profile_path, text) ? 0 : -1;
+}
+
+constexpr char kFilmSpeedKey[] = "Film speed on PAL discs";
+
+}  // namespace
+
+int SaveMenuSetting(const std::string& profile_path, bool on) {
+  return SaveDiscValue(profile_path, "DVD menu", on ? "1" : "0");
+}
+
+bool LoadFilmSpeedSetting(const std::string& profile_path) {
+  CSimpleIniA ini;
+  ini.LoadFile(profile_path.c_str());
+  return std::string(ini.GetValue("Disc", kFilmSpeedKey, "fast")) != "keep";
+}
+
+int SaveFilmSpeedSetting(const std::string& profile_path, bool fast) {
+  return SaveDiscValue(profile_path, kFilmSpeedKey, fast ? "fast" : "keep");
 }
 
 }  // namespace vobrisk::jobs

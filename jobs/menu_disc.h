@@ -79,5 +79,9 @@ bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned ch
 bool LoadMenuSetting(const std::string& profile_path);
 int SaveMenuSetting(const std::string& profile_path, bool on);
 std::string ProfilePath();
+// "Film speed on PAL discs" in the profile: true (the default) plays film 4 %
+// faster, false keeps its length.
+bool LoadFilmSpeedSetting(const std::string& profile_path);
+int SaveFilmSpeedSetting(const std::string& profile_path, bool fast);
 
 }  // namespace vobrisk::jobs

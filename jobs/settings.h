@@ -40,7 +40,12 @@ struct JobSettings {
   // "DVD menu": one title per file and a menu. Kept in the program's profile
   // (LoadMenuSetting, menu_disc.h), not in option.ini.
   bool dvd_menu = false;
-  BurnOptions burn;              // kept in the program's profile (LoadBurnOptions)
+  BurnOptions burn;  // kept in the program's profile (LoadBurnOptions)
+  // "Film speed on PAL discs": true plays 23.976/24 fps film 4 % faster at 25
+  // (the sound's pitch kept; subtitles, chapters and the disc fit follow the
+  // shorter length); false keeps its length with a repeated frame each second.
+  // Kept in the program's profile (LoadFilmSpeedSetting, menu_disc.h).
+  bool film_speed_fast = true;
   std::string version = "1.00";  // from version.ini, never saved
 };
 

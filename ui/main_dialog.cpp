@@ -104,6 +104,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
   jobs::LoadSettings(settings_, settings_files_);
   settings_.dvd_menu = jobs::LoadMenuSetting(MenuSettingPath());
   settings_.burn = jobs::LoadBurnOptions(MenuSettingPath());
+  settings_.film_speed_fast = jobs::LoadFilmSpeedSetting(MenuSettingPath());
   if (options_.help) {
     help_ = *options_.help;
   } else {
@@ -307,6 +308,19 @@ void CMainDialog::CreateControls() {
   button_burn_options_->setToolTip(
       QStringLiteral("Disc size, verify, write speed, simulation, eject and copies"));
   connect(button_burn_options_, &QPushButton::clicked, this, [this] { OnBurnOptions(); });
+  // Beside NTSC on the TV mode's row: how PAL discs play 23.976/24 fps film.
+  check_film_speed_ = new QCheckBox(tr("Film 4 % faster"), this);
+  SetWidgetId(check_film_speed_, ids::kCheckFilmSpeed);
+  check_film_speed_->setToolTip(
+      tr("Film speed on PAL discs: 4 % faster with the sound's pitch kept "
+         "(subtitles and chapters follow); off keeps the film's length with "
+         "a frame repeated each second"));
+  check_film_speed_->setGeometry(du.Rect(350, 193, 59, 8).adjusted(0, -2, 0, 2));
+  GrowToSizeHint(check_film_speed_);
+  connect(check_film_speed_, &QCheckBox::clicked, this, [this](bool on) {
+    settings_.film_speed_fast = on;
+    jobs::SaveFilmSpeedSetting(MenuSettingPath(), on);
+  });
 
   PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
   player_ = factory(this);
@@ -452,6 +466,7 @@ void CMainDialog::SetUpImageButtons() {
 void CMainDialog::ShowSettingsInControls() {
   check_delete_->setChecked(settings_.delete_temporary_files != 0);
   check_menu_->setChecked(settings_.dvd_menu);
+  check_film_speed_->setChecked(settings_.film_speed_fast);
   SetRadioChecks();
   edit_temp_folder_->setText(QString::fromStdString(settings_.temporary_folder));
   edit_label_->setText(QString::fromStdString(settings_.dvd_label));

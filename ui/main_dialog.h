@@ -276,6 +276,8 @@ class CMainDialog : public QDialog,
   CImageButton* button_divx_to_dvd_ = nullptr;
   QCheckBox* check_delete_ = nullptr;
   QCheckBox* check_menu_ = nullptr;  // "DVD menu", kept in the program's profile
+  // "Film speed on PAL discs": checked plays film 4 % faster; in the profile.
+  QCheckBox* check_film_speed_ = nullptr;
   std::string MenuSettingPath() const;
   // "Preview..." (menu_preview.cpp): enabled while the menu is on and files are listed.
   void AddMenuPreviewButton(QRect place);

@@ -92,7 +92,7 @@ void CMainDialog::RestoreKeptState() {
   check_burn_subtitles_->setChecked(settings_.burn_subtitles != 0);
   for (const StoredSource& row : LoadSourceList(profile_path_)) {
     if (row.tracks) settings_.file_tracks[row.path] = *row.tracks;
-    jobs_->RestoreFile(row.path, row.duration, row.width, row.height);
+    jobs_->RestoreFile(row.path, row.duration, row.width, row.height, row.film_speed);
   }
 }
 
@@ -106,7 +106,8 @@ bool CMainDialog::SaveKeptState() {
     rows.push_back({path, table.duration[i], table.width[i], table.height[i],
                     chosen != settings_.file_tracks.end()
                         ? std::optional<jobs::FileTrackChoice>(chosen->second)
-                        : std::nullopt});
+                        : std::nullopt,
+                    table.film_speed[i] > 1 ? table.film_speed[i] : 1});
   }
   bool saved = SaveSourceList(profile_path_, rows);
   saved = SaveWindowSize(profile_path_, size()) && saved;

@@ -91,6 +91,26 @@ std::optional<jobs::FileTrackChoice> DecodeTrackChoice(const std::string& text) 
   return choice;
 }
 
+namespace {
+
+// Numbers are written and read without the locale: a decimal comma (de_DE)
+// would not read back anywhere else.
+std::optional<double> Decimal(const std::string& text) {
+  double value = 0;
+  const char* last = text.data() + text.size();
+  const auto [end, error] = std::from_chars(text.data(), last, value);
+  if (text.empty() || error != std::errc() || end != last) return std::nullopt;
+  return value;
+}
+
+std::string DecimalText(double value) {
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, written.ptr);
+}
+
+}  // namespace
+
 std::vector<StoredSource> LoadSourceList(const QString& profile) {
   std::map<std::string, std::string> keys;
   for (auto& [key, value] : ProfileFile(profile).ReadSection(kListSection)) keys[key] = value;
@@ -101,12 +121,9 @@ std::vector<StoredSource> LoadSourceList(const QString& profile) {
     const std::string n = std::to_string(i);
     StoredSource row;
     row.path = Decode(keys["File" + n]);
-    // Numbers are written and read without the locale: a decimal comma
-    // (de_DE) would not read back anywhere else.
-    const std::string duration = keys["Duration" + n];
-    const char* last = duration.data() + duration.size();
-    const auto [end, error] = std::from_chars(duration.data(), last, row.duration);
-    const bool duration_ok = !duration.empty() && error == std::errc() && end == last;
+    const std::optional<double> duration = Decimal(keys["Duration" + n]);
+    const bool duration_ok = duration.has_value();
+    if (duration_ok) row.duration = *duration;
     const std::optional<long> width = WholeNumber(keys["Width" + n]);
     const std::optional<long> height = WholeNumber(keys["Height" + n]);
     if (row.path.empty() || !duration_ok || !(row.duration > 0) || !width || !height ||
@@ -116,6 +133,8 @@ std::vector<StoredSource> LoadSourceList(const QString& profile) {
     row.width = static_cast<int>(*width);
     row.height = static_cast<int>(*height);
     if (keys.count("Tracks" + n) != 0) row.tracks = DecodeTrackChoice(keys["Tracks" + n]);
+    const std::optional<double> speed = Decimal(keys["FilmSpeed" + n]);
+    if (speed && *speed > 1 && *speed < 1.1) row.film_speed = *speed;
     rows.push_back(std::move(row));
   }
   return rows;
@@ -126,13 +145,12 @@ bool SaveSourceList(const QString& profile, const std::vector<StoredSource>& row
   keys.emplace_back("Count", std::to_string(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string n = std::to_string(i + 1);
-    char duration[32];
-    const auto written = std::to_chars(duration, duration + sizeof duration, rows[i].duration);
     keys.emplace_back("File" + n, Encode(rows[i].path));
-    keys.emplace_back("Duration" + n, std::string(duration, written.ptr));
+    keys.emplace_back("Duration" + n, DecimalText(rows[i].duration));
     keys.emplace_back("Width" + n, std::to_string(rows[i].width));
     keys.emplace_back("Height" + n, std::to_string(rows[i].height));
     if (rows[i].tracks) keys.emplace_back("Tracks" + n, EncodeTrackChoice(*rows[i].tracks));
+    if (rows[i].film_speed > 1) keys.emplace_back("FilmSpeed" + n, DecimalText(rows[i].film_speed));
   }
   return ProfileFile(profile).ReplaceSection(kListSection, keys);
 }

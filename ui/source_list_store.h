@@ -20,6 +20,7 @@ struct StoredSource {
   int height = 0;
   // The file's own track choice ("Tracks" dialog); none: the language lists.
   std::optional<jobs::FileTrackChoice> tracks;
+  double film_speed = 1;  // film's PAL speed-up from the probe (kind -4); 1: none
 };
 
 // The rows as saved; rows with unusable numbers or an empty path are left out. A

@@ -17,7 +17,8 @@ namespace vobrisk::cli {
 namespace {
 
 constexpr const char kUsage[] =
-    "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--menu|--no-menu] [--label NAME] "
+    "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] [--menu|--no-menu] "
+    "[--label NAME] "
     "[--recorder N | --image FILE.iso] [--audio LANGS] [--subtitles LANGS|none] "
     "[--burn-subtitles] [--disc dvd5|dvd9|mini|SIZE] [--no-verify] [--speed fastest|N] "
     "[--simulate] [--no-eject] [--copies N] [--yes] FILE...";

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 
 #include "app/cli/command.h"
@@ -23,11 +24,13 @@ namespace vobrisk::cli {
 namespace {
 
 double g_duration = 0;
+double g_film_speed = 1;  // kind -4: film's PAL speed-up
 int g_width = 0;
 int g_height = 0;
 
 int ProbeCallback(int kind, double value) {
   if (kind == -1) g_duration = value;
+  if (kind == -4 && value >= 1 && value < 1.1) g_film_speed = value;
   if (kind == -2) g_width = static_cast<int>(value);
   if (kind == -3) g_height = static_cast<int>(value);
   return 0;
@@ -139,9 +142,10 @@ int ProgressCallback(int kind, double value) {
 }
 
 int Usage() {
-  std::fprintf(stderr,
-               "usage: vobrisk-cli encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] "
-               "[--disc dvd5|dvd9|mini|SIZE] [--yes] SOURCE OUTPUT\n");
+  std::fprintf(
+      stderr,
+      "usage: vobrisk-cli encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] "
+      "[--total SECONDS] [--disc dvd5|dvd9|mini|SIZE] [--yes] SOURCE OUTPUT\n");
   return 2;
 }
 
@@ -152,6 +156,7 @@ int RunEncode(const std::vector<std::string>& args) {
   bool yes = false;
   // --total fits the disc chosen here, else the one of the profile.
   std::optional<burning::DiscSize> disc;
+  std::optional<bool> film_fast;
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -164,6 +169,10 @@ int RunEncode(const std::vector<std::string>& args) {
       const std::string& v = args[++i];
       if (v != "4:3" && v != "16:9") return Usage();
       aspect_ratio = v == "16:9" ? 1 : 0;
+    } else if (a == "--film-speed" && has_value) {
+      const std::string& v = args[++i];
+      if (v != "fast" && v != "keep") return Usage();
+      film_fast = v == "fast";
     } else if (a == "--total" && has_value) {
       char* end = nullptr;
       total = std::strtod(args[++i].c_str(), &end);
@@ -215,6 +224,7 @@ int RunEncode(const std::vector<std::string>& args) {
   request.output = output;
   request.tv_mode = tv_mode;
   request.aspect_ratio = aspect_ratio;
+  request.film_fast = film_fast.value_or(jobs::LoadFilmSpeedSetting(jobs::ProfilePath()));
   request.probe = 1;
   request.callback = &ProbeCallback;
   std::string error;
@@ -228,6 +238,8 @@ int RunEncode(const std::vector<std::string>& args) {
     return 1;
   }
   if (!disc) disc = jobs::LoadBurnOptions(jobs::ProfilePath()).disc;
+  // Film sped up for PAL is that much shorter on the disc.
+  if (tv_mode != 1 && request.film_fast) g_duration /= g_film_speed;
   request.video_kbps = jobs::FitVideoBitrate(total > 0 ? total : g_duration, jobs::kAudioKbps, 0,
                                              static_cast<long long>(disc->sectors));
   request.probe = 0;
@@ -278,11 +290,10 @@ int RunEncode(const std::vector<std::string>& args) {
   return 0;
 }
 
-CliRegistrar reg(
-    {"encode",
-     "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] [--disc dvd5|dvd9|mini|SIZE] "
-     "[--yes] SOURCE OUTPUT",
-     &RunEncode});
+CliRegistrar reg({"encode",
+                  "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] [--total "
+                  "SECONDS] [--disc dvd5|dvd9|mini|SIZE] [--yes] SOURCE OUTPUT",
+                  &RunEncode});
 
 }  // namespace
 }  // namespace vobrisk::cli

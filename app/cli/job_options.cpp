@@ -55,6 +55,13 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
     }
   } else if (a == "--burn-subtitles") {
     options.burn_subtitles = true;
+  } else if (accept_tv && a == "--film-speed") {
+    const std::string* v = value();
+    if (v == nullptr || (*v != "fast" && *v != "keep")) {
+      error = "--film-speed takes fast or keep";
+    } else {
+      options.film_fast = *v == "fast";
+    }
   } else if (accept_tv && (a == "--menu" || a == "--no-menu")) {
     options.menu = a == "--menu";
   } else if (a == "--yes") {
@@ -151,6 +158,8 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   if (options.simulate) settings.burn.simulate = true;
   if (options.no_eject) settings.burn.eject = false;
   if (options.copies) settings.burn.copies = *options.copies;
+  settings.film_speed_fast =
+      options.film_fast.value_or(jobs::LoadFilmSpeedSetting(jobs::ProfilePath()));
   return settings;
 }
 

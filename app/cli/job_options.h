@@ -17,6 +17,8 @@ struct JobOptions {
   int aspect_ratio = 0;
   std::optional<std::string> label;
   std::optional<bool> menu;  // --menu / --no-menu; absent: the "DVD menu" setting
+  // --film-speed fast|keep; absent: the "Film speed on PAL discs" setting
+  std::optional<bool> film_fast;
   bool yes = false;
   std::optional<std::string> audio_languages;     // --audio en,de
   std::optional<std::string> subtitle_languages;  // --subtitles fr or none

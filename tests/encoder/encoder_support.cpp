@@ -111,6 +111,7 @@ int ProbeCallback(int kind, double value) {
   if (kind == -1) g_probe->duration = value;
   if (kind == -2) g_probe->width = static_cast<int>(value);
   if (kind == -3) g_probe->height = static_cast<int>(value);
+  if (kind == -4) g_probe->film_speed = value;
   return 0;
 }
 
@@ -293,13 +294,14 @@ std::string Source(const std::string& kind) {
   throw std::invalid_argument("unknown source " + kind);
 }
 
-ProbeReport ProbeFile(const std::string& path) {
+ProbeReport ProbeFile(const std::string& path, bool film_fast) {
   ProbeReport report;
   g_probe = &report;
   jobs::EncodeRequest request;
   request.source = path;
   request.output = path + ".vob";
   request.probe = 1;
+  request.film_fast = film_fast;
   request.callback = &ProbeCallback;
   jobs::EncodeFile(request);
   g_probe = nullptr;
@@ -314,6 +316,8 @@ EncodeRun EncodeWithJobRules(const std::string& source, const std::string& outpu
   request.output = output;
   request.tv_mode = setup.tv_mode;
   request.aspect_ratio = setup.aspect_ratio;
+  request.film_fast = setup.film_fast;
+  if (!setup.subtitle_file.empty()) request.subtitles.push_back({-1, setup.subtitle_file, false});
   jobs::ComputePadding(setup.tv_mode, setup.aspect_ratio, probe.width, probe.height,
                        &request.horizontal, &request.vertical);
   request.video_kbps =
@@ -375,7 +379,7 @@ std::map<std::string, std::string> StreamInfo(const std::string& path, const std
   std::string out =
       CaptureProgram({"ffprobe", "-v", "error", "-select_streams", select, "-show_entries",
                       "stream=codec_name,width,height,display_aspect_ratio,"
-                      "sample_rate,channels,r_frame_rate",
+                      "sample_rate,channels,r_frame_rate,field_order,duration",
                       "-of", "default=noprint_wrappers=1", path});
   std::map<std::string, std::string> info;
   std::istringstream lines(out);

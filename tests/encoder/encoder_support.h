@@ -18,8 +18,10 @@ struct ProbeReport {
   int width = 0;
   int height = 0;
   std::vector<int> kinds;  // in the order reported
+  double film_speed = 0;   // kind -4
 };
-ProbeReport ProbeFile(const std::string& path);
+// film_fast: the probe is also asked for film's PAL speed-up (kind -4).
+ProbeReport ProbeFile(const std::string& path, bool film_fast = false);
 
 // One encode the way a job does it (probe, paddings, fitted bitrate).
 struct EncodeRun {
@@ -32,8 +34,10 @@ struct EncodeRun {
 struct EncodeSetup {
   int tv_mode = 0;
   int aspect_ratio = 0;
-  double total_seconds = 0;  // 0: the file's own duration
-  double stop_at = -1;       // >= 0: the callback answers -1 from this position on
+  double total_seconds = 0;   // 0: the file's own duration
+  double stop_at = -1;        // >= 0: the callback answers -1 from this position on
+  bool film_fast = false;     // -film-speed fast: film plays at 25 on PAL
+  std::string subtitle_file;  // a subtitle file for one subpicture stream
 };
 EncodeRun EncodeWithJobRules(const std::string& source, const std::string& output,
                              const EncodeSetup& setup);

@@ -134,6 +134,66 @@ TEST(Picture, RotatedPhoneVideoIsShownUprightInItsShape) {
   }
 }
 
+// --- Bars -------------------------------------------------------------------
+
+TEST(Picture, PillarboxBarsAreBlackAtEveryPictureWidth) {
+  struct Case {
+    const char* size;  // a white source of this size
+    const char* codec;
+    int tv_mode, aspect_ratio;
+    int width;  // of the picture on the frame
+  };
+  std::string dir = ScratchDir("picture_bars");
+  // Widths on the frame that are no multiple of 16: square 720x576 on 4:3
+  // PAL, 4:3 on 16:9 NTSC, 176x144 on 4:3 PAL; H.263 in 3GP as ffmpeg and
+  // mpv show it (11:9, not the 4:3 of its bitstream's 12:11 pixels).
+  for (const Case& c :
+       {Case{"720x576", "libx264", 0, 0, 676}, Case{"640x480", "libx264", 1, 1, 540},
+        Case{"176x144", "libx264", 0, 0, 660}, Case{"176x144", "h263", 0, 0, 660}}) {
+    SCOPED_TRACE(testing::Message() << c.size << " " << c.codec);
+    bool h263 = std::string(c.codec) == "h263";
+    std::string source = FfmpegFixture(
+        std::string("pic_white_") + c.size + (h263 ? ".3gp" : ".mp4"),
+        h263 ? Args{"-f", "lavfi", "-i",
+                    std::string("color=c=white:rate=25:duration=1:size=") + c.size, "-c:v", "h263"}
+             : Args{"-f", "lavfi", "-i",
+                    std::string("color=c=white:rate=25:duration=1:size=") + c.size, "-c:v",
+                    "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    std::string out = dir + "/" + c.size + ".vob";
+    EncodeRun run = EncodeWithJobRules(source, out, {c.tv_mode, c.aspect_ratio});
+    ASSERT_EQ(run.result, 0) << run.errors;
+    const int w = 720, h = c.tv_mode == 1 ? 480 : 576;
+    // The Y plane of the frame at 0.5 s, as coded (limited range).
+    std::string raw = CaptureProgram({"ffmpeg", "-v", "error", "-ss", "0.5", "-i", out, "-frames:v",
+                                      "1", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"});
+    ASSERT_GE(raw.size(), static_cast<size_t>(w) * h);
+    auto y = [&](int x, int row) { return static_cast<unsigned char>(raw[row * w + x]); };
+    int row = h / 2;
+    int first = w, last = -1;
+    for (int x = 0; x < w; ++x) {
+      if (y(x, row) > 128) {
+        first = std::min(first, x);
+        last = x;
+      }
+    }
+    ASSERT_LT(first, last);
+    EXPECT_NEAR(last - first + 1, c.width, 4);
+    // Every row: black from three pixels off the picture's edge (the coding
+    // rings a little next to it) to the frame's edge.
+    int brightest = 0, at = -1;
+    for (int r = 0; r < h; ++r) {
+      for (int x = 0; x < w; ++x) {
+        if (x > first - 3 && x < last + 3) continue;
+        if (y(x, r) > brightest) {
+          brightest = y(x, r);
+          at = x;
+        }
+      }
+    }
+    EXPECT_LE(brightest, 24) << "at column " << at << " (picture " << first << ".." << last << ")";
+  }
+}
+
 // --- Colour -----------------------------------------------------------------
 
 // Four bars across a 1280x720 picture: red, green, blue, grey (75 % and 25 %).
@@ -183,10 +243,8 @@ TEST(Picture, ColoursLandOnTheirBt601Values) {
     double luma_tolerance, chroma_tolerance;
   };
   std::string dir = ScratchDir("picture_colour");
-  // HLG's display transform works on luminance, which keeps hues but lets
-  // saturation drift a little with brightness.
   for (const Case& c : {Case{"709", 5, 5}, Case{"709_422_10", 5, 5}, Case{"709_444", 5, 5},
-                        Case{"pq", 6, 6}, Case{"hlg", 8, 15}}) {
+                        Case{"pq", 6, 6}, Case{"hlg", 6, 6}}) {
     SCOPED_TRACE(c.kind);
     std::string out = dir + "/" + std::string(c.kind) + ".vob";
     EncodeRun run = EncodeWithJobRules(BarsSource(c.kind), out, {0, 1});
@@ -210,12 +268,17 @@ TEST(Picture, ColoursLandOnTheirBt601Values) {
 
 // Moving interlaced video: 50 pictures a second woven into 25 frames.
 std::string InterlacedSource(const std::string& size, bool top_first, const std::string& codec) {
+  // "h264_mkv": x264's own fields in Matroska, whose header then says the
+  // other field comes first (the picture timing says which does).
+  bool mkv = codec == "h264_mkv";
   std::string name = "pic_interlaced_" + size + (top_first ? "_tff_" : "_bff_") + codec +
-                     (codec == "mpeg2" ? ".mpg" : ".ts");
-  Args a = {"-f",     "lavfi",
-            "-i",     "testsrc2=size=" + size + ":rate=50:duration=2",
-            "-vf",    std::string("interlace=scan=") + (top_first ? "tff" : "bff"),
-            "-flags", "+ildct+ilme"};
+                     (codec == "mpeg2" ? ".mpg"
+                      : mkv            ? ".mkv"
+                                       : ".ts");
+  Args a = {"-f",  "lavfi",
+            "-i",  "testsrc2=size=" + size + ":rate=50:duration=2",
+            "-vf", std::string("interlace=scan=") + (top_first ? "tff" : "bff")};
+  if (!mkv) a.insert(a.end(), {"-flags", "+ildct+ilme"});
   if (codec == "mpeg2") {
     a.insert(a.end(), {"-c:v", "mpeg2video", "-q:v", "3", "-top", top_first ? "1" : "0"});
   } else {
@@ -240,7 +303,7 @@ std::string DetectedFields(const std::string& path) {
   return tff > bff ? "tff" : "bff";
 }
 
-TEST(Picture, InterlacedSourcesKeepTheirFieldsOrAreDeinterlaced) {
+TEST(Picture, InterlacedSourcesKeepTheirFieldsOrAreWovenAgain) {
   struct Case {
     const char* size;
     bool top_first;
@@ -254,7 +317,9 @@ TEST(Picture, InterlacedSourcesKeepTheirFieldsOrAreDeinterlaced) {
   for (const Case& c : {Case{"720x576", true, "h264", 0, "tt", "tff"},
                         Case{"720x576", false, "mpeg2", 0, "bb", "bff"},
                         Case{"1920x1080", true, "h264", 0, "tt", "tff"},
-                        Case{"720x576", true, "h264", 1, "progressive", "progressive"}}) {
+                        Case{"720x576", true, "h264_mkv", 0, "tt", "tff"},
+                        // Into the other system at field rate, woven again.
+                        Case{"720x576", true, "h264", 1, "tt", "tff"}}) {
     SCOPED_TRACE(testing::Message() << c.size << " " << c.codec << " tv " << c.tv_mode);
     std::string out = dir + "/" + std::to_string(n++) + ".vob";
     EncodeRun run =
@@ -329,32 +394,6 @@ TEST(Picture, TelecinedFilmGetsItsFramesBackOnPal) {
     repeats += std::fabs(step) < 2;
   }
   EXPECT_LE(repeats, 6);
-}
-
-TEST(Picture, InterlacedVideoAt2997GoesToPalFieldByField) {
-  // True 59.94-field video (the bar moves with every field) is no telecined
-  // film: it is deinterlaced per field, and each PAL picture shows the field
-  // nearest its time: 2.4 fields on, so the bar steps 24 or 36 pixels.
-  std::string source =
-      FfmpegFixture("pic_interlaced_2997_720x480.mpg",
-                    {"-f", "lavfi", "-i",
-                     "color=c=black:size=720x480:rate=60000/1001:duration=3[b];"
-                     "color=c=white:size=12x80:rate=60000/1001[w];"
-                     "[b][w]overlay=x='mod(n,56)*12':y=200:shortest=1,interlace=scan=tff",
-                     "-c:v", "mpeg2video", "-q:v", "2", "-flags", "+ildct+ilme", "-top", "1"});
-  std::string out = ScratchDir("picture_2997i") + "/video.vob";
-  EncodeRun run = EncodeWithJobRules(source, out, {0, 0});
-  ASSERT_EQ(run.result, 0) << run.errors;
-  int widest = 0;
-  std::vector<double> centre = BarCentres(out, &widest);
-  ASSERT_GE(centre.size(), 70u);
-  EXPECT_LE(widest, 16);
-  std::vector<double> steps = BarSteps(centre);
-  // The last few pictures come from the deinterlacer's flush at the end.
-  for (size_t i = 0; i + 4 < steps.size(); ++i) {
-    EXPECT_TRUE(std::fabs(steps[i] - 24) < 2 || std::fabs(steps[i] - 36) < 2)
-        << "picture " << i + 1 << ": " << steps[i];
-  }
 }
 
 // --- Sound ------------------------------------------------------------------

@@ -30,6 +30,31 @@ TEST(Probe, ReportsDurationWidthHeightInOrder) {
   }
 }
 
+TEST(Probe, AskedForFilmItReportsThePalSpeedUp) {
+  struct Case {
+    const char* rate;
+    const char* name;
+    double speed;  // 0: no kind -4 report
+  };
+  for (const Case& c :
+       {Case{"24000/1001", "23976", 25 / (24000.0 / 1001)}, Case{"24", "24", 25.0 / 24},
+        Case{"25", "25", 0}, Case{"30000/1001", "2997", 0}}) {
+    SCOPED_TRACE(c.rate);
+    std::string path = FfmpegFixture(
+        std::string("probe_film_") + c.name + ".mp4",
+        {"-f", "lavfi", "-i", std::string("testsrc2=size=320x240:duration=1:rate=") + c.rate,
+         "-c:v", "libx264", "-preset", "ultrafast"});
+    ProbeReport asked = ProbeFile(path, true);
+    const std::vector<int> kinds =
+        c.speed > 0 ? std::vector<int>{-1, -2, -3, -4} : std::vector<int>{-1, -2, -3};
+    EXPECT_EQ(asked.kinds, kinds);
+    EXPECT_NEAR(asked.film_speed, c.speed, 1e-6);
+    // The length stays the file's own; unasked, the probe says what it always did.
+    EXPECT_NEAR(asked.duration, 1.0, 0.1);
+    EXPECT_EQ(ProbeFile(path).kinds, (std::vector<int>{-1, -2, -3}));
+  }
+}
+
 TEST(Probe, UnreadableFilesReportNothing) {
   for (const char* kind : {"missing", "zero_bytes", "text"}) {
     SCOPED_TRACE(kind);

@@ -120,7 +120,11 @@ ProgramStream ReadProgramStream(const std::string& path) {
     return ps;
   }
   // Decoding times: the time stamp of the packet in which a picture's start
-  // code begins, else one frame after the picture before.
+  // code begins, else the picture before's plus how long the picture shown
+  // before that one lasts (two pictures back in display order with B pictures
+  // one deep, as ours are): repeated fields make it three fields, not two.
+  std::vector<int> shown_fields;  // display order
+  int group_start = 0;
   size_t pes = 0;
   double last_dts = 0;
   bool have_last = false;
@@ -133,6 +137,7 @@ ProgramStream ReadProgramStream(const std::string& path) {
       // After the 10-bit temporal reference: the 3-bit coding type.
       int coding_type = (es[header + 5] >> 3) & 7;
       picture.type = coding_type == 1 ? 'I' : coding_type == 2 ? 'P' : coding_type == 3 ? 'B' : '?';
+      picture.temporal_reference = (es[header + 4] << 2) | (es[header + 5] >> 6);
     }
     for (size_t i = header + 4; i + 5 <= end; ++i) {
       if (es[i] == 0 && es[i + 1] == 0 && es[i + 2] == 1 && es[i + 3] >= 0x01 &&
@@ -141,14 +146,26 @@ ProgramStream ReadProgramStream(const std::string& path) {
         picture.quantiser = es[i + 4] >> 3;
         break;
       }
+      if (es[i] == 0 && es[i + 1] == 0 && es[i + 2] == 1 && es[i + 3] == 0xB5 && i + 8 <= end &&
+          (es[i + 4] >> 4) == 8 && (es[i + 6] & 3) == 3) {
+        // Picture coding extension of a frame picture: repeat_first_field.
+        picture.fields = 2 + ((es[i + 7] >> 1) & 1);
+      }
     }
     while (pes + 1 < pes_list.size() && pes_list[pes + 1].es_offset <= picture_codes[k]) pes++;
     bool first_in_packet = pes < pes_list.size() && pes_list[pes].has_dts &&
                            (k == 0 || picture_codes[k - 1] < pes_list[pes].es_offset);
+    if (picture.type == 'I' && picture.temporal_reference == 0) {
+      group_start = static_cast<int>(shown_fields.size());
+    }
+    size_t shown = static_cast<size_t>(group_start + picture.temporal_reference);
+    if (shown_fields.size() <= shown) shown_fields.resize(shown + 1, 2);
+    shown_fields[shown] = picture.fields;
     if (first_in_packet) {
       picture.dts = pes_list[pes].dts;
     } else if (have_last) {
-      picture.dts = last_dts + ps.frame_seconds;
+      int fields = k >= 2 && k - 2 < shown_fields.size() ? shown_fields[k - 2] : 2;
+      picture.dts = last_dts + ps.frame_seconds * fields / 2;
     } else {
       ps.error = "first picture without a time stamp";
       return ps;

@@ -15,10 +15,12 @@ struct PsPack {
   int64_t video_bytes = 0;  // video elementary-stream bytes the pack carries
 };
 struct PsPicture {
-  double dts = 0;     // seconds
-  int64_t bytes = 0;  // its headers, picture header and slices
-  char type = '?';    // 'I', 'P' or 'B' (picture_coding_type)
-  int quantiser = 0;  // quantiser_scale_code of its first slice, 1..31
+  double dts = 0;              // seconds
+  int64_t bytes = 0;           // its headers, picture header and slices
+  char type = '?';             // 'I', 'P' or 'B' (picture_coding_type)
+  int quantiser = 0;           // quantiser_scale_code of its first slice, 1..31
+  int fields = 2;              // it is shown for: 2, or 3 with repeat_first_field
+  int temporal_reference = 0;  // its place in its group's display order
 };
 struct ProgramStream {
   std::vector<PsPack> packs;

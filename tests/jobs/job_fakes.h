@@ -104,6 +104,7 @@ class FakeEncoder : public EncoderCall {
     double duration = 0;
     int width = 0;
     int height = 0;
+    double film_speed = 0;  // > 0: film, reported as kind -4 when the probe asks
   };
   explicit FakeEncoder(Log& log) : log_(log) {}
   int Encode(const EncodeRequest& request, std::string* error) override;

@@ -199,12 +199,20 @@ int FakeEncoder::Encode(const EncodeRequest& request, std::string* error) {
       request.callback(-1, found->second.duration);
       request.callback(-2, found->second.width);
       request.callback(-3, found->second.height);
+      if (request.film_fast && found->second.film_speed > 0) {
+        request.callback(-4, found->second.film_speed);
+      }
     }
     return 0;
   }
   const int index = encodings++;
   log_.push_back("encode " + request.source + " -> " + request.output);
-  const double duration = found != media.end() ? found->second.duration : 0;
+  double duration = found != media.end() ? found->second.duration : 0;
+  // As the library: film sped up for PAL ends sooner.
+  if (found != media.end() && found->second.film_speed > 0 && request.film_fast &&
+      request.tv_mode != 1) {
+    duration /= found->second.film_speed;
+  }
   bool stopped = false;
   for (int r = 0; r < reports_per_file && !stopped; ++r) {
     if (on_report) on_report(index, r);

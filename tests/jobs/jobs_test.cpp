@@ -102,6 +102,39 @@ TEST_F(JobsTest, DivxToHdRunsItsThreeSteps) {
   EXPECT_EQ(first.callback, &ProgressCallback);
 }
 
+TEST_F(JobsTest, FilmOnPalDiscsIsFitAndChapteredAtItsFasterLength) {
+  const double speed = 25 / (24000.0 / 1001);
+  struct Case {
+    int tv_mode;
+    bool fast;
+    double disc_seconds;  // of the 1000 s film
+  };
+  for (const Case& c : {Case{2, true, 1000 / speed}, Case{2, false, 1000}, Case{1, true, 1000}}) {
+    SCOPED_TRACE(testing::Message() << "tv " << c.tv_mode << " fast " << c.fast);
+    test::JobRig rig;
+    rig.ui.temporary_folder_edit = dir_ + "/tmp/";
+    rig.ui.output_folder_choice = dir_ + "/film" + std::to_string(c.tv_mode) + (c.fast ? "f" : "k");
+    rig.settings.tv_mode = c.tv_mode;
+    rig.settings.film_speed_fast = c.fast;
+    // The speed-up is known from the probe, whatever the system and setting.
+    rig.encoder.media["/src/film.avi"] = {1000, 640, 480, speed};
+    rig.ui.files_to_add = {"/src/film.avi"};
+    rig.control->OnAddFiles();
+    rig.log.clear();
+    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    const EncodeRequest& encode = rig.encoder.requests.back();
+    EXPECT_EQ(encode.film_fast, c.fast);
+    EXPECT_EQ(encode.video_kbps, FitVideoBitrate(c.disc_seconds));
+    // Chapters from the length on the disc; the shorter file asks nothing.
+    std::vector<std::string> sources = rig.Lines("builder source");
+    ASSERT_EQ(sources.size(), 1u);
+    EXPECT_NE(sources[0].find(" 300 " + std::to_string(static_cast<int>(c.disc_seconds))),
+              std::string::npos)
+        << sources[0];
+    EXPECT_TRUE(rig.Lines("okcancel").empty());
+  }
+}
+
 TEST_F(JobsTest, PositionCodesFollowTheList) {
   const std::vector<std::pair<int, std::vector<int>>> cases = {
       {1, {3}}, {2, {1, 2}}, {5, {1, 0, 0, 0, 2}}};

@@ -57,13 +57,13 @@ TEST_F(KeyboardTest, TabVisitsEveryControlInOrderAndShiftTabGoesBack) {
                           ids::kRadio16x9,      ids::kComboRecorder,      ids::kButtonBurnOptions,
                           ids::kEditTempFolder, ids::kButtonBrowseTemp,   ids::kEditDvdLabel,
                           ids::kCheckDeleteTmp, ids::kCheckBurnSubtitles, ids::kCheckDvdMenu,
-                          ids::kPlayer,         ids::kButtonDivxToDvd};
+                          ids::kPlayer,         ids::kCheckFilmSpeed,     ids::kButtonDivxToDvd};
   for (int id : expected) {
     Key(Qt::Key_Tab);
     EXPECT_EQ(FocusId(), id);
   }
   Key(Qt::Key_Backtab, Qt::ShiftModifier);
-  EXPECT_EQ(FocusId(), ids::kPlayer);
+  EXPECT_EQ(FocusId(), ids::kCheckFilmSpeed);
 }
 
 TEST_F(KeyboardTest, ArrowsMoveInsideARadioPairAndTheTabStopFollows) {

@@ -70,6 +70,8 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
       // The row added below the template's last one.
       {ids::kCheckBurnSubtitles, 150, 285, 155, 8, "Burn the first subtitle into the picture"},
       {ids::kCheckDvdMenu, 313, 285, 49, 8, "DVD menu"},
+      // Beside NTSC: "Film speed on PAL discs".
+      {ids::kCheckFilmSpeed, 350, 193, 59, 8, "Film 4 % faster"},
       {ids::kPlayer, 15, 190, 120, 73, nullptr},
       {ids::kStaticPlayerFrame, 15, 190, 120, 73, nullptr},
   };

@@ -1,7 +1,7 @@
-// The window's DVD menu choice: the check box kept in vobrisk.ini's [Disc] section
-// across a restart, and the "Preview..." dialog that draws the first menu page
-// as the disc will show it (size for the TV system, the label as heading, a file
-// that cannot be read named). A screenshot of the dialog in <build>/screenshots/.
+// The window's DVD menu and film speed choices: the check boxes kept in
+// vobrisk.ini's [Disc] section across a restart, and the "Preview..." dialog that draws the first
+// menu page as the disc will show it (size for the TV system, the label as heading, a file that
+// cannot be read named). A screenshot of the dialog in <build>/screenshots/.
 #include "ui/menu_preview.h"
 
 #include <gtest/gtest.h>
@@ -28,24 +28,39 @@ using ui::FindById;
 
 void Click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
 
-TEST(MenuSetting, TheCheckBoxIsKeptInTheDiscSectionAcrossARestart) {
-  WindowHarness h("menu_setting");
-  auto box = [&] { return FindById<QCheckBox>(&h.dialog(), ids::kCheckDvdMenu); };
-  ASSERT_FALSE(box()->isChecked());  // nothing saved yet: off
-  for (bool on : {true, false}) {
-    Click(box());
-    ASSERT_EQ(box()->isChecked(), on);
-    const std::string profile = ReadText(h.profile);
-    EXPECT_NE(profile.find(std::string("[Disc]\nDVD menu=") + (on ? "1" : "0")), std::string::npos)
-        << profile;
-    h.Restart();
-    EXPECT_EQ(box()->isChecked(), on);
-    EXPECT_EQ(h.dialog().settings().dvd_menu, on);
+TEST(MenuSetting, TheCheckBoxesAreKeptInTheDiscSectionAcrossARestart) {
+  struct Box {
+    int id;
+    const char* key;  // in [Disc]
+    const char* on;
+    const char* off;
+    bool first;  // with nothing saved yet
+    bool jobs::JobSettings::*setting;
+  };
+  for (const Box& b :
+       {Box{ids::kCheckDvdMenu, "DVD menu", "1", "0", false, &jobs::JobSettings::dvd_menu},
+        Box{ids::kCheckFilmSpeed, "Film speed on PAL discs", "fast", "keep", true,
+            &jobs::JobSettings::film_speed_fast}}) {
+    SCOPED_TRACE(b.key);
+    WindowHarness h(std::string("disc_setting_") + (b.first ? "film" : "menu"));
+    auto box = [&] { return FindById<QCheckBox>(&h.dialog(), b.id); };
+    ASSERT_EQ(box()->isChecked(), b.first);
+    EXPECT_EQ(h.dialog().settings().*b.setting, b.first);
+    for (bool on : {!b.first, b.first}) {
+      Click(box());
+      ASSERT_EQ(box()->isChecked(), on);
+      const std::string profile = ReadText(h.profile);
+      EXPECT_NE(profile.find(std::string(b.key) + "=" + (on ? b.on : b.off)), std::string::npos)
+          << profile;
+      h.Restart();
+      EXPECT_EQ(box()->isChecked(), on);
+      EXPECT_EQ(h.dialog().settings().*b.setting, on);
+    }
+    // option.ini keeps its six keys and nothing of the disc section.
+    const std::string option = ReadText(h.option_ini);
+    EXPECT_EQ(std::count(option.begin(), option.end(), '='), 6) << option;
+    EXPECT_EQ(option.find(b.key), std::string::npos);
   }
-  // option.ini keeps its six keys and nothing of the menu.
-  const std::string option = ReadText(h.option_ini);
-  EXPECT_EQ(std::count(option.begin(), option.end(), '='), 6) << option;
-  EXPECT_EQ(option.find("menu"), std::string::npos);
 }
 
 TEST(MenuPreview, TheButtonWorksOnlyWithTheMenuOnAndFilesListed) {

@@ -142,11 +142,14 @@ TEST(TrackChoiceStore, ChoicesReadBackWholeOrNotAtAll) {
   }
   // Through the profile file: the choice stays with its row, a broken one is dropped.
   const std::string profile = ScratchDir("track_choice_store") + "/vobrisk.ini";
-  ASSERT_TRUE(
-      ui::SaveSourceList(QString::fromStdString(profile),
-                         {{"/f/a.mkv", 5, 320, 240, choice}, {"/f/b.mkv", 6, 320, 240, {}}}));
+  ASSERT_TRUE(ui::SaveSourceList(
+      QString::fromStdString(profile),
+      {{"/f/a.mkv", 5, 320, 240, choice, 25 / (24000.0 / 1001)}, {"/f/b.mkv", 6, 320, 240, {}}}));
   std::vector<ui::StoredSource> rows = ui::LoadSourceList(QString::fromStdString(profile));
   ASSERT_EQ(rows.size(), 2u);
+  // Film's PAL speed-up stays with its row too.
+  EXPECT_DOUBLE_EQ(rows[0].film_speed, 25 / (24000.0 / 1001));
+  EXPECT_EQ(rows[1].film_speed, 1);
   ASSERT_TRUE(rows[0].tracks);
   EXPECT_EQ(ui::EncodeTrackChoice(*rows[0].tracks), text);
   EXPECT_FALSE(rows[1].tracks);
