@@ -78,7 +78,7 @@ inline constexpr int kCheckDvdMenu = 1060;
 inline constexpr int kButtonMenuPreview = 1061;  // "Preview..." beside "DVD menu"
 inline constexpr int kButtonBurnOptions = 1062;  // "Options..." beside the recorder box
 inline constexpr int kCheckBurnSubtitles = 1050;
-inline constexpr int kCheckFilmSpeed = 1062;  // "Film speed on PAL discs": 4 % faster
+inline constexpr int kCheckFilmSpeed = 1063;  // "Film speed on PAL discs": 4 % faster
 
 // Progress dialog (130).
 inline constexpr int kStaticProgressStatus = 1032;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 
 #include "tests/encoder/encoder_support.h"
 #include "tests/encoder/stream_support.h"
@@ -239,8 +240,15 @@ TEST(Motion, FilmOnPalIsPlayedFasterOrKeepsItsLength) {
     double video_start = std::atof(starts.c_str());
     std::string times = CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "s:0",
                                         "-show_entries", "packet=pts_time", "-of", "csv=p=0", out});
-    ASSERT_FALSE(times.empty());
-    EXPECT_NEAR(std::atof(times.c_str()) - video_start, fast ? 1 / speed : 1.0, 0.02) << times;
+    // The track opens with a clear picture at the film's start; the cue follows.
+    double cue = -1;
+    std::istringstream lines(times);
+    for (std::string line; std::getline(lines, line) && cue < 0;) {
+      if (!line.empty() && std::atof(line.c_str()) > video_start + 0.1)
+        cue = std::atof(line.c_str());
+    }
+    ASSERT_GE(cue, 0) << times;
+    EXPECT_NEAR(cue - video_start, fast ? 1 / speed : 1.0, 0.02) << times;
   }
 }
 
