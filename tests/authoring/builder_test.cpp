@@ -5,8 +5,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "authoring/dvd_description_builder.h"
@@ -194,11 +196,9 @@ TEST(DescriptionBuilder, TwentyTitleSetsAtMost) {
 // Progress reports the parent relayed, in order.
 std::vector<std::pair<int, double>> g_reports;
 int g_stop_after = -1;
-std::atomic<int> g_report_count{0};
 
 int RecordReport(int kind, double value) {
   g_reports.emplace_back(kind, value);
-  ++g_report_count;
   return g_stop_after >= 0 && static_cast<int>(g_reports.size()) >= g_stop_after ? -1 : 0;
 }
 
@@ -342,20 +342,36 @@ TEST(DescriptionBuilderRun, AHookAnsweringMinusOneEndsTheChild) {
   EXPECT_FALSE(fs::exists(folder + "/VIDEO_TS/VIDEO_TS.IFO"));
 }
 
+// The first report is held until the other thread has asked for the stop, so
+// the child is still at work when the stop comes, however the threads are
+// scheduled on a busy machine.
+std::mutex g_stop_mutex;
+std::condition_variable g_stop_signal;
+bool g_first_report = false;
+bool g_stop_asked = false;
+
+int HoldFirstReportUntilStopped(int, double) {
+  std::unique_lock<std::mutex> lock(g_stop_mutex);
+  if (!g_first_report) {
+    g_first_report = true;
+    g_stop_signal.notify_all();
+    g_stop_signal.wait(lock, [] { return g_stop_asked; });
+  }
+  return 0;
+}
+
 TEST(DescriptionBuilderRun, StopFromAnotherThreadEndsTheChild) {
   std::string folder = ScratchDir("builder_stop_thread") + "/DISC";
   std::string source = DvdProgramStream(TwelveSeconds());
   CDvdDescriptionBuilder b;
-  Describe(b, folder, {source, source, source, source});
-  g_reports.clear();
-  g_report_count = 0;
-  g_stop_after = -1;
-  b.SetProgressHook(&RecordReport);
+  Describe(b, folder, std::vector<std::string>(8, source));
+  b.SetProgressHook(&HoldFirstReportUntilStopped);
   std::thread stopper([&] {
-    while (g_report_count.load() == 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    std::unique_lock<std::mutex> lock(g_stop_mutex);
+    g_stop_signal.wait(lock, [] { return g_first_report; });
     b.Stop();
+    g_stop_asked = true;
+    g_stop_signal.notify_all();
   });
   testing::internal::CaptureStderr();
   int result = b.Run();
