@@ -123,6 +123,27 @@ constexpr const char* kJobTexts[] = {
     QT_TRANSLATE_NOOP("Jobs", "Cannot read the tracks of %s"),
     QT_TRANSLATE_NOOP("Jobs", "%s is not a file on this computer and was not added"),
     QT_TRANSLATE_NOOP("Jobs", "%s holds no video file and was not added"),
+    QT_TRANSLATE_NOOP("Jobs", "warning"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "%s comes out %.1f s long, but its header gives %.1f s (a damaged or partly "
+                      "downloaded file).\nUse the shorter file anyway?"),
+    QT_TRANSLATE_NOOP("Jobs", "%s was not added: it is not a video file that can be read"),
+    QT_TRANSLATE_NOOP("Jobs", "%s was not added: it holds no video"),
+    QT_TRANSLATE_NOOP("Jobs", "%s was not added: its video is in a form that cannot be decoded"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "The movie folder %s is longer than %zu characters; choose a shorter folder "
+                      "or label"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "The path %s is longer than %zu characters; choose a shorter folder or "
+                      "rename the file"),
+    QT_TRANSLATE_NOOP("Jobs", "The path %s is longer than %zu characters; rename the file"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "The disk holding %s is too full for the disc image: it needs about %lld MB "
+                      "with the converted files and the DVD movie, and %lld MB are free; free some "
+                      "space or write the image elsewhere"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "The disk holding %s is too full for the disc image: it needs about %lld "
+                      "MB, and %lld MB are free; free some space or write the image elsewhere"),
     // Matches any text ending so: kept last.
     QT_TRANSLATE_NOOP("Jobs", "%s left"),
 };

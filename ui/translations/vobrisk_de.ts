@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>e.g. 4.3G or 4300M</source>
-        <translation>z. B. 4.3G oder 4300M</translation>
+        <translation>z. B. 4.3G, 4300M</translation>
     </message>
     <message>
         <source>Disc size</source>
@@ -430,6 +430,89 @@
     </message>
 </context>
 <context>
+    <name>Hyperlink</name>
+    <message>
+        <source>The operating system is out
+of memory or resources.</source>
+        <translation>Dem Betriebssystem fehlen
+Speicher oder Ressourcen.</translation>
+    </message>
+    <message>
+        <source>The specified file was not found.</source>
+        <translation>Die angegebene Datei wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The specified path was not found.</source>
+        <translation>Der angegebene Pfad wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>The operating system denied
+access to the specified file.</source>
+        <translation>Das Betriebssystem verweigert
+den Zugriff auf die angegebene Datei.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to complete the operation.</source>
+        <translation>Für den Vorgang war nicht genug Speicher frei.</translation>
+    </message>
+    <message>
+        <source>The .EXE file is invalid
+(non-Win32 .EXE or error in .EXE image).</source>
+        <translation>Die .EXE-Datei ist ungültig
+(keine Win32-.EXE oder Fehler im .EXE-Abbild).</translation>
+    </message>
+    <message>
+        <source>A sharing violation occurred. </source>
+        <translation>Es trat eine Freigabeverletzung auf. </translation>
+    </message>
+    <message>
+        <source>The filename association is
+incomplete or invalid.</source>
+        <translation>Die Dateizuordnung ist
+unvollständig oder ungültig.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because the request timed out.</source>
+        <translation>Die DDE-Transaktion konnte nicht
+abgeschlossen werden, weil die Anfrage zu lange dauerte.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction failed.</source>
+        <translation>Die DDE-Transaktion ist fehlgeschlagen.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because other DDE transactions
+were being processed.</source>
+        <translation>Die DDE-Transaktion konnte nicht
+abgeschlossen werden, weil andere DDE-Transaktionen
+in Arbeit waren.</translation>
+    </message>
+    <message>
+        <source>There is no application associated
+with the given filename extension.</source>
+        <translation>Der angegebenen Dateiendung ist
+kein Programm zugeordnet.</translation>
+    </message>
+    <message>
+        <source>The specified dynamic-link library was not found.</source>
+        <translation>Die angegebene dynamische Bibliothek wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>Unknown Error (%1) occurred.</source>
+        <translation>Unbekannter Fehler (%1).</translation>
+    </message>
+    <message>
+        <source>Unable to open hyperlink:
+
+</source>
+        <translation>Der Link lässt sich nicht öffnen:
+
+</translation>
+    </message>
+</context>
+<context>
     <name>ImageFile</name>
     <message>
         <source>Disc image file (ISO)</source>
@@ -759,6 +842,48 @@ Entfernen?</translation>
     <message>
         <source>%s left</source>
         <translation>noch %s</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Warnung</translation>
+    </message>
+    <message>
+        <source>%s comes out %.1f s long, but its header gives %.1f s (a damaged or partly downloaded file).
+Use the shorter file anyway?</source>
+        <translation>%s wird %.1f s lang, aber der Dateikopf nennt %.1f s (eine beschädigte oder unvollständig heruntergeladene Datei).
+Die kürzere Datei trotzdem verwenden?</translation>
+    </message>
+    <message>
+        <source>%s was not added: it is not a video file that can be read</source>
+        <translation>%s wurde nicht hinzugefügt: es ist keine lesbare Videodatei</translation>
+    </message>
+    <message>
+        <source>%s was not added: it holds no video</source>
+        <translation>%s wurde nicht hinzugefügt: die Datei enthält kein Video</translation>
+    </message>
+    <message>
+        <source>%s was not added: its video is in a form that cannot be decoded</source>
+        <translation>%s wurde nicht hinzugefügt: das Video liegt in einer Form vor, die sich nicht dekodieren lässt</translation>
+    </message>
+    <message>
+        <source>The movie folder %s is longer than %zu characters; choose a shorter folder or label</source>
+        <translation>Der Filmordner %s ist länger als %zu Zeichen; wählen Sie einen kürzeren Ordner oder Namen</translation>
+    </message>
+    <message>
+        <source>The path %s is longer than %zu characters; choose a shorter folder or rename the file</source>
+        <translation>Der Pfad %s ist länger als %zu Zeichen; wählen Sie einen kürzeren Ordner oder benennen Sie die Datei um</translation>
+    </message>
+    <message>
+        <source>The path %s is longer than %zu characters; rename the file</source>
+        <translation>Der Pfad %s ist länger als %zu Zeichen; benennen Sie die Datei um</translation>
+    </message>
+    <message>
+        <source>The disk holding %s is too full for the disc image: it needs about %lld MB with the converted files and the DVD movie, and %lld MB are free; free some space or write the image elsewhere</source>
+        <translation>Das Laufwerk mit %s ist zu voll für das Disc-Abbild: mit den umgewandelten Dateien und dem DVD-Film braucht es etwa %lld MB, frei sind %lld MB; schaffen Sie Platz oder schreiben Sie das Abbild anderswohin</translation>
+    </message>
+    <message>
+        <source>The disk holding %s is too full for the disc image: it needs about %lld MB, and %lld MB are free; free some space or write the image elsewhere</source>
+        <translation>Das Laufwerk mit %s ist zu voll für das Disc-Abbild: es braucht etwa %lld MB, frei sind %lld MB; schaffen Sie Platz oder schreiben Sie das Abbild anderswohin</translation>
     </message>
 </context>
 <context>

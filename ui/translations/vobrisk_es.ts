@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>e.g. 4.3G or 4300M</source>
-        <translation>p. ej. 4.3G o 4300M</translation>
+        <translation>ej. 4.3G, 4300M</translation>
     </message>
     <message>
         <source>Disc size</source>
@@ -430,6 +430,89 @@
     </message>
 </context>
 <context>
+    <name>Hyperlink</name>
+    <message>
+        <source>The operating system is out
+of memory or resources.</source>
+        <translation>El sistema operativo se ha quedado
+sin memoria o recursos.</translation>
+    </message>
+    <message>
+        <source>The specified file was not found.</source>
+        <translation>No se encontró el archivo indicado.</translation>
+    </message>
+    <message>
+        <source>The specified path was not found.</source>
+        <translation>No se encontró la ruta indicada.</translation>
+    </message>
+    <message>
+        <source>The operating system denied
+access to the specified file.</source>
+        <translation>El sistema operativo deniega
+el acceso al archivo indicado.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to complete the operation.</source>
+        <translation>No había memoria suficiente para completar la operación.</translation>
+    </message>
+    <message>
+        <source>The .EXE file is invalid
+(non-Win32 .EXE or error in .EXE image).</source>
+        <translation>El archivo .EXE no es válido
+(.EXE no Win32 o error en la imagen .EXE).</translation>
+    </message>
+    <message>
+        <source>A sharing violation occurred. </source>
+        <translation>Se produjo una infracción de uso compartido. </translation>
+    </message>
+    <message>
+        <source>The filename association is
+incomplete or invalid.</source>
+        <translation>La asociación del nombre de archivo es
+incompleta o no válida.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because the request timed out.</source>
+        <translation>La transacción DDE no pudo
+completarse porque la solicitud caducó.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction failed.</source>
+        <translation>La transacción DDE falló.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because other DDE transactions
+were being processed.</source>
+        <translation>La transacción DDE no pudo
+completarse porque otras transacciones DDE
+se estaban procesando.</translation>
+    </message>
+    <message>
+        <source>There is no application associated
+with the given filename extension.</source>
+        <translation>No hay ninguna aplicación asociada
+con la extensión de archivo indicada.</translation>
+    </message>
+    <message>
+        <source>The specified dynamic-link library was not found.</source>
+        <translation>No se encontró la biblioteca dinámica indicada.</translation>
+    </message>
+    <message>
+        <source>Unknown Error (%1) occurred.</source>
+        <translation>Se produjo un error desconocido (%1).</translation>
+    </message>
+    <message>
+        <source>Unable to open hyperlink:
+
+</source>
+        <translation>No se puede abrir el enlace:
+
+</translation>
+    </message>
+</context>
+<context>
     <name>ImageFile</name>
     <message>
         <source>Disc image file (ISO)</source>
@@ -759,6 +842,48 @@ Remove them?</source>
     <message>
         <source>%s left</source>
         <translation>quedan %s</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Advertencia</translation>
+    </message>
+    <message>
+        <source>%s comes out %.1f s long, but its header gives %.1f s (a damaged or partly downloaded file).
+Use the shorter file anyway?</source>
+        <translation>%s dura %.1f s, pero su cabecera indica %.1f s (un archivo dañado o descargado a medias).
+¿Usar de todos modos el archivo más corto?</translation>
+    </message>
+    <message>
+        <source>%s was not added: it is not a video file that can be read</source>
+        <translation>%s no se añadió: no es un archivo de vídeo legible</translation>
+    </message>
+    <message>
+        <source>%s was not added: it holds no video</source>
+        <translation>%s no se añadió: no contiene vídeo</translation>
+    </message>
+    <message>
+        <source>%s was not added: its video is in a form that cannot be decoded</source>
+        <translation>%s no se añadió: su vídeo está en un formato que no se puede decodificar</translation>
+    </message>
+    <message>
+        <source>The movie folder %s is longer than %zu characters; choose a shorter folder or label</source>
+        <translation>La carpeta de la película %s tiene más de %zu caracteres; elija una carpeta o un nombre más corto</translation>
+    </message>
+    <message>
+        <source>The path %s is longer than %zu characters; choose a shorter folder or rename the file</source>
+        <translation>La ruta %s tiene más de %zu caracteres; elija una carpeta más corta o cambie el nombre del archivo</translation>
+    </message>
+    <message>
+        <source>The path %s is longer than %zu characters; rename the file</source>
+        <translation>La ruta %s tiene más de %zu caracteres; cambie el nombre del archivo</translation>
+    </message>
+    <message>
+        <source>The disk holding %s is too full for the disc image: it needs about %lld MB with the converted files and the DVD movie, and %lld MB are free; free some space or write the image elsewhere</source>
+        <translation>El disco que contiene %s está demasiado lleno para la imagen de disco: se necesitan unos %lld MB con los archivos convertidos y la película DVD, y hay %lld MB libres; libere espacio o escriba la imagen en otro lugar</translation>
+    </message>
+    <message>
+        <source>The disk holding %s is too full for the disc image: it needs about %lld MB, and %lld MB are free; free some space or write the image elsewhere</source>
+        <translation>El disco que contiene %s está demasiado lleno para la imagen de disco: se necesitan unos %lld MB, y hay %lld MB libres; libere espacio o escriba la imagen en otro lugar</translation>
     </message>
 </context>
 <context>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>e.g. 4.3G or 4300M</source>
-        <translation>p. ex. 4.3G ou 4300M</translation>
+        <translation>ex. 4.3G, 4300M</translation>
     </message>
     <message>
         <source>Disc size</source>
@@ -430,6 +430,89 @@
     </message>
 </context>
 <context>
+    <name>Hyperlink</name>
+    <message>
+        <source>The operating system is out
+of memory or resources.</source>
+        <translation>Le système d&apos;exploitation manque
+de mémoire ou de ressources.</translation>
+    </message>
+    <message>
+        <source>The specified file was not found.</source>
+        <translation>Le fichier indiqué est introuvable.</translation>
+    </message>
+    <message>
+        <source>The specified path was not found.</source>
+        <translation>Le chemin indiqué est introuvable.</translation>
+    </message>
+    <message>
+        <source>The operating system denied
+access to the specified file.</source>
+        <translation>Le système d&apos;exploitation refuse
+l&apos;accès au fichier indiqué.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to complete the operation.</source>
+        <translation>La mémoire ne suffisait pas pour terminer l&apos;opération.</translation>
+    </message>
+    <message>
+        <source>The .EXE file is invalid
+(non-Win32 .EXE or error in .EXE image).</source>
+        <translation>Le fichier .EXE n&apos;est pas valide
+(.EXE non Win32 ou erreur dans l&apos;image .EXE).</translation>
+    </message>
+    <message>
+        <source>A sharing violation occurred. </source>
+        <translation>Une violation de partage s&apos;est produite. </translation>
+    </message>
+    <message>
+        <source>The filename association is
+incomplete or invalid.</source>
+        <translation>L&apos;association du nom de fichier est
+incomplète ou non valide.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because the request timed out.</source>
+        <translation>La transaction DDE n&apos;a pas pu
+aboutir car la demande a expiré.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction failed.</source>
+        <translation>La transaction DDE a échoué.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because other DDE transactions
+were being processed.</source>
+        <translation>La transaction DDE n&apos;a pas pu
+aboutir car d&apos;autres transactions DDE
+étaient en cours.</translation>
+    </message>
+    <message>
+        <source>There is no application associated
+with the given filename extension.</source>
+        <translation>Aucune application n&apos;est associée
+à l&apos;extension de ce nom de fichier.</translation>
+    </message>
+    <message>
+        <source>The specified dynamic-link library was not found.</source>
+        <translation>La bibliothèque dynamique indiquée est introuvable.</translation>
+    </message>
+    <message>
+        <source>Unknown Error (%1) occurred.</source>
+        <translation>Une erreur inconnue (%1) s&apos;est produite.</translation>
+    </message>
+    <message>
+        <source>Unable to open hyperlink:
+
+</source>
+        <translation>Impossible d&apos;ouvrir le lien :
+
+</translation>
+    </message>
+</context>
+<context>
     <name>ImageFile</name>
     <message>
         <source>Disc image file (ISO)</source>
@@ -759,6 +842,48 @@ Les supprimer ?</translation>
     <message>
         <source>%s left</source>
         <translation>%s restant</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>%s comes out %.1f s long, but its header gives %.1f s (a damaged or partly downloaded file).
+Use the shorter file anyway?</source>
+        <translation>%s dure %.1f s, mais son en-tête indique %.1f s (un fichier endommagé ou incomplètement téléchargé).
+Utiliser quand même le fichier plus court ?</translation>
+    </message>
+    <message>
+        <source>%s was not added: it is not a video file that can be read</source>
+        <translation>%s n&apos;a pas été ajouté : ce n&apos;est pas un fichier vidéo lisible</translation>
+    </message>
+    <message>
+        <source>%s was not added: it holds no video</source>
+        <translation>%s n&apos;a pas été ajouté : il ne contient pas de vidéo</translation>
+    </message>
+    <message>
+        <source>%s was not added: its video is in a form that cannot be decoded</source>
+        <translation>%s n&apos;a pas été ajouté : sa vidéo est dans un format impossible à décoder</translation>
+    </message>
+    <message>
+        <source>The movie folder %s is longer than %zu characters; choose a shorter folder or label</source>
+        <translation>Le dossier du film %s dépasse %zu caractères ; choisissez un dossier ou un nom plus court</translation>
+    </message>
+    <message>
+        <source>The path %s is longer than %zu characters; choose a shorter folder or rename the file</source>
+        <translation>Le chemin %s dépasse %zu caractères ; choisissez un dossier plus court ou renommez le fichier</translation>
+    </message>
+    <message>
+        <source>The path %s is longer than %zu characters; rename the file</source>
+        <translation>Le chemin %s dépasse %zu caractères ; renommez le fichier</translation>
+    </message>
+    <message>
+        <source>The disk holding %s is too full for the disc image: it needs about %lld MB with the converted files and the DVD movie, and %lld MB are free; free some space or write the image elsewhere</source>
+        <translation>Le disque contenant %s est trop plein pour l&apos;image disque : il faut environ %lld Mo avec les fichiers convertis et le film DVD, et %lld Mo sont libres ; libérez de la place ou écrivez l&apos;image ailleurs</translation>
+    </message>
+    <message>
+        <source>The disk holding %s is too full for the disc image: it needs about %lld MB, and %lld MB are free; free some space or write the image elsewhere</source>
+        <translation>Le disque contenant %s est trop plein pour l&apos;image disque : il faut environ %lld Mo, et %lld Mo sont libres ; libérez de la place ou écrivez l&apos;image ailleurs</translation>
     </message>
 </context>
 <context>
