@@ -80,7 +80,27 @@ constexpr const char* kJobTexts[] = {
                       "%s lies in %sVIDEO_TS, which this job writes; move it or choose "
                       "another folder or label"),
     QT_TRANSLATE_NOOP("Jobs", "Fail to start the burning library: %s"),
+    // The output file's conflicts, before the general form that would take them.
+    QT_TRANSLATE_NOOP("Jobs",
+                      "Cannot write the disc image: %s is a folder; name the file to write"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "Cannot write the disc image: %s is a device, pipe or socket, not a file; "
+                      "name a regular file to write"),
+    QT_TRANSLATE_NOOP(
+        "Jobs", "Cannot write the disc image: %s is the input %s; choose another output file"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "Cannot write the disc image: %s lies inside %s, which is read to make it; "
+                      "choose a file outside that folder"),
     QT_TRANSLATE_NOOP("Jobs", "Cannot write the disc image: %s"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "The DVD label \"%s\" cannot be used: it names a folder that already exists; "
+                      "choose a name"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "The DVD label \"%s\" cannot be used: a label is one folder name and may not "
+                      "contain '/'"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "The DVD label \"%s\" cannot be used: it contains a control character"),
+    QT_TRANSLATE_NOOP("Jobs", "The DVD label \"%s\" cannot be used: it is longer than %s bytes"),
     QT_TRANSLATE_NOOP("Jobs", "Cannot write the disc image %s\n%s"),
     QT_TRANSLATE_NOOP("Jobs", "The file %s already exists. Replace it?"),
     QT_TRANSLATE_NOOP("Jobs",

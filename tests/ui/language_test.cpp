@@ -95,6 +95,10 @@ TEST(Translations, JobTextsArriveTranslatedWithTheirValues) {
       {"The DVD movie was kept in /t/my dvd/; \"HD to DVD\" burns it again",
        "Der DVD-Film wurde in /t/my dvd/ aufbewahrt; „HD auf DVD“ brennt ihn erneut"},
       {"custom (4.30 GB)", "eigene (4.30 GB)"},
+      // A specific form wins over the general one that would also match it.
+      {"Cannot write the disc image: /m/a.iso is a folder; name the file to write",
+       "Das Disc-Abbild lässt sich nicht schreiben: /m/a.iso ist ein Ordner; geben Sie den Namen "
+       "der Datei an"},
       // Texts the window does not know stay English.
       {"Cannot read /x/y.avi: Permission denied; it was not added",
        "Cannot read /x/y.avi: Permission denied; it was not added"},

@@ -885,6 +885,38 @@ Die kürzere Datei trotzdem verwenden?</translation>
         <source>The disk holding %s is too full for the disc image: it needs about %lld MB, and %lld MB are free; free some space or write the image elsewhere</source>
         <translation>Das Laufwerk mit %s ist zu voll für das Disc-Abbild: es braucht etwa %lld MB, frei sind %lld MB; schaffen Sie Platz oder schreiben Sie das Abbild anderswohin</translation>
     </message>
+    <message>
+        <source>Cannot write the disc image: %s is a folder; name the file to write</source>
+        <translation>Das Disc-Abbild lässt sich nicht schreiben: %s ist ein Ordner; geben Sie den Namen der Datei an</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s is a device, pipe or socket, not a file; name a regular file to write</source>
+        <translation>Das Disc-Abbild lässt sich nicht schreiben: %s ist ein Gerät, eine Pipe oder ein Socket, keine Datei; geben Sie eine normale Datei an</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s is the input %s; choose another output file</source>
+        <translation>Das Disc-Abbild lässt sich nicht schreiben: %s ist die Eingabe %s; wählen Sie eine andere Zieldatei</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s lies inside %s, which is read to make it; choose a file outside that folder</source>
+        <translation>Das Disc-Abbild lässt sich nicht schreiben: %s liegt in %s, das dafür gelesen wird; wählen Sie eine Datei außerhalb dieses Ordners</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it names a folder that already exists; choose a name</source>
+        <translation>Der DVD-Name „%s“ ist nicht möglich: er bezeichnet einen Ordner, den es schon gibt; wählen Sie einen Namen</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: a label is one folder name and may not contain &apos;/&apos;</source>
+        <translation>Der DVD-Name „%s“ ist nicht möglich: ein Name ist ein einzelner Ordnername und darf kein „/“ enthalten</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it contains a control character</source>
+        <translation>Der DVD-Name „%s“ ist nicht möglich: er enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it is longer than %s bytes</source>
+        <translation>Der DVD-Name „%s“ ist nicht möglich: er ist länger als %s Bytes</translation>
+    </message>
 </context>
 <context>
     <name>Tracks</name>

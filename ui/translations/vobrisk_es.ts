@@ -885,6 +885,38 @@ Use the shorter file anyway?</source>
         <source>The disk holding %s is too full for the disc image: it needs about %lld MB, and %lld MB are free; free some space or write the image elsewhere</source>
         <translation>El disco que contiene %s está demasiado lleno para la imagen de disco: se necesitan unos %lld MB, y hay %lld MB libres; libere espacio o escriba la imagen en otro lugar</translation>
     </message>
+    <message>
+        <source>Cannot write the disc image: %s is a folder; name the file to write</source>
+        <translation>No se puede escribir la imagen de disco: %s es una carpeta; indique el nombre del archivo</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s is a device, pipe or socket, not a file; name a regular file to write</source>
+        <translation>No se puede escribir la imagen de disco: %s es un dispositivo, una tubería o un socket, no un archivo; indique un archivo normal</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s is the input %s; choose another output file</source>
+        <translation>No se puede escribir la imagen de disco: %s es la entrada %s; elija otro archivo de salida</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s lies inside %s, which is read to make it; choose a file outside that folder</source>
+        <translation>No se puede escribir la imagen de disco: %s está dentro de %s, que se lee para crearla; elija un archivo fuera de esa carpeta</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it names a folder that already exists; choose a name</source>
+        <translation>El nombre de DVD «%s» no se puede usar: designa una carpeta que ya existe; elija un nombre</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: a label is one folder name and may not contain &apos;/&apos;</source>
+        <translation>El nombre de DVD «%s» no se puede usar: un nombre es un solo nombre de carpeta y no puede contener «/»</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it contains a control character</source>
+        <translation>El nombre de DVD «%s» no se puede usar: contiene un carácter de control</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it is longer than %s bytes</source>
+        <translation>El nombre de DVD «%s» no se puede usar: tiene más de %s bytes</translation>
+    </message>
 </context>
 <context>
     <name>Tracks</name>

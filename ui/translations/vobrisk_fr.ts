@@ -885,6 +885,38 @@ Utiliser quand même le fichier plus court ?</translation>
         <source>The disk holding %s is too full for the disc image: it needs about %lld MB, and %lld MB are free; free some space or write the image elsewhere</source>
         <translation>Le disque contenant %s est trop plein pour l&apos;image disque : il faut environ %lld Mo, et %lld Mo sont libres ; libérez de la place ou écrivez l&apos;image ailleurs</translation>
     </message>
+    <message>
+        <source>Cannot write the disc image: %s is a folder; name the file to write</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque : %s est un dossier ; indiquez le nom du fichier à écrire</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s is a device, pipe or socket, not a file; name a regular file to write</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque : %s est un périphérique, un tube ou une socket, pas un fichier ; indiquez un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s is the input %s; choose another output file</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque : %s est l&apos;entrée %s ; choisissez un autre fichier de sortie</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s lies inside %s, which is read to make it; choose a file outside that folder</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque : %s se trouve dans %s, qui est lu pour la créer ; choisissez un fichier hors de ce dossier</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it names a folder that already exists; choose a name</source>
+        <translation>Le nom de DVD « %s » n&apos;est pas utilisable : il désigne un dossier qui existe déjà ; choisissez un nom</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: a label is one folder name and may not contain &apos;/&apos;</source>
+        <translation>Le nom de DVD « %s » n&apos;est pas utilisable : un nom est un seul nom de dossier et ne peut pas contenir « / »</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it contains a control character</source>
+        <translation>Le nom de DVD « %s » n&apos;est pas utilisable : il contient un caractère de contrôle</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it is longer than %s bytes</source>
+        <translation>Le nom de DVD « %s » n&apos;est pas utilisable : il dépasse %s octets</translation>
+    </message>
 </context>
 <context>
     <name>Tracks</name>
