@@ -295,7 +295,7 @@
     </message>
     <message>
         <source>Film 4 % faster</source>
-        <translation>Película 4 % más rápida</translation>
+        <translation>Película +4 %</translation>
     </message>
     <message>
         <source>Film speed on PAL discs: 4 % faster with the sound&apos;s pitch kept (subtitles and chapters follow); off keeps the film&apos;s length with a frame repeated each second</source>

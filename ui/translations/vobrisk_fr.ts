@@ -173,7 +173,7 @@
     </message>
     <message>
         <source>Delete tmp files</source>
-        <translation>Supprimer les fichiers temporaires</translation>
+        <translation>Supprimer les fichiers temp.</translation>
     </message>
     <message>
         <source>Burn the first subtitle into the picture</source>
