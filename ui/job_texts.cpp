@@ -164,13 +164,25 @@ constexpr const char* kJobTexts[] = {
     QT_TRANSLATE_NOOP("Jobs",
                       "The disk holding %s is too full for the disc image: it needs about %lld "
                       "MB, and %lld MB are free; free some space or write the image elsewhere"),
+    QT_TRANSLATE_NOOP("Jobs", "Could not find file %s"),
+    QT_TRANSLATE_NOOP("Jobs", "%s is a folder, not a file of the DVD movie"),
+    QT_TRANSLATE_NOOP("Jobs", "%s is a named pipe, not a file of the DVD movie"),
+    QT_TRANSLATE_NOOP("Jobs", "%s is a device or special file, not a file of the DVD movie"),
+    QT_TRANSLATE_NOOP("Jobs",
+                      "No cell of the movie starts where a dual-layer disc of %u sectors can "
+                      "change layers (sectors %llu to %llu); add or remove a file so that a "
+                      "chapter starts there"),
+    QT_TRANSLATE_NOOP("Jobs", "Writting failed, exception %ld, status %ld, text '%s'\n"),
+    QT_TRANSLATE_NOOP("Jobs", "Blank disc failed, exception %ld, status %ld, text '%s'\n"),
+    QT_TRANSLATE_NOOP("Jobs", "Closing disc failed, exception %ld, status %ld, text '%s'\n"),
     // Matches any text ending so: kept last.
     QT_TRANSLATE_NOOP("Jobs", "%s left"),
 };
 
-// %s, %d, %zu, %lld, %llu, %ld, %01d and %.1f stand for a value; %% for a percent sign.
+// %s, %d, %u, %zu, %lld, %llu, %ld, %01d and %.1f (any one digit) stand for a value; %% for a
+// percent sign.
 const QRegularExpression& Specifier() {
-  static const QRegularExpression re(QStringLiteral("%(?:%|0?1?(?:d|s|zu|lld|llu|ld)|\\.\\df)"));
+  static const QRegularExpression re(QStringLiteral("%(?:%|0?1?(?:d|s|zu|lld|llu|ld|u)|\\.\\df)"));
   return re;
 }
 

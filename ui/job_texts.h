@@ -12,7 +12,7 @@
 namespace vobrisk::ui {
 
 // `english` translated in the "Jobs" context when it is one of the known texts
-// (a pattern's %s, %d, %zu, %lld, %llu, %01d and %.1f parts match any value, which the
+// (a pattern's %s, %d, %u, %zu, %lld, %llu, %01d and %.1f parts match any value, which the
 // translation receives in the same order); otherwise `english` itself.
 // User-interface thread.
 QString JobText(const std::string& english);

@@ -29,7 +29,7 @@ namespace {
 QStringList Values(const QString& text) {
   QStringList qt, printf;
   static const QRegularExpression re(
-      QStringLiteral("%(\\d+)|%(?:%|0?1?(?:d|s|zu|lld|llu|ld)|\\.\\df)"));
+      QStringLiteral("%(\\d+)|%(?:%|0?1?(?:d|s|zu|lld|llu|ld|u)|\\.\\df)"));
   for (auto it = re.globalMatch(text); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     (m.capturedLength(1) > 0 ? qt : printf) << m.captured();
@@ -95,6 +95,11 @@ TEST(Translations, JobTextsArriveTranslatedWithTheirValues) {
       {"The DVD movie was kept in /t/my dvd/; \"HD to DVD\" burns it again",
        "Der DVD-Film wurde in /t/my dvd/ aufbewahrt; „HD auf DVD“ brennt ihn erneut"},
       {"custom (4.30 GB)", "eigene (4.30 GB)"},
+      {"No cell of the movie starts where a dual-layer disc of 4000000 sectors can change layers "
+       "(sectors 1000000 to 2084960); add or remove a file so that a chapter starts there",
+       "Keine Zelle des Films beginnt dort, wo eine Dual-Layer-Disc mit 4000000 Sektoren die "
+       "Schicht wechseln kann (Sektoren 1000000 bis 2084960); fügen Sie eine Datei hinzu oder "
+       "entfernen Sie eine, damit dort ein Kapitel beginnt"},
       // A specific form wins over the general one that would also match it.
       {"Cannot write the disc image: /m/a.iso is a folder; name the file to write",
        "Das Disc-Abbild lässt sich nicht schreiben: /m/a.iso ist ein Ordner; geben Sie den Namen "

@@ -917,6 +917,44 @@ Die kürzere Datei trotzdem verwenden?</translation>
         <source>The DVD label &quot;%s&quot; cannot be used: it is longer than %s bytes</source>
         <translation>Der DVD-Name „%s“ ist nicht möglich: er ist länger als %s Bytes</translation>
     </message>
+    <message>
+        <source>Could not find file %s</source>
+        <translation>Die Datei %s wurde nicht gefunden</translation>
+    </message>
+    <message>
+        <source>%s is a folder, not a file of the DVD movie</source>
+        <translation>%s ist ein Ordner, keine Datei des DVD-Films</translation>
+    </message>
+    <message>
+        <source>%s is a named pipe, not a file of the DVD movie</source>
+        <translation>%s ist eine benannte Pipe, keine Datei des DVD-Films</translation>
+    </message>
+    <message>
+        <source>%s is a device or special file, not a file of the DVD movie</source>
+        <translation>%s ist ein Gerät oder eine Spezialdatei, keine Datei des DVD-Films</translation>
+    </message>
+    <message>
+        <source>No cell of the movie starts where a dual-layer disc of %u sectors can change layers (sectors %llu to %llu); add or remove a file so that a chapter starts there</source>
+        <translation>Keine Zelle des Films beginnt dort, wo eine Dual-Layer-Disc mit %u Sektoren die Schicht wechseln kann (Sektoren %llu bis %llu); fügen Sie eine Datei hinzu oder entfernen Sie eine, damit dort ein Kapitel beginnt</translation>
+    </message>
+    <message>
+        <source>Writting failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Schreiben fehlgeschlagen, Ausnahme %ld, Status %ld, Text „%s“
+</translation>
+    </message>
+    <message>
+        <source>Blank disc failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Löschen der Disc fehlgeschlagen, Ausnahme %ld, Status %ld, Text „%s“
+</translation>
+    </message>
+    <message>
+        <source>Closing disc failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Abschließen der Disc fehlgeschlagen, Ausnahme %ld, Status %ld, Text „%s“
+</translation>
+    </message>
 </context>
 <context>
     <name>Tracks</name>

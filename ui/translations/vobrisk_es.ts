@@ -917,6 +917,44 @@ Use the shorter file anyway?</source>
         <source>The DVD label &quot;%s&quot; cannot be used: it is longer than %s bytes</source>
         <translation>El nombre de DVD «%s» no se puede usar: tiene más de %s bytes</translation>
     </message>
+    <message>
+        <source>Could not find file %s</source>
+        <translation>No se encontró el archivo %s</translation>
+    </message>
+    <message>
+        <source>%s is a folder, not a file of the DVD movie</source>
+        <translation>%s es una carpeta, no un archivo de la película DVD</translation>
+    </message>
+    <message>
+        <source>%s is a named pipe, not a file of the DVD movie</source>
+        <translation>%s es una tubería con nombre, no un archivo de la película DVD</translation>
+    </message>
+    <message>
+        <source>%s is a device or special file, not a file of the DVD movie</source>
+        <translation>%s es un dispositivo o un archivo especial, no un archivo de la película DVD</translation>
+    </message>
+    <message>
+        <source>No cell of the movie starts where a dual-layer disc of %u sectors can change layers (sectors %llu to %llu); add or remove a file so that a chapter starts there</source>
+        <translation>Ninguna celda de la película empieza donde un disco de doble capa de %u sectores puede cambiar de capa (sectores %llu a %llu); añada o quite un archivo para que allí empiece un capítulo</translation>
+    </message>
+    <message>
+        <source>Writting failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Falló la grabación, excepción %ld, estado %ld, texto «%s»
+</translation>
+    </message>
+    <message>
+        <source>Blank disc failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Falló el borrado del disco, excepción %ld, estado %ld, texto «%s»
+</translation>
+    </message>
+    <message>
+        <source>Closing disc failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Falló el cierre del disco, excepción %ld, estado %ld, texto «%s»
+</translation>
+    </message>
 </context>
 <context>
     <name>Tracks</name>

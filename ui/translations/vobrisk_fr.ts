@@ -917,6 +917,44 @@ Utiliser quand même le fichier plus court ?</translation>
         <source>The DVD label &quot;%s&quot; cannot be used: it is longer than %s bytes</source>
         <translation>Le nom de DVD « %s » n&apos;est pas utilisable : il dépasse %s octets</translation>
     </message>
+    <message>
+        <source>Could not find file %s</source>
+        <translation>Fichier %s introuvable</translation>
+    </message>
+    <message>
+        <source>%s is a folder, not a file of the DVD movie</source>
+        <translation>%s est un dossier, pas un fichier du film DVD</translation>
+    </message>
+    <message>
+        <source>%s is a named pipe, not a file of the DVD movie</source>
+        <translation>%s est un tube nommé, pas un fichier du film DVD</translation>
+    </message>
+    <message>
+        <source>%s is a device or special file, not a file of the DVD movie</source>
+        <translation>%s est un périphérique ou un fichier spécial, pas un fichier du film DVD</translation>
+    </message>
+    <message>
+        <source>No cell of the movie starts where a dual-layer disc of %u sectors can change layers (sectors %llu to %llu); add or remove a file so that a chapter starts there</source>
+        <translation>Aucune cellule du film ne commence là où un disque double couche de %u secteurs peut changer de couche (secteurs %llu à %llu) ; ajoutez ou retirez un fichier pour qu&apos;un chapitre y commence</translation>
+    </message>
+    <message>
+        <source>Writting failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Échec de l&apos;écriture, exception %ld, état %ld, texte « %s »
+</translation>
+    </message>
+    <message>
+        <source>Blank disc failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Échec de l&apos;effacement du disque, exception %ld, état %ld, texte « %s »
+</translation>
+    </message>
+    <message>
+        <source>Closing disc failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Échec de la fermeture du disque, exception %ld, état %ld, texte « %s »
+</translation>
+    </message>
 </context>
 <context>
     <name>Tracks</name>
