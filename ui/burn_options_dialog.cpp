@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "burning/burn_session.h"
+#include "ui/job_texts.h"
 
 namespace vobrisk::ui {
 namespace {
@@ -30,15 +32,15 @@ QString WriteSpeedText(int kbs) {
 BurnOptionsDialog::BurnOptionsDialog(const jobs::BurnOptions& start, const std::vector<int>& speeds,
                                      QWidget* parent)
     : QDialog(parent), options_(start) {
-  setWindowTitle(QStringLiteral("Burn options"));
+  setWindowTitle(QCoreApplication::translate("BurnOptions", "Burn options"));
   auto* form = new QFormLayout;
   disc_ = new QComboBox(this);
   for (const burning::DiscSize& d : kListedDiscs) {
-    disc_->addItem(QString::fromStdString(burning::DiscSizeLabel(d)));
+    disc_->addItem(JobText(burning::DiscSizeLabel(d)));
   }
-  disc_->addItem(QStringLiteral("Custom size"));
+  disc_->addItem(QCoreApplication::translate("BurnOptions", "Custom size"));
   custom_ = new QLineEdit(this);
-  custom_->setPlaceholderText(QStringLiteral("e.g. 4.3G or 4300M"));
+  custom_->setPlaceholderText(QCoreApplication::translate("BurnOptions", "e.g. 4.3G or 4300M"));
   int row = kCustomRow;
   for (int i = 0; i < kCustomRow; ++i) {
     if (kListedDiscs[i] == start.disc) row = i;
@@ -50,29 +52,32 @@ BurnOptionsDialog::BurnOptionsDialog(const jobs::BurnOptions& start, const std::
   custom_->setEnabled(row == kCustomRow);
   connect(disc_, &QComboBox::currentIndexChanged, this,
           [this](int index) { custom_->setEnabled(index == kCustomRow); });
-  form->addRow(QStringLiteral("Disc size"), disc_);
-  form->addRow(QStringLiteral("Custom size"), custom_);
+  form->addRow(QCoreApplication::translate("BurnOptions", "Disc size"), disc_);
+  form->addRow(QCoreApplication::translate("BurnOptions", "Custom size"), custom_);
 
   speed_ = new QComboBox(this);
-  speed_->addItem(QStringLiteral("fastest"), 0);
+  speed_->addItem(QCoreApplication::translate("BurnOptions", "fastest"), 0);
   for (int kbs : speeds) speed_->addItem(WriteSpeedText(kbs), kbs);
   // A speed chosen for another disc or drive stays offered.
   if (start.write_speed > 0 && speed_->findData(start.write_speed) < 0) {
     speed_->addItem(WriteSpeedText(start.write_speed), start.write_speed);
   }
   speed_->setCurrentIndex(std::max(0, speed_->findData(start.write_speed)));
-  form->addRow(QStringLiteral("Write speed"), speed_);
+  form->addRow(QCoreApplication::translate("BurnOptions", "Write speed"), speed_);
 
   copies_ = new QSpinBox(this);
   copies_->setRange(1, 99);
   copies_->setValue(start.copies);
-  form->addRow(QStringLiteral("Copies"), copies_);
+  form->addRow(QCoreApplication::translate("BurnOptions", "Copies"), copies_);
 
-  verify_ = new QCheckBox(QStringLiteral("Verify the disc after writing"), this);
+  verify_ = new QCheckBox(
+      QCoreApplication::translate("BurnOptions", "Verify the disc after writing"), this);
   verify_->setChecked(start.verify);
-  simulate_ = new QCheckBox(QStringLiteral("Simulate the write (the laser stays off)"), this);
+  simulate_ = new QCheckBox(
+      QCoreApplication::translate("BurnOptions", "Simulate the write (the laser stays off)"), this);
   simulate_->setChecked(start.simulate);
-  eject_ = new QCheckBox(QStringLiteral("Eject the disc at the end"), this);
+  eject_ =
+      new QCheckBox(QCoreApplication::translate("BurnOptions", "Eject the disc at the end"), this);
   eject_->setChecked(start.eject);
   problem_ = new QLabel(this);
   problem_->setWordWrap(true);
@@ -99,7 +104,8 @@ void BurnOptionsDialog::accept() {
   } else {
     std::string error;
     if (!burning::ParseDiscSize(custom_->text().trimmed().toStdString(), &chosen.disc, &error)) {
-      problem_->setText(QStringLiteral("The custom size: ") + QString::fromStdString(error));
+      problem_->setText(
+          QCoreApplication::translate("BurnOptions", "The custom size: %1").arg(JobText(error)));
       return;
     }
   }

@@ -142,8 +142,9 @@ void CMainDialog::ShowSettingsNotSaved(const std::string& file) {
   const size_t slash = file.rfind('/');
   const std::string folder = slash == std::string::npos ? file : file.substr(0, slash + 1);
   ShowMessageBox({isVisible() ? this : nullptr,
-                  QString::fromStdString("The settings could not be saved in " + folder +
-                                         "; the changes made in this session are lost."),
+                  tr("The settings could not be saved in %1; the changes made in this session "
+                     "are lost.")
+                      .arg(QString::fromStdString(folder)),
                   QStringLiteral("Vobrisk"), BoxButtons::kOk, QMessageBox::Warning});
 }
 
@@ -302,11 +303,11 @@ void CMainDialog::CreateControls() {
     if (jobs::SaveMenuSetting(MenuSettingPath(), on) != 0) ShowSettingsNotSaved(MenuSettingPath());
   });
   AddMenuPreviewButton(du.Rect(366, 284, 50, 13));
-  button_burn_options_ = new QPushButton(QStringLiteral("Options..."), this);
+  button_burn_options_ = new QPushButton(tr("Options..."), this);
   SetWidgetId(button_burn_options_, ids::kButtonBurnOptions);
   button_burn_options_->setGeometry(du.Rect(377, 227, 46, 14));
   button_burn_options_->setToolTip(
-      QStringLiteral("Disc size, verify, write speed, simulation, eject and copies"));
+      tr("Disc size, verify, write speed, simulation, eject and copies"));
   connect(button_burn_options_, &QPushButton::clicked, this, [this] { OnBurnOptions(); });
   // Beside NTSC on the TV mode's row: how PAL discs play 23.976/24 fps film.
   check_film_speed_ = new QCheckBox(tr("Film 4 % faster"), this);
@@ -434,19 +435,20 @@ void CMainDialog::SetUpImageButtons() {
   };
   const IconSetup icons[] = {
       {button_divx_to_dvd_, ids::kIconDivxToDvd, 48,
-       "Convert divx files to DVD movie,and burn it to disc"},
+       QT_TR_NOOP("Convert divx files to DVD movie,and burn it to disc")},
       {button_divx_to_hd_, ids::kIconDivxToHd, 48,
-       "Convert divx files to DVD movie,and save it to hard disk"},
-      {button_hd_to_dvd_, ids::kIconHdToDvd, 48, "Burn hard disk DVD movie to blank disc"},
-      {button_help_, ids::kIconHelp, 0, "About,help,home page,tip of the day."},
-      {button_add_, ids::kIconAdd, 0, "Add divx files to the list"},
-      {button_remove_, ids::kIconRemove, 0, "Remove the selected divx file"},
-      {button_up_, ids::kIconMoveUp, 0, "Move the selected divx file up"},
-      {button_down_, ids::kIconMoveDown, 0, "Move the selected divx file down"},
+       QT_TR_NOOP("Convert divx files to DVD movie,and save it to hard disk")},
+      {button_hd_to_dvd_, ids::kIconHdToDvd, 48,
+       QT_TR_NOOP("Burn hard disk DVD movie to blank disc")},
+      {button_help_, ids::kIconHelp, 0, QT_TR_NOOP("About,help,home page,tip of the day.")},
+      {button_add_, ids::kIconAdd, 0, QT_TR_NOOP("Add divx files to the list")},
+      {button_remove_, ids::kIconRemove, 0, QT_TR_NOOP("Remove the selected divx file")},
+      {button_up_, ids::kIconMoveUp, 0, QT_TR_NOOP("Move the selected divx file up")},
+      {button_down_, ids::kIconMoveDown, 0, QT_TR_NOOP("Move the selected divx file down")},
   };
   for (const IconSetup& s : icons) {
     s.button->SetIconImage(s.icon, s.size, s.size);
-    s.button->SetTooltip(QString::fromUtf8(s.tooltip), true);
+    s.button->SetTooltip(tr(s.tooltip), true);
     s.button->SetTransparent(false);
     s.button->SetImageAlignment(1, true);
   }
@@ -677,9 +679,8 @@ void CMainDialog::keyPressEvent(QKeyEvent* event) {
   // Esc is easily hit by mistake: it asks before the program ends.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
     event->accept();
-    if (ShowMessageBox({this, QStringLiteral("Do you want to quit Vobrisk?"),
-                        QStringLiteral("Vobrisk"), BoxButtons::kYesNo, QMessageBox::Question}) ==
-        QMessageBox::Yes) {
+    if (ShowMessageBox({this, tr("Do you want to quit Vobrisk?"), QStringLiteral("Vobrisk"),
+                        BoxButtons::kYesNo, QMessageBox::Question}) == QMessageBox::Yes) {
       reject();
     }
     return;

@@ -81,7 +81,10 @@ void CProgressDialog::SetRange(int low, int high) {
   bar_->setValue(position);
 }
 
-void CProgressDialog::SetDetailText(const std::string& text) { detail_->setText(JobText(text)); }
+void CProgressDialog::SetDetailText(const std::string& text) {
+  // The burn detail joins its parts (copy, speed, time left, buffer) with commas.
+  detail_->setText(JobTextList(text, ", "));
+}
 
 void CProgressDialog::SetPosition(int position) { bar_->setValue(position); }
 

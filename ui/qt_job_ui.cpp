@@ -14,6 +14,9 @@ MessageBoxHook& CurrentHook() {
   return hook;
 }
 
+// A message the window does not know as a whole may join known ones, a line each.
+QString MessageText(const std::string& text) { return JobTextList(text, "\n"); }
+
 }  // namespace
 
 QString BreakableText(const QString& text) {
@@ -90,20 +93,20 @@ QWidget* QtJobPrompts::Parent() const {
 
 void QtJobPrompts::ShowMessage(const std::string& text, const std::string& caption,
                                jobs::MessageIcon icon) {
-  ShowMessageBox({Parent(), JobText(text), JobText(caption), BoxButtons::kOk,
+  ShowMessageBox({Parent(), MessageText(text), JobText(caption), BoxButtons::kOk,
                   IconForBox(BoxButtons::kOk, QString::fromStdString(caption), ToQtIcon(icon))});
 }
 
 bool QtJobPrompts::AskYesNo(const std::string& text, const std::string& caption,
                             jobs::MessageIcon icon) {
-  return ShowMessageBox({Parent(), JobText(text), JobText(caption), BoxButtons::kYesNo,
+  return ShowMessageBox({Parent(), MessageText(text), JobText(caption), BoxButtons::kYesNo,
                          IconForBox(BoxButtons::kYesNo, QString::fromStdString(caption),
                                     ToQtIcon(icon))}) == QMessageBox::Yes;
 }
 
 bool QtJobPrompts::AskOkCancel(const std::string& text, const std::string& caption,
                                jobs::MessageIcon icon) {
-  return ShowMessageBox({Parent(), JobText(text), JobText(caption), BoxButtons::kOkCancel,
+  return ShowMessageBox({Parent(), MessageText(text), JobText(caption), BoxButtons::kOkCancel,
                          IconForBox(BoxButtons::kOkCancel, QString::fromStdString(caption),
                                     ToQtIcon(icon))}) == QMessageBox::Ok;
 }

@@ -28,7 +28,8 @@ namespace {
 // (a translation may reorder those) and in order for printf's (it may not).
 QStringList Values(const QString& text) {
   QStringList qt, printf;
-  static const QRegularExpression re(QStringLiteral("%(\\d+)|%(?:%|0?1?(?:d|s|zu|lld|ld))"));
+  static const QRegularExpression re(
+      QStringLiteral("%(\\d+)|%(?:%|0?1?(?:d|s|zu|lld|llu|ld|u)|\\.\\df)"));
   for (auto it = re.globalMatch(text); it.hasNext();) {
     const QRegularExpressionMatch m = it.next();
     (m.capturedLength(1) > 0 ? qt : printf) << m.captured();
@@ -83,6 +84,26 @@ TEST(Translations, JobTextsArriveTranslatedWithTheirValues) {
       {"Fail to convert /films/100%s (1).avi", "/films/100%s (1).avi ließ sich nicht umwandeln"},
       {"Disc image file (ISO)", "Disc-Abbilddatei (ISO)"},
       {"file 3 of 10, time left 00:05:00", "Datei 3 von 10, noch 00:05:00"},
+      {"Another job is using the folder /m/; wait until it ends, or choose another folder",
+       "Ein anderer Auftrag verwendet den Ordner /m/; warten Sie, bis er endet, oder wählen Sie "
+       "einen anderen Ordner"},
+      // A %.1f value, and a value running over lines.
+      {"A job that ended without cleaning up (process 42) left these in /t/, 1.5 MB in "
+       "all:\n/t/a.vob\n/t/b.vob\nRemove them?",
+       "Ein Auftrag, der ohne Aufräumen endete (Prozess 42), hat dies in /t/ hinterlassen, 1.5 MB "
+       "insgesamt:\n/t/a.vob\n/t/b.vob\nEntfernen?"},
+      {"The DVD movie was kept in /t/my dvd/; \"HD to DVD\" burns it again",
+       "Der DVD-Film wurde in /t/my dvd/ aufbewahrt; „HD auf DVD“ brennt ihn erneut"},
+      {"custom (4.30 GB)", "eigene (4.30 GB)"},
+      {"No cell of the movie starts where a dual-layer disc of 4000000 sectors can change layers "
+       "(sectors 1000000 to 2084960); add or remove a file so that a chapter starts there",
+       "Keine Zelle des Films beginnt dort, wo eine Dual-Layer-Disc mit 4000000 Sektoren die "
+       "Schicht wechseln kann (Sektoren 1000000 bis 2084960); fügen Sie eine Datei hinzu oder "
+       "entfernen Sie eine, damit dort ein Kapitel beginnt"},
+      // A specific form wins over the general one that would also match it.
+      {"Cannot write the disc image: /m/a.iso is a folder; name the file to write",
+       "Das Disc-Abbild lässt sich nicht schreiben: /m/a.iso ist ein Ordner; geben Sie den Namen "
+       "der Datei an"},
       // Texts the window does not know stay English.
       {"Cannot read /x/y.avi: Permission denied; it was not added",
        "Cannot read /x/y.avi: Permission denied; it was not added"},
@@ -94,6 +115,39 @@ TEST(Translations, JobTextsArriveTranslatedWithTheirValues) {
   ASSERT_TRUE(german.load(QStringLiteral(VOBRISK_BIN_DIR "/translations/vobrisk_de.qm")));
   QCoreApplication::installTranslator(&german);
   for (const Case& c : cases) EXPECT_EQ(JobText(c.english).toStdString(), c.german) << c.english;
+  QCoreApplication::removeTranslator(&german);
+}
+
+TEST(Translations, JobTextsBuiltFromPartsArriveTranslatedPartByPart) {
+  test::EnsureQtApp();
+  struct Case {
+    const char* english;
+    const char* separator;
+    const char* german;
+  };
+  const Case cases[] = {
+      // The burn detail: known parts translated, the speed kept as it is.
+      {"copy 2 of 3, 4.0\u00d7 (5.5 MB/s), 00:12:00 left, buffer 98%", ", ",
+       "Kopie 2 von 3, 4.0\u00d7 (5.5 MB/s), noch 00:12:00, Puffer 98 %"},
+      // A text known as a whole keeps its own translation.
+      {"file 3 of 10, time left 00:05:00", ", ", "Datei 3 von 10, noch 00:05:00"},
+      // Dropped items the window refused, a line each; an unknown line stays English.
+      {"http://x/a.avi is not a file on this computer and was not added\n/v holds no video "
+       "file and was not added\nsomething else",
+       "\n",
+       "http://x/a.avi ist keine Datei auf diesem Computer und wurde nicht hinzugefügt\n/v "
+       "enthält keine Videodatei und wurde nicht hinzugefügt\nsomething else"},
+      {"", ", ", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(JobTextList(c.english, c.separator).toStdString(), c.english) << "English";
+  }
+  QTranslator german;
+  ASSERT_TRUE(german.load(QStringLiteral(VOBRISK_BIN_DIR "/translations/vobrisk_de.qm")));
+  QCoreApplication::installTranslator(&german);
+  for (const Case& c : cases) {
+    EXPECT_EQ(JobTextList(c.english, c.separator).toStdString(), c.german) << c.english;
+  }
   QCoreApplication::removeTranslator(&german);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/controls/hyperlink_static.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -73,42 +74,52 @@ int OpenUrl(const QString& address, int show_mode) {
 QString OpenErrorText(int code) {
   switch (code) {
     case 0:
-      return QStringLiteral("The operating system is out\nof memory or resources.");
+      return QCoreApplication::translate("Hyperlink",
+                                         "The operating system is out\nof memory or resources.");
     case 2:
-      return QStringLiteral("The specified file was not found.");
+      return QCoreApplication::translate("Hyperlink", "The specified file was not found.");
     case 3:
-      return QStringLiteral("The specified path was not found.");
+      return QCoreApplication::translate("Hyperlink", "The specified path was not found.");
     case 5:
-      return QStringLiteral("The operating system denied\naccess to the specified file.");
+      return QCoreApplication::translate(
+          "Hyperlink", "The operating system denied\naccess to the specified file.");
     case 8:
-      return QStringLiteral("There was not enough memory to complete the operation.");
+      return QCoreApplication::translate("Hyperlink",
+                                         "There was not enough memory to complete the operation.");
     case 11:
-      return QStringLiteral("The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).");
+      return QCoreApplication::translate(
+          "Hyperlink", "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).");
     case 26:
-      return QStringLiteral("A sharing violation occurred. ");
+      return QCoreApplication::translate("Hyperlink", "A sharing violation occurred. ");
     case 27:
-      return QStringLiteral("The filename association is\nincomplete or invalid.");
+      return QCoreApplication::translate("Hyperlink",
+                                         "The filename association is\nincomplete or invalid.");
     case 28:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+          "Hyperlink",
           "The DDE transaction could not\nbe completed because the request timed out.");
     case 29:
-      return QStringLiteral("The DDE transaction failed.");
+      return QCoreApplication::translate("Hyperlink", "The DDE transaction failed.");
     case 30:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+          "Hyperlink",
           "The DDE transaction could not\nbe completed because other DDE transactions\nwere "
           "being processed.");
     case 31:
-      return QStringLiteral(
-          "There is no application associated\nwith the given filename extension.");
+      return QCoreApplication::translate(
+          "Hyperlink", "There is no application associated\nwith the given filename extension.");
     case 32:
-      return QStringLiteral("The specified dynamic-link library was not found.");
+      return QCoreApplication::translate("Hyperlink",
+                                         "The specified dynamic-link library was not found.");
     default:
-      return QStringLiteral("Unknown Error (%1) occurred.").arg(code);
+      return QCoreApplication::translate("Hyperlink", "Unknown Error (%1) occurred.").arg(code);
   }
 }
 
 void ReportOpenError(int code, QWidget* parent) {
-  ShowHelpMessage(parent, QStringLiteral("Unable to open hyperlink:\n\n") + OpenErrorText(code),
+  ShowHelpMessage(parent,
+                  QCoreApplication::translate("Hyperlink", "Unable to open hyperlink:\n\n") +
+                      OpenErrorText(code),
                   QMessageBox::Warning);
 }
 

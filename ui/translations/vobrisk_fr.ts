@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr">
 <context>
+    <name>BurnOptions</name>
+    <message>
+        <source>Burn options</source>
+        <translation>Options de gravure</translation>
+    </message>
+    <message>
+        <source>Custom size</source>
+        <translation>Taille personnalisée</translation>
+    </message>
+    <message>
+        <source>e.g. 4.3G or 4300M</source>
+        <translation>ex. 4.3G, 4300M</translation>
+    </message>
+    <message>
+        <source>Disc size</source>
+        <translation>Taille du disque</translation>
+    </message>
+    <message>
+        <source>fastest</source>
+        <translation>la plus rapide</translation>
+    </message>
+    <message>
+        <source>Write speed</source>
+        <translation>Vitesse d&apos;écriture</translation>
+    </message>
+    <message>
+        <source>Copies</source>
+        <translation>Copies</translation>
+    </message>
+    <message>
+        <source>Verify the disc after writing</source>
+        <translation>Vérifier le disque après l&apos;écriture</translation>
+    </message>
+    <message>
+        <source>Simulate the write (the laser stays off)</source>
+        <translation>Simuler l&apos;écriture (le laser reste éteint)</translation>
+    </message>
+    <message>
+        <source>Eject the disc at the end</source>
+        <translation>Éjecter le disque à la fin</translation>
+    </message>
+    <message>
+        <source>The custom size: %1</source>
+        <translation>La taille personnalisée : %1</translation>
+    </message>
+</context>
+<context>
     <name>vobrisk::ui::CAboutDialog</name>
     <message>
         <source>About Vobrisk</source>
@@ -126,7 +173,7 @@
     </message>
     <message>
         <source>Delete tmp files</source>
-        <translation>Supprimer les fichiers temporaires</translation>
+        <translation>Supprimer les fichiers temp.</translation>
     </message>
     <message>
         <source>Burn the first subtitle into the picture</source>
@@ -234,6 +281,62 @@
         <source>Preview...</source>
         <translation>Aperçu...</translation>
     </message>
+    <message>
+        <source>The settings could not be saved in %1; the changes made in this session are lost.</source>
+        <translation>Les réglages n&apos;ont pas pu être enregistrés dans %1 ; les modifications de cette session sont perdues.</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>Disc size, verify, write speed, simulation, eject and copies</source>
+        <translation>Taille du disque, vérification, vitesse d&apos;écriture, simulation, éjection et copies</translation>
+    </message>
+    <message>
+        <source>Film 4 % faster</source>
+        <translation>Film 4 % plus rapide</translation>
+    </message>
+    <message>
+        <source>Film speed on PAL discs: 4 % faster with the sound&apos;s pitch kept (subtitles and chapters follow); off keeps the film&apos;s length with a frame repeated each second</source>
+        <translation>Vitesse du film sur les disques PAL : 4 % plus rapide en gardant la hauteur du son (sous-titres et chapitres suivent) ; désactivé garde la durée du film en répétant une image par seconde</translation>
+    </message>
+    <message>
+        <source>Convert divx files to DVD movie,and burn it to disc</source>
+        <translation>Convertir les fichiers vidéo en film DVD et le graver sur disque</translation>
+    </message>
+    <message>
+        <source>Convert divx files to DVD movie,and save it to hard disk</source>
+        <translation>Convertir les fichiers vidéo en film DVD et l&apos;enregistrer sur le disque dur</translation>
+    </message>
+    <message>
+        <source>Burn hard disk DVD movie to blank disc</source>
+        <translation>Graver un film DVD du disque dur sur un disque vierge</translation>
+    </message>
+    <message>
+        <source>About,help,home page,tip of the day.</source>
+        <translation>À propos, aide, page d&apos;accueil, astuce du jour.</translation>
+    </message>
+    <message>
+        <source>Add divx files to the list</source>
+        <translation>Ajouter des fichiers vidéo à la liste</translation>
+    </message>
+    <message>
+        <source>Remove the selected divx file</source>
+        <translation>Retirer le fichier vidéo sélectionné</translation>
+    </message>
+    <message>
+        <source>Move the selected divx file up</source>
+        <translation>Monter le fichier vidéo sélectionné</translation>
+    </message>
+    <message>
+        <source>Move the selected divx file down</source>
+        <translation>Descendre le fichier vidéo sélectionné</translation>
+    </message>
+    <message>
+        <source>Do you want to quit Vobrisk?</source>
+        <translation>Voulez-vous quitter Vobrisk ?</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>
@@ -316,6 +419,97 @@
     <message>
         <source>, needs a dual-layer disc</source>
         <translation>, demande un disque double couche</translation>
+    </message>
+    <message>
+        <source>, too long for the disc chosen</source>
+        <translation>, trop long pour le disque choisi</translation>
+    </message>
+    <message>
+        <source>, needs a larger disc</source>
+        <translation>, demande un disque plus grand</translation>
+    </message>
+</context>
+<context>
+    <name>Hyperlink</name>
+    <message>
+        <source>The operating system is out
+of memory or resources.</source>
+        <translation>Le système d&apos;exploitation manque
+de mémoire ou de ressources.</translation>
+    </message>
+    <message>
+        <source>The specified file was not found.</source>
+        <translation>Le fichier indiqué est introuvable.</translation>
+    </message>
+    <message>
+        <source>The specified path was not found.</source>
+        <translation>Le chemin indiqué est introuvable.</translation>
+    </message>
+    <message>
+        <source>The operating system denied
+access to the specified file.</source>
+        <translation>Le système d&apos;exploitation refuse
+l&apos;accès au fichier indiqué.</translation>
+    </message>
+    <message>
+        <source>There was not enough memory to complete the operation.</source>
+        <translation>La mémoire ne suffisait pas pour terminer l&apos;opération.</translation>
+    </message>
+    <message>
+        <source>The .EXE file is invalid
+(non-Win32 .EXE or error in .EXE image).</source>
+        <translation>Le fichier .EXE n&apos;est pas valide
+(.EXE non Win32 ou erreur dans l&apos;image .EXE).</translation>
+    </message>
+    <message>
+        <source>A sharing violation occurred. </source>
+        <translation>Une violation de partage s&apos;est produite. </translation>
+    </message>
+    <message>
+        <source>The filename association is
+incomplete or invalid.</source>
+        <translation>L&apos;association du nom de fichier est
+incomplète ou non valide.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because the request timed out.</source>
+        <translation>La transaction DDE n&apos;a pas pu
+aboutir car la demande a expiré.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction failed.</source>
+        <translation>La transaction DDE a échoué.</translation>
+    </message>
+    <message>
+        <source>The DDE transaction could not
+be completed because other DDE transactions
+were being processed.</source>
+        <translation>La transaction DDE n&apos;a pas pu
+aboutir car d&apos;autres transactions DDE
+étaient en cours.</translation>
+    </message>
+    <message>
+        <source>There is no application associated
+with the given filename extension.</source>
+        <translation>Aucune application n&apos;est associée
+à l&apos;extension de ce nom de fichier.</translation>
+    </message>
+    <message>
+        <source>The specified dynamic-link library was not found.</source>
+        <translation>La bibliothèque dynamique indiquée est introuvable.</translation>
+    </message>
+    <message>
+        <source>Unknown Error (%1) occurred.</source>
+        <translation>Une erreur inconnue (%1) s&apos;est produite.</translation>
+    </message>
+    <message>
+        <source>Unable to open hyperlink:
+
+</source>
+        <translation>Impossible d&apos;ouvrir le lien :
+
+</translation>
     </message>
 </context>
 <context>
@@ -474,6 +668,292 @@
     <message>
         <source>time left %s</source>
         <translation>reste %s</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>Arrêté</translation>
+    </message>
+    <message>
+        <source>Verifying...</source>
+        <translation>Vérification...</translation>
+    </message>
+    <message>
+        <source>Verifying DVD...</source>
+        <translation>Vérification du DVD...</translation>
+    </message>
+    <message>
+        <source>Verifying data,finished %lld%% </source>
+        <translation>Vérification des données, %lld %% terminé</translation>
+    </message>
+    <message>
+        <source>Verifying data,finished 100%</source>
+        <translation>Données vérifiées, 100 % terminé</translation>
+    </message>
+    <message>
+        <source>copy %d of %d</source>
+        <translation>copie %d sur %d</translation>
+    </message>
+    <message>
+        <source>buffer %d%%</source>
+        <translation>tampon %d %%</translation>
+    </message>
+    <message>
+        <source>DVD-5 (4.7 GB)</source>
+        <translation>DVD-5 (4,7 Go)</translation>
+    </message>
+    <message>
+        <source>DVD-9 (8.5 GB)</source>
+        <translation>DVD-9 (8,5 Go)</translation>
+    </message>
+    <message>
+        <source>mini DVD (1.4 GB)</source>
+        <translation>mini DVD (1,4 Go)</translation>
+    </message>
+    <message>
+        <source>custom (%.2f GB)</source>
+        <translation>personnalisée (%.2f Go)</translation>
+    </message>
+    <message>
+        <source>a disc size is dvd5, dvd9, mini or a size such as 4.3G or 4300M, not %s</source>
+        <translation>une taille de disque est dvd5, dvd9, mini ou une taille comme 4.3G ou 4300M, pas %s</translation>
+    </message>
+    <message>
+        <source>a custom disc size lies between 10M and 8.5G, not %s</source>
+        <translation>une taille personnalisée est comprise entre 10M et 8.5G, pas %s</translation>
+    </message>
+    <message>
+        <source>Another job is using the folder %s; wait until it ends, or choose another folder</source>
+        <translation>Une autre tâche utilise le dossier %s ; attendez qu&apos;elle se termine ou choisissez un autre dossier</translation>
+    </message>
+    <message>
+        <source>Cannot write in %s: %s</source>
+        <translation>Impossible d&apos;écrire dans %s : %s</translation>
+    </message>
+    <message>
+        <source>Cannot lock %s: it keeps being replaced</source>
+        <translation>Impossible de verrouiller %s : le fichier est sans cesse remplacé</translation>
+    </message>
+    <message>
+        <source>Cannot lock %s: %s</source>
+        <translation>Impossible de verrouiller %s : %s</translation>
+    </message>
+    <message>
+        <source>A job that ended without cleaning up (process %d) left these in %s, %.1f MB in all:%s
+Remove them?</source>
+        <translation>Une tâche terminée sans nettoyer (processus %d) a laissé ceci dans %s, %.1f Mo en tout :%s
+Les supprimer ?</translation>
+    </message>
+    <message>
+        <source>The DVD movie was kept in %s; &quot;HD to DVD&quot; burns it again</source>
+        <translation>Le film DVD a été conservé dans %s ; « HD vers DVD » le grave à nouveau</translation>
+    </message>
+    <message>
+        <source>%s lies in %sVIDEO_TS, which this job writes; move it or choose another folder or label</source>
+        <translation>%s se trouve dans %sVIDEO_TS, que cette tâche écrit ; déplacez-le ou choisissez un autre dossier ou nom</translation>
+    </message>
+    <message>
+        <source>Fail to start the burning library: %s</source>
+        <translation>Impossible de démarrer la bibliothèque de gravure : %s</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque : %s</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image %s
+%s</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque %s
+%s</translation>
+    </message>
+    <message>
+        <source>The file %s already exists. Replace it?</source>
+        <translation>Le fichier %s existe déjà. Le remplacer ?</translation>
+    </message>
+    <message>
+        <source>Disc is not empty or rewritable,please insert an empty disc or a rewitable disc,and then press &apos;OK&apos;</source>
+        <translation>Le disque n&apos;est ni vierge ni réinscriptible. Insérez un disque vierge ou réinscriptible, puis appuyez sur « OK »</translation>
+    </message>
+    <message>
+        <source>Disc is not empty or rewritable,please insert a 8.5G empty or rewitable disc,and then press &apos;OK&apos;</source>
+        <translation>Le disque n&apos;est ni vierge ni réinscriptible. Insérez un disque de 8,5 Go vierge ou réinscriptible, puis appuyez sur « OK »</translation>
+    </message>
+    <message>
+        <source>Copy %d of %d is written. Insert the next blank disc, and then press &apos;OK&apos;</source>
+        <translation>La copie %d sur %d est gravée. Insérez le disque vierge suivant, puis appuyez sur « OK »</translation>
+    </message>
+    <message>
+        <source>The %s in the recorder (volume &quot;%s&quot;) holds data. Erase it and write the movie?</source>
+        <translation>Le %s dans le graveur (volume « %s ») contient des données. L&apos;effacer et graver le film ?</translation>
+    </message>
+    <message>
+        <source>The %s in the recorder holds data. Erase it and write the movie?</source>
+        <translation>Le %s dans le graveur contient des données. L&apos;effacer et graver le film ?</translation>
+    </message>
+    <message>
+        <source>The written disc does not match the movie folder: %s</source>
+        <translation>Le disque gravé ne correspond pas au dossier du film : %s</translation>
+    </message>
+    <message>
+        <source>Track-At-Once is unsupported!!!</source>
+        <translation>Track-At-Once n&apos;est pas pris en charge !</translation>
+    </message>
+    <message>
+        <source>DVD source is too large for the disc: it takes at least %llu sectors and a %s disc holds %llu; choose a larger disc.</source>
+        <translation>Le film DVD est trop grand pour le disque : il occupe au moins %llu secteurs et un disque %s en contient %llu ; choisissez un disque plus grand.</translation>
+    </message>
+    <message>
+        <source>The list plays %s; even at the lowest video rate that is about %lld sectors, more than the %lld sectors of a dual-layer DVD; remove files from the list</source>
+        <translation>La liste dure %s ; même au débit vidéo le plus bas, cela fait environ %lld secteurs, plus que les %lld secteurs d&apos;un DVD double couche ; retirez des fichiers de la liste</translation>
+    </message>
+    <message>
+        <source>The list plays %s; even at the lowest video rate that is about %lld sectors, more than the %lld sectors of the %s disc chosen; choose DVD-9 (8.5 GB) as the disc size or remove files from the list</source>
+        <translation>La liste dure %s ; même au débit vidéo le plus bas, cela fait environ %lld secteurs, plus que les %lld secteurs du disque %s choisi ; choisissez DVD-9 (8,5 Go) comme taille de disque ou retirez des fichiers de la liste</translation>
+    </message>
+    <message>
+        <source>The list plays %s min, more than a single-layer disc holds at full quality. Make the movie for a DVD-9 (8.5 GB) dual-layer disc?
+(No keeps the %s disc at a lower video rate.)</source>
+        <translation>La liste dure %s min, plus qu&apos;un disque simple couche n&apos;en contient en pleine qualité. Faire le film pour un disque double couche DVD-9 (8,5 Go) ?
+(Non garde le disque %s avec un débit vidéo plus bas.)</translation>
+    </message>
+    <message>
+        <source>The disk holding %s is too full for this list: it needs about %lld MB for the converted files and the DVD movie, and %lld MB are free; free some space or choose another folder</source>
+        <translation>Le disque contenant %s est trop plein pour cette liste : il faut environ %lld Mo pour les fichiers convertis et le film DVD, et %lld Mo sont libres ; libérez de la place ou choisissez un autre dossier</translation>
+    </message>
+    <message>
+        <source>A disc with a menu holds 1 to %s titles, one per file; the list has %s files: remove some, or turn the DVD menu off</source>
+        <translation>Un disque avec menu contient de 1 à %s titres, un par fichier ; la liste a %s fichiers : retirez-en ou désactivez le menu DVD</translation>
+    </message>
+    <message>
+        <source>%s is no longer there; put it back or remove it from the list</source>
+        <translation>%s n&apos;est plus là ; remettez-le en place ou retirez-le de la liste</translation>
+    </message>
+    <message>
+        <source>Cannot read the tracks of %s</source>
+        <translation>Impossible de lire les pistes de %s</translation>
+    </message>
+    <message>
+        <source>%s is not a file on this computer and was not added</source>
+        <translation>%s n&apos;est pas un fichier de cet ordinateur et n&apos;a pas été ajouté</translation>
+    </message>
+    <message>
+        <source>%s holds no video file and was not added</source>
+        <translation>%s ne contient aucun fichier vidéo et n&apos;a pas été ajouté</translation>
+    </message>
+    <message>
+        <source>%s left</source>
+        <translation>%s restant</translation>
+    </message>
+    <message>
+        <source>warning</source>
+        <translation>Avertissement</translation>
+    </message>
+    <message>
+        <source>%s comes out %.1f s long, but its header gives %.1f s (a damaged or partly downloaded file).
+Use the shorter file anyway?</source>
+        <translation>%s dure %.1f s, mais son en-tête indique %.1f s (un fichier endommagé ou incomplètement téléchargé).
+Utiliser quand même le fichier plus court ?</translation>
+    </message>
+    <message>
+        <source>%s was not added: it is not a video file that can be read</source>
+        <translation>%s n&apos;a pas été ajouté : ce n&apos;est pas un fichier vidéo lisible</translation>
+    </message>
+    <message>
+        <source>%s was not added: it holds no video</source>
+        <translation>%s n&apos;a pas été ajouté : il ne contient pas de vidéo</translation>
+    </message>
+    <message>
+        <source>%s was not added: its video is in a form that cannot be decoded</source>
+        <translation>%s n&apos;a pas été ajouté : sa vidéo est dans un format impossible à décoder</translation>
+    </message>
+    <message>
+        <source>The movie folder %s is longer than %zu characters; choose a shorter folder or label</source>
+        <translation>Le dossier du film %s dépasse %zu caractères ; choisissez un dossier ou un nom plus court</translation>
+    </message>
+    <message>
+        <source>The path %s is longer than %zu characters; choose a shorter folder or rename the file</source>
+        <translation>Le chemin %s dépasse %zu caractères ; choisissez un dossier plus court ou renommez le fichier</translation>
+    </message>
+    <message>
+        <source>The path %s is longer than %zu characters; rename the file</source>
+        <translation>Le chemin %s dépasse %zu caractères ; renommez le fichier</translation>
+    </message>
+    <message>
+        <source>The disk holding %s is too full for the disc image: it needs about %lld MB with the converted files and the DVD movie, and %lld MB are free; free some space or write the image elsewhere</source>
+        <translation>Le disque contenant %s est trop plein pour l&apos;image disque : il faut environ %lld Mo avec les fichiers convertis et le film DVD, et %lld Mo sont libres ; libérez de la place ou écrivez l&apos;image ailleurs</translation>
+    </message>
+    <message>
+        <source>The disk holding %s is too full for the disc image: it needs about %lld MB, and %lld MB are free; free some space or write the image elsewhere</source>
+        <translation>Le disque contenant %s est trop plein pour l&apos;image disque : il faut environ %lld Mo, et %lld Mo sont libres ; libérez de la place ou écrivez l&apos;image ailleurs</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s is a folder; name the file to write</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque : %s est un dossier ; indiquez le nom du fichier à écrire</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s is a device, pipe or socket, not a file; name a regular file to write</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque : %s est un périphérique, un tube ou une socket, pas un fichier ; indiquez un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s is the input %s; choose another output file</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque : %s est l&apos;entrée %s ; choisissez un autre fichier de sortie</translation>
+    </message>
+    <message>
+        <source>Cannot write the disc image: %s lies inside %s, which is read to make it; choose a file outside that folder</source>
+        <translation>Impossible d&apos;écrire l&apos;image disque : %s se trouve dans %s, qui est lu pour la créer ; choisissez un fichier hors de ce dossier</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it names a folder that already exists; choose a name</source>
+        <translation>Le nom de DVD « %s » n&apos;est pas utilisable : il désigne un dossier qui existe déjà ; choisissez un nom</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: a label is one folder name and may not contain &apos;/&apos;</source>
+        <translation>Le nom de DVD « %s » n&apos;est pas utilisable : un nom est un seul nom de dossier et ne peut pas contenir « / »</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it contains a control character</source>
+        <translation>Le nom de DVD « %s » n&apos;est pas utilisable : il contient un caractère de contrôle</translation>
+    </message>
+    <message>
+        <source>The DVD label &quot;%s&quot; cannot be used: it is longer than %s bytes</source>
+        <translation>Le nom de DVD « %s » n&apos;est pas utilisable : il dépasse %s octets</translation>
+    </message>
+    <message>
+        <source>Could not find file %s</source>
+        <translation>Fichier %s introuvable</translation>
+    </message>
+    <message>
+        <source>%s is a folder, not a file of the DVD movie</source>
+        <translation>%s est un dossier, pas un fichier du film DVD</translation>
+    </message>
+    <message>
+        <source>%s is a named pipe, not a file of the DVD movie</source>
+        <translation>%s est un tube nommé, pas un fichier du film DVD</translation>
+    </message>
+    <message>
+        <source>%s is a device or special file, not a file of the DVD movie</source>
+        <translation>%s est un périphérique ou un fichier spécial, pas un fichier du film DVD</translation>
+    </message>
+    <message>
+        <source>No cell of the movie starts where a dual-layer disc of %u sectors can change layers (sectors %llu to %llu); add or remove a file so that a chapter starts there</source>
+        <translation>Aucune cellule du film ne commence là où un disque double couche de %u secteurs peut changer de couche (secteurs %llu à %llu) ; ajoutez ou retirez un fichier pour qu&apos;un chapitre y commence</translation>
+    </message>
+    <message>
+        <source>Writting failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Échec de l&apos;écriture, exception %ld, état %ld, texte « %s »
+</translation>
+    </message>
+    <message>
+        <source>Blank disc failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Échec de l&apos;effacement du disque, exception %ld, état %ld, texte « %s »
+</translation>
+    </message>
+    <message>
+        <source>Closing disc failed, exception %ld, status %ld, text &apos;%s&apos;
+</source>
+        <translation>Échec de la fermeture du disque, exception %ld, état %ld, texte « %s »
+</translation>
     </message>
 </context>
 <context>

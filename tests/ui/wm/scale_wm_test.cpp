@@ -1,7 +1,7 @@
 // The window at the scale factor the environment sets (QT_SCALE_FACTOR 1, 1.25, 1.5
 // and 2 run as separate tests): no control's text, caption or image runs past its
-// control, and screenshots of the main window, the progress dialog, a message box
-// and the tip of the day go to <build>/screenshots/ for people to look at.
+// control, and screenshots of the main window, the progress dialog, the burn options,
+// a message box and the tip of the day go to <build>/screenshots/ for people to look at.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "tests/ui/window_test_support.h"
+#include "ui/burn_options_dialog.h"
 #include "ui/controls/image_button.h"
 #include "ui/progress_dialog.h"
 #include "ui/qt_job_ui.h"
@@ -159,7 +160,22 @@ TEST(ScaleShots, WindowsAtThisScaleClipNothing) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(progress, kEventWaitMs));
   ExpectNothingClipped(progress);
   Shot(progress, "progress");
+  // The same while a second copy is checked.
+  progress->SetCaption("Verifying DVD...");
+  progress->SetStatusText("Verifying data,finished 99% ");
+  progress->SetDetailText("copy 2 of 3, 16.0\u00d7 (22.2 MB/s), 10:12:00 left, buffer 100%");
+  QApplication::processEvents();
+  ExpectNothingClipped(progress);
+  Shot(progress, "progress_burn");
   progress->Hide();
+
+  {
+    ui::BurnOptionsDialog options(jobs::BurnOptions{}, {11080, 8310, 5540}, &d);
+    options.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&options, kEventWaitMs));
+    ExpectNothingClipped(&options);
+    Shot(&options, "burn_options");
+  }
 
   // A message box with a long path, as the jobs show them.
   ui::SetMessageBoxHook({});
