@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The vobrisk window program: the tip of the day, then the main window until it
 // closes; its destructor saves the settings.
 #include <QApplication>

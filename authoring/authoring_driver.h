@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Output folders and the authoring of one title set, in the order the formats
 // require: scan, cell layout, attributes, information file, navigation packs.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoder buffer model of a DVD program stream: the system target decoder of
 // ISO/IEC 13818-1 (P-STD) for the video stream, the MPEG audio streams and the
 // AC-3 sub-streams. Packs are fed in the order a player reads them; each pack's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cells, programs and chapters: the time ranges of the description snapped to
 // VOBUs, and the lookups the information-file writers work from.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a source's clock starts when it continues the previous source of the same
 // title: its first picture is shown when the previous source's last one ends, so
 // software players that follow the time stamps play across the join.

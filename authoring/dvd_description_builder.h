@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The object through which a job describes the DVD it wants and then runs the
 // authoring engine. The engine ends its process on any fatal error, so Run
 // starts it as a program of its own (vobrisk-engine, posix_spawn) and hands it

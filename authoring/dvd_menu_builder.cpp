@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The builder's title-set menus, the video manager's title menu and titles with
 // several post-commands.
 #include <cstdlib>

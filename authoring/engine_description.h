@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the description builder hands to the authoring engine program
 // (vobrisk-engine), and what the program hands back.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Log lines of the authoring engine and its progress hook.
 //
 // Every line goes to standard error with one of the prefixes "INFO: ", "WARN: ",

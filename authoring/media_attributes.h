@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Media attributes of a VOB space: small enumerated values learned from the
 // streams. The first value found for an attribute wins; a different value met
 // later is refused with a warning.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records of a menu's buttons, as the highlight information of the navigation
 // packs of a menu PGC's VOBUs carries them. Plain structures; coordinates are
 // picture pixels (x 0-719, y 0-575 or 0-479), ends inclusive.

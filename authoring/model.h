@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Records of the authoring engine: title sets' program chains, their sources cut
 // into time ranges, and for every VOB space its video object files with what the
 // scanner measured in them. Plain structures owned through pointers; times are

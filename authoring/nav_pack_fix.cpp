@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "authoring/nav_pack_fix.h"
 
 #include <fcntl.h>

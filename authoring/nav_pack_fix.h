@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rewrites the navigation pack of every VOBU of a VOB space in place, once the
 // VOBUs are placed and the cells are cut.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program chains in their on-disc form: one PGC, a PGC information table (PGCIT)
 // and a menu language unit table (PGCI_UT), plus the DVD time code.
 #pragma once

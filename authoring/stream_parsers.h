@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Parsers of the elementary streams inside the program stream: MPEG video start
 // codes (attributes, aspect rewrite, field and reference counts per VOBU), AC-3 and
 // LPCM headers, and MPEG audio frame headers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // DVD virtual machine instructions (8 bytes each, in file order) that the menus and
 // titles of a disc with a menu use.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The video manager: VIDEO_TS.IFO and its identical backup, from summaries read
 // back from the title sets' information files.
 #pragma once

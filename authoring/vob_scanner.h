@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scanner of encoded program streams: copies every source of a VOB space into the
 // space's VOB files, moving time stamps so each source starts at clock 0, and
 // measures the VOBUs and audio packets on the way.

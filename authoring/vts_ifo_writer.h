@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title set information file VTS_nn_0.IFO and its identical backup .BUP, and
 // the tables the video manager shares with it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drops files on the window's list as a file manager does (text/uri-list) and
 // times what the user sees: when the drop is handed back to the file manager, when
 // the first and the last of the dropped rows are painted, and the longest time the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times what adding one file costs the window: loading the encoder library,
 // the probe, unloading it (jobs::EncodeFileWithLibrary). Prints, per file, the
 // best of ROUNDS calls in seconds and what the probe reported.

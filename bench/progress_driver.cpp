@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives the progress callback the way the engine does while it scans: one report
 // per 2048-byte pack of a 4.7 GB disc, the percent changing only now and then.
 #include <chrono>

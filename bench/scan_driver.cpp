@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scans program streams into VOB files, as the title space of one title set:
 //   scan_driver <output base name> <source>...
 // Writes <base>_1.VOB, <base>_2.VOB, ... and prints the VOBU count on stdout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The burning library: every call the recorder discovery and the burn session make,
 // behind one small interface so that a scripted stand-in can play any recorder.
 // The drive side runs on libburn; the disc's file system is our own UDF 1.02 image

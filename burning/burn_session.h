@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One burn of a DVD movie folder: the disc tree, the recorder, the wait for a
 // suitable disc, preparing the recorder, the write, closing and ejecting.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc image of a DVD-Video tree: UDF 1.02 with an ISO 9660 bridge, as DVD-Video
 // discs carry. The file system's metadata is laid out and computed once; the files'
 // bytes are read straight from the folder whenever the image is read, so memory does

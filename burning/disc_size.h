@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc a movie is made for: DVD-5, DVD-9 (dual layer), mini DVD or a custom
 // size. The fit of the video rate, the meter, the job limits and the burn's size
 // check all count in its sectors.

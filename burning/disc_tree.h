@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc's file tree: root, VIDEO_TS with the DVD-Video files in the order the
 // information files assume on disc, and an empty AUDIO_TS; the movie's size decides
 // between a single-layer disc, a dual-layer disc and no disc at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "burning/disc_verify.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a written disc (or disc image) back: through its UDF file system and
 // through its ISO 9660 file system, every file of VIDEO_TS is found and its bytes
 // compared with the movie folder it was made from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "burning/layer_break.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a dual-layer disc changes layers. A DVD-Video player may pause there, so
 // the change must come where a cell starts; the first layer holds at most
 // kFirstLayerSectors, and (as on the opposite-track discs DVD-Video uses) no fewer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The burning library on libburn. libburn runs each long job (blank, write) in its
 // own thread; the calls here wait for it on the caller's thread and report progress
 // through the recorder's event callback meanwhile, so the caller's user interface

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recorder discovery: every optical drive the burning library finds, and the usable
 // recorders (those that write DVD) in the order found. The usable positions are the
 // recorder index of the settings and the rows of the recorder combo box.

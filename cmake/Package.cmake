@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A Debian package of the installed tree: cpack -G DEB in the build folder.
 set(CPACK_PACKAGE_NAME vobrisk)
 set(CPACK_PACKAGE_VENDOR "The Vobrisk developers")

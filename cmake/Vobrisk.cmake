@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared compile settings for every target of the project.
 add_library(vobrisk_options INTERFACE)
 target_compile_options(vobrisk_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The channel layout a source's sound gets on the disc.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One DVD audio stream of the output: decodes its track of the source (or
 // makes silence), converts it to the AC-3 encoder's layout and rate, encodes
 // it. Each stream runs on its own thread between two bounded queues.

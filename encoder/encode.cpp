@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding. One thread reads the file, one decodes the picture and converts
 // the frame rate, one converts the sound; the picture is scaled and encoded by
 // several lanes at once, each taking the next whole closed group of pictures

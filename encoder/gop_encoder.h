@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MPEG-2 picture encoder as the lanes use it: its settings, and the coding
 // of one closed group of pictures at one quality, again at a coarser one when
 // the group would not fit the decoder's buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small owners and helpers around the FFmpeg structures the encoder uses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the argument vector of divx_to_vob asks for, parsed and checked before
 // anything is opened or written.
 #pragma once

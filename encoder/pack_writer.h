@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The file side of the DVD multiplexer: FFmpeg's DVD muxer hands over its 2048-byte
 // packs through this writer, which sets right two things that muxer gets wrong
 // before they reach the file:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One lane's picture path: a decoded frame of any size, bit depth, chroma
 // layout, colour system and orientation becomes the BT.601 4:2:0 picture of
 // the DVD frame, placed in its bars.

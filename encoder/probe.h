@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probe and encode, the two things divx_to_vob does.
 #pragma once
 

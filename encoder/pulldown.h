@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 3:2 pull-down in the stream's flags: film coded as its own progressive
 // pictures at 23.976 a second in a 29.97 stream, each picture shown for three
 // fields or two (3, 2, 3, 2), as players and decoders read repeat_first_field

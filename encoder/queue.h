@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bounded queue between the stages of the encoding pipeline. Close() lets
 // the consumer drain what is left; Abort() makes every waiting call return.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rate control shared by the encoding lanes. Every group of pictures is coded
 // at one constant quality (the encoder's Lagrange factor, "lambda"); this
 // object picks that quality group by group so that the bits spent track the

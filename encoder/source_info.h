@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the headers of a source say about its picture, read without decoding.
 // Shared by the probe and the encoder, so both see the same shape.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 16 colours every subpicture of a disc is drawn in. The encoder maps
 // each subtitle picture onto them; the title's program chain carries the same
 // colours (in Y Cr Cb), so players show what was encoded. Header only: the

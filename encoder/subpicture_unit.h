@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks a subpicture unit (SPU) as a DVD player's decoder reads it, before it
 // goes into a stream: the size field, the run-length coded fields and every
 // control sequence, command by command. Header only: the menu stills and the

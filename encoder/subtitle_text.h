@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a text subtitle file a user keeps beside a film (SubRip, ASS/SSA,
 // WebVTT) into UTF-8, whatever encoding it was saved in, within fixed limits
 // on what one file may cost.

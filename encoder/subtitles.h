@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subtitle tracks made into DVD subpictures. A track (text or pictures, in
 // the source or in a file beside it) is read whole before the encode starts;
 // text is drawn with libass in a readable TV style, pictures are scaled onto

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Second entry point of libquillonavs.so: what audio and subtitle tracks a
 // source holds, so a job can plan the DVD's streams before encoding.
 #include <algorithm>

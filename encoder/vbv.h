@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder's picture buffer as a DVD player models it for a variable-rate
 // stream: bits arrive at the peak rate until the buffer is full, and each
 // picture leaves whole at its decoding time, one frame interval after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Filters the decode thread runs before the lanes: deinterlacing when the
 // source's fields cannot be kept, inverse telecine. Built only when needed.
 #pragma once

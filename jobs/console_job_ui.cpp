@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "jobs/console_job_ui.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job interfaces on a terminal, for vobrisk-cli: messages and a progress line
 // on stderr, questions asked on the terminal when there is one, Ctrl-C as the
 // progress dialog's Cancel, and the dialogs answered by what the command line gave.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The burn step's DiscBurner on the burning library: recorder table from
 // discovery, library start-up, one burn session, shut-down. The session's
 // questions and progress go to the job's own interfaces, so a window or console

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The call into the encoder library (libquillonavs.so): the 26-text argument
 // vector, the padding and bitrate choices that go into it, and loading the
 // library around every single call.

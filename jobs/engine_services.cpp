@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real workers behind the job interfaces.
 #include "authoring/dvd_description_builder.h"
 #include "jobs/encode_file.h"

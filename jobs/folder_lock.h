@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A job's hold on the folder it works in, for its whole run: an exclusive flock on
 // the hidden file ".vobrisk.lock" there. The file also records the holder's process
 // id and the files it makes, so that the next job into the folder can tell what a

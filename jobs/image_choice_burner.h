@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder box's last entry, "Disc image file (ISO)": a DiscBurner that passes
 // the real recorders to another burner and writes the entry after them into an
 // image file through the pseudo-recorder, with the same burn session the console's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The limits of the DVD format and of the authoring engine that the source list
 // alone decides, checked when a job starts so that no list is refused after
 // hours of encoding. Written for any title layout: each title is the list of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workers a job drives: the encoder library, the authoring engine and the
 // burner, each behind a small interface so the jobs run against fakes in tests.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // State shared by the jobs, the progress callback and the Cancel button, and the
 // numbers kept per listed source file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Everything the jobs need from windows, as small interfaces. The Qt window
 // implements them for real, vobrisk-cli with the console (console_job_ui.h) and
 // the tests with fakes that record every call.

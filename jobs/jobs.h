@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three jobs ("Divx to DVD", "Divx to HD", "HD to DVD"), the burn step, the
 // source list commands, the progress callbacks and the stop request. Everything
 // runs on the one user-interface thread; windows, encoder, engine and burner are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disc with a menu: one title per listed file, a main menu in pages of six
 // titles with "Play all", "Previous" and "Next", and for each title chapter pages
 // reached by its "Chapters" button. The menus are the title set's menus (VTSM):

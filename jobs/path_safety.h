@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that decides whether a job or a console command may write a path:
 // the DVD label as a folder name, outputs that are one of the inputs or lie in the
 // folder being read, and files replaced only after asking, through a temporary

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The job's message boxes, with the time each stays open counted, so the times a
 // job shows (elapsed, estimated, total) leave out the minutes the user spent
 // reading a question.

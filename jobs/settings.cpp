@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "jobs/settings.h"
 
 // Plain bytes in and out: names and texts are kept exactly as they are.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The handful of choices that shape every job, and the two files behind them:
 // option.ini in the user's configuration folder (read at start, written at exit)
 // and version.ini beside the program (read only).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which files the add dialog offers, and why the encoder library turned a file
 // away when it was added.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The user's choice of one listed file's tracks (the window's "Tracks"
 // dialog): which audio and subtitle tracks go onto the disc and the language
 // of a track the file leaves without one. Plain records, kept with the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The audio and subtitle tracks of the listed files and the DVD streams a
 // title makes of them: which track of each file feeds which DVD stream, where
 // silence fills a stream a file lacks, and each stream's language.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The about box (dialog 100): icon, "Vobrisk <version>" and the home-page and support links.
 #pragma once
 

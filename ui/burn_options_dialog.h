@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Burn options": the disc the movie is made for (DVD-5, DVD-9, mini DVD or a
 // custom size), the check after writing, the write speed from the recorder's
 // own list, simulation, eject and the number of copies. OK/Cancel.

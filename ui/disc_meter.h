@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the disc-space meter tells besides its percent: the minutes listed and
 // whether they need a dual-layer disc, a larger disc, or fit on no disc at all.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two folder questions of the jobs ("Divx to HD" output, "HD to DVD"
 // source) and the folder browser their ".." buttons and the main window's
 // temporary-folder ".." share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window's Help popup (commands 32771-32774), its system-menu about entry and the
 // program's start-up call.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/help_support.h"
 
 // Plain char data: the profile is read and written as the bytes it holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small services the tip dialog, the about box, the links and the help viewer share: their
 // message boxes, the desktop's URL handler, the tip profile file and data-file lookup. The message
 // box and the URL handler are replaceable so tests never block or start a browser.

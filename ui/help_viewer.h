@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help pages' viewer: a window with a text browser over the HTML pages shipped with the
 // program, opened at their overview page.
 #pragma once

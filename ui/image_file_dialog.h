@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The save dialog of the "Disc image file (ISO)" recorder entry.
 #pragma once
 

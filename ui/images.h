@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's pictures, looked up by their resource ids (resource_ids.h).
 #pragma once
 

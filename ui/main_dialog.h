@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window (dialog 102): the job buttons, the source list with its
 // buttons and meter, the settings, the Help popup and the preview player.
 // Constructing it loads the settings; destroying it deletes the progress dialog

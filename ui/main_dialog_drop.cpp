@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Files and folders dropped on the list or the window from a file manager.
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's keyboard: the tab chain, the radio pairs, the accelerators
 // and the keys of the source list.
 #include <QCheckBox>

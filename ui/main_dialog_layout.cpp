@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window at any size: the list and its path column take the room the
 // window gains; what lies right of the list moves right, what lies below it moves
 // down. The size and the list are kept in the program's profile between runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rows' second line (the tracks each file gives the disc) and the "Tracks"
 // dialog of the selected row, whose choice is kept in the job settings by path.
 #include <QTreeWidget>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview of the DVD menu before a job: the first main page drawn by the
 // same renderer and from the same description as the disc's (jobs/menu_disc.h),
 // its pictures taken from the listed source files at 10 % of their length.

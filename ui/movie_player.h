@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview player of the main window (control 1009): the operations the
 // window drives and the two events it listens to.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one modeless progress dialog of the jobs: the status text, the bar and
 // Cancel. Enter does nothing; Escape, the close box and Cancel ask to stop.
 #pragma once

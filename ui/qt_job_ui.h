@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The jobs' message boxes and message pump on Qt. Boxes go through one hook so
 // tests can answer them without a user.
 #pragma once

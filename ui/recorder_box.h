@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder box (combo 1017): the recorders discovery found, then always the
 // "Disc image file (ISO)" entry. Opening the box or its context menu's
 // "Refresh recorder list" runs discovery again, so a drive plugged in later shows.

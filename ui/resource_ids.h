@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource, control, command and string ids of every window of the program.
 // Tests find controls by these numbers (each widget carries its id as the
 // "vobriskId" property and as its objectName "id<N>").

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One window per user: two windows at once would each save the settings and
 // the list when they close, the last one silently undoing the other's. The
 // first start holds a lock in the configuration folder and listens on a local

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a drop from a file manager (text/uri-list) adds to the source list.
 #pragma once
 

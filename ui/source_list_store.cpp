@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/source_list_store.h"
 
 #include <QByteArray>

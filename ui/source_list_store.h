@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The source list and the window size kept between runs, in the program's own profile
 // (vobrisk.ini, ProfilePath()): section "List" holds the rows with their probe numbers
 // and the tracks chosen for them, section "Window" the window's size. option.ini is never touched.

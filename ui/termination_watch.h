@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGTERM and SIGHUP for the window program: a running job stops as after a
 // confirmed Cancel, without a question, and cleans up what it made; then the
 // main window closes, which saves the settings. The signal handler only writes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tip of the day (dialog 137): one short hint at a time from tips.txt, continuing across runs
 // where the last showing stopped.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list rows' second line, "Audio: en, de · Subtitles: fr (film.fr.srt)":
 // its text, the delegate that draws it under the path, and the queue that lists
 // the files' tracks without holding up the window.

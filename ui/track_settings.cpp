@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/track_settings.h"
 
 #include "jobs/tracks.h"

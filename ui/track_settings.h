@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's track choices kept between runs in the program's own profile
 // (vobrisk.ini, section "Tracks"): the burned-in first subtitle and the audio and
 // subtitle language lists. option.ini is never touched.

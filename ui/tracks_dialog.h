@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The "Tracks" dialog of one listed file: a line per audio track and per
 // subtitle track (its own and the files beside it), each with a keep check box
 // and its language, typed in where the file gives none. OK/Cancel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every control carries its resource id, so code and tests find it by number.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli author [--label NAME] OUTDIR FILE...
 // Authors already encoded DVD program streams into OUTDIR/NAME/ exactly as a
 // converting job's authoring step does.

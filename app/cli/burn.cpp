@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli burn: the "HD to DVD" job from the console, onto a recorder or into
 // a disc image file.
 #include <cstdio>

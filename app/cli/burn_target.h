@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where vobrisk-cli's burning commands write the disc: a recorder found by
 // discovery, or an image file through the pseudo-recorder that writes into a file.
 #pragma once

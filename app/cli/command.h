@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Commands of vobrisk-cli. Each command lives in its own file under app/cli/ and
 // registers itself with a static CliRegistrar, so commands can be added without
 // touching the dispatcher.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli dvd: the "Divx to DVD" job from the console: convert, author in the
 // temporary folder, and burn onto a recorder or into a disc image file.
 #include <cstdio>

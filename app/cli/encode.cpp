@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli encode: converts one file the way a job does.
 #include <fcntl.h>
 #include <signal.h>

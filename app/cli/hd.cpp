@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli hd: the "Divx to HD" job from the console.
 #include <cstdio>
 #include <string>

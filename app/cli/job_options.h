@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Options the job commands of vobrisk-cli share: the TV system, the picture shape,
 // the label and --yes, plus the plumbing every job command needs around them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli probe FILE...: what the encoder library reports for each file.
 #include <cstdio>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli recorders: the usable recorders with the indexes --recorder takes.
 #include "burning/recorders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli verify: reads a disc image or the disc in a recorder back through
 // its UDF and ISO 9660 file systems and compares every file with a movie folder,
 // the same check a burn makes after writing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-engine [--parent PID]
 // The authoring engine as a program of its own: reads one description on
 // standard input, authors it, and reports as authoring/engine_description.h

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A DVD menu page as a still: its layout (button rectangles on the disc's picture),
 // its picture (drawn with FFmpeg's filters), and the program stream that carries it:
 // an MPEG-2 still picture, a short silent AC-3 stream and a subpicture that draws

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "tests/authoring/author_records_support.h"
 
 #include <cstdlib>

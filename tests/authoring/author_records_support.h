@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hand-made engine records: title tables whose VOB files carry synthetic VOBUs,
 // so table writers can be checked byte for byte without scanning streams.
 #pragma once

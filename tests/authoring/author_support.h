@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders authored from generated program streams, and readers of what they hold.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decoder buffer model on hand-built packs, and on a title whose sources join.
 #include "authoring/buffer_model.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The description builder: chapter ranges, commands, and the authoring child.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine program: the description it reads, how the builder starts it, and
 // what a failing, crashing or missing engine leaves the caller.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Title set and video manager information files, and the driver's folders.
 #include <gtest/gtest.h>
 

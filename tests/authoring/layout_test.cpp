@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cells, programs and chapters cut from the description's time ranges.
 #include <gtest/gtest.h>
 

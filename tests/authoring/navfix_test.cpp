@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Navigation packs rebuilt from the VOBU table.
 #include <gtest/gtest.h>
 

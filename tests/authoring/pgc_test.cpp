@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Program chains in their on-disc form and the DVD time code.
 #include <gtest/gtest.h>
 

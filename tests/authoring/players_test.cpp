@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Software players that follow the time stamps, VLC and GStreamer, play a title of
 // three sources across both joins: no stall, no gap.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders authored from generated program streams, read back by readers nobody
 // here wrote: libdvdread, lsdvd and mpv.
 #include <dvdread/dvd_reader.h>

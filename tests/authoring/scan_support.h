@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hand-built program-stream packs and a scanned VOB space for the engine tests.
 #pragma once
 

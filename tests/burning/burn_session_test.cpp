@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every path of one burn, against the scripted library.
 #include "burning/burn_session.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Real images written through libburn's file pseudo-recorder, checked by readers
 // nobody here wrote: udfinfo, isoinfo, 7-Zip, libdvdread, lsdvd, mpv.
 #include "burning/disc_image.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc sizes the console and the window offer, and the text they are kept as.
 #include "burning/disc_size.h"
 

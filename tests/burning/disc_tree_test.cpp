@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc tree of a DVD folder: order, required files, sizes and the label.
 #include "burning/disc_tree.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folders of DVD files made by hand for the burning tests.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scripted burning library: devices, discs in the drive and failures are set by
 // the test; every call is logged by name. The tree and image calls are the real
 // ones, so the session's disc tree comes from real files.

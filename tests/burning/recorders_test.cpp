@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recorder discovery: the device and usable tables, the combo box, the index rule.
 #include "burning/recorders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading a disc back: real images from libburn's file pseudo-recorder, damaged
 // on purpose, and the session's check after the write.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli probe and encode.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding through the real library, checked with ffprobe/ffmpeg as readers.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sources, encoder calls and measurements shared by the encoder tests.
 #pragma once
 

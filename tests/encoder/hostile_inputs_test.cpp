@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Damaged files as a hostile user would hand them over: bit-flipped copies of
 // a small Matroska (with a subtitle track) and MP4 film go through the probe,
 // the track listing and, for some, the whole encode. Nothing may crash or hang

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Today's containers and codecs through the real library: each probes and
 // encodes to a DVD stream; files that cannot be films are refused.
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The length of what the encoder writes: sound and picture end together, and a
 // source that decodes to less than its header promises is not passed off as whole.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Motion on the disc: every source picture of a counter source read back
 // from the disc's decoded fields or frames, in order and evenly spaced, for
 // each kind of source into each TV system. ffmpeg decodes; its separatefields

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture of today's sources on the disc: turned upright, BT.601 colours
 // from BT.709, PQ and HLG sources, fields kept or deinterlaced, and the sound
 // brought to the disc's layouts. Checked with ffmpeg/ffprobe as readers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Probing through the real library: duration, width, height, or nothing.
 #include <gtest/gtest.h>
 

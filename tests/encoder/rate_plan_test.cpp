@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rate control with a measured plan, against simulated codings: one
 // quality for the whole file wherever the bits go, and the average it was
 // asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A reader of our own for the MPEG-2 program streams the encoder writes: the
 // packs with their SCR, the video pictures with their decoding times and
 // sizes, what the sequence headers declare; and the decoder's video buffer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subpicture unit check every writer of units relies on: a small valid unit
 // and the faults a player's decoder trips over, one change each.
 #include "encoder/subpicture_unit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subtitle files in whatever encoding they were saved in, read into UTF-8.
 #include "encoder/subtitle_text.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The argument vector, the paddings and the bitrate a job hands the encoder.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the program-stream scanner and the elementary-stream parsers: the input
 // is one source (first byte: options), scanned into VOB files in a scratch folder,
 // then the attribute pass. Fatal errors jump back here instead of ending the run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A test of vobrisk-cli run for real: its own folder, configuration folder,
 // output folder and a short AVI, and each run's log kept for the checks.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // vobrisk-cli hd for real: the encoder library, the authoring engine, libdvdread
 // as the reader of the result.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A job's life from start to end, run for real: the folders it holds, a stop at
 // any step (from a terminal too), a failed burn, what a job that died left.
 #include <gtest/gtest.h>

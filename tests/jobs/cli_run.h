@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running vobrisk-cli for real from the job tests: fixtures, a child process
 // without a terminal, the DVD reader's view of the result, and small file systems
 // (a full one, a read-only one) mounted for a test.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What vobrisk-cli may write: never an input, never inside the folder it reads,
 // never over a file the user has without asking, never half a file over an old
 // one; and the label is one folder name. Real commands on real files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Authoring real discs with vobrisk-cli and opening them with libdvdread.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The jobs with the real authoring engine behind them (the encoder stays a fake
 // that hands over ready program streams), so a stop or an engine error is the
 // engine's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tracks chosen file by file (the window's "Tracks" dialog): which tracks and
 // languages reach the encoder and the builder, against the language lists the
 // other files follow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fakes of every interface the jobs reach: they record each call as one line of
 // text in a shared log, so a test can check both what happened and in what order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A disc with a menu, driven through libdvdnav's virtual machine (the library the
 // Linux players use): first play, buttons, titles, "Play all", chapter pages,
 // the return to the menu and the Menu key; and the page plan and layout.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A "Divx to HD" job with the DVD menu setting on and off, against the fake
 // builder and page writer: what the job describes to the engine and what each
 // menu page shows.

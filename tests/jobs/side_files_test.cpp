@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile and careless inputs beside the films: subtitle files in another
 // encoding, broken, empty, huge, or not files at all; pipes, devices and
 // playlists where a film or an output should be. Real commands on real files.

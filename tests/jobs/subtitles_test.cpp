@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Subtitles of the listed files becoming DVD subpicture streams: the files
 // found beside a film, the plan across files and languages, and real discs
 // read back by libdvdread, lsdvd, mpv and ffmpeg.

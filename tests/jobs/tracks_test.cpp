@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio tracks of the listed files becoming the DVD's audio streams: the
 // listing, the plan across files, the vector, and a real disc read back by
 // libdvdread, lsdvd and ffmpeg.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Checks of the streams on an authored disc that every disc-making test runs: the
 // decoder buffer model over each VOB space, and each VOB's streams present from
 // its first VOBU on.

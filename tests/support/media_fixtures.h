@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test media made at test time with the ffmpeg command (never kept in git).
 // Files are cached under <build>/fixtures/ by a name derived from their recipe, so
 // a second test asking for the same stream reuses it. Safe across parallel test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Each test process runs with a home folder of its own, made empty at its start
 // and removed at its end: the default working folder ("my dvd" in the home
 // folder) and the configuration folder are then never shared between tests

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The burn options dialog, the profile it writes, the meter that follows the
 // chosen disc, and the offer of a DVD-9 when the list needs one.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The slider that jumps to the pointer and the flat image button.
 #include <gtest/gtest.h>
 

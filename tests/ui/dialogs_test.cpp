@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress dialog's keys and operations; the two folder dialogs and the
 // folder browser's trailing '/' rule.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the tip, about, help and link tests: the Qt application, recorders for the
 // message boxes and the URL handler (so nothing blocks and no browser starts), small files.
 #pragma once

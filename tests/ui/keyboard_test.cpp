@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window from the keyboard alone: the tab chain, the radio pairs, the
 // accelerators, the list's keys and the focus marks.
 #include <gtest/gtest.h>

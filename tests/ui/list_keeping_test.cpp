@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window between runs and at any size: the list and the size kept in the
 // program's profile, a file gone missing since refused by name, the list growing
 // with the window, and files and folders dropped from a file manager.

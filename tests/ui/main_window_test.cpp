@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls, the settings behind them, the list commands,
 // the popups, closing and the jobs' view of the window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's DVD menu and film speed choices: the check boxes kept in
 // vobrisk.ini's [Disc] section across a restart, and the "Preview..." dialog that draws the first
 // menu page as the disc will show it (size for the TV system, the label as heading, a file that

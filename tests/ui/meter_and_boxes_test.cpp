@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The disc meter's minutes and warnings, and the message boxes' icons and widths.
 #include <gtest/gtest.h>
 

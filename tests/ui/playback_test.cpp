@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real file in the real preview player: position reports move the slider, a
 // release of the slider seeks there, the end of the file stops the preview.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's state machine: every cell of the state table, the glyph, the
 // slider and the player operations each transition makes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recorder box: the "Disc image file (ISO)" entry after the recorders, the
 // refresh when the box opens or from its context menu, and the jobs onto the
 // image entry, up to a real "Divx to DVD" whose image lsdvd reads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures of the real window for people to look at: <build>/screenshots/.
 // The main window empty, with three files listed and one playing, and the
 // progress dialog during a real "Divx to HD" job (encoder library and engine).

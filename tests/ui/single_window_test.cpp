@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One window per user: the real program started twice on one configuration.
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's track choices: the burn check box and the language lists kept in
 // the program's profile, never in option.ini, and reaching the jobs' settings.
 #include <gtest/gtest.h>

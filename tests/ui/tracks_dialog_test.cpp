@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list's tracks: each row's second line, the "Tracks" dialog (keep or
 // drop, languages typed where the file gives none, the keyboard), and the
 // choice kept with the list across a restart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shared pieces of the main-window tests: the Qt application, a recording
 // player, a scripted encoder probe, a burner stand-in, answered message boxes
 // and folder dialogs, and a main window built on them with its own settings files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A static text that stands for a web address: blue and underlined, red while the pointer is
 // over it, purple once opened; hand cursor, the address as tooltip, a click opens it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flat owner-drawn push button of the main window: an icon or a bitmap
 // beside or above its caption, a raised frame under the mouse, a sunken frame
 // and shifted contents while pressed, a tooltip and its own cursor.

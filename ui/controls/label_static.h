@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A static text drawn in its own heavy font and colour on a button-face background (the about
 // box's version line).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's position slider: a press jumps the thumb straight to the
 // pointer and the thumb follows while the button is held. The owner reads the
 // pressed and dragging flags and clears them when the slider lets go.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A movie larger than a single-layer disc, authored and written as a DVD-9
 // image: readers nobody here wrote find the movie, the layer break falls where a
 // cell starts in the first layer, and playback runs across it.

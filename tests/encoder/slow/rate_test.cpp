@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The delivered rate and the decoder buffer, whatever the number of lanes.
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Audio stays in step with the picture through the frame-rate change.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Under a real window manager (run_with_window_manager): the help window opened from
 // the running main dialog takes clicks, wheel turns and keys sent through the X
 // server, the way a user's hands reach it.

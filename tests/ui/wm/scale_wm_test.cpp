@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window at the scale factor the environment sets (QT_SCALE_FACTOR 1, 1.25, 1.5
 // and 2 run as separate tests): no control's text, caption or image runs past its
 // control, and screenshots of the main window, the progress dialog, the burn options,
