@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -144,7 +145,9 @@ int WaitAtMost(int pid, int seconds) {
 }
 
 std::string ScratchDir(const std::string& name) {
-  fs::path dir = fs::path(VOBRISK_BUILD_DIR) / "scratch" / name;
+  // The test process's own scratch folder (see test_home.cpp), else the shared one.
+  const char* own = std::getenv("VOBRISK_TEST_SCRATCH");
+  fs::path dir = (own != nullptr ? fs::path(own) : fs::path(VOBRISK_BUILD_DIR) / "scratch") / name;
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir.string();

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Each test process runs with a home folder of its own, made empty at its start
-// and removed at its end: the default working folder ("my dvd" in the home
-// folder) and the configuration folder are then never shared between tests
-// running side by side, nor left over from an earlier run, nor the user's own.
+// Each test process runs with a home folder and a scratch folder of its own,
+// made empty at its start and removed at its end: the default working folder
+// ("my dvd" in the home folder), the configuration folder and the tests' scratch
+// folders are then never shared between tests running side by side (two ctest
+// runs of one build included), nor left over from an earlier run, nor the
+// user's own. A failed test program keeps its scratch folder to be looked at.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +13,23 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace {
+
+// Removes the scratch folder once every test has passed (gtest owns it).
+class ScratchCleaner : public testing::Environment {
+ public:
+  explicit ScratchCleaner(std::string dir) : dir_(std::move(dir)) {}
+  void TearDown() override {
+    if (testing::UnitTest::GetInstance()->Failed()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+
+ private:
+  std::string dir_;
+};
 
 class TestHome {
  public:
@@ -29,6 +47,10 @@ class TestHome {
     if (::mkdtemp(pattern.data()) == nullptr) return;
     dir_ = pattern;
     setenv("HOME", dir_.c_str(), 1);
+    scratch_ = std::string(VOBRISK_BUILD_DIR) + "/scratch/run-" + std::to_string(owner_);
+    std::filesystem::remove_all(scratch_, ignored);
+    setenv("VOBRISK_TEST_SCRATCH", scratch_.c_str(), 1);
+    testing::AddGlobalTestEnvironment(new ScratchCleaner(scratch_));
   }
   ~TestHome() {
     // A forked child that exits normally must not take the parent's home away.
@@ -40,6 +62,7 @@ class TestHome {
  private:
   pid_t owner_;
   std::string dir_;
+  std::string scratch_;
 };
 
 const TestHome g_test_home;
