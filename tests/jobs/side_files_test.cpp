@@ -217,9 +217,9 @@ TEST_F(SideFilesTest, PipesAndDevicesAreNeitherReadNorReplaced) {
 // A playlist renamed like a program stream would make a demuxer read the
 // files it names: author reads only the one file it was given.
 TEST_F(SideFilesTest, AuthorRefusesPlaylistsNamedLikeStreams) {
-  vobrisk::test::DvdStreamSpec spec;
-  spec.seconds = 2;
-  const std::string stream = vobrisk::test::DvdProgramStream(spec);
+  vobrisk::test::DvdStreamSpec recipe;
+  recipe.seconds = 2;
+  const std::string stream = vobrisk::test::DvdProgramStream(recipe);
   fs::copy_file(stream, dir_ + "/real.vob");
   ASSERT_EQ(vobrisk::test::RunProgram(
                 {"ffmpeg", "-v", "error", "-i", stream, "-c", "copy", dir_ + "/segment.ts"}),
