@@ -99,11 +99,15 @@ void CMoviePlayer::SetFileName(const QString& path) {
 void CMoviePlayer::Play() {
   if (source_dirty_) {
     source_dirty_ = false;
-    pending_seek_ms_ = -1;
-    player_->setSource(QUrl::fromLocalFile(file_));
-    if (start_seconds_ > 0) SeekTo(static_cast<qint64>(start_seconds_) * 1000);
+    Load(static_cast<qint64>(start_seconds_) * 1000);
   }
   player_->play();
+}
+
+void CMoviePlayer::Load(qint64 at_ms) {
+  pending_seek_ms_ = -1;
+  player_->setSource(QUrl::fromLocalFile(file_));
+  if (at_ms > 0) SeekTo(at_ms);
 }
 
 void CMoviePlayer::Stop() {
@@ -140,10 +144,8 @@ void CMoviePlayer::CheckStall() {
   stall_ticks_ = 0;
   const qint64 at = pending_seek_ms_ >= 0 ? pending_seek_ms_ : now;
   player_->stop();
-  player_->setSource(QUrl());
-  player_->setSource(QUrl::fromLocalFile(file_));
-  pending_seek_ms_ = -1;
-  if (at > 0) SeekTo(at);
+  player_->setSource(QUrl());  // else the same file is not loaded again
+  Load(at);
   player_->play();
 }
 

@@ -64,6 +64,8 @@ class CMoviePlayer : public QWidget, public PreviewPlayer {
 
  private:
   void SeekTo(qint64 ms);
+  // Hands file_ to the player and seeks to `at_ms` once it can (0: its start).
+  void Load(qint64 at_ms);
   void CheckStall();
 
   QMediaPlayer* player_ = nullptr;
