@@ -58,7 +58,9 @@ class CDvdDescriptionBuilder {
   // `root` makes it the title set's root menu (at most one page). A command-only
   // menu program chain has no picture: it runs `pre` and moves on. `palette`: 16
   // colours 0x00YYCrCb. `go_up`: the menu program chain the remote's Return key
-  // leads to (0 none). Menu program chains are numbered in the order added, from 1.
+  // leads to (0 none). `loop`: the page plays its stream again and again (a
+  // moving or musical page) instead of holding its last picture; the selected
+  // button stays. Menu program chains are numbered in the order added, from 1.
   struct MenuButton {
     int x0, y0, x1, y1;
     int up, down, left, right;
@@ -66,7 +68,8 @@ class CDvdDescriptionBuilder {
   };
   int AddMenuPage(const char* file, const MenuButton* buttons, int count, bool root,
                   const unsigned char (*pre)[8], int pre_count, const int palette[16],
-                  unsigned select_colours, unsigned action_colours, int go_up = 0);
+                  unsigned select_colours, unsigned action_colours, int go_up = 0,
+                  bool loop = false);
   int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count);
   // The video manager's title menu (the remote's Title key): a program chain
   // without a picture that runs `pre` (1 to 128 commands, e.g. a jump to a title

@@ -49,12 +49,12 @@ class EngineBuilder : public MovieBuilder {
   int AddMenuPage(const std::string& file,
                   const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
                   const Commands& pre, const int palette[16], unsigned select_colours,
-                  unsigned action_colours, int go_up) override {
+                  unsigned action_colours, int go_up, bool loop) override {
     using Raw = const unsigned char(*)[8];
     return builder_.AddMenuPage(file.c_str(), buttons.data(), static_cast<int>(buttons.size()),
                                 root, reinterpret_cast<Raw>(pre.data()),
                                 static_cast<int>(pre.size()), palette, select_colours,
-                                action_colours, go_up);
+                                action_colours, go_up, loop);
   }
   int AddMenuCommandChain(const Commands& pre) override {
     using Raw = const unsigned char(*)[8];
@@ -80,10 +80,10 @@ class EngineBuilder : public MovieBuilder {
 class StillWriter : public MenuPageWriter {
  public:
   int Write(const menu::PageContent& content, const menu::PageLayout& layout,
-            const std::string& file, std::string* error) override {
+            const menu::PageLook& look, const std::string& file, std::string* error) override {
     std::vector<unsigned char> rgb;
-    return menu::RenderPage(content, layout, &rgb, error) &&
-                   menu::WritePageStream(content, layout, rgb, file, error)
+    return menu::RenderPage(content, layout, &rgb, error, nullptr, look) &&
+                   menu::WritePageStream(content, layout, rgb, file, error, look)
                ? 0
                : -1;
   }

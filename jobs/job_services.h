@@ -68,9 +68,9 @@ class MovieBuilder {
   virtual int AddMenuPage(const std::string& file,
                           const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
                           const Commands& pre, const int palette[16], unsigned select_colours,
-                          unsigned action_colours, int go_up) {
+                          unsigned action_colours, int go_up, bool loop) {
     (void)file, (void)buttons, (void)root, (void)pre, (void)palette, (void)select_colours,
-        (void)action_colours, (void)go_up;
+        (void)action_colours, (void)go_up, (void)loop;
     return -1;
   }
   virtual int AddMenuCommandChain(const Commands& pre) {
@@ -85,14 +85,14 @@ class MovieBuilder {
 
 using MovieBuilderFactory = std::function<std::unique_ptr<MovieBuilder>()>;
 
-// Draws one DVD menu page and writes its still stream (menu_still.h's RenderPage
-// and WritePageStream). Write returns 0, or -1 with *error saying why; a partly
-// written file is removed.
+// Draws one DVD menu page and writes its stream (menu_still.h's RenderPage and
+// WritePageStream) in `look`. Write returns 0, or -1 with *error saying why; a
+// partly written file is removed.
 class MenuPageWriter {
  public:
   virtual ~MenuPageWriter() = default;
   virtual int Write(const menu::PageContent& content, const menu::PageLayout& layout,
-                    const std::string& file, std::string* error) = 0;
+                    const menu::PageLook& look, const std::string& file, std::string* error) = 0;
 };
 
 // What a running burn tells besides its bytes.

@@ -383,6 +383,7 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
   if (problem.empty() && settings_.dvd_menu) {
     // With a menu every file is a title of its own.
     problem = MenuTitleCountProblem(table_.count);
+    if (problem.empty()) problem = MenuLookProblem(settings_.menu_look);
     for (int i = 0; i < table_.count && problem.empty(); ++i) {
       problem = TitleLimitProblem({durations[static_cast<size_t>(i)]}, kChapterInterval, i + 1);
     }
@@ -624,6 +625,7 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder) {
   request.wide = settings_.aspect_ratio == 1;
   request.work_folder = working_folder;
   request.chapter_interval = kChapterInterval;
+  request.look = settings_.menu_look;
   for (int i = 0; i < table_.count; ++i) {
     request.titles.push_back(
         {intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)), DiscSeconds(i)});

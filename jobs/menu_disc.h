@@ -29,7 +29,17 @@ struct MenuDiscRequest {
   bool wide = false;
   std::string work_folder;  // receives the menu streams (MENU_nnn.vob), removed by the caller
   int chapter_interval = 300;
+  MenuLook look;  // the design, own picture and music, motion
 };
+
+// The look of every page of the request's menu (its design found by name; an
+// unknown name gets the first design: MenuLookProblem tells first).
+menu::PageLook PageLookOf(const MenuLook& look);
+// Why the menu cannot look as asked (an unknown design, a picture or sound that
+// cannot be read, named); empty when it can. Reads the files.
+std::string MenuLookProblem(const MenuLook& look);
+// The built-in designs' names, separated by ", ", for messages and usage texts.
+std::string MenuDesignNames();
 
 // Menu program chain numbers and what each page shows, in the order the builder
 // gets them; pure, for the layout tests.
@@ -79,6 +89,10 @@ bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned ch
 // (vobrisk.ini in the configuration folder). Missing: off.
 bool LoadMenuSetting(const std::string& profile_path);
 int SaveMenuSetting(const std::string& profile_path, bool on);
+// The menu's look in section "Disc" of the profile: "Menu design", "Menu
+// background", "Menu music", "Motion menu" (0 or 1). Missing: MenuLook{}.
+MenuLook LoadMenuLook(const std::string& profile_path);
+int SaveMenuLook(const std::string& profile_path, const MenuLook& look);
 std::string ProfilePath();
 // "Film speed on PAL discs" in the profile: true (the default) plays film 4 %
 // faster, false keeps its length.

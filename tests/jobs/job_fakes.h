@@ -163,7 +163,7 @@ class FakeBuilder : public MovieBuilder {
   int AddMenuPage(const std::string& file,
                   const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
                   const Commands& pre, const int palette[16], unsigned select_colours,
-                  unsigned action_colours, int go_up) override;
+                  unsigned action_colours, int go_up, bool loop) override;
   int AddMenuCommandChain(const Commands& pre) override;
   int AddManagerTitleMenu(const Commands& pre) override;
 
@@ -199,9 +199,10 @@ class FakeMenuPages : public MenuPageWriter {
  public:
   explicit FakeMenuPages(Log& log) : log_(log) {}
   int Write(const menu::PageContent& content, const menu::PageLayout& layout,
-            const std::string& file, std::string* error) override;
+            const menu::PageLook& look, const std::string& file, std::string* error) override;
 
   std::vector<menu::PageContent> pages;
+  std::vector<menu::PageLook> looks;
   std::vector<int> button_counts;  // per page, of its layout
 
  private:

@@ -309,10 +309,10 @@ int FakeBuilder::AddTitleProgramChainWithCommands(const Commands& post, const Co
 int FakeBuilder::AddMenuPage(const std::string& file,
                              const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons,
                              bool root, const Commands& pre, const int*, unsigned, unsigned,
-                             int go_up) {
+                             int go_up, bool loop) {
   log_.push_back("builder menu-page " + file + (root ? " root" : "") + " buttons " +
                  std::to_string(buttons.size()) + Hex(pre) +
-                 (go_up != 0 ? " up " + std::to_string(go_up) : ""));
+                 (go_up != 0 ? " up " + std::to_string(go_up) : "") + (loop ? " loop" : ""));
   return 0;
 }
 
@@ -327,9 +327,10 @@ int FakeBuilder::AddManagerTitleMenu(const Commands& pre) {
 }
 
 int FakeMenuPages::Write(const menu::PageContent& content, const menu::PageLayout& layout,
-                         const std::string& file, std::string*) {
+                         const menu::PageLook& look, const std::string& file, std::string*) {
   log_.push_back("menu-page-write " + file);
   pages.push_back(content);
+  looks.push_back(look);
   button_counts.push_back(static_cast<int>(layout.buttons.size()));
   Touch(file);
   return 0;
