@@ -231,13 +231,51 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
 bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned char>* rgb,
                          int* width, int* height, std::vector<int>* unreadable,
                          std::string* error) {
+  return RenderMenuPage(request, 0, rgb, width, height, unreadable, error);
+}
+
+int MenuButtonPage(const MenuDiscPlan& plan, size_t page, const menu::Button& button) {
+  const MenuPagePlan& p = plan.pages[page];
+  int number = 0;  // the menu program chain the button links to, as DescribeMenuDisc links it
+  switch (button.kind) {
+    case menu::ButtonKind::kChapters:
+      for (const MenuPagePlan& q : plan.pages) {
+        if (q.chapter_page && q.first_item == 0 && q.title == p.first_item + button.item) {
+          number = q.number;
+        }
+      }
+      break;
+    case menu::ButtonKind::kPrevious:
+      number = p.number - 1;
+      break;
+    case menu::ButtonKind::kNext:
+      number = p.number + 1;
+      break;
+    case menu::ButtonKind::kBack:
+      number = p.title / kPerPage + 1;
+      break;
+    default:
+      return -1;
+  }
+  for (size_t i = 0; i < plan.pages.size(); ++i) {
+    if (plan.pages[i].number == number) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool RenderMenuPage(const MenuDiscRequest& request, size_t page, std::vector<unsigned char>* rgb,
+                    int* width, int* height, std::vector<int>* unreadable, std::string* error) {
   if (request.titles.empty()) {
     *error = "The list is empty";
     return false;
   }
   const MenuDiscPlan plan = PlanMenuDisc(request);
+  if (page >= plan.pages.size()) {
+    *error = "The menu has no page " + std::to_string(page + 1);
+    return false;
+  }
   const menu::PageLook look = PageLookOf(request.look);
-  const menu::PageContent content = MenuPageContent(request, plan, plan.pages.front());
+  const menu::PageContent content = MenuPageContent(request, plan, plan.pages[page]);
   const menu::PageLayout layout = menu::LayoutPage(content, look);
   if (!menu::RenderPage(content, layout, rgb, error, unreadable, look)) return false;
   *width = layout.width;

@@ -84,6 +84,12 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
 // False with *error when the page cannot be drawn. Keeps no state; any thread.
 bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned char>* rgb,
                          int* width, int* height, std::vector<int>* unreadable, std::string* error);
+// The same for page `page` (0-based index into PlanMenuDisc(request).pages).
+bool RenderMenuPage(const MenuDiscRequest& request, size_t page, std::vector<unsigned char>* rgb,
+                    int* width, int* height, std::vector<int>* unreadable, std::string* error);
+// The page (index into plan.pages) the button at `button` of page `page` opens;
+// -1 when it plays a title instead.
+int MenuButtonPage(const MenuDiscPlan& plan, size_t page, const menu::Button& button);
 
 // The "DVD menu" setting, in section "Disc" of the program's profile
 // (vobrisk.ini in the configuration folder). Missing: off.
