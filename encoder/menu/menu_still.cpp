@@ -259,6 +259,18 @@ class PictureReader {
   // after its time, or the last one when the file ends before. False when the
   // file has no picture at all.
   bool At(double seconds, int w, int h, Fit fit, Canvas* out) {
+    // A time at or past the last picture finds none after its seek: the reader
+    // goes back a little further each time and takes the last picture there.
+    const double length = format_->duration > 0 ? format_->duration / double{AV_TIME_BASE} : 0;
+    const double retries[] = {first_ - 1, first_ - 4, length - 2, length - 8, 0};
+    for (double from : retries) {
+      if (current_ || next_ || first_ <= 0 || Decode()) break;
+      av_seek_frame(format_.get(), index_,
+                    start_ + static_cast<int64_t>(std::max(0.0, from) / time_base_),
+                    AVSEEK_FLAG_BACKWARD);
+      avcodec_flush_buffers(decoder_.get());
+      ended_ = false;
+    }
     while (true) {
       if (!next_ && !Decode()) break;
       if (!next_) break;

@@ -19,6 +19,7 @@
 #include "encoder/menu/menu_still.h"
 #include "jobs/job_services.h"
 #include "jobs/menu_disc.h"
+#include "tests/jobs/disc_support.h"
 #include "tests/support/media_fixtures.h"
 
 namespace vobrisk::jobs {
@@ -279,6 +280,84 @@ TEST(MenuMotion, LoopingMenuKeepsItsButtonsAndPlaysTheMusic) {
   int32_t title = 0, part = 0;
   dvdnav_current_title_info(nav, &title, &part);
   EXPECT_EQ(1, title);
+}
+
+// A picture asked for at or past the end of its stream (a title's last
+// chapter) shows the stream's last picture, never an empty panel.
+TEST(MenuThumbnails, TimesAtOrPastTheEndShowTheLastPicture) {
+  test::DvdStreamSpec spec;
+  spec.seconds = 3;
+  const std::string stream = test::DvdProgramStream(spec);
+  for (double at : {2.96, 3.0, 3.5, 40.0}) {
+    SCOPED_TRACE(at);
+    menu::PageContent content;
+    content.wide = true;
+    content.heading = "Chapters";
+    content.items.push_back({"Chapter 3", stream, at, false});
+    const menu::PageLayout layout = menu::LayoutPage(content);
+    std::vector<unsigned char> rgb;
+    std::vector<int> unreadable;
+    std::string error;
+    ASSERT_TRUE(menu::RenderPage(content, layout, &rgb, &error, &unreadable)) << error;
+    EXPECT_TRUE(unreadable.empty());
+  }
+}
+
+// What the window's preview draws from the listed files equals the menu the
+// job puts on the disc, decoded from its VOB: a phone video turned a quarter
+// and a 4:3 film on a 16:9 disc keep their shapes alike in both.
+TEST(MenuPreviewIsTheDisc, RotatedAnd43SourcesAsTheDiscShowsThem) {
+  const std::string plain = test::FfmpegFixture(
+      "menu_phone_640x360_4s.mp4",
+      {"-f", "lavfi", "-i", "testsrc2=s=640x360:r=25:d=4", "-c:v", "mpeg4", "-q:v", "3"});
+  const std::string phone =
+      test::FfmpegFixture("menu_phone_640x360_4s_rotated.mp4",
+                          {"-i", plain, "-c", "copy", "-metadata:s:v:0", "rotate=90"});
+  const std::string film = test::FfmpegFixture(
+      "menu_film_320x240_4s.avi",
+      {"-f", "lavfi", "-i", "testsrc=s=320x240:r=25:d=4", "-c:v", "mpeg4", "-q:v", "3"});
+  const std::string dir = test::ScratchDir("menu_preview_disc");
+  int status = -1;
+  const std::string log =
+      test::RunCliHd({"--tv", "pal", "--aspect", "16:9", "--menu", "--menu-design", "classic",
+                      "--label", "Preview", "--yes", dir, phone, film},
+                     &status);
+  ASSERT_EQ(0, status) << log;
+  const std::string vob = dir + "/Preview/VIDEO_TS/VTS_01_0.VOB";
+  const std::string disc = test::CaptureProgram({"ffmpeg", "-v", "error", "-i", vob, "-frames:v",
+                                                 "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+  ASSERT_EQ(720u * 576u * 3u, disc.size()) << vob;
+
+  MenuDiscRequest r;
+  r.heading = "Preview";
+  r.wide = true;
+  r.look.design = "classic";
+  r.titles = {{phone, MenuTitleName(phone), 4}, {film, MenuTitleName(film), 4}};
+  std::vector<unsigned char> preview;
+  int width = 0, height = 0;
+  std::vector<int> unreadable;
+  std::string error;
+  ASSERT_TRUE(RenderFirstMenuPage(r, &preview, &width, &height, &unreadable, &error)) << error;
+  ASSERT_TRUE(unreadable.empty());
+  const menu::PageLayout layout = menu::LayoutPage(
+      MenuPageContent(r, PlanMenuDisc(r), PlanMenuDisc(r).pages[0]), PageLookOf(r.look));
+  // Each title's button, picture and name, within the error of MPEG-2 coding.
+  for (int item = 0; item < 2; ++item) {
+    SCOPED_TRACE(item == 0 ? "rotated phone video" : "4:3 film");
+    const menu::Box& box = layout.buttons[static_cast<size_t>(2 * item)].box;
+    double sum = 0;
+    long count = 0;
+    for (int y = box.y0; y <= box.y1; ++y) {
+      for (int x = box.x0; x <= box.x1; ++x) {
+        for (int k = 0; k < 3; ++k) {
+          const size_t at = (static_cast<size_t>(y) * 720 + x) * 3 + k;
+          sum += std::abs(static_cast<int>(static_cast<unsigned char>(disc[at])) - preview[at]);
+          ++count;
+        }
+      }
+    }
+    EXPECT_LT(sum / count, 10) << "mean difference per channel";
+  }
 }
 
 }  // namespace
