@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -37,8 +38,9 @@ QSize DisplaySize(const jobs::MenuDiscRequest& r) {
 
 // The player's colour of a highlight entry (0x00YYCrCb).
 QColor FromYCrCb(uint32_t entry) {
-  const double y = (entry >> 16 & 0xFF) - 16, cr = (entry >> 8 & 0xFF) - 128,
-               cb = (entry & 0xFF) - 128;
+  const double y = static_cast<int>(entry >> 16 & 0xFF) - 16;
+  const double cr = static_cast<int>(entry >> 8 & 0xFF) - 128;
+  const double cb = static_cast<int>(entry & 0xFF) - 128;
   auto clamp = [](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); };
   return QColor(clamp(1.164 * y + 1.596 * cr), clamp(1.164 * y - 0.392 * cb - 0.813 * cr),
                 clamp(1.164 * y + 2.017 * cb));
@@ -104,30 +106,41 @@ void CMenuPreviewDialog::AddLookControls(QVBoxLayout* layout) {
   designs->setCurrentIndex(designs->findData(QString::fromUtf8(chosen.name)));
   designs->setToolTip(tr("The menu's design"));
   row->addWidget(designs);
-  auto file_button = [&](int id, const QString& text, const QString& tip,
+  // Each button chooses a file, or takes the chosen one away again.
+  auto file_button = [&](int id, const QString& choose, const QString& remove, const QString& tip,
                          std::string jobs::MenuLook::*field, const QString& filter) {
-    auto* b = new QPushButton(text, this);
+    auto* b = new QPushButton(this);
     SetWidgetId(b, id);
     b->setToolTip(tip);
-    connect(b, &QPushButton::clicked, this, [this, field, filter, text] {
+    auto label = [this, b, field, choose, remove] {
+      b->setText((request_.look.*field).empty() ? choose : remove);
+    };
+    label();
+    connect(b, &QPushButton::clicked, this, [this, field, filter, choose, label] {
       jobs::MenuLook look = request_.look;
       if (!(look.*field).empty()) {
-        look.*field = "";  // a second click goes back to none
+        look.*field = "";
       } else {
-        const QString file = QFileDialog::getOpenFileName(this, text, QString(), filter);
+        const QString file = QFileDialog::getOpenFileName(this, choose, QString(), filter);
         if (file.isEmpty()) return;
         look.*field = file.toStdString();
+        const std::string problem = jobs::MenuLookProblem(look);
+        if (!problem.empty()) {
+          QMessageBox::warning(this, QStringLiteral("Vobrisk"), QString::fromStdString(problem));
+          return;
+        }
       }
       SetLook(look);
+      label();
     });
     row->addWidget(b);
   };
-  file_button(ids::kButtonMenuBackground, tr("Picture..."),
-              tr("A picture of your own behind the menu; click again for the design's own"),
+  file_button(ids::kButtonMenuBackground, tr("Picture..."), tr("Remove picture"),
+              tr("A picture of your own behind the menu, filling the screen in its own shape"),
               &jobs::MenuLook::background,
               tr("Pictures (*.jpg *.jpeg *.png *.bmp *.webp);;All files (*)"));
-  file_button(ids::kButtonMenuMusic, tr("Music..."),
-              tr("Music the menu plays in a loop; click again for silence"), &jobs::MenuLook::music,
+  file_button(ids::kButtonMenuMusic, tr("Music..."), tr("Remove music"),
+              tr("Music the menu plays in a loop of 20 seconds"), &jobs::MenuLook::music,
               tr("Sound (*.mp3 *.ogg *.flac *.wav *.m4a *.aac *.opus);;All files (*)"));
   auto* motion = new QCheckBox(tr("Moving pictures"), this);
   SetWidgetId(motion, ids::kCheckMotionMenu);

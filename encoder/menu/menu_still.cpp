@@ -792,11 +792,11 @@ bool Compose(const PageContent& content, const PageLayout& layout, const PageLoo
   const int text_size = std::max(MinimumTextSize(h), h / 22);
   std::vector<Label> labels;
   std::vector<Box> inks;
-  auto add = [&](Label label, int room, const Box& box) {
+  auto add = [&](Label label, int room) {
     Box drawn;
     if (!FitLabel(&label, room, MinimumTextSize(h), &drawn, error)) return false;
     labels.push_back(label);
-    inks.push_back(box.x1 >= box.x0 ? drawn : Box{});
+    inks.push_back(drawn);
     return true;
   };
   const Box band{safe.x0, Y(content, 58), safe.x1, Y(content, 114)};
@@ -805,7 +805,7 @@ bool Compose(const PageContent& content, const PageLayout& layout, const PageLoo
   const int heading_size = FittingSize(h / 14, band.y1 - band.y0 + 1);
   if (!add({Cut(content.heading, 60), cw / 2, CentreY(band), heading_size, d.heading_font, d.text,
             d.shadow},
-           sx(band.x1 - band.x0 + 1) - 8, band)) {
+           sx(band.x1 - band.x0 + 1) - 8)) {
     return false;
   }
   for (const Button& b : layout.buttons) {
@@ -829,14 +829,14 @@ bool Compose(const PageContent& content, const PageLayout& layout, const PageLoo
       }
       if (!add({item.name, sx(CentreX(c.name)), CentreY(c.name),
                 FittingSize(text_size, c.name.y1 - c.name.y0 + 1), d.text_font, d.text, d.shadow},
-               sx(c.name.x1 - c.name.x0 + 1) - 6, c.name)) {
+               sx(c.name.x1 - c.name.x0 + 1) - 6)) {
         return false;
       }
     } else {
       FillBox(canvas, sx(b.box.x0) + 3, b.box.y0 + 3, sx(b.box.x1 + 1) - 4, b.box.y1 - 3, d.panel);
       if (!add({ButtonText(b.kind), sx(CentreX(b.box)), CentreY(b.box),
                 FittingSize(text_size, b.box.y1 - b.box.y0 - 3), d.text_font, d.text, d.shadow},
-               sx(b.box.x1 - b.box.x0 + 1) - 12, b.box)) {
+               sx(b.box.x1 - b.box.x0 + 1) - 12)) {
         return false;
       }
     }

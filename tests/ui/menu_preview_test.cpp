@@ -190,6 +190,11 @@ TEST(MenuPreview, ArrowsMoveTheHighlightAndEnterFollowsTheButtons) {
   }
   EXPECT_GT(changed, 500);
   EXPECT_EQ(0, outside);
+  // The frame in the player's colour for the default design's selection, yellow.
+  const QColor frame = lit.pixelColor(first.x0 + 1, (first.y0 + first.y1) / 2);
+  EXPECT_GT(frame.red(), 220);
+  EXPECT_GT(frame.green(), 190);
+  EXPECT_LT(frame.blue(), 40);
   // Title 1's picture, then down to its "Chapters".
   QTest::keyClick(dialog, Qt::Key_Down);
   EXPECT_EQ(dialog->layout().buttons[0].down, dialog->selected());
