@@ -158,5 +158,32 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
   }
 }
 
+// The menu's look goes to every page as chosen, and a moving menu's pages loop.
+TEST(MenuJob, TheLookReachesEveryPageAndAMovingMenuLoops) {
+  for (bool motion : {false, true}) {
+    SCOPED_TRACE(motion ? "moving" : "still");
+    test::JobRig rig;
+    const std::string dir = test::TestDir() + (motion ? "/moving" : "/still");
+    rig.ui.temporary_folder_edit = dir + "/tmp/";
+    rig.ui.output_folder_choice = dir + "/out";
+    rig.ui.dvd_label_edit = "Holiday";
+    rig.settings.dvd_menu = true;
+    rig.settings.menu_look.design = "paper";
+    rig.settings.menu_look.motion = motion;
+    for (const Source& s : kSources) rig.AddMedia(s.path, s.seconds);
+    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.menu_pages.looks.size(), 5u);
+    for (const menu::PageLook& look : rig.menu_pages.looks) {
+      EXPECT_STREQ("paper", menu::DesignOf(look).name);
+      EXPECT_EQ(motion, look.motion);
+    }
+    const std::vector<std::string> pages = rig.Lines("builder menu-page ");
+    ASSERT_EQ(pages.size(), 5u);
+    for (const std::string& line : pages) {
+      EXPECT_EQ(motion, line.ends_with(" loop")) << line;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vobrisk::jobs

@@ -360,5 +360,55 @@ TEST(MenuPreviewIsTheDisc, RotatedAnd43SourcesAsTheDiscShowsThem) {
   }
 }
 
+// The console lists the designs, refuses a design it does not know with their
+// names, and refuses a picture or music it cannot read before anything is
+// encoded; the profile keeps the window's choice, which the options override.
+TEST(MenuLookConsole, DesignsListedAndBadChoicesRefusedFirst) {
+  int status = -1;
+  const std::string list = test::CaptureProgram(
+      {std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli", "menu-designs"}, &status);
+  EXPECT_EQ(0, status);
+  for (const menu::MenuDesign& d : menu::MenuDesigns()) {
+    EXPECT_NE(std::string::npos, list.find(std::string(d.name) + "\t")) << list;
+  }
+  const std::string dir = test::ScratchDir("menu_look_console");
+  const std::string film = test::FfmpegFixture(
+      "menu_film_320x240_4s.avi",
+      {"-f", "lavfi", "-i", "testsrc=s=320x240:r=25:d=4", "-c:v", "mpeg4", "-q:v", "3"});
+  struct Case {
+    std::vector<std::string> options;
+    int status;
+    std::string says;
+  };
+  for (const Case& c : {Case{{"--menu-design", "gothic"}, 2, "classic, cinema, slate, paper"},
+                        Case{{"--menu-background", "/nowhere/x.jpg"},
+                             1,
+                             "Cannot read a picture from /nowhere/x.jpg"},
+                        Case{{"--menu-music", film}, 1, "Cannot read sound from " + film}}) {
+    SCOPED_TRACE(c.says);
+    std::vector<std::string> args = {"--menu", "--yes"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {dir, film});
+    const std::string log = test::RunCliHd(args, &status);
+    EXPECT_EQ(c.status, status) << log;
+    EXPECT_NE(std::string::npos, log.find(c.says)) << log;
+    EXPECT_EQ(std::string::npos, log.find("Convert divx files")) << "nothing was encoded";
+  }
+
+  const std::string profile = dir + "/vobrisk.ini";
+  {
+    std::ofstream out(profile);
+    out << "[Disc]\nDVD menu=1\nOther=kept\n";
+  }
+  EXPECT_EQ(MenuLook{}, LoadMenuLook(profile));
+  const MenuLook look{"cinema", "/pictures/sea.jpg", "/music/song.ogg", true};
+  ASSERT_EQ(0, SaveMenuLook(profile, look));
+  EXPECT_EQ(look, LoadMenuLook(profile));
+  EXPECT_TRUE(LoadMenuSetting(profile));
+  std::ifstream in(profile);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, text.find("Other=kept")) << text;
+}
+
 }  // namespace
 }  // namespace vobrisk::jobs
