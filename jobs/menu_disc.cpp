@@ -63,6 +63,13 @@ Commands PageEntryCommands(const MenuDiscPlan& plan, const MenuPagePlan& page,
 
 }  // namespace
 
+menu::PageLook PageLookOfPage(const MenuDiscRequest& request, const MenuDiscPlan& plan,
+                              const MenuPagePlan& page) {
+  menu::PageLook look = PageLookOf(request.look);
+  look.motion = look.motion && (!page.chapter_page || plan.pages.size() <= kMaxMovingPages);
+  return look;
+}
+
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request) {
   MenuDiscPlan plan;
   const int n = static_cast<int>(request.titles.size());
@@ -157,9 +164,10 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
   }
 
   const int main_pages = Pages(n);
-  const menu::PageLook look = PageLookOf(request.look);
-  const menu::HighlightColours colours = menu::HighlightColoursOf(menu::DesignOf(look));
+  const menu::HighlightColours colours =
+      menu::HighlightColoursOf(menu::DesignOf(PageLookOf(request.look)));
   for (const MenuPagePlan& page : plan.pages) {
+    const menu::PageLook look = PageLookOfPage(request, plan, page);
     const menu::PageContent content = MenuPageContent(request, plan, page);
     const menu::PageLayout layout = menu::LayoutPage(content, look);
     const Commands enter = PageEntryCommands(plan, page, layout);
@@ -274,7 +282,7 @@ bool RenderMenuPage(const MenuDiscRequest& request, size_t page, std::vector<uns
     *error = "The menu has no page " + std::to_string(page + 1);
     return false;
   }
-  const menu::PageLook look = PageLookOf(request.look);
+  const menu::PageLook look = PageLookOfPage(request, plan, plan.pages[page]);
   const menu::PageContent content = MenuPageContent(request, plan, plan.pages[page]);
   const menu::PageLayout layout = menu::LayoutPage(content, look);
   if (!menu::RenderPage(content, layout, rgb, error, unreadable, look)) return false;

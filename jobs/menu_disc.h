@@ -57,6 +57,14 @@ struct MenuDiscPlan {
 };
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request);
 
+// A moving page takes up to some 8 MB of the title set's menu space, which holds
+// 1 GB: on a disc of more pages than this only the title pages move, the
+// chapter pages stand still (with their music, if any).
+inline constexpr size_t kMaxMovingPages = 60;
+// The look of one page of the plan.
+menu::PageLook PageLookOfPage(const MenuDiscRequest& request, const MenuDiscPlan& plan,
+                              const MenuPagePlan& page);
+
 // A disc with a menu holds at most this many titles, one per listed file.
 inline constexpr int kMaxMenuTitles = 99;
 // Why `count` files cannot make a disc with a menu; empty when they can.

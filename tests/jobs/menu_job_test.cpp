@@ -10,6 +10,7 @@
 
 #include "authoring/dvd_description_builder.h"
 #include "jobs/jobs.h"
+#include "jobs/menu_disc.h"
 #include "tests/jobs/job_fakes.h"
 
 namespace vobrisk::jobs {
@@ -183,6 +184,29 @@ TEST(MenuJob, TheLookReachesEveryPageAndAMovingMenuLoops) {
       EXPECT_EQ(motion, line.ends_with(" loop")) << line;
     }
   }
+}
+
+// Moving chapter pages would outgrow the menu space on a disc of many pages:
+// there only the title pages move.
+TEST(MenuJob, OnADiscOfManyPagesOnlyTheTitlePagesMove) {
+  test::JobRig rig;
+  const std::string dir = test::TestDir() + "/many";
+  rig.ui.temporary_folder_edit = dir + "/tmp/";
+  rig.ui.output_folder_choice = dir + "/out";
+  rig.ui.dvd_label_edit = "Many";
+  rig.settings.dvd_menu = true;
+  rig.settings.menu_look.motion = true;
+  for (int i = 0; i < 70; ++i) rig.AddMedia("/src/clip" + std::to_string(i) + ".avi", 100);
+  ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+  const std::vector<menu::PageContent>& pages = rig.menu_pages.pages;
+  ASSERT_GT(pages.size(), kMaxMovingPages);
+  int moving = 0;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const bool chapter_page = pages[p].back;
+    EXPECT_EQ(!chapter_page, rig.menu_pages.looks[p].motion) << p;
+    moving += rig.menu_pages.looks[p].motion ? 1 : 0;
+  }
+  EXPECT_EQ(12, moving);  // 70 titles, six to a page
 }
 
 }  // namespace
