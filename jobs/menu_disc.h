@@ -57,7 +57,7 @@ struct MenuDiscPlan {
 };
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request);
 
-// A moving page takes up to some 8 MB of the title set's menu space, which holds
+// A moving page takes up to 7.5 MB of the title set's menu space, which holds
 // 1 GB: on a disc of more pages than this only the title pages move, the
 // chapter pages stand still (with their music, if any).
 inline constexpr size_t kMaxMovingPages = 60;

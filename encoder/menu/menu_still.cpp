@@ -1067,7 +1067,9 @@ bool WritePageStream(const PageContent& content, const PageLayout& layout,
   v->time_base = av_inv_q(rate);
   v->framerate = rate;
   v->sample_aspect_ratio = content.wide ? av_div_q({16, 9}, {w, h}) : av_div_q({4, 3}, {w, h});
-  v->bit_rate = 6000000;
+  // A loop is mostly the same picture over and over: 3 Mbit/s keeps its moving
+  // thumbnails clean and a page within 7.5 MB of the menu space.
+  v->bit_rate = loops ? 3000000 : 6000000;
   v->rc_max_rate = 9000000;
   v->rc_buffer_size = 1835008;
   v->gop_size = loops ? per_second / 2 : frames;
