@@ -38,7 +38,8 @@ struct Rgb {
 };
 
 // How a design places the items: a grid of three columns of pictures with the
-// name under each, or a list of two columns with the name beside each picture.
+// name and "Chapters" under each, or a list of one row per item: a small
+// picture, the name beside it, "Chapters" at the row's end.
 enum class Arrangement { kGrid, kList };
 // How the selected button shows: a frame around it, a bar under it, or a tinted
 // box over it with a frame.
@@ -67,7 +68,7 @@ const std::vector<MenuDesign>& MenuDesigns();
 // The design named `name` (any case); nullptr when there is none.
 const MenuDesign* FindMenuDesign(const std::string& name);
 
-// Everything about a page's look that is the same on every page of the disc.
+// How a page looks and sounds.
 struct PageLook {
   const MenuDesign* design = nullptr;  // nullptr: MenuDesigns().front()
   std::string background;              // the user's picture (any image FFmpeg reads); "" none
@@ -99,7 +100,7 @@ struct PageItem {
   std::string name;
   std::string thumbnail_source;
   double thumbnail_seconds = 0;
-  bool chapters_button = false;  // a "Chapters" button under the item
+  bool chapters_button = false;  // a "Chapters" button with the item
 };
 
 struct PageContent {
@@ -114,8 +115,9 @@ struct PageContent {
 };
 
 // Buttons of a page in their order on disc (button 1 first): for each item its
-// picture button, then its "Chapters" button when it has one; then "Play all",
-// "Previous", "Next", "Back" as the page has them.
+// picture button, then its "Chapters" button when it has one; then the bottom
+// bar's "Previous", "Play all", "Back", "Next" as the page has them (the bar's
+// table in menu_still.cpp: a new text button is one line there).
 enum class ButtonKind { kItem, kChapters, kPlayAll, kPrevious, kNext, kBack };
 struct Button {
   ButtonKind kind;
