@@ -21,6 +21,7 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -316,7 +317,14 @@ class PictureReader {
   bool Draw(const AVFrame& f, int w, int h, Fit fit, Canvas* out) {
     AVRational sar = f.sample_aspect_ratio.num > 0 ? f.sample_aspect_ratio : stream_sar_;
     if (sar.num <= 0 || sar.den <= 0) sar = {1, 1};
-    const bool turned = quarter_turns_ % 2 == 1;
+    int turns = quarter_turns_;
+    // A camera's photograph says in its EXIF orientation how to hold it up.
+    const AVDictionaryEntry* orientation = av_dict_get(f.metadata, "Orientation", nullptr, 0);
+    if (turns == 0 && orientation != nullptr) {
+      const int o = std::atoi(orientation->value);
+      turns = o == 3 ? 2 : o == 6 ? 1 : o == 8 ? 3 : 0;
+    }
+    const bool turned = turns % 2 == 1;
     double dw = f.width * av_q2d(sar), dh = f.height;
     if (turned) std::swap(dw, dh);
     const double scale = fit == Fit::kInside ? std::min(w / dw, h / dh) : std::max(w / dw, h / dh);
@@ -336,9 +344,9 @@ class PictureReader {
     for (int y = 0; y < sh; ++y) {
       for (int x = 0; x < sw; ++x) {
         int ux = x, uy = y;  // where the pixel goes once turned clockwise
-        if (quarter_turns_ == 1) ux = sh - 1 - y, uy = x;
-        if (quarter_turns_ == 2) ux = sw - 1 - x, uy = sh - 1 - y;
-        if (quarter_turns_ == 3) ux = y, uy = sw - 1 - x;
+        if (turns == 1) ux = sh - 1 - y, uy = x;
+        if (turns == 2) ux = sw - 1 - x, uy = sh - 1 - y;
+        if (turns == 3) ux = y, uy = sw - 1 - x;
         std::memcpy(upright.At(ux, uy), scaled.At(x, y), 3);
       }
     }

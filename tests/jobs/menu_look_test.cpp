@@ -123,6 +123,42 @@ TEST(MenuOwnPicture, FillsTheFrameScaledAndCroppedNeverStretched) {
       }
     }
   }
+  // A camera's photograph held sideways (EXIF orientation 6): turned upright its
+  // red quarter is the top, cropped away; left lying, the left edge is red.
+  const std::string lying =
+      test::FfmpegFixture("menu_background_2to1_red_quarter.jpg",
+                          {"-f", "lavfi", "-i", "color=green:s=400x200", "-vf",
+                           "drawbox=x=0:y=0:w=100:h=200:color=red:t=fill", "-frames:v", "1"});
+  const std::string photo = test::ScratchDir("menu_photo") + "/photo.jpg";
+  {
+    std::ifstream in(lying, std::ios::binary);
+    const std::string jpeg((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // APP1 "Exif": a big-endian TIFF header and one entry, Orientation = 6.
+    const char app1[] =
+        "\xFF\xE1\x00\x22"
+        "Exif\0\0"
+        "MM\x00\x2A\x00\x00\x00\x08"
+        "\x00\x01"
+        "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+        "\x00\x00\x00\x00";
+    std::ofstream out(photo, std::ios::binary);
+    out << jpeg.substr(0, 2) << std::string(app1, sizeof app1 - 1) << jpeg.substr(2);
+  }
+  {
+    const menu::PageContent content = FullPage(false, true, false);
+    menu::PageLook look;
+    look.background = photo;
+    std::vector<unsigned char> rgb;
+    std::string error;
+    ASSERT_TRUE(
+        menu::RenderPage(content, menu::LayoutPage(content, look), &rgb, &error, nullptr, look))
+        << error;
+    for (int x : {1, 40}) {
+      const unsigned char* p = &rgb[(static_cast<size_t>(2) * 720 + x) * 3];
+      EXPECT_LT(p[0], 60) << x << " is red: the photograph lies on its side";
+      EXPECT_GT(p[1], 90) << x;
+    }
+  }
   menu::PageLook missing;
   missing.background = "/nowhere/holiday.jpg";
   std::vector<unsigned char> rgb;
