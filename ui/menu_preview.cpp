@@ -296,6 +296,8 @@ void CMenuPreviewDialog::keyPressEvent(QKeyEvent* event) {
 void CMainDialog::AddMenuPreviewButton(QRect place) {
   button_menu_preview_ = new QPushButton(tr("Preview..."), this);
   SetWidgetId(button_menu_preview_, ids::kButtonMenuPreview);
+  button_menu_preview_->setToolTip(
+      tr("The menu as the disc shows it; its design, picture, music and motion are chosen there"));
   button_menu_preview_->setGeometry(place);
   connect(button_menu_preview_, &QPushButton::clicked, this, [this] { ShowMenuPreview(); });
   auto update = [this] {

@@ -337,6 +337,10 @@
         <source>Do you want to quit Vobrisk?</source>
         <translation>Möchten Sie Vobrisk beenden?</translation>
     </message>
+    <message>
+        <source>The menu as the disc shows it; its design, picture, music and motion are chosen there</source>
+        <translation>Das Menü, wie die Disc es zeigt; dort werden Design, Bild, Musik und Bewegung gewählt</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>

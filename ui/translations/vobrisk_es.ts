@@ -337,6 +337,10 @@
         <source>Do you want to quit Vobrisk?</source>
         <translation>¿Desea salir de Vobrisk?</translation>
     </message>
+    <message>
+        <source>The menu as the disc shows it; its design, picture, music and motion are chosen there</source>
+        <translation>El menú tal como lo muestra el disco; allí se eligen su diseño, imagen, música y movimiento</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>

@@ -337,6 +337,10 @@
         <source>Do you want to quit Vobrisk?</source>
         <translation>Voulez-vous quitter Vobrisk ?</translation>
     </message>
+    <message>
+        <source>The menu as the disc shows it; its design, picture, music and motion are chosen there</source>
+        <translation>Le menu tel que le disque le montre ; son style, son image, sa musique et son mouvement s&apos;y choisissent</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>
