@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class CDvdDescriptionBuilder {
   static constexpr int kStopped = -2;
   static constexpr int kMaxTitleSets = 20;
 
-  using ProgressHook = int (*)(int kind, double value);
+  // May carry its own context (a lambda); a plain function converts.
+  using ProgressHook = std::function<int(int kind, double value)>;
 
   CDvdDescriptionBuilder();  // Construct
   virtual ~CDvdDescriptionBuilder();

@@ -23,9 +23,11 @@ TEST_F(ProgressTest, ProbeReportsLandInTheNextPlace) {
   rig_.AddMedia("/b.avi", 20);
   const int pumps = rig_.ui.pumps;
   state().cancel_requested = 1;  // probes are never asked about
-  EXPECT_EQ(ProgressCallback(-1, 12.5), 0);
-  EXPECT_EQ(ProgressCallback(-2, 704.9), 0);
-  EXPECT_EQ(ProgressCallback(-3, 396), 0);
+  // Stray probe kinds are no progress: nothing is pumped or asked.
+  EXPECT_EQ(ProgressCallback(kProbeDuration, 1), 0);
+  rig_.encoder.media["/c.avi"] = {12.5, 704, 396};
+  rig_.ui.files_to_add = {"/c.avi"};
+  rig_.control->OnAddFiles();
   const SourceTable& t = rig_.control->table();
   EXPECT_EQ(t.duration[2], 12.5);
   EXPECT_EQ(t.width[2], 704);
