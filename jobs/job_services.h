@@ -118,12 +118,15 @@ class DiscBurner {
     return {};
   }
   virtual int UsableRecorderCount() = 0;
-  // Starts the library, burns `folder` to usable recorder `recorder_index` (the
-  // session shows its own messages and reports through BurnProgressCallback),
+  // Starts the library, burns `folder` to usable recorder `recorder_index`,
   // shuts the library down. `label` is the DVD label setting (empty: the folder's
-  // name); *burn_percent is the remembered burn percent. 0 when the disc was written.
-  virtual int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
-                         long long* burn_percent) = 0;
+  // name); *burn_percent is the remembered burn percent. The burn's kBurnTotal,
+  // kBurnWritten, kBurnVerified and kBurnEvent reports go to `progress` on the
+  // calling thread; a cancelled token cancels the recorder. The session shows
+  // its own messages, so a failure's message is empty.
+  virtual StageResult BurnFolder(const std::string& folder, int recorder_index,
+                                 const std::string& label, long long* burn_percent,
+                                 ProgressSink& progress, const CancelToken& cancel) = 0;
   // The Cancel button during a burn: cancels the live recorder object, if any.
   virtual void CancelLiveRecorder() = 0;
   // Called when a job starts, before any work: false (the user was told) when

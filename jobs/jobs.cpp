@@ -25,8 +25,6 @@
 namespace vobrisk::jobs {
 namespace {
 
-JobControl* g_active = nullptr;
-
 // Only the messages this file formats itself go through here.
 __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
   va_list args;
@@ -191,44 +189,42 @@ class ControlSink : public ProgressSink {
  public:
   explicit ControlSink(JobControl* control) : control_(control) {}
   void Progress(int kind, double value) override {
-    if (control_->ProgressReport(kind, value) == -1) cancel.Cancel();
+    switch (kind) {
+      case kBurnTotal:
+        burn_total_ = static_cast<long long>(value);
+        return;
+      case kBurnWritten:
+      case kBurnVerified:
+        control_->BurnProgressReport(
+            kind == kBurnWritten ? burning::kBurnEventWriting : burning::kBurnEventVerifying,
+            burn_total_, static_cast<long long>(value));
+        return;
+      case kBurnEvent:
+        control_->BurnProgressReport(static_cast<int>(value), 0, 0);
+        return;
+      default:
+        if (control_->ProgressReport(kind, value) == -1) cancel.Cancel();
+    }
   }
   CancelToken cancel;
 
  private:
   JobControl* control_;
+  long long burn_total_ = 0;
 };
 
 }  // namespace
-
-extern "C" int ProgressCallback(int kind, double value) {
-  JobControl* control = JobControl::Active();
-  return control != nullptr ? control->ProgressReport(kind, value) : 0;
-}
-
-extern "C" int BurnProgressCallback(int event, void* /*context*/, long long* total,
-                                    long long* done) {
-  JobControl* control = JobControl::Active();
-  if (control == nullptr) return 0;
-  return control->BurnProgressReport(event, total != nullptr ? *total : 0,
-                                     done != nullptr ? *done : 0);
-}
 
 // ---------------------------------------------------------------------------
 // JobControl
 
 JobControl::JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services)
-    : settings_(settings), ui_(ui), services_(services), previous_active_(g_active) {
-  g_active = this;
+    : settings_(settings), ui_(ui), services_(services) {
   pausing_prompts_ = std::make_unique<PausingPrompts>(ui_.prompts, ui_.clock, &state_.paused_ms);
   ui_.prompts = pausing_prompts_.get();
 }
 
-JobControl::~JobControl() {
-  if (g_active == this) g_active = previous_active_;
-}
-
-JobControl* JobControl::Active() { return g_active; }
+JobControl::~JobControl() = default;
 
 void JobControl::Show(const std::string& text) {
   ui_.prompts->ShowMessage(text, kAppName, MessageIcon::kNone);
@@ -885,8 +881,11 @@ int JobControl::BurnMovieFolder() {
   state_.burn_rate_bytes = -1;
   state_.verifying = false;
   services_.burner->SetOptions(settings_.burn);
-  if (services_.burner->BurnFolder(folder, recorder, settings_.dvd_label, &state_.burn_percent) !=
-      0) {
+  ControlSink progress(this);
+  if (!services_.burner
+           ->BurnFolder(folder, recorder, settings_.dvd_label, &state_.burn_percent, progress,
+                        progress.cancel)
+           .done()) {
     return -1;
   }
   ui_.progress->SetStatusText(state_.verifying ? "Verifying data,finished 100%"

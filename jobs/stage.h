@@ -21,6 +21,12 @@ enum ProgressKind : int {
   kEncodePosition = QUILLONAVS_ENCODE_POSITION,
   kAuthorPercent = QUILLONAVS_AUTHOR_PERCENT,
   kNavFixPercent = QUILLONAVS_NAVFIX_PERCENT,
+  // A burn: the bytes to write (or to read back), then the bytes written (or
+  // compared) so far; any other event of the burning library by its number.
+  kBurnTotal = 20,
+  kBurnWritten = 21,
+  kBurnVerified = 22,
+  kBurnEvent = 23,
 };
 
 enum class Outcome { kDone, kFailed, kStopped };

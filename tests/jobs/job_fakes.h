@@ -183,8 +183,9 @@ class FakeBurner : public DiscBurner {
  public:
   explicit FakeBurner(Log& log) : log_(log) {}
   int UsableRecorderCount() override { return recorders; }
-  int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
-                 long long* burn_percent) override;
+  StageResult BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
+                         long long* burn_percent, ProgressSink& progress,
+                         const CancelToken& cancel) override;
   void CancelLiveRecorder() override;
   void SetOptions(const BurnOptions& o) override { options = o; }
   BurnLive Live() override { return live; }

@@ -379,12 +379,13 @@ StageResult FakeBuilder::Run(ProgressSink& progress, const CancelToken& cancel) 
 // ---------------------------------------------------------------------------
 // FakeBurner
 
-int FakeBurner::BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
-                           long long* burn_percent) {
+StageResult FakeBurner::BurnFolder(const std::string& folder, int recorder_index,
+                                   const std::string& label, long long* burn_percent, ProgressSink&,
+                                   const CancelToken&) {
   log_.push_back("burn " + folder + " #" + std::to_string(recorder_index) + " label " + label +
                  " percent " + std::to_string(burn_percent != nullptr ? *burn_percent : -1));
   if (during_burn) during_burn();
-  return result;
+  return result == 0 ? StageResult{} : StageResult::Failed("", result);
 }
 
 void FakeBurner::CancelLiveRecorder() { log_.push_back("burner-cancel"); }

@@ -216,7 +216,7 @@ TEST_F(SourceListTest, TheListHoldsAtMost1024Files) {
             std::vector<std::string>{"message[Vobrisk|] The list holds at most 1024 files; these "
                                      "were not added:\n/many/1024.avi\n/many/1025.avi"});
   // A stray probe report while the list is full lands nowhere.
-  ProgressCallback(kProbeDuration, 99);
+  rig_.control->ProgressReport(kProbeDuration, 99);
   EXPECT_EQ(table().duration[kMaxSources - 1], 1);
 }
 

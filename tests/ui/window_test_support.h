@@ -113,9 +113,10 @@ class ScriptedEncoder : public jobs::EncoderCall {
 class FakeBurner : public jobs::DiscBurner {
  public:
   int UsableRecorderCount() override { return recorders; }
-  int BurnFolder(const std::string& folder, int, const std::string&, long long*) override {
+  jobs::StageResult BurnFolder(const std::string& folder, int, const std::string&, long long*,
+                               jobs::ProgressSink&, const jobs::CancelToken&) override {
     burned.push_back(folder);
-    return 0;
+    return {};
   }
   void CancelLiveRecorder() override {}
 
