@@ -103,9 +103,9 @@ class CDvdDescriptionBuilder {
   // The description as Run hands it to the engine.
   std::string DescriptionText() const;
 
-  // Receives the child's progress reports (kind 2 while reading the sources, kind 3
-  // while fixing navigation packs), each only when its value changed. Returning -1
-  // stops the authoring.
+  // Receives the child's progress reports (QUILLONAVS_AUTHOR_PERCENT while reading
+  // the sources, QUILLONAVS_NAVFIX_PERCENT while fixing navigation packs), each only
+  // when its value changed. Returning -1 stops the authoring.
   void SetProgressHook(ProgressHook hook);
   // Ends a running authoring child; Run then returns kStopped. Safe to call from the
   // progress hook, another thread or a signal handler.
