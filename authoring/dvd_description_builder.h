@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class CDvdDescriptionBuilder {
   static constexpr int kStopped = -2;
   static constexpr int kMaxTitleSets = 20;
 
-  using ProgressHook = int (*)(int kind, double value);
+  // May carry its own context (a lambda); a plain function converts.
+  using ProgressHook = std::function<int(int kind, double value)>;
 
   CDvdDescriptionBuilder();  // Construct
   virtual ~CDvdDescriptionBuilder();
@@ -104,9 +106,9 @@ class CDvdDescriptionBuilder {
   // The description as Run hands it to the engine.
   std::string DescriptionText() const;
 
-  // Receives the child's progress reports (kind 2 while reading the sources, kind 3
-  // while fixing navigation packs), each only when its value changed. Returning -1
-  // stops the authoring.
+  // Receives the child's progress reports (QUILLONAVS_AUTHOR_PERCENT while reading
+  // the sources, QUILLONAVS_NAVFIX_PERCENT while fixing navigation packs), each only
+  // when its value changed. Returning -1 stops the authoring.
   void SetProgressHook(ProgressHook hook);
   // Ends a running authoring child; Run then returns kStopped. Safe to call from the
   // progress hook, another thread or a signal handler.

@@ -325,8 +325,8 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
   auto leave_out = [&](int64_t pos, const std::string& why) {
     if (++left_out > 10) return;
     const int line = file_text.empty() ? 0 : LineAt(file_text, pos);
-    std::fprintf(stderr, "encoder: %s%s: %s; left out\n", track_name.c_str(),
-                 line > 0 ? (" line " + std::to_string(line)).c_str() : "", why.c_str());
+    Tell("%s%s: %s; left out\n", track_name.c_str(),
+         line > 0 ? (" line " + std::to_string(line)).c_str() : "", why.c_str());
   };
   size_t entries = 0;
   bool too_many = false;
@@ -406,8 +406,7 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
     return false;
   }
   if (left_out > 10) {
-    std::fprintf(stderr, "encoder: %s: %d more entries left out\n", track_name.c_str(),
-                 left_out - 10);
+    Tell("%s: %d more entries left out\n", track_name.c_str(), left_out - 10);
   }
   // The last entry: its own end, else five seconds.
   if (pending.open) {
@@ -670,17 +669,17 @@ bool EncodeFitting(AVCodecContext* encoder, const SubtitleImage& im, std::vector
     if (unit.size() <= kMuxedSubpictureLimit) break;
   }
   if (step >= 0) {
-    std::fprintf(stderr,
-                 "encoder: warning: the subtitle at %s takes %zu bytes, more than a DVD "
-                 "subpicture holds here: drawn in two colours%s\n",
-                 ClockText(im.start).c_str(), full,
-                 step == 0   ? ""
-                 : step == 1 ? " at half its height"
-                             : " at less of its detail");
+    Tell(
+        "warning: the subtitle at %s takes %zu bytes, more than a DVD "
+        "subpicture holds here: drawn in two colours%s\n",
+        ClockText(im.start).c_str(), full,
+        step == 0   ? ""
+        : step == 1 ? " at half its height"
+                    : " at less of its detail");
   }
   if (!wrong.empty() || unit.size() > kMuxedSubpictureLimit) {
-    std::fprintf(stderr, "encoder: the subtitle at %s cannot be a DVD subpicture: %s\n",
-                 ClockText(im.start).c_str(), wrong.empty() ? "too large" : wrong.c_str());
+    Tell("the subtitle at %s cannot be a DVD subpicture: %s\n", ClockText(im.start).c_str(),
+         wrong.empty() ? "too large" : wrong.c_str());
     return false;
   }
   SubpicturePacket packet;

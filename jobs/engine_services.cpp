@@ -9,8 +9,12 @@ namespace {
 
 class LibraryEncoderCall : public EncoderCall {
  public:
-  int Encode(const EncodeRequest& request, std::string* error) override {
-    return EncodeFile(request, error);
+  StageResult Encode(const EncodeRequest& request, ProgressSink& progress,
+                     const CancelToken& cancel) override {
+    return EncodeFile(request, progress, cancel);
+  }
+  ProbeInfo Probe(const std::string& source, bool film_speed) override {
+    return ProbeFile(source, film_speed);
   }
   int ListTracks(const std::string& source, std::string* listing, std::string* error) override {
     return jobs::ListTracks(source, listing, error);
@@ -66,10 +70,16 @@ class EngineBuilder : public MovieBuilder {
     return builder_.AddManagerTitleMenu(reinterpret_cast<Raw>(pre.data()),
                                         static_cast<int>(pre.size()));
   }
-  void SetProgressHook(ProgressHook hook) override { builder_.SetProgressHook(hook); }
-  int Run() override {
-    int rc = builder_.Run();
-    return rc == CDvdDescriptionBuilder::kStopped ? kStopped : rc;
+  StageResult Run(ProgressSink& progress, const CancelToken& cancel) override {
+    builder_.SetProgressHook([&](int kind, double value) {
+      progress.Progress(kind, value);
+      return cancel.Cancelled() ? -1 : 0;
+    });
+    const int rc = builder_.Run();
+    builder_.SetProgressHook(nullptr);
+    if (rc == 0) return {};
+    if (rc == CDvdDescriptionBuilder::kStopped) return StageResult::Stopped();
+    return StageResult::Failed(builder_.LastError(), rc);
   }
   std::string LastError() override { return builder_.LastError(); }
 

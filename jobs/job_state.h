@@ -8,10 +8,6 @@
 
 namespace vobrisk::jobs {
 
-// Progress reports of the encoder (kinds -1, -2, -3, 1) and the authoring engine
-// (kinds 2, 3). Returning -1 asks the caller to stop.
-using ProgressHook = int (*)(int kind, double value);
-
 struct JobState {
   int step_count = 0;            // 4 "Divx to DVD", 3 "Divx to HD", 1 "HD to DVD"
   int cancel_requested = 0;      // set by the Cancel button
@@ -26,7 +22,6 @@ struct JobState {
   int last_progress_kind = 0;
   double last_progress_value = 999.0;
   int pump_counter = 0;
-  ProgressHook progress_hook = nullptr;
   long long burn_percent = 0;  // last burn percent shown
   // The write speed is measured from this point of the copy being written:
   // bytes done then (-1: not yet) and the clock.

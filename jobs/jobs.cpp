@@ -25,8 +25,6 @@
 namespace vobrisk::jobs {
 namespace {
 
-JobControl* g_active = nullptr;
-
 // Only the messages this file formats itself go through here.
 __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
   va_list args;
@@ -183,34 +181,50 @@ int SweepDvdFiles(const std::string& folder, bool check_only) {
   return 0;
 }
 
-extern "C" int ProgressCallback(int kind, double value) {
-  JobControl* control = JobControl::Active();
-  return control != nullptr ? control->ProgressReport(kind, value) : 0;
-}
+namespace {
 
-extern "C" int BurnProgressCallback(int event, void* /*context*/, long long* total,
-                                    long long* done) {
-  JobControl* control = JobControl::Active();
-  if (control == nullptr) return 0;
-  return control->BurnProgressReport(event, total != nullptr ? *total : 0,
-                                     done != nullptr ? *done : 0);
-}
+// A stage's progress goes to the job; the job's stop (asked and confirmed
+// there) cancels the stage.
+class ControlSink : public ProgressSink {
+ public:
+  explicit ControlSink(JobControl* control) : control_(control) {}
+  void Progress(int kind, double value) override {
+    switch (kind) {
+      case kBurnTotal:
+        burn_total_ = static_cast<long long>(value);
+        return;
+      case kBurnWritten:
+      case kBurnVerified:
+        control_->BurnProgressReport(
+            kind == kBurnWritten ? burning::kBurnEventWriting : burning::kBurnEventVerifying,
+            burn_total_, static_cast<long long>(value));
+        return;
+      case kBurnEvent:
+        control_->BurnProgressReport(static_cast<int>(value), 0, 0);
+        return;
+      default:
+        if (control_->ProgressReport(kind, value) == -1) cancel.Cancel();
+    }
+  }
+  CancelToken cancel;
+
+ private:
+  JobControl* control_;
+  long long burn_total_ = 0;
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // JobControl
 
 JobControl::JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services)
-    : settings_(settings), ui_(ui), services_(services), previous_active_(g_active) {
-  g_active = this;
+    : settings_(settings), ui_(ui), services_(services) {
   pausing_prompts_ = std::make_unique<PausingPrompts>(ui_.prompts, ui_.clock, &state_.paused_ms);
   ui_.prompts = pausing_prompts_.get();
 }
 
-JobControl::~JobControl() {
-  if (g_active == this) g_active = previous_active_;
-}
-
-JobControl* JobControl::Active() { return g_active; }
+JobControl::~JobControl() = default;
 
 void JobControl::Show(const std::string& text) {
   ui_.prompts->ShowMessage(text, kAppName, MessageIcon::kNone);
@@ -448,7 +462,6 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   ui_.progress->SetRange(0, 1000);
   ui_.progress->Show();
 
-  state_.progress_hook = &ProgressCallback;
   state_.seconds_encoded = 0;
   std::vector<std::string> sources;
   for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
@@ -471,7 +484,6 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.source = source;
     request.output = intermediate;
     ComputePadding(i, &request.horizontal, &request.vertical);
-    request.probe = 0;
     request.tv_mode = settings_.tv_mode;
     request.aspect_ratio = settings_.aspect_ratio;
     request.film_fast = settings_.film_speed_fast;
@@ -483,11 +495,10 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
       request.burn = subtitles.burn[static_cast<size_t>(i)];
       request.has_burn = request.burn.stream >= 0 || !request.burn.file.empty();
     }
-    request.callback = &ProgressCallback;
-    std::string error;
+    ControlSink progress(this);
     state_.encoded_position = 0;
     state_.file_number = i + 1;
-    int rc = services_.encoder->Encode(request, &error);
+    const StageResult encoded = services_.encoder->Encode(request, progress, progress.cancel);
     state_.seconds_encoded += DiscSeconds(i);
 
     if (state_.cancel_requested) {
@@ -497,15 +508,14 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     struct stat st;
     bool made = stat(intermediate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
     std::string why;
-    if (rc != 0 || !made) {
-      if (!error.empty()) {
-        why = error;
-      } else {
-        const std::string full = DiskFullHint(intermediate);
-        why = !full.empty() ? "Cannot write " + intermediate + full
-              : !made       ? "No vob file was written to " + intermediate
-                            : "";
-      }
+    if (!encoded.done() || !made) {
+      // A full disk is named as such (the encoder says only that a write
+      // failed); otherwise the encoder's own reason.
+      const std::string full = encoded.code == -1 ? "" : DiskFullHint(intermediate);
+      why = !full.empty()              ? "Cannot write " + intermediate + full
+            : !encoded.message.empty() ? encoded.message
+            : !made                    ? "No vob file was written to " + intermediate
+                                       : "";
     } else if (AcceptEncodedLength(i, source, &why)) {
       continue;
     }
@@ -576,16 +586,16 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   if (builder->MenuLanguage() != 0) {
     return fail(builder->LastError());
   }
-  builder->SetProgressHook(state_.progress_hook);
-  int rc = builder->Run();
+  ControlSink progress(this);
+  const StageResult authored = builder->Run(progress, progress.cancel);
   remove_menu_files();
-  if (rc == MovieBuilder::kStopped) {
+  if (authored.outcome == Outcome::kStopped) {
     DeleteIntermediateFiles(table_.count);
     CleanUpMovie(movie);
     return EndWork(JobResult::kStopped);
   }
-  if (rc != 0) {
-    return fail(builder->LastError());
+  if (!authored.done()) {
+    return fail(authored.message);
   }
   std::string install_problem;
   if (!InstallMovie(movie, &install_problem)) return fail(install_problem);
@@ -873,8 +883,11 @@ int JobControl::BurnMovieFolder() {
   state_.burn_rate_bytes = -1;
   state_.verifying = false;
   services_.burner->SetOptions(settings_.burn);
-  if (services_.burner->BurnFolder(folder, recorder, settings_.dvd_label, &state_.burn_percent) !=
-      0) {
+  ControlSink progress(this);
+  if (!services_.burner
+           ->BurnFolder(folder, recorder, settings_.dvd_label, &state_.burn_percent, progress,
+                        progress.cancel)
+           .done()) {
     return -1;
   }
   ui_.progress->SetStatusText(state_.verifying ? "Verifying data,finished 100%"
@@ -888,16 +901,7 @@ int JobControl::BurnMovieFolder() {
 // Progress and stop
 
 int JobControl::ProgressReport(int kind, double value) {
-  if (kind == -1 || kind == -2 || kind == -3 || kind == -4) {
-    const int place = table_.count;
-    if (place >= 0 && place < kMaxSources) {
-      if (kind == -1) table_.duration[place] = value;
-      if (kind == -4 && value >= 1 && value < 1.1) table_.film_speed[place] = value;
-      if (kind == -2) table_.width[place] = static_cast<int>(value);
-      if (kind == -3) table_.height[place] = static_cast<int>(value);
-    }
-    return 0;
-  }
+  if (kind < 0) return 0;  // a probe's facts come with its result
   if (++state_.pump_counter >= 100) {
     ui_.pump->PumpOneMessage();
     state_.pump_counter = 0;
@@ -909,14 +913,14 @@ int JobControl::ProgressReport(int kind, double value) {
     }
     state_.cancel_requested = 0;
   }
-  if (state_.last_progress_kind == 2 && kind == 3) {
+  if (state_.last_progress_kind == kAuthorPercent && kind == kNavFixPercent) {
     const std::string title = Format("Step 3 of %d, Fixing dvd movie", state_.step_count);
     ui_.progress->SetCaption(title);
     ui_.progress->SetStatusText(title);
   }
   state_.last_progress_kind = kind;
 
-  if (kind == 1) {
+  if (kind == kEncodePosition) {
     state_.encoded_position = std::max(state_.encoded_position, value);
     ui_.pump->PumpOneMessage();
     if (value == state_.last_progress_value) return 0;
@@ -943,13 +947,13 @@ int JobControl::ProgressReport(int kind, double value) {
     ui_.pump->PumpOneMessage();
     return 0;
   }
-  if (kind == 2 || kind == 3) {
+  if (kind == kAuthorPercent || kind == kNavFixPercent) {
     ui_.pump->PumpOneMessage();
     if (value == state_.last_progress_value) return 0;
     state_.last_progress_value = value;
     const int n = static_cast<int>(value);
-    ui_.progress->SetStatusText(kind == 2 ? Format("Generate dvd movie...%d%%", n)
-                                          : Format("Fixing dvd movie...%d%%", n));
+    ui_.progress->SetStatusText(kind == kAuthorPercent ? Format("Generate dvd movie...%d%%", n)
+                                                       : Format("Fixing dvd movie...%d%%", n));
     ui_.progress->SetPosition(n);
     ui_.pump->PumpOneMessage();
     return 0;
@@ -1045,23 +1049,21 @@ bool JobControl::AddFile(const std::string& path) {
   table_.height[place] = 0;
   table_.film_speed[place] = 1;
 
-  EncodeRequest request;
-  request.source = path;
-  request.output = MakeIntermediateName(path);
-  request.probe = 1;
-  request.tv_mode = settings_.tv_mode;
-  request.aspect_ratio = settings_.aspect_ratio;
   // The probe reports the film's speed-up whatever the TV system and the
   // setting now: both may change before the job.
-  request.film_fast = true;
-  request.callback = &ProgressCallback;
-  state_.progress_hook = &ProgressCallback;
-  std::string error;
-  int rc = services_.encoder->Encode(request, &error);
-  probe_error_ = rc != 0 ? error : std::string();
+  const ProbeInfo probe = services_.encoder->Probe(path, true);
+  const int rc = probe.result.code;
+  probe_error_ = rc == -1 ? probe.result.message : std::string();
   if (!probe_error_.empty()) {
-    Show(Format("Cannot read %s", path.c_str()) + "\n" + error);
+    Show(Format("Cannot read %s", path.c_str()) + "\n" + probe_error_);
     return false;
+  }
+  if (probe.reports > 0) {
+    table_.duration[place] = probe.duration;
+    table_.width[place] = probe.width;
+    table_.height[place] = probe.height;
+    if (probe.film_speed >= 1 && probe.film_speed < 1.1)
+      table_.film_speed[place] = probe.film_speed;
   }
   // A file that is not there (or not readable) is named for that, not for its content.
   if (rc != 0 && access(path.c_str(), R_OK) != 0) {

@@ -45,7 +45,6 @@ struct MenuDiscRequest;
 class JobControl {
  public:
   // The settings are the process's record (loaded and saved by the caller).
-  // The newest JobControl is the one the C callbacks below report to.
   JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services);
   ~JobControl();
   JobControl(const JobControl&) = delete;
@@ -86,7 +85,8 @@ class JobControl {
   // started afterwards stops at once.
   void OnForcedStop();
 
-  // Bodies of ProgressCallback and BurnProgressCallback.
+  // A stage's progress (ProgressKind; -1: the user confirmed a stop) and the
+  // burning library's events, as the job's sinks hand them on.
   int ProgressReport(int kind, double value);
   int BurnProgressReport(int event, long long total, long long done);
 
@@ -109,9 +109,6 @@ class JobControl {
   // Shared with the folder dialogs: the text they show, and dialog 135's choice.
   std::string& folder_dialog_text() { return folder_dialog_text_; }
   std::string& burn_source_folder() { return burn_source_folder_; }
-
-  // The instance the C callbacks report to, or nullptr.
-  static JobControl* Active();
 
  private:
   // Makes the working folder, takes the label and clears old DVD files after asking;
@@ -173,15 +170,7 @@ class JobControl {
   } movie_existed_;
   std::string probe_error_;         // the encoder call's error of the last probe
   std::set<std::string> restored_;  // paths listed again without a probe
-  JobControl* previous_active_ = nullptr;
 };
-
-// The encoder's and the engine's progress callback (its address goes to the
-// encoder library as text). Reports to JobControl::Active(); 0 when none.
-extern "C" int ProgressCallback(int kind, double value);
-
-// The burning library's write callback: event 12 is progress (total, done).
-extern "C" int BurnProgressCallback(int event, void* context, long long* total, long long* done);
 
 // "%02d:%02d:%02d" of whole seconds.
 std::string FormatHms(int seconds);

@@ -300,8 +300,10 @@ const MenuFolder& Author(int count) {
   builder->SetOutputFolder(m.folder);
   builder->AddTitleSet();
   if (DescribeMenuDisc(builder.get(), r, &made, &m.error) == 0 && builder->MenuLanguage() == 0) {
-    m.rc = builder->Run();
-    if (m.rc != 0) m.error = builder->LastError();
+    NoProgress progress;
+    const StageResult authored = builder->Run(progress, CancelToken());
+    m.rc = authored.code;
+    m.error = authored.message;
   }
   if (m.rc == 0) {
     EXPECT_EQ("", vobrisk::test::DiscStreamFaults(m.folder)) << count << " titles";

@@ -266,7 +266,9 @@ TEST(MenuMotion, LoopingMenuKeepsItsButtonsAndPlaysTheMusic) {
   builder->AddTitleSet();
   ASSERT_EQ(0, DescribeMenuDisc(builder.get(), r, &made, &error)) << error;
   ASSERT_EQ(0, builder->MenuLanguage());
-  ASSERT_EQ(0, builder->Run()) << builder->LastError();
+  NoProgress progress;
+  const StageResult authored = builder->Run(progress, CancelToken());
+  ASSERT_TRUE(authored.done()) << authored.message;
 
   const std::string menu_vob = folder + "/VIDEO_TS/VTS_01_0.VOB";
   int status = -1;

@@ -40,12 +40,11 @@ TEST_F(SourceListTest, AddingProbesEachFileAndFillsRowsAndMeter) {
   EXPECT_EQ(table().height[2], 272);
   EXPECT_EQ(rig_.ui.meter_text, "Use space 83.3%");
   EXPECT_EQ(rig_.ui.meter_position, 833);
-  ASSERT_EQ(rig_.encoder.requests.size(), 3u);
-  const EncodeRequest& probe = rig_.encoder.requests[0];
-  EXPECT_EQ(probe.probe, 1);
-  EXPECT_EQ(probe.horizontal, 0);
-  EXPECT_EQ(probe.vertical, 0);
-  EXPECT_EQ(probe.callback, &ProgressCallback);
+  ASSERT_EQ(rig_.encoder.probes.size(), 3u);
+  EXPECT_TRUE(rig_.encoder.requests.empty());
+  EXPECT_EQ(rig_.encoder.probes[0].source, "/m/a.avi");
+  // Film speed is asked for whatever the settings: they may change before the job.
+  EXPECT_TRUE(rig_.encoder.probes[0].film_speed);
 }
 
 TEST_F(SourceListTest, MeterTexts) {
@@ -212,12 +211,12 @@ TEST_F(SourceListTest, TheListHoldsAtMost1024Files) {
   rig_.control->OnAddFiles();
   EXPECT_EQ(table().count, kMaxSources);
   EXPECT_EQ(rig_.ui.RowCount(), kMaxSources);
-  EXPECT_EQ(rig_.encoder.requests.size(), static_cast<size_t>(kMaxSources));
+  EXPECT_EQ(rig_.encoder.probes.size(), static_cast<size_t>(kMaxSources));
   EXPECT_EQ(rig_.Lines("message"),
             std::vector<std::string>{"message[Vobrisk|] The list holds at most 1024 files; these "
                                      "were not added:\n/many/1024.avi\n/many/1025.avi"});
-  // A probe report while the list is full lands nowhere.
-  ProgressCallback(-1, 99);
+  // A stray probe report while the list is full lands nowhere.
+  rig_.control->ProgressReport(kProbeDuration, 99);
   EXPECT_EQ(table().duration[kMaxSources - 1], 1);
 }
 

@@ -130,6 +130,13 @@ std::string PartlyDownloaded(const std::string& source, const std::string& path)
   return path;
 }
 
+std::string UnconvertiblePictures() {
+  // The noise filter's damage is the same on every run.
+  return FfmpegFixture("damaged_pictures_320x240_2s.avi",
+                       {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-c:v",
+                        "mpeg4", "-bsf:v", "noise=amount=1"});
+}
+
 int WaitAtMost(int pid, int seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;

@@ -37,6 +37,10 @@ std::string DvdProgramStream(const DvdStreamSpec& recipe);
 // first quarter are zeros, so its header promises more than it holds.
 std::string PartlyDownloaded(const std::string& source, const std::string& path);
 
+// A 2 s 320x240 MPEG-4 AVI whose header is sound (it probes as 2 s) and every
+// picture of which is damaged beyond decoding: an encoding starts and fails.
+std::string UnconvertiblePictures();
+
 // VLC refuses to run as root: there it runs as nobody, on a copy of the disc
 // `folder` that nobody can read, in a temporary folder the caller removes
 // (the parent of *disc when it differs from `folder`). Returns the words that

@@ -281,12 +281,12 @@ TEST(TracksDialog, NoRowIsListedBesideAnEncoding) {
   h.AddFiles({{a, 100}});
   ASSERT_EQ(h.encoder.track_listings, 0) << "the row waits for a turn of the event loop";
   int during = -1;
-  h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
+  h.encoder.during_encode = [&](const ScriptedEncoder::Call& call) {
     const int before = h.encoder.track_listings;  // the job's own listing is done
-    r.callback(1, 10.0);
+    call.Report(10.0);
     QCoreApplication::processEvents();
     during = h.encoder.track_listings - before;
-    return 1;  // the job ends here, failed
+    return jobs::StageResult::Failed("");  // the job ends here, failed
   };
   h.dialog().OnCommand(ids::kButtonDivxToDvd);
   EXPECT_EQ(during, 0);
