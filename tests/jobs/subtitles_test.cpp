@@ -661,18 +661,25 @@ std::vector<std::vector<uint8_t>> SubpictureUnits(const std::string& vob) {
   return units;
 }
 
-// A drawing of one-pixel stripes over most of the picture (1 to 2 s) and a cue of
-// 70 lines (3 to 4 s) are too much for a DVD subpicture: each is simplified (two
-// colours, then less detail) with a warning, every unit on the disc is valid and
-// within the limit, and both still show.
-TEST(SubtitlesOnDisc, OversizedCuesAreSimplifiedWithAWarning) {
+// ASS drawing commands of one-pixel stripes `every` pixels apart, `width` x `height`.
+std::string Stripes(int every, int width, int height) {
+  std::string drawing;
+  const std::string h = std::to_string(height);
+  for (int x = 0; x < width; x += every) {
+    const std::string l = std::to_string(x), r = std::to_string(x + 1);
+    drawing += " m " + l + " 0 l " + r + " 0 " + r + " " + h + " " + l + " " + h;
+  }
+  return drawing;
+}
+
+// Subpictures up to the DVD's 53,220 bytes go on the disc whole: a cue of 70 lines
+// (3 to 4 s, some 22 KB) as it is. Larger ones are simplified with a warning: a
+// drawing of stripes over most of the picture (1 to 2 s) is cut in two, its upper
+// half shown first, and one shown for a single frame (5 s) loses detail. Every
+// unit on the disc is valid and within the limit, and everything still shows.
+TEST(SubtitlesOnDisc, OversizedCuesAreCutInTwoOrSimplifiedWithAWarning) {
   const std::string dir = test::TestDir();
   const std::string film = PlainFilm(dir);
-  std::string stripes = "m 0 0 l 1 0 1 440 0 440";
-  for (int x = 3; x < 640; x += 3) {
-    stripes += " m " + std::to_string(x) + " 0 l " + std::to_string(x + 1) + " 0 " +
-               std::to_string(x + 1) + " 440 " + std::to_string(x) + " 440";
-  }
   std::string lines;
   for (int i = 1; i <= 70; ++i) {
     lines +=
@@ -687,28 +694,43 @@ TEST(SubtitlesOnDisc, OversizedCuesAreSimplifiedWithAWarning) {
         "100,0,0,1,2,0,7,0,0,0,1\n\n[Events]\nFormat: Layer, Start, End, Style, Name, "
         "MarginL, MarginR, MarginV, Effect, Text\n"
         "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\bord0\\pos(0,0)\\p1}" +
-            stripes +
+            Stripes(3, 640, 440) +
             "\n"
             "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,," +
-            lines + "\n");
+            lines +
+            "\n"
+            "Dialogue: 0,0:00:05.00,0:00:05.04,Default,,0,0,0,,{\\bord0\\pos(0,0)\\p1}" +
+            Stripes(2, 720, 576) + "\n");
   int status = -1;
   std::string log = RunHd(dir + "/out", film, {}, &status);
   ASSERT_EQ(status, 0) << log;
-  EXPECT_NE(log.find("warning: the subtitle at 0:00:01.000 takes"), std::string::npos) << log;
-  EXPECT_NE(log.find("warning: the subtitle at 0:00:03.000 takes"), std::string::npos) << log;
+  EXPECT_NE(log.find("warning: the subtitle at 0:00:01.000 takes 75576 bytes, more than a DVD "
+                     "subpicture holds: shown in two parts one after the other"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("the subtitle at 0:00:03.000"), std::string::npos) << log;
+  EXPECT_NE(log.find("warning: the subtitle at 0:00:05.000 takes"), std::string::npos) << log;
+  EXPECT_NE(log.find("drawn in two colours at"), std::string::npos) << log;
   const std::string vob = dir + "/out/subs/VIDEO_TS/VTS_01_1.VOB";
   std::vector<std::vector<uint8_t>> units = SubpictureUnits(vob);
-  // The track opens with a clear unit in the title's first VOBU, then both cues.
-  EXPECT_EQ(units.size(), 3u);
+  // The clear unit opening the track, two halves, the long cue, the one frame.
+  ASSERT_EQ(units.size(), 5u);
   for (size_t i = 0; i < units.size(); ++i) {
     EXPECT_EQ("", quillonavs::CheckSubpictureUnit(units[i].data(), units[i].size(), 720, 576))
         << "unit " << i;
   }
-  // Both cues still show, all their time.
-  for (double at : {1.2, 1.8, 3.2, 3.8}) {
-    EXPECT_GT(BrightPixels(vob, at, 0).count, 500) << at << " s";
-  }
+  EXPECT_GT(units[3].size(), 16u * 1024);  // above what FFmpeg's muxer buffers
+  const Bright upper = BrightPixels(vob, 1.2, 0), lower = BrightPixels(vob, 1.8, 0);
+  EXPECT_GT(upper.count, 500);
+  EXPECT_GT(lower.count, 500);
+  EXPECT_LE(upper.y1, lower.y0 + 1);
+  for (double at : {3.2, 3.8}) EXPECT_GT(BrightPixels(vob, at, 0).count, 500) << at << " s";
   EXPECT_EQ(BrightPixels(vob, 2.5, 0).count, 0);
+  // Every unit but the clear one, shown when it should be.
+  std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
+  ASSERT_EQ(times.size(), 4u);
+  const double starts[] = {1, 1.48, 3, 5};
+  for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(starts[i], times[i].first, 0.002) << i;
 }
 
 TEST(SubtitlesOnDisc, EveryOtherKindOfTrackIsAStreamShownOnTime) {
