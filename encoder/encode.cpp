@@ -716,7 +716,9 @@ void Encoder::LaneLoop(int index) {
     if (out && !burn_.empty()) {
       // The frame shares its pixels with the held picture: draw on a copy.
       if (av_frame_make_writable(out.get()) < 0) return nullptr;
-      BurnSubtitle(burn_, static_cast<double>(item.index) * o_.fps_den / o_.fps_num,
+      // What is shown at the frame's middle: cue times are whole frames, and a
+      // frame's own start, computed again, can land a hair before its cue's.
+      BurnSubtitle(burn_, (static_cast<double>(item.index) + 0.5) * o_.fps_den / o_.fps_num,
                    &lane.burn_next, out.get());
     }
     return out;

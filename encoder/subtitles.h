@@ -81,8 +81,9 @@ CodecPtr OpenSubpictureEncoder(const SubtitleCanvas& canvas);
 bool EncodeSubpictures(AVCodecContext* encoder, const std::vector<SubtitleImage>& images,
                        double frame_seconds, std::vector<SubpicturePacket>* packets);
 
-// Draws the image shown at output time t (if any) into a YUV 4:2:0 frame.
-// `next` is the caller's cursor into the (time-ordered) images.
+// Draws the image shown at output time t (if any) into a YUV 4:2:0 frame; a
+// frame's t is its middle. `next` is the caller's cursor into the (time-ordered)
+// images.
 void BurnSubtitle(const std::vector<SubtitleImage>& images, double t, size_t* next, AVFrame* frame);
 
 }  // namespace quillonavs

@@ -421,6 +421,87 @@ TEST(SubtitlesOnDisc, BurntSubtitleIsInThePictureAndLanguageListsChoose) {
   EXPECT_NE(usage.find("--subtitles takes languages"), std::string::npos) << usage;
 }
 
+// Frames of a VOB as gray pictures, `height` lines of 720.
+std::vector<std::string> GrayFrames(const std::string& vob, int height) {
+  const std::string pixels = vobrisk::test::CaptureProgram(
+      {"ffmpeg", "-v", "error", "-i", vob, "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+  std::vector<std::string> frames;
+  const size_t size = static_cast<size_t>(720 * height);
+  for (size_t at = 0; at + size <= pixels.size(); at += size)
+    frames.push_back(pixels.substr(at, size));
+  return frames;
+}
+
+// A cue starts with the source picture it starts with, burnt in or as a stream,
+// whatever the frame rates: a film whose top turns gray at frame N has a cue from
+// that frame's time (a whole number of milliseconds, rounded up); on the disc the
+// first frame with the gray top is the first with the cue. (29.97 fps frame times
+// computed again came out a hair before their cues': burnt cues were a frame late.)
+TEST(SubtitlesOnDisc, CuesStartWithTheirSourcePicture) {
+  struct Case {
+    const char* rate;
+    int fps_num, fps_den;
+    const char* tv;
+    int frame;  // of the source where the top turns gray
+  };
+  const Case cases[] = {{"30000/1001", 30000, 1001, "ntsc", 30},
+                        {"24000/1001", 24000, 1001, "ntsc", 24},
+                        {"30000/1001", 30000, 1001, "pal", 31}};
+  const std::string base = test::TestDir();
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string dir = base + "/" + std::to_string(n++);
+    SCOPED_TRACE(std::string(c.rate) + " fps to " + c.tv);
+    fs::create_directories(dir);
+    const std::string made = vobrisk::test::FfmpegFixture(
+        std::string("subtitles_gray_top_") + c.tv + std::to_string(c.fps_num) + "_" +
+            std::to_string(c.frame) + ".mp4",
+        {"-f", "lavfi", "-i",
+         std::string("color=black:size=320x240:rate=") + c.rate + ":duration=2", "-vf",
+         "drawbox=x=0:y=0:w=320:h=60:color=gray:t=fill:enable='gte(n," + std::to_string(c.frame) +
+             ")'",
+         "-c:v", "mpeg4", "-an"});
+    const std::string film = dir + "/film.mp4";
+    fs::copy_file(made, film);
+    const long ms = (static_cast<long>(c.frame) * c.fps_den * 1000 + c.fps_num - 1) / c.fps_num;
+    char srt[128];
+    std::snprintf(srt, sizeof srt, "1\n00:00:%02ld,%03ld --> 00:00:01,900\nHello\n", ms / 1000,
+                  ms % 1000);
+    Write(dir + "/film.en.srt", srt);
+    const int height = std::string(c.tv) == "pal" ? 576 : 480;
+    for (const bool burn : {true, false}) {
+      SCOPED_TRACE(burn ? "burnt in" : "a stream");
+      const std::string out = dir + (burn ? "/burnt" : "/stream");
+      int status = -1;
+      std::vector<std::string> extra = {"--tv", c.tv};
+      if (burn) extra.push_back("--burn-subtitles");
+      const std::string log = RunHd(out, film, extra, &status);
+      ASSERT_EQ(status, 0) << log;
+      const std::string vob = out + "/subs/VIDEO_TS/VTS_01_1.VOB";
+      const std::vector<std::string> frames = GrayFrames(vob, height);
+      int gray = -1, cue = -1;
+      for (size_t f = 0; f < frames.size(); ++f) {
+        const std::string& p = frames[f];
+        if (gray < 0 && static_cast<uint8_t>(p[720 * (height / 20) + 360]) > 60) {
+          gray = static_cast<int>(f);
+        }
+        const bool bright = std::any_of(p.begin() + 720 * (height / 2), p.end(),
+                                        [](char v) { return static_cast<uint8_t>(v) > 180; });
+        if (cue < 0 && bright) cue = static_cast<int>(f);
+      }
+      ASSERT_GT(gray, 0);
+      if (burn) {
+        EXPECT_EQ(gray, cue);
+      } else {
+        const double frame_seconds = std::string(c.tv) == "pal" ? 0.04 : 1001.0 / 30000;
+        std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
+        ASSERT_EQ(times.size(), 1u);
+        EXPECT_NEAR(gray * frame_seconds, times[0].first, 0.002);
+      }
+    }
+  }
+}
+
 // The start command in the first control sequence of the first subpicture
 // unit of stream `sub`: 0x00 forced start, 0x01 start; -1 when there is none.
 int StartCommand(const std::string& vob, int sub) {
