@@ -745,6 +745,19 @@ MainPage ShowMainPage(const MenuFolder& m) {
   return page;
 }
 
+// Keeps an RGB picture of the page's size as build/screenshots/`name` (a PNG),
+// made through a PPM file in `scratch`.
+void KeepScreenshot(const std::vector<unsigned char>& rgb, const std::string& scratch,
+                    const std::string& name) {
+  fs::create_directories(VOBRISK_BUILD_DIR "/screenshots");
+  const std::string ppm = scratch + "/" + name + ".ppm";
+  std::ofstream(ppm, std::ios::binary) << "P6\n"
+                                       << MainPage::kWidth << " " << MainPage::kHeight << "\n255\n";
+  std::ofstream(ppm, std::ios::binary | std::ios::app)
+      .write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+  EXPECT_EQ(0, test::RunProgram({"convert", ppm, VOBRISK_BUILD_DIR "/screenshots/" + name}));
+}
+
 // Kept in build/screenshots/.
 TEST(MenuDiscScreenshot, PictureWithTheFirstButtonHighlighted) {
   const MenuFolder& m = Author(3);
@@ -754,14 +767,7 @@ TEST(MenuDiscScreenshot, PictureWithTheFirstButtonHighlighted) {
   // Only the outline is drawn: three pixels along each edge of the button.
   const int bw = page.x1 - page.x0 + 1, bh = page.y1 - page.y0 + 1;
   EXPECT_EQ(bw * bh - (bw - 6) * (bh - 6), std::count(page.drawn.begin(), page.drawn.end(), true));
-  fs::create_directories(VOBRISK_BUILD_DIR "/screenshots");
-  std::string ppm = m.folder + "/../menu.ppm";
-  std::ofstream(ppm, std::ios::binary) << "P6\n"
-                                       << MainPage::kWidth << " " << MainPage::kHeight << "\n255\n";
-  std::ofstream(ppm, std::ios::binary | std::ios::app)
-      .write(reinterpret_cast<const char*>(page.highlighted.data()),
-             static_cast<std::streamsize>(page.highlighted.size()));
-  EXPECT_EQ(0, test::RunProgram({"convert", ppm, VOBRISK_BUILD_DIR "/screenshots/menu_page.png"}));
+  KeepScreenshot(page.highlighted, m.folder + "/..", "menu_page.png");
 }
 
 // VLC, playing the menu disc through libdvdnav into raw pictures (its YUV video
@@ -769,55 +775,18 @@ TEST(MenuDiscScreenshot, PictureWithTheFirstButtonHighlighted) {
 // pixels of the outline are in the highlight's colour, those around and inside it
 // as the picture has them. Its last picture is kept in build/screenshots/.
 TEST(MenuDiscScreenshot, VlcDrawsTheHighlightOfTheSelectedButton) {
-  if (test::CaptureProgram({"sh", "-c", "command -v cvlc"}).empty()) {
-    GTEST_SKIP() << "VLC (cvlc) is not installed";
-  }
   const MenuFolder& m = Author(3);
   ASSERT_EQ(0, m.rc) << m.error;
   const MainPage page = ShowMainPage(m);
   ASSERT_EQ("", page.error);
-  std::string disc;
-  std::vector<std::string> argv = test::AsPlayer(m.folder, &disc);
-  const std::string scratch =
-      disc != m.folder ? fs::path(disc).parent_path().string() : m.folder + "/..";
-  // A folder the player (maybe another user) may write in.
-  const std::string out = scratch + "/vlc_pictures";
-  fs::create_directories(out);
-  fs::permissions(out, fs::perms::all);
-  const std::string y4m = out + "/vlc.y4m", log = out + "/vlc.txt";
-  argv.insert(argv.end(), {"cvlc", "-vv", "--intf", "dummy", "--aout", "dummy", "--vout", "yuv",
-                           "--yuv-file", y4m, "--yuv-yuv4mpeg2", "--yuv-chroma", "I420",
-                           "--no-video-title-show", "dvd://" + disc});
-  // Stopped two seconds after the highlight reached the decoder (a minute at most).
-  std::string line = "\"$@\" >'" + log + "' 2>&1 & p=$!; for i in $(seq 120); do sleep 0.5; " +
-                     "grep -q 'buttonUpdate 1' '" + log + "' && break; done; sleep 2; " +
-                     "kill -INT $p; wait $p; exit 0";
-  argv.insert(argv.begin(), {"sh", "-c", line, "vlc"});
-  ASSERT_EQ(0, test::RunProgram(argv));
-  // The last whole picture, as RGB.
-  const size_t header = test::CaptureProgram({"head", "-n", "1", y4m}).size();
-  const size_t frame = 6 + MainPage::kWidth * MainPage::kHeight * 3 / 2;
-  std::error_code ignored;
-  const uintmax_t size = fs::exists(y4m) ? fs::file_size(y4m) : 0;
-  ASSERT_GT(size, header + frame) << "VLC showed no picture";
-  const size_t last = (size - header) / frame - 1;
-  const std::string rgb_file = m.folder + "/../vlc.rgb";
-  ASSERT_EQ(0, test::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", y4m, "-vf",
-                                 "select=eq(n\\," + std::to_string(last) + ")", "-frames:v", "1",
-                                 "-f", "rawvideo", "-pix_fmt", "rgb24", rgb_file}));
-  fs::create_directories(VOBRISK_BUILD_DIR "/screenshots");
-  test::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "rawvideo", "-pix_fmt",
-                    "rgb24", "-s", "720x576", "-i", rgb_file,
-                    VOBRISK_BUILD_DIR "/screenshots/menu_page_vlc.png"});
-  if (disc != m.folder) {
-    fs::remove_all(scratch, ignored);
-  } else {
-    fs::remove_all(out, ignored);
-  }
-  std::ifstream in(rgb_file, std::ios::binary);
-  std::vector<unsigned char> vlc((std::istreambuf_iterator<char>(in)),
-                                 std::istreambuf_iterator<char>());
+  // Stopped two seconds after the highlight reached the decoder.
+  const test::VlcPictures run = test::PlayInVlc(m.folder, {}, "buttonUpdate 1", m.folder + "/..");
+  if (run.error == "VLC (cvlc) is not installed") GTEST_SKIP() << run.error;
+  ASSERT_EQ("", run.error) << run.log.substr(0, 4000);
+  EXPECT_EQ(run.log.find("unknown SPU command"), std::string::npos);
+  const std::vector<unsigned char> vlc = test::VlcPicture(run, run.frames - 1);
   ASSERT_EQ(page.plain.size(), vlc.size());
+  KeepScreenshot(vlc, m.folder + "/..", "menu_page_vlc.png");
   // Per pixel: the largest difference of a colour component.
   auto apart = [&](const std::vector<unsigned char>& a, size_t i) {
     int most = 0;

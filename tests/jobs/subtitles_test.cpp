@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -758,8 +759,11 @@ std::string Stripes(int every, int width, int height) {
 // drawing of stripes over most of the picture (1 to 2 s) is cut in two, its upper
 // half shown first, and one shown for a single frame (5 s) loses detail. Every
 // unit on the disc is valid and within the limit, and everything still shows.
-TEST(SubtitlesOnDisc, OversizedCuesAreCutInTwoOrSimplifiedWithAWarning) {
-  const std::string dir = test::TestDir();
+// The plain film with an ASS track beside it of cues too large for a DVD
+// subpicture and one just within: a drawing of stripes over most of the picture
+// (1 to 2 s), a cue of 70 lines (3 to 4 s), a drawing of denser stripes shown for
+// one frame (5 s).
+std::string OversizedCuesFilm(const std::string& dir) {
   const std::string film = PlainFilm(dir);
   std::string lines;
   for (int i = 1; i <= 70; ++i) {
@@ -782,6 +786,12 @@ TEST(SubtitlesOnDisc, OversizedCuesAreCutInTwoOrSimplifiedWithAWarning) {
             "\n"
             "Dialogue: 0,0:00:05.00,0:00:05.04,Default,,0,0,0,,{\\bord0\\pos(0,0)\\p1}" +
             Stripes(2, 720, 576) + "\n");
+  return film;
+}
+
+TEST(SubtitlesOnDisc, OversizedCuesAreCutInTwoOrSimplifiedWithAWarning) {
+  const std::string dir = test::TestDir();
+  const std::string film = OversizedCuesFilm(dir);
   int status = -1;
   std::string log = RunHd(dir + "/out", film, {}, &status);
   ASSERT_EQ(status, 0) << log;
@@ -812,6 +822,42 @@ TEST(SubtitlesOnDisc, OversizedCuesAreCutInTwoOrSimplifiedWithAWarning) {
   ASSERT_EQ(times.size(), 4u);
   const double starts[] = {1, 1.48, 3, 5};
   for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(starts[i], times[i].first, 0.002) << i;
+}
+
+// VLC, playing the disc through libdvdnav, shows units past FFmpeg's 16 KiB as
+// they are: both halves of the stripes, each in its place, and the long cue.
+TEST(SubtitlesOnDisc, VlcShowsTheLargeUnits) {
+  const std::string dir = test::TestDir();
+  const std::string film = OversizedCuesFilm(dir);
+  int status = -1;
+  std::string log = RunHd(dir + "/out", film, {}, &status);
+  ASSERT_EQ(status, 0) << log;
+  const vobrisk::test::VlcPictures run =
+      vobrisk::test::PlayInVlc(dir + "/out/subs", {"--sub-track", "0"}, "", dir);
+  if (run.error == "VLC (cvlc) is not installed") GTEST_SKIP() << run.error;
+  ASSERT_EQ("", run.error) << run.log.substr(0, 4000);
+  EXPECT_EQ(run.log.find("unknown SPU command"), std::string::npos);
+  ASSERT_EQ(720, run.width);
+  // Bright rows of the picture at `seconds`: the first and the last, and how many.
+  auto bright = [&](double seconds) {
+    const std::vector<unsigned char> rgb =
+        vobrisk::test::VlcPicture(run, static_cast<int>(seconds * 25));
+    int first = -1, last = -1, count = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      if (rgb[i] < 180 || rgb[i + 1] < 180 || rgb[i + 2] < 180) continue;
+      const int y = static_cast<int>(i / 3 / 720);
+      if (first < 0) first = y;
+      last = y;
+      ++count;
+    }
+    return std::array<int, 3>{first, last, count};
+  };
+  const std::array<int, 3> upper = bright(1.2), lower = bright(1.8), lines = bright(3.5);
+  EXPECT_GT(upper[2], 2000);
+  EXPECT_GT(lower[2], 2000);
+  EXPECT_LE(upper[1], lower[0] + 1);
+  EXPECT_GT(lines[2], 2000);
+  EXPECT_EQ(0, bright(2.5)[2]);
 }
 
 TEST(SubtitlesOnDisc, EveryOtherKindOfTrackIsAStreamShownOnTime) {
