@@ -397,10 +397,10 @@ bool Encoder::OpenSubtitles() {
       av_guess_sample_aspect_ratio(input_.get(), input_->streams[video_index_], nullptr);
   canvas.picture = PlacePicture(o_, canvas.source_width, canvas.source_height, sar);
   canvas.frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
-  // Subtitles count from the film's first picture, which is the disc's first
-  // frame even where a sound track starts a little before it.
-  canvas.origin =
-      vst->start_time != AV_NOPTS_VALUE ? vst->start_time * av_q2d(vst->time_base) : origin_;
+  // A subtitle stream's times move onto the disc as the picture's do, so that a
+  // cue starts with the picture it starts with in the source, also where a sound
+  // track starts a little before the first picture.
+  canvas.origin = origin_;
   canvas.file_origin = 0;
   canvas.film_seconds = std::max(0.0, DeclaredSeconds());
   // A long track takes a while to read and draw: the stop request is heard

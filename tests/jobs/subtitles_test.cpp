@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -293,13 +294,32 @@ TEST(SubtitlesOnDisc, EveryTrackIsAStreamWithItsLanguageTimeAndPalette) {
   // Each entry shows on the frame of its start and goes within a frame of its
   // end (the unit's delay counts in steps of 1024/90000 s).
   const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
+  // The tracks inside the film start with its pictures, which (as the sound's
+  // priming lead moved them in the container) come a little after the sound's
+  // start: the disc's time 0. So do their cues; the file beside it counts from 0.
+  const std::string picture = vobrisk::test::CaptureProgram(
+      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-read_intervals", "%+#1",
+       "-show_entries", "packet=pts_time", "-of", "csv=p=0", film});
+  EXPECT_GT(std::atof(picture.c_str()), 0.01) << "the film's picture starts late";
+  std::stringstream cues(
+      vobrisk::test::CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "s",
+                                     "-show_entries", "packet=pts_time", "-of", "csv=p=0", film}));
+  std::vector<double> sources;
+  for (std::string line; std::getline(cues, line);) sources.push_back(std::atof(line.c_str()));
+  for (const double* entry : kEntries) sources.push_back(entry[0]);
+  std::vector<double> expected;
+  for (double t : sources) expected.push_back(std::round(t / 0.04) * 0.04);
+  std::sort(expected.begin(), expected.end());
   std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
   ASSERT_EQ(times.size(), 6u);
+  std::vector<double> starts;
   for (const auto& [start, end] : times) {
+    starts.push_back(start);
     const double* entry = start < 2 ? kEntries[0] : kEntries[1];
-    EXPECT_NEAR(start, entry[0], 0.02);
     EXPECT_NEAR(end, entry[1], 0.04 + 0.012);
   }
+  std::sort(starts.begin(), starts.end());
+  for (size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(expected[i], starts[i], 0.002) << i;
   // Over the picture, inside the title safe area, white in the disc palette.
   for (int sub = 0; sub < 3; ++sub) {
     SCOPED_TRACE(sub);
