@@ -212,6 +212,7 @@ VlcPictures PlayInVlc(const std::string& folder, const std::vector<std::string>&
   const size_t w = header.find(" W"), h = header.find(" H");
   if (w != std::string::npos) run.width = std::atoi(header.c_str() + w + 2);
   if (h != std::string::npos) run.height = std::atoi(header.c_str() + h + 2);
+  run.header = header.size() + 1;
   const uintmax_t size = fs::file_size(run.file, ignored);
   const uintmax_t frame = 6 + static_cast<uintmax_t>(run.width) * run.height * 3 / 2;
   if (run.width > 0 && run.height > 0 && size > header.size() + 1) {
@@ -219,6 +220,17 @@ VlcPictures PlayInVlc(const std::string& folder, const std::vector<std::string>&
   }
   if (run.frames == 0) run.error = "VLC wrote no pictures";
   return run;
+}
+
+std::string VlcLuma(const VlcPictures& run, int index) {
+  if (index < 0 || index >= run.frames) return "";
+  const size_t luma = static_cast<size_t>(run.width) * run.height;
+  std::ifstream in(run.file, std::ios::binary);
+  // Each picture: "FRAME\n", then its three planes.
+  in.seekg(static_cast<std::streamoff>(run.header + index * (6 + luma * 3 / 2) + 6));
+  std::string plane(luma, '\0');
+  if (!in.read(plane.data(), static_cast<std::streamsize>(luma))) return "";
+  return plane;
 }
 
 std::vector<unsigned char> VlcPicture(const VlcPictures& run, int index) {

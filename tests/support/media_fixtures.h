@@ -50,7 +50,8 @@ struct VlcPictures {
   std::string log;
   int frames = 0;  // whole pictures written
   int width = 0, height = 0;
-  std::string file;  // the YUV4MPEG2 file (I420)
+  std::string file;   // the YUV4MPEG2 file (I420)
+  size_t header = 0;  // bytes of its stream header line
 };
 
 // Plays `folder` in VLC (as AsPlayer says) with `options` added, writing into
@@ -62,6 +63,8 @@ VlcPictures PlayInVlc(const std::string& folder, const std::vector<std::string>&
 
 // Picture `index` (0 = the first) of a VLC run as 8-bit RGB, or empty.
 std::vector<unsigned char> VlcPicture(const VlcPictures& run, int index);
+// Its luma plane alone (width x height bytes), or empty.
+std::string VlcLuma(const VlcPictures& run, int index);
 
 // The exit status of child `pid` (128 + the signal that ended it), or -1
 // after killing it when it ran longer than `seconds`: for a hang, never for a
