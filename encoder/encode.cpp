@@ -397,10 +397,10 @@ bool Encoder::OpenSubtitles() {
       av_guess_sample_aspect_ratio(input_.get(), input_->streams[video_index_], nullptr);
   canvas.picture = PlacePicture(o_, canvas.source_width, canvas.source_height, sar);
   canvas.frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
-  // Subtitles count from the film's first picture, which is the disc's first
-  // frame even where a sound track starts a little before it.
-  canvas.origin =
-      vst->start_time != AV_NOPTS_VALUE ? vst->start_time * av_q2d(vst->time_base) : origin_;
+  // A subtitle stream's times move onto the disc as the picture's do, so that a
+  // cue starts with the picture it starts with in the source, also where a sound
+  // track starts a little before the first picture.
+  canvas.origin = origin_;
   canvas.file_origin = 0;
   canvas.film_seconds = std::max(0.0, DeclaredSeconds());
   // A long track takes a while to read and draw: the stop request is heard
@@ -467,7 +467,7 @@ bool Encoder::OpenSubtitles() {
       images.insert(images.begin(), keeper);
     }
     std::vector<SubpicturePacket> packets;
-    if (!EncodeSubpictures(spu_.get(), images, &packets)) {
+    if (!EncodeSubpictures(spu_.get(), images, canvas.frame_seconds, &packets)) {
       o_.sink.Tell("the DVD subtitle encoder failed\n");
       return false;
     }
@@ -485,7 +485,6 @@ bool Encoder::OpenOutput() {
   output_.reset(raw);
   std::vector<AVCodecContext*> codecs = {venc_.get()};
   for (const auto& track : audio_) codecs.push_back(track->encoder());
-  for (size_t i = 0; i < subpictures_.size(); ++i) codecs.push_back(spu_.get());
   for (AVCodecContext* c : codecs) {
     AVStream* st = avformat_new_stream(raw, nullptr);
     avcodec_parameters_from_context(st->codecpar, c);
@@ -519,6 +518,13 @@ bool Encoder::OpenOutput() {
     o_.sink.Tell("cannot write %s: out of memory\n", o_.output.c_str());
     return false;
   }
+  // The subpicture streams go out through the writer, in packs of their own.
+  for (size_t k = 0; k < subpictures_.size(); ++k) {
+    for (SubpicturePacket& spu : subpictures_[k]) {
+      writer->AddSubpicture(static_cast<int>(k), spu.pts, std::move(spu.data));
+    }
+  }
+  subpictures_.clear();
   writer.release();  // the context owns it
   raw->flags |= AVFMT_FLAG_CUSTOM_IO;
   int rc = 0;
@@ -710,7 +716,9 @@ void Encoder::LaneLoop(int index) {
     if (out && !burn_.empty()) {
       // The frame shares its pixels with the held picture: draw on a copy.
       if (av_frame_make_writable(out.get()) < 0) return nullptr;
-      BurnSubtitle(burn_, static_cast<double>(item.index) * o_.fps_den / o_.fps_num,
+      // What is shown at the frame's middle: cue times are whole frames, and a
+      // frame's own start, computed again, can land a hair before its cue's.
+      BurnSubtitle(burn_, (static_cast<double>(item.index) + 0.5) * o_.fps_den / o_.fps_num,
                    &lane.burn_next, out.get());
     }
     return out;
@@ -998,13 +1006,7 @@ int Encoder::Run() {
     return true;
   };
   int merging = -1;  // the lane whose group is being written
-  auto subpictures_left = [&] {
-    for (const auto& queue : subpictures_) {
-      if (!queue.empty()) return true;
-    }
-    return false;
-  };
-  while (!video_done || !audio_finished() || subpictures_left()) {
+  while (!video_done || !audio_finished()) {
     for (size_t t = 0; t < audio_.size(); ++t) {
       AudioOut& out = audio_out[t];
       AVCodecContext* codec = audio_[t]->encoder();
@@ -1032,26 +1034,6 @@ int Encoder::Run() {
         out.pending.pop_front();
       }
       if (video_done) out.pending.clear();  // past the last picture
-    }
-    for (size_t k = 0; k < subpictures_.size(); ++k) {
-      std::deque<SubpicturePacket>& queue = subpictures_[k];
-      while (!queue.empty() && (video_done || queue.front().pts / 90000.0 <= position + 1.0)) {
-        const SubpicturePacket& spu = queue.front();
-        PacketPtr packet(av_packet_alloc());
-        if (av_new_packet(packet.get(), static_cast<int>(spu.data.size())) < 0) {
-          write_failed = true;
-          break;
-        }
-        std::memcpy(packet->data, spu.data.data(), spu.data.size());
-        int stream = static_cast<int>(1 + audio_.size() + k);
-        packet->pts = packet->dts = spu.pts;
-        packet->duration = spu.duration;
-        av_packet_rescale_ts(packet.get(), AVRational{1, 90000},
-                             output_->streams[stream]->time_base);
-        packet->stream_index = stream;
-        if (av_interleaved_write_frame(output_.get(), packet.get()) < 0) write_failed = true;
-        queue.pop_front();
-      }
     }
     // Video packets of the current group from the lane that encodes it.
     if (!video_done) {
@@ -1100,6 +1082,8 @@ int Encoder::Run() {
   for (std::thread& t : threads) t.join();
 
   int rc = write_failed ? -1 : av_write_trailer(output_.get());
+  // The last subpicture units and the end code go out as the file closes.
+  if (rc >= 0) rc = PackWriter::CloseContext(&output_->pb);
   if (rc >= 0 && !stopped && o_.sink && position > reported) Report(position);
   output_.reset();
 

@@ -47,6 +47,29 @@ std::string UnconvertiblePictures();
 // go before the player's command line (none when not root).
 std::vector<std::string> AsPlayer(const std::string& folder, std::string* disc);
 
+// What VLC showed playing a DVD folder through libdvdnav: its pictures, written
+// by its YUV video output (which needs no display), and its verbose log.
+struct VlcPictures {
+  std::string error;  // why there are no pictures; empty when there are
+  std::string log;
+  int frames = 0;  // whole pictures written
+  int width = 0, height = 0;
+  std::string file;   // the YUV4MPEG2 file (I420)
+  size_t header = 0;  // bytes of its stream header line
+};
+
+// Plays `folder` in VLC (as AsPlayer says) with `options` added, writing into
+// `scratch` (a folder of the caller's). VLC runs until it ends, or, when `until`
+// is not empty, until its log shows `until` and two seconds more: at most a
+// minute either way.
+VlcPictures PlayInVlc(const std::string& folder, const std::vector<std::string>& options,
+                      const std::string& until, const std::string& scratch);
+
+// Picture `index` (0 = the first) of a VLC run as 8-bit RGB, or empty.
+std::vector<unsigned char> VlcPicture(const VlcPictures& run, int index);
+// Its luma plane alone (width x height bytes), or empty.
+std::string VlcLuma(const VlcPictures& run, int index);
+
 // The exit status of child `pid` (128 + the signal that ended it), or -1
 // after killing it when it ran longer than `seconds`: for a hang, never for a
 // slow machine, so the bound is many times a real run.
