@@ -50,7 +50,8 @@ namespace quillonavs {
 namespace {
 
 constexpr int kMuxRate = 10080000;  // bits per second of 2048-byte packs
-constexpr int kMaxLanes = 16;
+// More lanes than the groups between one and those it learns from would wait.
+constexpr int kMaxLanes = static_cast<int>(kWindowGroups);
 // Source frames a lane may hold beyond one group, and what the lanes may hold
 // in all (source frames, the group being coded, the encoders).
 constexpr int kLaneSourceSlack = 2;
@@ -126,9 +127,6 @@ class Encoder {
   // Sends the held frame for every output frame whose middle is before t.
   bool EmitUpTo(double t);
   void LaneLoop(int lane);
-  // Slice threads for a coding starting now: the cores the other groups
-  // coding at the same time leave.
-  int SliceThreads(int64_t gop) const;
   VideoSetup StreamVideoSetup(int threads) const;
   // av_interleaved_write_frame's result: negative when the write failed.
   int WriteVideo(PacketPtr packet);
@@ -298,7 +296,7 @@ bool Encoder::OpenEncoders() {
                       (hold_scaled_ ? segment_frames_ * scaled_bytes : 0) + kEncoderBytes;
   int memory_lanes = static_cast<int>(kLaneMemoryBytes / lane_bytes);
   int lane_count = std::clamp(std::min(cores_, memory_lanes), 1, kMaxLanes);
-  lane_setup_ = StreamVideoSetup(std::max(1, cores_ / lane_count));
+  lane_setup_ = StreamVideoSetup(kCodingThreads);
   venc_ = OpenVideoEncoder(StreamVideoSetup(1));
   if (!venc_) return false;
   for (int i = 0; i < lane_count; ++i) {
@@ -690,14 +688,7 @@ void Encoder::LaneLoop(int index) {
       return picture(sources[static_cast<size_t>(i)]);
     };
     request.first_index = first;
-    // Measured one to a core, except in the file's last wave.
-    auto measure = [&](GopMeasure* m) {
-      request.threads = [this, gop] {
-        int last_wave = rate_->LastWave(gop);
-        return last_wave > 0 ? std::max(1, cores_ / last_wave) : lane_setup_.threads;
-      };
-      return MeasureGop(lane_setup_, request, aborted_, m);
-    };
+    auto measure = [&](GopMeasure* m) { return MeasureGop(lane_setup_, request, aborted_, m); };
     if (pass_.measuring) {
       GopMeasure m;
       ok = measure(&m);
@@ -712,14 +703,12 @@ void Encoder::LaneLoop(int index) {
     }
     GopResult result;
     auto code = [&](bool fit_or_return) {
-      request.threads = [this, gop] { return SliceThreads(gop); };
-      request.lambda = rate_->Start(gop, frames);
+      request.lambda = rate_->Start(gop, frames, &request.slope);
       if (request.lambda < 0) return false;
       // Every group starts and ends with the buffer at least at the floor, so
       // groups coded apart join into a stream that never underflows it.
       request.model = buffer_;
       request.floor = kBufferFloor * buffer_.size_bits;
-      request.slope = rate_->Slope();
       request.fit_or_return = fit_or_return;
       RetryFn retry = [&](int64_t bits, double lambda, double* wanted) {
         return rate_->Retry(gop, frames, bits, lambda, wanted);
@@ -767,10 +756,6 @@ void Encoder::LaneLoop(int index) {
   lane.frames->Close();
   lane.packets->Close();
   lanes_running_--;
-}
-
-int Encoder::SliceThreads(int64_t gop) const {
-  return std::clamp(cores_ / rate_->Concurrency(gop), 1, cores_);
 }
 
 void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame) {

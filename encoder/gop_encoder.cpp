@@ -193,9 +193,7 @@ bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
   auto cannot_fit = [&] {
     return stop_at_overflow && !RunBuffer(r.model, r.floor, PacketBits(*packets)).fits;
   };
-  VideoSetup now = setup;
-  if (r.threads) now.threads = std::max(1, r.threads());
-  CodecPtr codec = OpenVideoEncoder(now);
+  CodecPtr codec = OpenVideoEncoder(setup);
   if (!codec) return false;
   auto drain = [&] {
     while (true) {

@@ -97,13 +97,6 @@ std::string Written(const std::string& name, const std::string& bytes) {
   return target.string();
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 ProbeReport* g_probe = nullptr;
 int ProbeCallback(int kind, double value) {
   if (!g_probe) return 0;
@@ -192,6 +185,13 @@ std::string FamilySource(const std::string& name) {
 }
 
 }  // namespace
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 std::vector<std::string> FamilyNames() {
   std::vector<std::string> names;

@@ -12,6 +12,9 @@ namespace vobrisk::test {
 std::string Source(const std::string& kind);
 std::vector<std::string> FamilyNames();
 
+// The whole file's bytes ("" when it cannot be read).
+std::string ReadAll(const std::string& path);
+
 // What one probe reported.
 struct ProbeReport {
   double duration = 0;

@@ -34,11 +34,13 @@ void OnCores(int cores, Body body) {
 }
 
 // Encodes `source` fitted to a list of `total_seconds` (0: the file alone) on
-// each core count and checks the delivered rate and the buffer.
+// each core count and checks the delivered rate and the buffer, and that
+// every core count wrote the same bytes.
 void ExpectRateAndBuffer(const std::string& source, double total_seconds,
                          std::initializer_list<int> core_counts) {
   std::string dir = ScratchDir("rate_" + source + std::to_string(static_cast<int>(total_seconds)));
   int request = jobs::FitVideoBitrate(total_seconds > 0 ? total_seconds : 10);
+  std::string first_bytes;
   for (int cores : core_counts) {
     SCOPED_TRACE(testing::Message()
                  << source << " at " << request << " kbit/s on " << cores << " cores");
@@ -70,6 +72,12 @@ void ExpectRateAndBuffer(const std::string& source, double total_seconds,
     BufferRun buffer = RunVideoBuffer(ps, kDvdBufferBytes);
     EXPECT_EQ(buffer.overflows, 0) << "peak " << buffer.peak;
     EXPECT_EQ(buffer.underflows, 0) << "short by " << buffer.worst_shortfall;
+    std::string bytes_now = ReadAll(out);
+    if (first_bytes.empty()) {
+      first_bytes = bytes_now;
+    } else {
+      EXPECT_TRUE(bytes_now == first_bytes) << "differs from the first core count's file";
+    }
   }
 }
 
@@ -81,12 +89,12 @@ TEST(Rate, DetailAtTheRateOfAnHourList) { ExpectRateAndBuffer("detail", 3600, {4
 
 // A short list asks for the peak: the buffer holds while every group is
 // as large as it may be.
-TEST(Rate, NoiseAtThePeakKeepsTheBuffer) { ExpectRateAndBuffer("noisy", 0, {4}); }
+TEST(Rate, NoiseAtThePeakKeepsTheBuffer) { ExpectRateAndBuffer("noisy", 0, {4, 3}); }
 
 // At the peak, groups after calm ones start at the finest quality unmeasured;
 // the first noisy ones cannot fit there and are measured and coded again.
 TEST(Rate, CalmThenNoiseAtThePeakKeepsTheBuffer) {
-  ExpectRateAndBuffer("calm_then_noisy", 0, {1, 4});
+  ExpectRateAndBuffer("calm_then_noisy", 0, {1, 4, 2});
 }
 
 }  // namespace
