@@ -269,6 +269,7 @@ VideoSetup Encoder::StreamVideoSetup(int threads) const {
   v.b_pictures = o_.keyint >= 3;
   v.mode = plan_.mode;
   v.ntsc = frame_h_ == 480;
+  v.fast = o_.fast;
   return v;
 }
 
@@ -339,6 +340,7 @@ bool Encoder::OpenEncoders() {
     MeasureLambdas(&rate.plan_fine_lambda, &rate.plan_coarse_lambda);
   }
   rate.peak_bits_per_frame = buffer_.fill_per_frame;
+  rate.plain_codings = o_.fast;
   rate_ = std::make_unique<RateControl>(rate);
 
   for (const auto& track : audio_) {

@@ -36,6 +36,9 @@ struct VideoSetup {
   // fraction of the CPU of the real coding, with bits that follow it closely.
   bool quick = false;
   bool trellis = false;
+  // Trellis quantisation without rate-distortion decisions (-quality fast):
+  // about half the CPU of the real coding.
+  bool fast = false;
 };
 
 // The buffer size a sequence header can declare nearest to `kbit` thousand

@@ -29,16 +29,18 @@ constexpr double kFirstGroupTolerance = 0.12;
 constexpr double kTailTolerance = 0.06;
 constexpr int kMaxTailCodings = 3;
 constexpr double kTailRoom = 0.1;
-// A group started on the opening group's model alone is coded once more when
-// it took more than this times its share or less than its inverse: on grain a
-// small error of lambda is a large one of bits, and all the lanes copy it.
-// Later groups keep their quality; the payback evens out what they take.
-constexpr double kFarMiss = 1.5;
+// Without a plan, a group is coded once more when it took more than this
+// times its share or less than its inverse: it started on the model of the
+// groups kPlainWindowGroups before it, and at a change of scene (or on the
+// opening group's model alone) on grain a small error of lambda is a large
+// one of bits. Otherwise the payback evens out what the groups take.
+constexpr double kFarMiss = 1.25;
 constexpr int kMaxFarCodings = 2;
 // With a plan: the full coding's bits against the quick pass's before any
 // group tells (it trellis-quantises and decides by rate and distortion; 0.45
 // on grain, 0.8 on clean pictures).
 constexpr double kPlanRatioPrior = 0.65;
+constexpr double kPlainRatioPrior = 0.8;
 // How the ratio moves with lambda is learnt only from groups whose lambdas
 // spread further than this (variance of log lambda), and at most this steeply.
 constexpr double kRatioSpread = 0.01;
@@ -115,7 +117,7 @@ void RateControl::MakePlan() {
     AddToAverage(planned_.back());
   }
   plan_bits_ = (1 - kPlanHeadroom) * s_.bits_per_frame * static_cast<double>(PlanFrames(s_.plan));
-  ratio_.log_ratio = std::log(kPlanRatioPrior);
+  ratio_.log_ratio = std::log(s_.plain_codings ? kPlainRatioPrior : kPlanRatioPrior);
 }
 
 void RateControl::AddToAverage(const Planned& g) {
@@ -169,8 +171,12 @@ double RateControl::PlannedBits(const Planned& g, double log_lambda) const {
 }
 
 double RateControl::PlannedCoding(const Planned& g, double log_lambda, const View& v) const {
-  return std::min(v.ratio.At(log_lambda - log_fine_) * PlannedBits(g, log_lambda),
-                  Cap(g, v.peak_use));
+  // The ratio and the power law in one exponential: the plan solves over
+  // every group many times per start.
+  double x = log_lambda - log_fine_;
+  double log_bits =
+      v.ratio.log_ratio + v.ratio.slope * (x - v.ratio.x_mean) + g.log_bits - g.slope * x;
+  return std::min(std::exp(log_bits), Cap(g, v.peak_use));
 }
 
 double RateControl::RatioFit::At(double x) const {
@@ -209,10 +215,9 @@ double RateControl::PlanRatio(double lambda) const {
 double RateControl::UnstartedBits(int64_t gop, double log_lambda, const View& v) const {
   // Measured in the lanes, no group after this one is known yet.
   if (in_lanes_) return 0;
-  double r = v.ratio.At(log_lambda - log_fine_);
   double sum = 0;
   for (size_t i = static_cast<size_t>(std::max<int64_t>(0, gop + 1)); i < planned_.size(); ++i) {
-    sum += std::min(r * PlannedBits(planned_[i], log_lambda), Cap(planned_[i], v.peak_use));
+    sum += PlannedCoding(planned_[i], log_lambda, v);
   }
   return sum;
 }
@@ -250,7 +255,7 @@ double RateControl::StartPlanned(int64_t gop, int frames, const View& v) {
     double expected =
         std::min(v.finest_bits_per_frame * frames, Cap(mine, v.peak_use) * frames / mine.frames);
     double x = std::log(s_.min_lambda);
-    in_flight_[gop] = {frames, 1, x, x, expected, expected, false, x, 0, window_frames};
+    in_flight_[gop] = {frames, 1, x, x, expected, expected, x, 0, window_frames};
     return s_.min_lambda;
   }
   // What the file has spent before this group: the groups applied, then
@@ -271,7 +276,7 @@ double RateControl::StartPlanned(int64_t gop, int frames, const View& v) {
   // would be coded again and again to fit.
   double x = NoFinerThanCap(mine, solved, v);
   double expected = PlannedCoding(mine, x, v);
-  in_flight_[gop] = {frames, 1, x, x, expected, expected, false, solved, spent, window_frames};
+  in_flight_[gop] = {frames, 1, x, x, expected, expected, solved, spent, window_frames};
   return std::exp(x);
 }
 
@@ -395,7 +400,8 @@ bool RateControl::Begin(std::unique_lock<std::mutex>& lock, int64_t gop) {
   if (gop < begun_) return views_.count(gop) > 0;
   // Group g sees the groups before g - kWindowGroups as they came out, and
   // always the opening one.
-  int64_t sees = gop == 0 ? 0 : std::max<int64_t>(1, gop - kWindowGroups);
+  int64_t window = planning_ ? kWindowGroups : kPlainWindowGroups;
+  int64_t sees = gop == 0 ? 0 : std::max<int64_t>(1, gop - window);
   auto ready = [&] {
     if (aborted_) return true;
     if (begun_ != gop || (gop > 0 && !settled_)) return false;
@@ -428,13 +434,16 @@ double RateControl::Start(int64_t gop, int frames, double* slope) {
 }
 
 double RateControl::StartPlain(int64_t gop, int frames, const View& v) {
-  // What has been spent, with the groups between at their prediction.
+  // What has been spent, with the groups between as they were thought to.
   double spent = v.spent;
   double window_frames = 0;
   for (int64_t k = v.applied; k < gop; ++k) {
     auto it = in_flight_.find(k);
     if (it == in_flight_.end()) continue;
-    spent += it->second.expected_bits;
+    // At least what it was given: at a change of scene the model it started
+    // on is far off, and a group that takes more than its share is coded
+    // again to it, while one that takes less leaves its saving to later.
+    spent += std::max(it->second.expected_bits, it->second.share_bits);
     window_frames += it->second.frames;
   }
   double before = static_cast<double>(v.frames) + window_frames;
@@ -449,8 +458,7 @@ double RateControl::StartPlain(int64_t gop, int frames, const View& v) {
   double lambda = gop == 0 ? s_.first_lambda : LambdaFor(v, share);
   double expected = gop == 0 ? frames * s_.bits_per_frame : frames * PredictWith(v, lambda);
   double x = std::log(lambda);
-  in_flight_[gop] = {
-      frames, 1, x, x, expected, frames * share, v.recent.size() <= 1, x, spent, window_frames};
+  in_flight_[gop] = {frames, 1, x, x, expected, frames * share, x, spent, window_frames};
   return lambda;
 }
 
@@ -486,7 +494,9 @@ bool RateControl::RetryPlain(int64_t gop, int frames, int64_t bits, double* want
     target = std::clamp(plain - over_without * frames / std::max(1.0, mine.window_frames + frames),
                         kMinShare * plain, kMaxShare * plain);
     tolerance = kTailTolerance;
-  } else if (mine.first_round && mine.codings < kMaxFarCodings) {
+  } else if (mine.codings < kMaxFarCodings) {
+    // Started on what the groups before those in flight showed: at a change
+    // of scene far off its share.
     target = mine.share_bits;
     tolerance = kFarMiss - 1;
   } else {

@@ -32,7 +32,11 @@ namespace quillonavs {
 
 // Groups between the last one whose result a group's choices see and the
 // group itself. At least the lane count, or lanes wait for one another.
+// Without measures (the feedback alone) fewer: a model that old misses a
+// change of scene by far, and the coding then is cheap enough that the lanes
+// beyond it cost little.
 constexpr int64_t kWindowGroups = 16;
+constexpr int64_t kPlainWindowGroups = 8;
 
 // A group's bits in the measuring pass at its two lambdas.
 struct GopMeasure {
@@ -64,6 +68,9 @@ struct RateSetup {
   std::vector<GopMeasure> plan;
   double plan_fine_lambda = 0;
   double plan_coarse_lambda = 0;
+  // The codings make no rate-distortion decisions (-quality fast): they take
+  // more of what the measuring pass saw than the RD coding.
+  bool plain_codings = false;
   // Most bits a group may take per frame (the buffer fills at the peak
   // rate); 0: no limit.
   double peak_bits_per_frame = 0;
@@ -173,7 +180,6 @@ class RateControl {
     double log_lambda;     // then of its last coding
     double expected_bits;  // what it was thought to take when it started
     double share_bits;     // without a plan: what it was given
-    bool first_round;      // without a plan: started knowing the opening group only
     double solved_x;       // with a plan: the file's quality solved at its start
     double others_bits;    // the file's spend before it, as it saw it at its start
     double window_frames;  // frames of the groups between those it saw and itself

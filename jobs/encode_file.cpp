@@ -141,6 +141,7 @@ std::vector<std::string> BuildEncoderVector(const EncodeRequest& r) {
     at = texts.insert(at, {"-subtitle", subtitle(s)}) + 2;
   }
   if (r.has_burn) at = texts.insert(at, {"-burn-subtitle", subtitle(r.burn)}) + 2;
+  if (r.fast && !r.probe) at = texts.insert(at, {"-quality", "fast"}) + 2;
   return texts;
 }
 

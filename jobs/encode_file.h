@@ -57,6 +57,7 @@ struct EncodeRequest {
   std::vector<SubtitlePlan> subtitles;
   SubtitlePlan burn;
   bool has_burn = false;
+  bool fast = false;  // "-quality fast" (see EncodeQuality)
 };
 
 // Paddings of a w x h source (square pixels assumed) on the 720 x H frame shown
@@ -88,7 +89,8 @@ std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps,
                          int audio_kbps_total = kAudioKbps);
 
 // The texts of the vector, in order: 26, plus two per planned audio stream,
-// subtitle stream and burnt-in subtitle.
+// subtitle stream and burnt-in subtitle, and "-quality" "fast" for a fast
+// encoding.
 std::vector<std::string> BuildEncoderVector(const EncodeRequest& request);
 
 // Empty when an encoded file of `encoded_seconds` is as long as the probe said

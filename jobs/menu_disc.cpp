@@ -213,12 +213,31 @@ bool LoadMenuSetting(const std::string& profile_path) {
   return std::string(ini.GetValue("Disc", "DVD menu", "0")) == "1";
 }
 
-int SaveMenuSetting(const std::string& profile_path, bool on) {
+namespace {
+
+int SaveProfileValue(const std::string& profile_path, const char* section, const char* key,
+                     const char* value) {
   CSimpleIniA ini;
   ini.SetSpaces(false);
   ini.LoadFile(profile_path.c_str());  // other sections stay
-  ini.SetValue("Disc", "DVD menu", on ? "1" : "0");
+  ini.SetValue(section, key, value);
   return ini.SaveFile(profile_path.c_str()) < 0 ? -1 : 0;
+}
+
+}  // namespace
+
+int SaveMenuSetting(const std::string& profile_path, bool on) {
+  return SaveProfileValue(profile_path, "Disc", "DVD menu", on ? "1" : "0");
+}
+
+bool LoadQualitySetting(const std::string& profile_path) {
+  CSimpleIniA ini;
+  ini.LoadFile(profile_path.c_str());
+  return std::string(ini.GetValue("Encoding", "Quality", "best")) == "fast";
+}
+
+int SaveQualitySetting(const std::string& profile_path, bool fast) {
+  return SaveProfileValue(profile_path, "Encoding", "Quality", fast ? "fast" : "best");
 }
 
 }  // namespace vobrisk::jobs

@@ -27,6 +27,10 @@ struct JobSettings {
   // "DVD menu": one title per file and a menu. Kept in the program's profile
   // (LoadMenuSetting, menu_disc.h), not in option.ini.
   bool dvd_menu = false;
+  // "Fast encoding": each file read and coded once, about three times as
+  // fast, with a less even picture. Kept in the program's profile
+  // (LoadQualitySetting, menu_disc.h), not in option.ini.
+  bool fast_encoding = false;
   std::string version = "1.00";  // from version.ini, never saved
 };
 

@@ -100,6 +100,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
   settings_ = jobs::DefaultSettings();
   jobs::LoadSettings(settings_, settings_files_);
   settings_.dvd_menu = jobs::LoadMenuSetting(MenuSettingPath());
+  settings_.fast_encoding = jobs::LoadQualitySetting(MenuSettingPath());
   if (options_.help) {
     help_ = *options_.help;
   } else {
@@ -288,6 +289,18 @@ void CMainDialog::CreateControls() {
     jobs::SaveMenuSetting(MenuSettingPath(), on);
   });
   AddMenuPreviewButton(du.Rect(366, 284, 50, 13));
+  // Under the preview's slider: the files read and coded once, with a less
+  // even picture.
+  check_fast_ = new QCheckBox(QStringLiteral("Fast encoding"), this);
+  SetWidgetId(check_fast_, ids::kCheckFastEncoding);
+  check_fast_->setToolTip(
+      QStringLiteral("Convert about three times as fast, with a less even picture"));
+  check_fast_->setGeometry(du.Rect(15, 285, 120, 8).adjusted(0, -2, 0, 2));
+  GrowToSizeHint(check_fast_);
+  connect(check_fast_, &QCheckBox::clicked, this, [this](bool on) {
+    settings_.fast_encoding = on;
+    jobs::SaveQualitySetting(MenuSettingPath(), on);
+  });
 
   PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
   player_ = factory(this);
@@ -434,6 +447,7 @@ void CMainDialog::SetUpImageButtons() {
 void CMainDialog::ShowSettingsInControls() {
   check_delete_->setChecked(settings_.delete_temporary_files != 0);
   check_menu_->setChecked(settings_.dvd_menu);
+  check_fast_->setChecked(settings_.fast_encoding);
   SetRadioChecks();
   edit_temp_folder_->setText(QString::fromStdString(settings_.temporary_folder));
   edit_label_->setText(QString::fromStdString(settings_.dvd_label));

@@ -77,6 +77,7 @@ inline constexpr int kStaticPlayerFrame = 1030;
 inline constexpr int kCheckDvdMenu = 1060;
 inline constexpr int kButtonMenuPreview = 1061;  // "Preview..." beside "DVD menu"
 inline constexpr int kCheckBurnSubtitles = 1050;
+inline constexpr int kCheckFastEncoding = 1062;  // "Fast encoding", under the preview slider
 
 // Progress dialog (130).
 inline constexpr int kStaticProgressStatus = 1032;

@@ -19,7 +19,7 @@ namespace {
 constexpr const char kUsage[] =
     "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--menu|--no-menu] [--label NAME] "
     "[--recorder N | --image FILE.iso] [--audio LANGS] [--subtitles LANGS|none] "
-    "[--burn-subtitles] [--yes] FILE...";
+    "[--burn-subtitles] [--quality fast|best] [--yes] FILE...";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "app/cli/command.h"
 #include "jobs/console_job_ui.h"
 #include "jobs/encode_file.h"
+#include "jobs/menu_disc.h"
 #include "jobs/path_safety.h"
 
 namespace vobrisk::cli {
@@ -48,7 +50,7 @@ int ProgressCallback(int kind, double value) {
 int Usage() {
   std::fprintf(stderr,
                "usage: vobrisk-cli encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] "
-               "[--yes] SOURCE OUTPUT\n");
+               "[--quality fast|best] [--yes] SOURCE OUTPUT\n");
   return 2;
 }
 
@@ -57,6 +59,7 @@ int RunEncode(const std::vector<std::string>& args) {
   int aspect_ratio = 0;
   double total = 0;
   bool yes = false;
+  std::optional<bool> fast;  // absent: the profile's setting
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -73,6 +76,10 @@ int RunEncode(const std::vector<std::string>& args) {
       char* end = nullptr;
       total = std::strtod(args[++i].c_str(), &end);
       if (*end != '\0' || !(total > 0)) return Usage();
+    } else if (a == "--quality" && has_value) {
+      const std::string& v = args[++i];
+      if (v != "fast" && v != "best") return Usage();
+      fast = v == "fast";
     } else if (a == "--yes") {
       yes = true;
     } else if (a == "--") {
@@ -130,6 +137,7 @@ int RunEncode(const std::vector<std::string>& args) {
   }
   request.video_kbps = jobs::FitVideoBitrate(total > 0 ? total : g_duration);
   request.probe = 0;
+  request.fast = fast.value_or(jobs::LoadQualitySetting(jobs::ProfilePath()));
   request.callback = &ProgressCallback;
   std::fprintf(stderr, "video %d kbit/s (peak %d), filter %s\n", request.video_kbps,
                jobs::PeakVideoKbps(),
@@ -165,9 +173,10 @@ int RunEncode(const std::vector<std::string>& args) {
   return 0;
 }
 
-CliRegistrar reg(
-    {"encode", "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] [--yes] SOURCE OUTPUT",
-     &RunEncode});
+CliRegistrar reg({"encode",
+                  "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--total SECONDS] [--quality "
+                  "fast|best] [--yes] SOURCE OUTPUT",
+                  &RunEncode});
 
 }  // namespace
 }  // namespace vobrisk::cli

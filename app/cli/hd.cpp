@@ -14,7 +14,7 @@ namespace {
 
 constexpr const char kUsage[] =
     "hd [--tv pal|ntsc] [--aspect 4:3|16:9] [--menu|--no-menu] [--label NAME] [--audio LANGS] "
-    "[--subtitles LANGS|none] [--burn-subtitles] [--yes] OUTDIR FILE...";
+    "[--subtitles LANGS|none] [--burn-subtitles] [--quality fast|best] [--yes] OUTDIR FILE...";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 

@@ -53,6 +53,13 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
     }
   } else if (a == "--burn-subtitles") {
     options.burn_subtitles = true;
+  } else if (accept_tv && a == "--quality") {
+    const std::string* v = value();
+    if (v == nullptr || (*v != "fast" && *v != "best")) {
+      error = "--quality takes fast or best";
+    } else {
+      options.fast = *v == "fast";
+    }
   } else if (accept_tv && (a == "--menu" || a == "--no-menu")) {
     options.menu = a == "--menu";
   } else if (a == "--yes") {
@@ -74,6 +81,7 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   if (options.subtitle_languages) settings.subtitle_languages = *options.subtitle_languages;
   if (options.burn_subtitles) settings.burn_subtitles = 1;
   settings.dvd_menu = options.menu.value_or(jobs::LoadMenuSetting(jobs::ProfilePath()));
+  settings.fast_encoding = options.fast.value_or(jobs::LoadQualitySetting(jobs::ProfilePath()));
   return settings;
 }
 

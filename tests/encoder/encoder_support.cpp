@@ -319,6 +319,7 @@ EncodeRun EncodeWithJobRules(const std::string& source, const std::string& outpu
   request.video_kbps =
       jobs::FitVideoBitrate(setup.total_seconds > 0 ? setup.total_seconds : probe.duration);
   request.callback = &EncodeCallback;
+  request.fast = setup.fast;
   EncodeRun run;
   g_run = &run;
   g_stop_at = setup.stop_at;

@@ -37,6 +37,7 @@ struct EncodeSetup {
   int aspect_ratio = 0;
   double total_seconds = 0;  // 0: the file's own duration
   double stop_at = -1;       // >= 0: the callback answers -1 from this position on
+  bool fast = false;         // --quality fast
 };
 EncodeRun EncodeWithJobRules(const std::string& source, const std::string& output,
                              const EncodeSetup& setup);

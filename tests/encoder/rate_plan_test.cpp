@@ -128,7 +128,8 @@ Outcome Simulate(const Content& c, const SimRun& run) {
   auto finish = [&] {
     // Scrambled: any group in flight, but never one a start would wait for.
     size_t pick = 0;
-    if (run.scrambled && flights.front().gop + quillonavs::kWindowGroups > started) {
+    int64_t window = run.plain ? quillonavs::kPlainWindowGroups : quillonavs::kWindowGroups;
+    if (run.scrambled && flights.front().gop + window > started) {
       pick = static_cast<size_t>(flights.back().gop * 7919 % 13) % flights.size();
     }
     Flight f = flights[pick];
@@ -313,7 +314,10 @@ TEST(RatePlan, TheSameChoicesOnAnyLanesInAnyOrder) {
     } else {
       EXPECT_NEAR(reference.delivered / reference.asked, 1.0, 0.03);
     }
-    for (int lanes : {2, 16}) {
+    // Up to one more lane than the groups a start waits for.
+    const int most =
+        static_cast<int>(k.run.plain ? quillonavs::kPlainWindowGroups : quillonavs::kWindowGroups);
+    for (int lanes : {2, most}) {
       for (bool scrambled : {false, true}) {
         SCOPED_TRACE(testing::Message() << lanes << " lanes, scrambled " << scrambled);
         SimRun many = k.run;

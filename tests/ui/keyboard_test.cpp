@@ -51,12 +51,12 @@ TEST_F(KeyboardTest, TabVisitsEveryControlInOrderAndShiftTabGoesBack) {
   // NTSC and 16:9 (the defaults) are checked: each pair has its one tab stop at the
   // checked button.
   const int expected[] = {
-      ids::kButtonDivxToHd,  ids::kButtonHdToDvd,  ids::kButtonHelp,         ids::kListSources,
-      ids::kButtonAdd,       ids::kButtonRemove,   ids::kButtonMoveUp,       ids::kButtonMoveDown,
-      ids::kButtonPlayPause, ids::kButtonStop,     ids::kSliderPosition,     ids::kRadioNtsc,
-      ids::kRadio16x9,       ids::kComboRecorder,  ids::kEditTempFolder,     ids::kButtonBrowseTemp,
-      ids::kEditDvdLabel,    ids::kCheckDeleteTmp, ids::kCheckBurnSubtitles, ids::kCheckDvdMenu,
-      ids::kPlayer,          ids::kButtonDivxToDvd};
+      ids::kButtonDivxToHd,   ids::kButtonHdToDvd, ids::kButtonHelp,     ids::kListSources,
+      ids::kButtonAdd,        ids::kButtonRemove,  ids::kButtonMoveUp,   ids::kButtonMoveDown,
+      ids::kButtonPlayPause,  ids::kButtonStop,    ids::kSliderPosition, ids::kCheckFastEncoding,
+      ids::kRadioNtsc,        ids::kRadio16x9,     ids::kComboRecorder,  ids::kEditTempFolder,
+      ids::kButtonBrowseTemp, ids::kEditDvdLabel,  ids::kCheckDeleteTmp, ids::kCheckBurnSubtitles,
+      ids::kCheckDvdMenu,     ids::kPlayer,        ids::kButtonDivxToDvd};
   for (int id : expected) {
     Key(Qt::Key_Tab);
     EXPECT_EQ(FocusId(), id);

@@ -67,6 +67,7 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
       // The row added below the template's last one.
       {ids::kCheckBurnSubtitles, 150, 285, 155, 8, "Burn the first subtitle into the picture"},
       {ids::kCheckDvdMenu, 313, 285, 49, 8, "DVD menu"},
+      {ids::kCheckFastEncoding, 15, 285, 120, 8, "Fast encoding"},
       {ids::kPlayer, 15, 190, 120, 73, nullptr},
       {ids::kStaticPlayerFrame, 15, 190, 120, 73, nullptr},
   };
@@ -216,6 +217,23 @@ TEST(MainWindow, SettingsShownAtStartAndSavedOnEscape) {
   EXPECT_EQ(ReadText(h.option_ini),
             "[Source]\nTV mode=0\nAspect ratio=1\n\n\n[Destinate]\nRecorder index=1\n"
             "Delete temporary files=0\nTemporary folder=/data/work/\nDVD label=holiday\n");
+}
+
+TEST(MainWindow, FastEncodingIsKeptInTheProfileAcrossARestart) {
+  WindowHarness h("fast_encoding");
+  auto box = [&] { return FindById<QCheckBox>(&h.dialog(), ids::kCheckFastEncoding); };
+  ASSERT_FALSE(box()->isChecked());  // nothing saved yet: the best quality
+  for (bool on : {true, false}) {
+    QTest::mouseClick(box(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_EQ(box()->isChecked(), on);
+    EXPECT_NE(
+        ReadText(h.profile).find(std::string("[Encoding]\nQuality=") + (on ? "fast" : "best")),
+        std::string::npos);
+    h.Restart();
+    EXPECT_EQ(box()->isChecked(), on);
+    EXPECT_EQ(h.dialog().settings().fast_encoding, on);
+  }
+  EXPECT_EQ(ReadText(h.option_ini).find("Quality"), std::string::npos);
 }
 
 TEST(MainWindow, NoRecorderOffersTheImageEntryAndLeavesTheIndexAlone) {

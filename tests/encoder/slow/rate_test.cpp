@@ -37,17 +37,18 @@ void OnCores(int cores, Body body) {
 // each core count and checks the delivered rate and the buffer, and that
 // every core count wrote the same bytes.
 void ExpectRateAndBuffer(const std::string& source, double total_seconds,
-                         std::initializer_list<int> core_counts) {
+                         std::initializer_list<int> core_counts, bool fast = false) {
   std::string dir = ScratchDir("rate_" + source + std::to_string(static_cast<int>(total_seconds)));
   int request = jobs::FitVideoBitrate(total_seconds > 0 ? total_seconds : 10);
   std::string first_bytes;
   for (int cores : core_counts) {
-    SCOPED_TRACE(testing::Message()
-                 << source << " at " << request << " kbit/s on " << cores << " cores");
+    SCOPED_TRACE(testing::Message() << source << " at " << request << " kbit/s on " << cores
+                                    << " cores" << (fast ? ", fast" : ""));
     std::string out =
         dir + "/" + source + std::to_string(request) + "_" + std::to_string(cores) + ".vob";
     EncodeSetup setup;
     setup.total_seconds = total_seconds;
+    setup.fast = fast;
     EncodeRun run;
     OnCores(cores, [&] { run = EncodeWithJobRules(Source(source), out, setup); });
     ASSERT_EQ(run.result, 0) << run.errors;
@@ -86,6 +87,13 @@ TEST(Rate, NoiseAtTheRateOfAFullSingleLayer) { ExpectRateAndBuffer("noisy", 9720
 
 // A one-hour list: a middle rate, full frame.
 TEST(Rate, DetailAtTheRateOfAnHourList) { ExpectRateAndBuffer("detail", 3600, {4}); }
+
+// Read and coded once, without a plan: the feedback alone keeps the rate,
+// also where the noise starts after calm pictures.
+TEST(Rate, FastEncodingKeepsTheRateAndTheBuffer) {
+  ExpectRateAndBuffer("noisy", 3600, {1, 4}, true);
+  ExpectRateAndBuffer("calm_then_noisy", 9720, {2, 3}, true);
+}
 
 // A short list asks for the peak: the buffer holds while every group is
 // as large as it may be.
