@@ -58,8 +58,12 @@ constexpr int kLaneSourceSlack = 2;
 // Groups handed to lanes and not yet multiplexed, per lane: the one being
 // coded and those whose packets wait (a lane's packet queue holds four).
 constexpr int kGroupsAheadPerLane = 6;
-constexpr double kLaneMemoryBytes = 300.0 * 1024 * 1024;
-constexpr double kEncoderBytes = 10.0 * 1024 * 1024;
+// The rest of the process (decoder, sound, multiplexer, queues) takes about
+// 50 MiB besides, so the whole stays within 300.
+constexpr double kLaneMemoryBytes = 250.0 * 1024 * 1024;
+// A lane's encoders with their kCodingThreads slice threads (measured: 23 MiB
+// a lane at 720x576 from a 640x272 source, of which 4.4 source frames).
+constexpr double kEncoderBytes = 19.0 * 1024 * 1024;
 // Each group starts with the buffer at least this full and leaves it so; the
 // I picture opening a group may take up to that.
 constexpr double kBufferFloor = 0.8;
