@@ -344,7 +344,7 @@ bool Encoder::OpenEncoders() {
     MeasureLambdas(&rate.plan_fine_lambda, &rate.plan_coarse_lambda);
   }
   rate.peak_bits_per_frame = buffer_.fill_per_frame;
-  rate.plain_codings = o_.fast;
+  rate.fast_codings = o_.fast;
   rate_ = std::make_unique<RateControl>(rate);
 
   for (const auto& track : audio_) {

@@ -40,7 +40,8 @@ constexpr int kMaxFarCodings = 2;
 // group tells (it trellis-quantises and decides by rate and distortion; 0.45
 // on grain, 0.8 on clean pictures).
 constexpr double kPlanRatioPrior = 0.65;
-constexpr double kPlainRatioPrior = 0.8;
+// The fast coding (trellis without RD decisions) keeps more of it.
+constexpr double kFastRatioPrior = 0.8;
 // How the ratio moves with lambda is learnt only from groups whose lambdas
 // spread further than this (variance of log lambda), and at most this steeply.
 constexpr double kRatioSpread = 0.01;
@@ -117,7 +118,7 @@ void RateControl::MakePlan() {
     AddToAverage(planned_.back());
   }
   plan_bits_ = (1 - kPlanHeadroom) * s_.bits_per_frame * static_cast<double>(PlanFrames(s_.plan));
-  ratio_.log_ratio = std::log(s_.plain_codings ? kPlainRatioPrior : kPlanRatioPrior);
+  ratio_.log_ratio = std::log(s_.fast_codings ? kFastRatioPrior : kPlanRatioPrior);
 }
 
 void RateControl::AddToAverage(const Planned& g) {

@@ -70,7 +70,7 @@ struct RateSetup {
   double plan_coarse_lambda = 0;
   // The codings make no rate-distortion decisions (-quality fast): they take
   // more of what the measuring pass saw than the RD coding.
-  bool plain_codings = false;
+  bool fast_codings = false;
   // Most bits a group may take per frame (the buffer fills at the peak
   // rate); 0: no limit.
   double peak_bits_per_frame = 0;
