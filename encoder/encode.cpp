@@ -50,8 +50,10 @@ namespace quillonavs {
 namespace {
 
 constexpr int kMuxRate = 10080000;  // bits per second of 2048-byte packs
-// More lanes than the groups between one and those it learns from would wait.
-constexpr int kMaxLanes = static_cast<int>(kWindowGroups);
+constexpr int kMaxLanes = 16;
+// Coding, a group waits for those kWindowGroups before it: more lanes would
+// only wait.
+constexpr int kMaxCodingLanes = static_cast<int>(kWindowGroups) + 1;
 // Source frames a lane may hold beyond one group, and what the lanes may hold
 // in all (source frames, the group being coded, the encoders).
 constexpr int kLaneSourceSlack = 2;
@@ -300,7 +302,8 @@ bool Encoder::OpenEncoders() {
   double lane_bytes = (segment_frames_ + kLaneSourceSlack) * source_bytes +
                       (hold_scaled_ ? segment_frames_ * scaled_bytes : 0) + kEncoderBytes;
   int memory_lanes = static_cast<int>(kLaneMemoryBytes / lane_bytes);
-  int lane_count = std::clamp(std::min(cores_, memory_lanes), 1, kMaxLanes);
+  int lane_count =
+      std::clamp(std::min(cores_, memory_lanes), 1, pass_.measuring ? kMaxLanes : kMaxCodingLanes);
   lane_setup_ = StreamVideoSetup(kCodingThreads);
   venc_ = OpenVideoEncoder(StreamVideoSetup(1));
   if (!venc_) return false;

@@ -16,9 +16,9 @@
 namespace quillonavs {
 
 // Slice threads of every coding. The encoder's bytes depend on its thread
-// count, so it is the same on any machine: the lanes, one per core, give the
-// parallelism, and a group coded alone (the opening one, the file's last
-// ones) still takes several cores.
+// count, so it is the same on any machine: up to three groups code at once
+// (see kWindowGroups), one lane per core measures, and a group coded alone
+// (the opening one, the file's last ones) still takes several cores.
 constexpr int kCodingThreads = 4;
 
 struct VideoSetup {

@@ -31,7 +31,7 @@ constexpr int kMaxTailCodings = 3;
 constexpr double kTailRoom = 0.1;
 // Without a plan, a group is coded once more when it took more than this
 // times its share or less than its inverse: it started on the model of the
-// groups kPlainWindowGroups before it, and at a change of scene (or on the
+// groups kWindowGroups before it, and at a change of scene (or on the
 // opening group's model alone) on grain a small error of lambda is a large
 // one of bits. Otherwise the payback evens out what the groups take.
 constexpr double kFarMiss = 1.25;
@@ -154,7 +154,11 @@ double RateControl::Cap(const Planned& g, double peak_use) const {
 }
 
 double RateControl::Budget(int64_t gop, int frames, const View& v) const {
-  if (!in_lanes_) return plan_bits_;
+  // The file's last groups know what every group before took: they may use
+  // the headroom, rather than be coded coarse for a miss of the groups
+  // before them.
+  if (!in_lanes_)
+    return gop > 0 && Sees(gop) == gop ? plan_bits_ / (1 - kPlanHeadroom) : plan_bits_;
   // The groups between the view and this one count at their share.
   int64_t before = v.frames + (gop - v.applied) * std::max(1, s_.group_frames);
   return (1 - kPlanHeadroom) * s_.bits_per_frame * static_cast<double>(before + frames);
@@ -313,19 +317,25 @@ bool RateControl::RetryPlanned(int64_t gop, int frames, int64_t bits, double lam
   for (size_t i = static_cast<size_t>(gop + 1); i < planned_.size(); ++i) {
     unstarted_frames += planned_[i].frames;
   }
-  double over = mine.others_bits + static_cast<double>(bits) + unstarted - plan_bits_;
+  // Against what the group may take: in the file's last groups the whole
+  // average, never more.
+  double over = mine.others_bits + static_cast<double>(bits) + unstarted - Budget(gop, frames, v);
+  double above = Sees(gop) == gop ? 0 : kPlanHeadroom * plan_bits_;
   // The groups still to start absorb a miss up to a tenth of what they take;
   // past that (near the end of the file) the groups in flight share it.
   if (std::fabs(over) <= kTailRoom * unstarted) return false;
-  if (over <= kPlanHeadroom * plan_bits_ && over >= -kPlanUnder * plan_bits_) return false;
+  if (over <= above && over >= -kPlanUnder * plan_bits_) return false;
   // A file short of its budget because its pictures need no more (the
   // finest quality) or may take no more (the buffer) stays short.
   if (over < 0 && mine.solved_x <= std::log(s_.min_lambda) + 1e-6) return false;
   // An overspend is this group's to mend whole: shared out, each group in
   // flight would be asked for less than a re-coding changes, and the file
-  // would stay past its share of the disc. A shortfall is shared.
+  // would stay past its share of the disc. In the file's last groups, which
+  // know what every group before took, it is shared with those after it, so
+  // the last one is not coded coarse for all. A shortfall is shared.
   double in_flight_frames = mine.window_frames + frames;
-  double part = over > 0 ? 1 : frames / std::max(1.0, in_flight_frames + unstarted_frames);
+  double part = frames / std::max(1.0, in_flight_frames + unstarted_frames);
+  if (over > 0 && Sees(gop) < gop) part = 1;
   double target = static_cast<double>(bits) - over * part;
   target = std::clamp(target, kMinShare * bits, kMaxShare * bits);
   target = std::min(target, std::max<double>(Cap(PlannedGroup(gop), v.peak_use), bits));
@@ -399,10 +409,7 @@ bool RateControl::Begin(std::unique_lock<std::mutex>& lock, int64_t gop) {
   if (aborted_) return false;
   // Begun before (a start taken back): its view stands.
   if (gop < begun_) return views_.count(gop) > 0;
-  // Group g sees the groups before g - kWindowGroups as they came out, and
-  // always the opening one.
-  int64_t window = planning_ ? kWindowGroups : kPlainWindowGroups;
-  int64_t sees = gop == 0 ? 0 : std::max<int64_t>(1, gop - window);
+  int64_t sees = Sees(gop);
   auto ready = [&] {
     if (aborted_) return true;
     if (begun_ != gop || (gop > 0 && !settled_)) return false;
@@ -423,6 +430,20 @@ bool RateControl::Begin(std::unique_lock<std::mutex>& lock, int64_t gop) {
   begun_ = gop + 1;
   changed_.notify_all();
   return true;
+}
+
+int64_t RateControl::Sees(int64_t gop) const {
+  // Settings and the plan only: no lock.
+  if (gop <= 0) return 0;
+  int64_t groups = static_cast<int64_t>(s_.plan.size());
+  if (groups == 0 && s_.expected_frames > 0) {
+    int64_t group_frames = std::max(1, s_.group_frames);
+    groups = (s_.expected_frames + group_frames - 1) / group_frames;
+  }
+  if (groups > 0 && gop >= groups - kTailGroups) return gop;
+  // The groups before g - kWindowGroups as they came out, and always the
+  // opening one.
+  return std::max<int64_t>(1, gop - kWindowGroups);
 }
 
 double RateControl::Start(int64_t gop, int frames, double* slope) {

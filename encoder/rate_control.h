@@ -31,12 +31,12 @@
 namespace quillonavs {
 
 // Groups between the last one whose result a group's choices see and the
-// group itself. At least the lane count, or lanes wait for one another.
-// Without measures (the feedback alone) fewer: a model that old misses a
-// change of scene by far, and the coding then is cheap enough that the lanes
-// beyond it cost little.
-constexpr int64_t kWindowGroups = 16;
-constexpr int64_t kPlainWindowGroups = 8;
+// group itself: at most kWindowGroups + 1 groups code at once (each in
+// kCodingThreads slice threads). Few, as what the groups take tells the plan
+// how the next scenes will code: at 4 a 60 s camera, dark and text source
+// came out 11 % short of its rate, at 2 1.4 %.
+constexpr int64_t kWindowGroups = 2;
+constexpr int64_t kTailGroups = 4;
 
 // A group's bits in the measuring pass at its two lambdas.
 struct GopMeasure {
@@ -122,6 +122,11 @@ class RateControl {
   bool WantsMeasure(int64_t gop);
 
   void Abort();
+
+  // Group `gop` starts once every group before Sees(gop) is done: those
+  // kWindowGroups before it, and in the file's last kTailGroups every one,
+  // so the end of the file knows what the file took and fills it exactly.
+  int64_t Sees(int64_t gop) const;
 
   // Bits per frame the model expects at `lambda` from the groups applied so
   // far (for tests and logs).

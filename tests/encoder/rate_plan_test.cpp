@@ -20,6 +20,8 @@ using quillonavs::RateSetup;
 constexpr double kFine = 2 * 118;  // the measuring lambdas
 constexpr double kCoarse = 8 * 118;
 constexpr int kFrames = 15;
+// Groups in flight at most: a start waits for the groups kWindowGroups before.
+constexpr int kMostLanes = static_cast<int>(quillonavs::kWindowGroups) + 1;
 
 // A simulated group: its bits under the full coding follow a power law of
 // lambda, `ratio` times what the quick pass saw, with the pass's measures
@@ -76,7 +78,7 @@ GopMeasure Measure(const Group& g) {
 }
 
 struct SimRun {
-  int lanes = 4;
+  int lanes = kMostLanes;
   double ratio = 0.8;  // the full coding against the quick pass
   double bits_per_frame = 30e3;
   double peak_bits_per_frame = 0;  // 0: no buffer
@@ -128,8 +130,7 @@ Outcome Simulate(const Content& c, const SimRun& run) {
   auto finish = [&] {
     // Scrambled: any group in flight, but never one a start would wait for.
     size_t pick = 0;
-    int64_t window = run.plain ? quillonavs::kPlainWindowGroups : quillonavs::kWindowGroups;
-    if (run.scrambled && flights.front().gop + window > started) {
+    if (run.scrambled && flights.front().gop >= rate.Sees(started)) {
       pick = static_cast<size_t>(flights.back().gop * 7919 % 13) % flights.size();
     }
     Flight f = flights[pick];
@@ -171,6 +172,8 @@ Outcome Simulate(const Content& c, const SimRun& run) {
   };
   for (size_t i = 0; i < c.groups.size(); ++i) {
     auto gop = static_cast<int64_t>(i);
+    // The groups this one waits for (all of them at the end of the file).
+    while (!flights.empty() && flights.front().gop < rate.Sees(gop)) finish();
     bool measured = !run.in_lanes || rate.WantsMeasure(gop);
     if (run.in_lanes && measured) measure(gop);
     double lambda = rate.Start(gop, kFrames);
@@ -200,9 +203,14 @@ TEST(RatePlan, OneQualityForTheFileAndTheAverageAsked) {
     double ratio;  // the full coding against the quick pass
   };
   const Case cases[] = {
-      {"mixed", false, 1, 0.8},    {"mixed", false, 4, 0.8},    {"mixed", false, 16, 0.8},
-      {"mixed", false, 4, 0.5},    {"mixed", false, 4, 1.3},    {"hard end", true, 1, 0.8},
-      {"hard end", true, 16, 0.8}, {"hard end", true, 16, 1.2},
+      {"mixed", false, 1, 0.8},
+      {"mixed", false, 2, 0.8},
+      {"mixed", false, kMostLanes, 0.8},
+      {"mixed", false, kMostLanes, 0.5},
+      {"mixed", false, kMostLanes, 1.3},
+      {"hard end", true, 1, 0.8},
+      {"hard end", true, kMostLanes, 0.8},
+      {"hard end", true, kMostLanes, 1.2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.content << ", " << k.lanes << " lanes, ratio " << k.ratio);
@@ -253,7 +261,7 @@ TEST(RatePlan, AtThePeakEachLaneMeasuresItsOwnGroup) {
   // file's plan gives it, and the file stays within its share.
   Content content = MakeContent("mixed", false);
   const double peak = 100e3;
-  for (int lanes : {1, 16}) {
+  for (int lanes : {1, kMostLanes}) {
     SCOPED_TRACE(testing::Message() << lanes << " lanes");
     SimRun run;
     run.lanes = lanes;
@@ -314,10 +322,7 @@ TEST(RatePlan, TheSameChoicesOnAnyLanesInAnyOrder) {
     } else {
       EXPECT_NEAR(reference.delivered / reference.asked, 1.0, 0.03);
     }
-    // Up to one more lane than the groups a start waits for.
-    const int most =
-        static_cast<int>(k.run.plain ? quillonavs::kPlainWindowGroups : quillonavs::kWindowGroups);
-    for (int lanes : {2, most}) {
+    for (int lanes : {2, kMostLanes}) {
       for (bool scrambled : {false, true}) {
         SCOPED_TRACE(testing::Message() << lanes << " lanes, scrambled " << scrambled);
         SimRun many = k.run;
