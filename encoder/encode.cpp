@@ -63,8 +63,9 @@ constexpr int kGroupsAheadPerLane = 6;
 // The rest of the process (decoder, sound, multiplexer, queues) takes about
 // 50 MiB besides, so the whole stays within 300.
 constexpr double kLaneMemoryBytes = 250.0 * 1024 * 1024;
-// A lane's encoders with their kCodingThreads slice threads (measured: 23 MiB
-// a lane at 720x576 from a 640x272 source, of which 4.4 source frames).
+// A lane's encoders with their kCodingThreads slice threads (measured at four
+// threads: 23 MiB a lane at 720x576 from a 640x272 source, of which 4.4
+// source frames; at eight a whole 15-core encode below the peak took 255 MiB).
 constexpr double kEncoderBytes = 19.0 * 1024 * 1024;
 // Each group starts with the buffer at least this full and leaves it so; the
 // I picture opening a group may take up to that.

@@ -19,7 +19,7 @@ namespace quillonavs {
 // count, so it is the same on any machine: up to three groups code at once
 // (see kWindowGroups), one lane per core measures, and a group coded alone
 // (the opening one, the file's last ones) still takes several cores.
-constexpr int kCodingThreads = 4;
+constexpr int kCodingThreads = 8;
 
 struct VideoSetup {
   int width = 720;
