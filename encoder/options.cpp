@@ -279,6 +279,9 @@ bool ParseVector(int count, char** vector, EncodeOptions* o, std::string* error)
       SubtitleItem item;
       ok = o->subtitles.size() < kMaxSubtitleStreams && ParseSubtitleItem(value, &item);
       if (ok) o->subtitles.push_back(item);
+    } else if (opt == "-quality") {
+      ok = value == "fast" || value == "best";
+      o->fast = value == "fast";
     } else if (opt == "-burn-subtitle") {
       ok = !o->has_burn && ParseSubtitleItem(value, &o->burn);
       o->has_burn = ok;

@@ -85,6 +85,11 @@ struct EncodeOptions {
   std::vector<SubtitleItem> subtitles;
   SubtitleItem burn;
   bool has_burn = false;
+
+  // -quality fast: every group coded without rate-distortion decisions (with
+  // trellis quantisation, which low rates need on grain); "best" (the
+  // default) with both.
+  bool fast = false;
 };
 
 // Parses the vector (index 1 the source, the last two the probe flag and the

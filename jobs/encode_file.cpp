@@ -149,6 +149,7 @@ std::vector<std::string> BuildEncoderVector(const EncodeRequest& r) {
   if (r.film_fast && (r.probe == 1 || r.tv_mode != 1)) {
     at = texts.insert(at, {"-film-speed", "fast"}) + 2;
   }
+  if (r.fast && !r.probe) at = texts.insert(at, {"-quality", "fast"}) + 2;
   return texts;
 }
 

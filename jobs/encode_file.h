@@ -61,6 +61,7 @@ struct EncodeRequest {
   // PAL: film (23.976/24 fps) plays at 25 ("-film-speed fast"). Probing (any
   // system): the probe also reports the film's speed-up as kind -4.
   bool film_fast = false;
+  bool fast = false;  // "-quality fast" (see EncodeQuality)
 };
 
 // Paddings of a w x h source (square pixels assumed) on the 720 x H frame shown
@@ -94,6 +95,8 @@ std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps,
 
 // The texts of the vector, in order: 26, plus two per planned audio stream,
 // subtitle stream and burnt-in subtitle, and two for a PAL film speed-up.
+// subtitle stream and burnt-in subtitle, and "-quality" "fast" for a fast
+// encoding.
 std::vector<std::string> BuildEncoderVector(const EncodeRequest& request);
 
 // Empty when an encoded file of `encoded_seconds` is as long as the probe said

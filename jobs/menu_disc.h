@@ -79,6 +79,11 @@ bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned ch
 // (vobrisk.ini in the configuration folder). Missing: off.
 bool LoadMenuSetting(const std::string& profile_path);
 int SaveMenuSetting(const std::string& profile_path, bool on);
+// The encoding quality in the profile's [Encoding] section, key Quality:
+// "fast" gives true, anything else (or nothing, "best") false. Save returns
+// 0, or -1 when the profile could not be written.
+bool LoadQualitySetting(const std::string& profile_path);
+int SaveQualitySetting(const std::string& profile_path, bool fast);
 std::string ProfilePath();
 // "Film speed on PAL discs" in the profile: true (the default) plays film 4 %
 // faster, false keeps its length.

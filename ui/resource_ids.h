@@ -79,7 +79,8 @@ inline constexpr int kCheckDvdMenu = 1060;
 inline constexpr int kButtonMenuPreview = 1061;  // "Preview..." beside "DVD menu"
 inline constexpr int kButtonBurnOptions = 1062;  // "Options..." beside the recorder box
 inline constexpr int kCheckBurnSubtitles = 1050;
-inline constexpr int kCheckFilmSpeed = 1063;  // "Film speed on PAL discs": 4 % faster
+inline constexpr int kCheckFilmSpeed = 1063;     // "Film speed on PAL discs": 4 % faster
+inline constexpr int kCheckFastEncoding = 1064;  // "Fast encoding", under the preview slider
 
 // Progress dialog (130).
 inline constexpr int kStaticProgressStatus = 1032;

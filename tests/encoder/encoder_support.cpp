@@ -98,13 +98,6 @@ std::string Written(const std::string& name, const std::string& bytes) {
   return target.string();
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 ProbeReport* g_probe = nullptr;
 int ProbeCallback(int kind, double value) {
   if (!g_probe) return 0;
@@ -194,6 +187,13 @@ std::string FamilySource(const std::string& name) {
 }
 
 }  // namespace
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 std::vector<std::string> FamilyNames() {
   std::vector<std::string> names;
@@ -324,6 +324,7 @@ EncodeRun EncodeWithJobRules(const std::string& source, const std::string& outpu
   request.video_kbps =
       jobs::FitVideoBitrate(setup.total_seconds > 0 ? setup.total_seconds : probe.duration);
   request.callback = &EncodeCallback;
+  request.fast = setup.fast;
   EncodeRun run;
   g_run = &run;
   g_stop_at = setup.stop_at;

@@ -121,6 +121,25 @@ TEST(EncoderVector, JobAndProbeVectors) {
   EXPECT_EQ(v[24], "1");
 }
 
+TEST(EncoderVector, FastQualityAddsItsPairBeforeTheProbeFlag) {
+  EncodeRequest r;
+  r.source = "/films/a.avi";
+  r.output = "/tmp/a.vob";
+  r.callback = &DummyCallback;
+  r.fast = true;
+  std::vector<std::string> v = BuildEncoderVector(r);
+  ASSERT_EQ(v.size(), static_cast<size_t>(kEncoderVectorSize) + 2);
+  EXPECT_EQ(v[24], "-quality");
+  EXPECT_EQ(v[25], "fast");
+  EXPECT_EQ(v[26], "0");
+  // A probe encodes nothing: its vector stays the plain one.
+  r.probe = 1;
+  EXPECT_EQ(BuildEncoderVector(r).size(), static_cast<size_t>(kEncoderVectorSize));
+  r.probe = 0;
+  r.fast = false;
+  EXPECT_EQ(BuildEncoderVector(r).size(), static_cast<size_t>(kEncoderVectorSize));
+}
+
 TEST(EncoderVector, CallbackAddressAtFullWidth) {
   EncodeRequest r;
   r.callback = &DummyCallback;
