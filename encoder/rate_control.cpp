@@ -47,6 +47,11 @@ constexpr double kFastRatioPrior = 0.8;
 // spread further than this (variance of log lambda), and at most this steeply.
 constexpr double kRatioSpread = 0.01;
 constexpr double kMaxRatioSlope = 1;
+// The same for the groups' plan slopes (variance), and at most this steeply
+// per unit of slope (measured: 0.96 on camera footage at 0.97, 0.30 on grain
+// at 2.3, -0.9).
+constexpr double kContentSpread = 0.02;
+constexpr double kMaxContentSlope = 2;
 // The opening group is coded again while the quality the file then solves
 // to is further than this (log lambda) from the one it was coded at.
 constexpr double kOpeningAgreement = 0.08;
@@ -180,8 +185,7 @@ double RateControl::PlannedCoding(const Planned& g, double log_lambda, const Vie
   // The ratio and the power law in one exponential: the plan solves over
   // every group many times per start.
   double x = log_lambda - log_fine_;
-  double log_bits =
-      v.ratio.log_ratio + v.ratio.slope * (x - v.ratio.x_mean) + g.log_bits - g.slope * x;
+  double log_bits = v.ratio.LogAt(x, g.slope) + g.log_bits - g.slope * x;
   return std::min(std::exp(log_bits), Cap(g, v.peak_use));
 }
 
@@ -189,26 +193,41 @@ double RateControl::RatioFit::At(double x) const {
   return std::exp(log_ratio + slope * (x - x_mean));
 }
 
+double RateControl::RatioFit::LogAt(double x, double plan_slope) const {
+  return log_ratio + slope * (x - x_mean) + content * (plan_slope - slope_mean);
+}
+
 void RateControl::FitRatio() {
-  // The slope from a least-squares line of the log ratios, held towards
-  // level while the lambdas barely differ; the level so that the sums agree.
+  // A least-squares plane of the log ratios over log lambda and the groups'
+  // plan slopes, each held towards level while the groups barely differ in
+  // it (lambda and content change together at a change of scene, so one
+  // alone would take the other's part); the level so that the sums agree.
   double n = static_cast<double>(done_.size());
-  double mx = 0, my = 0;
+  double mx = 0, ms = 0, my = 0;
   for (const Done& d : done_) {
     mx += d.x / n;
+    ms += d.plan_slope / n;
     my += std::log(d.bits / d.planned) / n;
   }
-  double sxx = 0, sxy = 0;
+  double sxx = kRatioSpread, sss = kContentSpread, sxs = 0, sxy = 0, ssy = 0;
   for (const Done& d : done_) {
-    sxx += (d.x - mx) * (d.x - mx) / n;
-    sxy += (d.x - mx) * (std::log(d.bits / d.planned) - my) / n;
+    double u = d.x - mx, w = d.plan_slope - ms, y = std::log(d.bits / d.planned) - my;
+    sxx += u * u / n;
+    sss += w * w / n;
+    sxs += u * w / n;
+    sxy += u * y / n;
+    ssy += w * y / n;
   }
+  double det = sxx * sss - sxs * sxs;
   ratio_.x_mean = mx;
-  ratio_.slope = std::clamp(sxy / (sxx + kRatioSpread), -kMaxRatioSlope, kMaxRatioSlope);
+  ratio_.slope_mean = ms;
+  ratio_.slope = std::clamp((sxy * sss - ssy * sxs) / det, -kMaxRatioSlope, kMaxRatioSlope);
+  ratio_.content = std::clamp((ssy * sxx - sxy * sxs) / det, -kMaxContentSlope, kMaxContentSlope);
   double bits = 0, planned = 0;
   for (const Done& d : done_) {
     bits += d.bits;
-    planned += d.planned * std::exp(ratio_.slope * (d.x - mx));
+    planned +=
+        d.planned * std::exp(ratio_.slope * (d.x - mx) + ratio_.content * (d.plan_slope - ms));
   }
   ratio_.log_ratio = std::log(bits / planned);
 }
@@ -246,7 +265,7 @@ double RateControl::NoFinerThanCap(const Planned& mine, double x, const View& v)
   double limit = v.ratio.slope - mine.slope;
   double cap = Cap(mine, v.peak_use);
   if (cap >= 1e300 || limit >= 0) return x;
-  double at_fine = v.ratio.log_ratio - v.ratio.slope * v.ratio.x_mean + mine.log_bits;
+  double at_fine = v.ratio.LogAt(0, mine.slope) + mine.log_bits;
   x = std::max(x, log_fine_ + (std::log(cap) - at_fine) / limit);
   return std::min(x, std::log(s_.max_lambda));
 }
@@ -561,8 +580,8 @@ void RateControl::Apply(int64_t gop, const Result& r) {
   // Only a measured group tells what the full coding takes against its measure.
   if (planning_ && r.bits > 0 && r.lambda > 0 && PlannedGroup(gop).measured) {
     double x = std::log(r.lambda);
-    done_.push_back(
-        {x - log_fine_, static_cast<double>(r.bits), PlannedBits(PlannedGroup(gop), x)});
+    done_.push_back({x - log_fine_, static_cast<double>(r.bits), PlannedBits(PlannedGroup(gop), x),
+                     PlannedGroup(gop).slope});
     FitRatio();
   }
   if (in_lanes_ && r.frames > 0 && r.bits > 0 && r.lambda > 0) {

@@ -153,11 +153,19 @@ class RateControl {
   };
   // The full coding's bits against the plan's, as a function of log lambda
   // x: exp(log_ratio + slope * (x - x_mean)).
+  // It also leans with the group's own slope between its two measures
+  // (`content` per unit against `slope_mean`): on grain the quick pass keeps
+  // what the full coding's trellis drops, and the full coding takes a third
+  // of the measure where clean pictures take nearly all of it.
   struct RatioFit {
     double log_ratio = 0;
     double slope = 0;
     double x_mean = 0;
+    double content = 0;
+    double slope_mean = 0;
     double At(double x) const;
+    // Log of the ratio for a group of plan slope `plan_slope`, at x.
+    double LogAt(double x, double plan_slope) const;
   };
   // What the groups applied so far tell, as a group saw it when it began.
   struct View {
@@ -261,6 +269,7 @@ class RateControl {
     double x;
     double bits;
     double planned;
+    double plan_slope;  // the group's slope between its measures
   };
   std::vector<Done> done_;
   RatioFit ratio_;

@@ -31,10 +31,11 @@ struct Group {
   double fine_bits;  // full coding at kFine
   double slope;
   double noise;
+  double ratio = 0;  // its own against the quick pass; 0: the run's
 };
 
 double FullBits(const Group& g, double ratio, double lambda) {
-  return ratio * g.fine_bits * std::pow(lambda / kFine, -g.slope);
+  return (g.ratio > 0 ? g.ratio : ratio) * g.fine_bits * std::pow(lambda / kFine, -g.slope);
 }
 
 struct Content {
@@ -225,6 +226,35 @@ TEST(RatePlan, OneQualityForTheFileAndTheAverageAsked) {
     // an even share per group would spread it past a factor of 10 here.
     EXPECT_LT(o.lambda_spread, 1.35);
     EXPECT_LT(o.codings, static_cast<int>(content.groups.size()) * 11 / 10);
+  }
+}
+
+// As a camera clip, a dark forest under grain and scrolling text came out at
+// 1.8 Mbit/s: the full coding takes nearly all of the quick pass's bits on
+// the footage, a third on grain (its trellis drops what the pass keeps) and
+// nine tenths on the text. Learnt as one ratio, the grain's pulled the file's
+// quality finer until the grain took four times its share, and the text at
+// the end was coded at the coarsest quality to pay for it.
+TEST(RatePlan, ContentWhoseFullCodingTakesLessOfItsMeasureKeepsTheQuality) {
+  Content content{"camera, dark grain, text", {}};
+  for (int i = 0; i < 240; ++i) {
+    double noise = 0.05 * std::sin(i * 2.3);
+    if (i < 120) content.groups.push_back({800e3, 1.0, noise, 0.96});
+    if (i >= 120 && i < 180) content.groups.push_back({4.5e6, 2.3, noise, 0.3});
+    if (i >= 180) content.groups.push_back({460e3, 0.6, noise, 0.9});
+  }
+  for (int lanes : {1, kMostLanes}) {
+    SCOPED_TRACE(testing::Message() << lanes << " lanes");
+    SimRun run;
+    run.lanes = lanes;
+    Outcome o = Simulate(content, run);
+    EXPECT_NEAR(o.delivered / o.asked, 1.0, 0.01);
+    // The footage saves for grain that turns out cheaper than its measure
+    // says, and the text after it is cheaper still: the quality drifts finer
+    // by a factor of about 2.7 (was 31, from the finest to the coarsest).
+    EXPECT_LT(o.lambda_spread, 3);
+    // No stretch pays for another at the coarsest quality.
+    EXPECT_LT(*std::max_element(o.lambdas.begin(), o.lambdas.end()), 2 * o.lambdas[100]);
   }
 }
 
