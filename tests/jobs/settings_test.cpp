@@ -210,7 +210,8 @@ TEST_F(SettingsTest, QualityInTheProfileKeepsTheOtherSections) {
   EXPECT_NE(ReadAll(profile).find("Quality=fast"), std::string::npos);
   ASSERT_EQ(SaveQualitySetting(profile, false), 0);
   EXPECT_FALSE(LoadQualitySetting(profile));
-  EXPECT_EQ(SaveQualitySetting(dir_ + "/no such folder/vobrisk.ini", true), -1);
+  // A file where its folder should be: it cannot be written.
+  EXPECT_EQ(SaveQualitySetting(profile + "/vobrisk.ini", true), -1);
 }
 
 }  // namespace
