@@ -61,7 +61,7 @@ struct EncodeRequest {
   // PAL: film (23.976/24 fps) plays at 25 ("-film-speed fast"). Probing (any
   // system): the probe also reports the film's speed-up as kind -4.
   bool film_fast = false;
-  bool fast = false;  // "-quality fast" (see EncodeQuality)
+  bool fast = false;  // "-quality fast": the quicker coding (JobSettings::fast_encoding)
 };
 
 // Paddings of a w x h source (square pixels assumed) on the 720 x H frame shown
