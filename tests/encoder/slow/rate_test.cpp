@@ -126,8 +126,9 @@ TEST(Rate, DetailAtTheRateOfAnHourList) {
   if (!missing.empty()) GTEST_SKIP() << "not run on " << Cores(missing);
 }
 
-// Read and coded once, without a plan: the feedback alone keeps the rate,
-// also where the noise starts after calm pictures.
+// The fast coding (no rate-distortion decisions) keeps more of what the
+// measuring pass saw: the rate and the buffer still hold, also where the
+// noise starts after calm pictures, and every core count writes the same bytes.
 TEST(Rate, FastEncodingKeepsTheRateAndTheBuffer) {
   std::vector<int> missing;
   ExpectRateAndBuffer("noisy", 3600, {1, 4}, &missing, true);
