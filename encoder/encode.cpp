@@ -54,14 +54,22 @@ namespace {
 
 constexpr int kMuxRate = 10080000;  // bits per second of 2048-byte packs
 constexpr int kMaxLanes = 16;
+// Coding, a group waits for those kWindowGroups before it: more lanes would
+// only wait.
+constexpr int kMaxCodingLanes = static_cast<int>(kWindowGroups) + 1;
 // Source frames a lane may hold beyond one group, and what the lanes may hold
 // in all (source frames, the group being coded, the encoders).
 constexpr int kLaneSourceSlack = 2;
 // Groups handed to lanes and not yet multiplexed, per lane: the one being
 // coded and those whose packets wait (a lane's packet queue holds four).
 constexpr int kGroupsAheadPerLane = 6;
-constexpr double kLaneMemoryBytes = 300.0 * 1024 * 1024;
-constexpr double kEncoderBytes = 10.0 * 1024 * 1024;
+// The rest of the process (decoder, sound, multiplexer, queues) takes about
+// 50 MiB besides, so the whole stays within 300.
+constexpr double kLaneMemoryBytes = 250.0 * 1024 * 1024;
+// A lane's encoders with their kCodingThreads slice threads (measured at four
+// threads: 23 MiB a lane at 720x576 from a 640x272 source, of which 4.4
+// source frames; at eight a whole 15-core encode below the peak took 255 MiB).
+constexpr double kEncoderBytes = 19.0 * 1024 * 1024;
 // Each group starts with the buffer at least this full and leaves it so; the
 // I picture opening a group may take up to that.
 constexpr double kBufferFloor = 0.8;
@@ -131,9 +139,6 @@ class Encoder {
   // Sends the held frame for every output frame whose middle is before t.
   bool EmitUpTo(double t);
   void LaneLoop(int lane);
-  // Slice threads for a coding starting now: the cores the other groups
-  // coding at the same time leave.
-  int SliceThreads(int64_t gop) const;
   VideoSetup StreamVideoSetup(int threads) const;
   // av_interleaved_write_frame's result: negative when the write failed.
   int WriteVideo(PacketPtr packet);
@@ -279,6 +284,7 @@ VideoSetup Encoder::StreamVideoSetup(int threads) const {
   v.b_pictures = o_.keyint >= 3;
   v.mode = plan_.mode;
   v.ntsc = frame_h_ == 480;
+  v.fast = o_.fast;
   return v;
 }
 
@@ -305,8 +311,9 @@ bool Encoder::OpenEncoders() {
   double lane_bytes = (segment_frames_ + kLaneSourceSlack) * source_bytes +
                       (hold_scaled_ ? segment_frames_ * scaled_bytes : 0) + kEncoderBytes;
   int memory_lanes = static_cast<int>(kLaneMemoryBytes / lane_bytes);
-  int lane_count = std::clamp(std::min(cores_, memory_lanes), 1, kMaxLanes);
-  lane_setup_ = StreamVideoSetup(std::max(1, cores_ / lane_count));
+  int lane_count =
+      std::clamp(std::min(cores_, memory_lanes), 1, pass_.measuring ? kMaxLanes : kMaxCodingLanes);
+  lane_setup_ = StreamVideoSetup(kCodingThreads);
   venc_ = OpenVideoEncoder(StreamVideoSetup(1));
   if (!venc_) return false;
   for (int i = 0; i < lane_count; ++i) {
@@ -350,6 +357,7 @@ bool Encoder::OpenEncoders() {
     MeasureLambdas(&rate.plan_fine_lambda, &rate.plan_coarse_lambda);
   }
   rate.peak_bits_per_frame = buffer_.fill_per_frame;
+  rate.fast_codings = o_.fast;
   rate_ = std::make_unique<RateControl>(rate);
 
   for (const auto& track : audio_) {
@@ -758,14 +766,7 @@ void Encoder::LaneLoop(int index) {
       return picture(sources[static_cast<size_t>(i)]);
     };
     request.first_index = first;
-    // Measured one to a core, except in the file's last wave.
-    auto measure = [&](GopMeasure* m) {
-      request.threads = [this, gop] {
-        int last_wave = rate_->LastWave(gop);
-        return last_wave > 0 ? std::max(1, cores_ / last_wave) : lane_setup_.threads;
-      };
-      return MeasureGop(lane_setup_, request, aborted_, m);
-    };
+    auto measure = [&](GopMeasure* m) { return MeasureGop(lane_setup_, request, aborted_, m); };
     if (pass_.measuring) {
       GopMeasure m;
       ok = measure(&m);
@@ -780,8 +781,7 @@ void Encoder::LaneLoop(int index) {
     }
     GopResult result;
     auto code = [&](bool fit_or_return) {
-      request.threads = [this, gop] { return SliceThreads(gop); };
-      request.lambda = rate_->Start(gop, frames);
+      request.lambda = rate_->Start(gop, frames, &request.slope);
       if (request.lambda < 0) return false;
       // Every group starts and ends with the buffer at least at the floor, so
       // groups coded apart join into a stream that never underflows it.
@@ -789,7 +789,6 @@ void Encoder::LaneLoop(int index) {
       // A pulled-down picture stays on screen two or three fields.
       if (o_.pulldown) request.model.pulldown_phase = lane_setup_.b_pictures ? first - 1 : first;
       request.floor = kBufferFloor * buffer_.size_bits;
-      request.slope = rate_->Slope();
       request.fit_or_return = fit_or_return;
       RetryFn retry = [&](int64_t bits, double lambda, double* wanted) {
         return rate_->Retry(gop, frames, bits, lambda, wanted);
@@ -837,10 +836,6 @@ void Encoder::LaneLoop(int index) {
   lane.frames->Close();
   lane.packets->Close();
   lanes_running_--;
-}
-
-int Encoder::SliceThreads(int64_t gop) const {
-  return std::clamp(cores_ / rate_->Concurrency(gop), 1, cores_);
 }
 
 void Encoder::PatchGopTimeCode(AVPacket* packet, int64_t frame, int fps) {

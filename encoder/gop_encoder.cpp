@@ -151,7 +151,7 @@ CodecPtr OpenVideoEncoder(const VideoSetup& s) {
   // Rate-distortion decisions, trellis quantisation, SAD motion search and
   // 8-bit DC: measured best at DVD rates (against SATD search +0.07 dB at a
   // quarter less CPU; 8-bit DC +0.08 dB at 3.3 Mbit/s, even at 9).
-  if (!s.quick) av_dict_set(&opts, "mbd", "rd", 0);
+  if (!s.quick && !s.fast) av_dict_set(&opts, "mbd", "rd", 0);
   if (!s.quick || s.trellis) av_dict_set(&opts, "trellis", "2", 0);
   av_dict_set(&opts, "cmp", "sad", 0);
   av_dict_set(&opts, "subcmp", "sad", 0);
@@ -194,9 +194,7 @@ bool CodeOnce(const VideoSetup& setup, const GopRequest& r, double lambda,
   auto cannot_fit = [&] {
     return stop_at_overflow && !RunBuffer(r.model, r.floor, PacketBits(*packets)).fits;
   };
-  VideoSetup now = setup;
-  if (r.threads) now.threads = std::max(1, r.threads());
-  CodecPtr codec = OpenVideoEncoder(now);
+  CodecPtr codec = OpenVideoEncoder(setup);
   if (!codec) return false;
   auto drain = [&] {
     while (true) {
@@ -377,8 +375,12 @@ bool EncodeGop(const VideoSetup& setup, const GopRequest& r, const std::atomic<b
       return true;
     }
     double next = std::clamp(LambdaForBits(codings, wanted, slope), MinLambda(), MaxLambda());
-    // Never finer than what overflowed the buffer: the group stays as it is.
-    if (misfit > 0) next = std::max(next, misfit * kMinCoarser);
+    // Never finer than what overflowed the buffer: the group stays as it is;
+    // asked for less than fits, a refill aims no higher than that.
+    if (misfit > 0) {
+      next = std::max(next, misfit * kMinCoarser);
+      misfit_target = std::min(misfit_target, wanted);
+    }
     if (std::fabs(std::log(next / lambda)) < kSameLambda) return true;
     keep_and_go(next);
   }

@@ -16,6 +16,12 @@
 
 namespace quillonavs {
 
+// Slice threads of every coding. The encoder's bytes depend on its thread
+// count, so it is the same on any machine: up to three groups code at once
+// (see kWindowGroups), one lane per core measures, and a group coded alone
+// (the opening one, the file's last ones) still takes several cores.
+constexpr int kCodingThreads = 8;
+
 struct VideoSetup {
   int width = 720;
   int height = 576;
@@ -31,6 +37,9 @@ struct VideoSetup {
   // fraction of the CPU of the real coding, with bits that follow it closely.
   bool quick = false;
   bool trellis = false;
+  // Trellis quantisation without rate-distortion decisions (-quality fast):
+  // about half the CPU of the real coding.
+  bool fast = false;
 };
 
 // The buffer size a sequence header can declare nearest to `kbit` thousand
@@ -77,8 +86,6 @@ struct GopRequest {
   // How steeply bits fall with lambda (-d log bits / d log lambda) where
   // this group has no codings of its own to tell; 0: the usual 1.5.
   double slope = 0;
-  // Slice threads for each coding as it starts (setup.threads when empty).
-  std::function<int()> threads;
   // Return after the first coding when it does not fit the buffer
   // (GopResult::misfit) rather than search for a quality that does: the
   // caller places the group better knowing its measure.

@@ -151,6 +151,8 @@ bool ReadRequest(const quillonavs_request& r, const quillonavs_sink* sink, Encod
   o->has_burn = r.burn != nullptr;
   if (o->has_burn && !ReadSubtitle(*r.burn, &o->burn)) return refuse("bad burnt-in subtitle");
   o->film_fast = r.film_fast != 0;
+  if (r.fast != 0 && r.fast != 1) return refuse("bad fast flag " + std::to_string(r.fast));
+  o->fast = r.fast == 1;
   return true;
 }
 

@@ -106,6 +106,10 @@ struct EncodeOptions {
   std::vector<SubtitleItem> subtitles;
   SubtitleItem burn;
   bool has_burn = false;
+
+  // The quicker coding (the request's `fast`): every group coded without rate-distortion decisions
+  // (with trellis quantisation, which low rates need on grain); "best" (the default) with both.
+  bool fast = false;
 };
 
 // Reads and checks a request (see quillonavs_call.h for the ranges). On

@@ -100,6 +100,7 @@ struct quillonavs_request {
   const struct quillonavs_subtitle* burn; /* drawn into the picture; null: none */
 
   int film_fast; /* PAL: film plays at 25; probing: report QUILLONAVS_PROBE_FILM_SPEED */
+  int fast;      /* 0 or 1: the quicker coding, without rate-distortion decisions */
 };
 
 /* Probes or encodes as the request says. Returns a quillonavs_result. Any

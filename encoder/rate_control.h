@@ -13,9 +13,13 @@
 // is coded. Without either, each group aims at its even share of the average.
 //
 // Each lane asks for a group's lambda when it starts the group and reports the
-// bits the group took when it is done. Groups still being coded count at what
-// the model predicts for them, so many lanes in flight do not run the spend
-// away. Thread-safe: every call may come from any lane at any time.
+// bits the group took when it is done. Every choice for group g is made from
+// what the groups more than kWindowGroups before it really took (applied in
+// file order) and from what the groups in between were thought to take when
+// they started, never from which lanes happen to be done: the same file gives
+// the same bytes on any number of lanes and any run. Thread-safe: every call
+// may come from any lane at any time; a group's Start() waits for the
+// earlier groups' starts and for the groups it must know to be done.
 #pragma once
 
 #include <condition_variable>
@@ -26,6 +30,14 @@
 #include <vector>
 
 namespace quillonavs {
+
+// Groups between the last one whose result a group's choices see and the
+// group itself: at most kWindowGroups + 1 groups code at once (each in
+// kCodingThreads slice threads). Few, as what the groups take tells the plan
+// how the next scenes will code: at 4 a 60 s camera, dark and text source
+// came out 11 % short of its rate, at 2 1.4 %.
+constexpr int64_t kWindowGroups = 2;
+constexpr int64_t kTailGroups = 4;
 
 // A group's bits in the measuring pass at its two lambdas.
 struct GopMeasure {
@@ -57,6 +69,9 @@ struct RateSetup {
   std::vector<GopMeasure> plan;
   double plan_fine_lambda = 0;
   double plan_coarse_lambda = 0;
+  // The codings make no rate-distortion decisions (-quality fast): they take
+  // more of what the measuring pass saw than the RD coding.
+  bool fast_codings = false;
   // Most bits a group may take per frame (the buffer fills at the peak
   // rate); 0: no limit.
   double peak_bits_per_frame = 0;
@@ -70,10 +85,13 @@ class RateControl {
  public:
   explicit RateControl(const RateSetup& setup);
 
-  // Lambda for the first coding of group `gop` of `frames` pictures. Groups
-  // after the first wait until the first one is settled (its size teaches the
-  // model). Returns a negative value once Abort() was called.
-  double Start(int64_t gop, int frames);
+  // Lambda for the first coding of group `gop` of `frames` pictures, and in
+  // *slope (when not null) how steeply the group's bits are thought to fall
+  // with lambda. Groups after the first wait until the first one is settled
+  // (its size teaches the model), until the group before has started and
+  // until every group more than kWindowGroups before is done. Returns a
+  // negative value once Abort() was called.
+  double Start(int64_t gop, int frames, double* slope = nullptr);
 
   // After a coding of group `gop` took `bits`: true when the group
   // should be coded again to take *wanted bits. The opening group is (the
@@ -96,56 +114,101 @@ class RateControl {
   // it is Start()ed again.
   void Measured(int64_t gop, const GopMeasure& measure);
   // With measure_in_lanes: whether group `gop` should be measured before its
-  // Start(). Not where the latest group in the file that is done (or was
-  // found too large unmeasured), before this one, sat at the finest quality
-  // within the buffer's limit: the group is then started at the finest
-  // quality unmeasured, and its coding tells whether it fits (measured and
-  // started again if not), which saves the quick codings where the pictures
-  // need no more. True for the opening group and without measure_in_lanes.
-  bool WantsMeasure(int64_t gop) const;
+  // Start() (waits as Start() does). Not where the last group whose result
+  // this one sees sat at the finest quality within the buffer's limit: the
+  // group is then started at the finest quality unmeasured, and its coding
+  // tells whether it fits (measured and started again if not), which saves
+  // the quick codings where the pictures need no more. True for the opening
+  // group and without measure_in_lanes.
+  bool WantsMeasure(int64_t gop);
 
   void Abort();
 
-  // Groups that are or soon will be coding at once while group `gop` codes,
-  // 1 to `lanes`: only the opening group until it is settled; for the groups
-  // of the file's last wave (the last groups, fewer than the lanes, that
-  // start while the wave before still codes), that wave's count, so they
-  // share the cores the wave before leaves rather than coding alone on one
-  // each. A coding may take the cores the others leave.
-  int Concurrency(int64_t gop) const;
-  // The count of the file's last wave when group `gop` is in it, else 0.
-  int LastWave(int64_t gop) const;
+  // Group `gop` starts once every group before Sees(gop) is done: those
+  // kWindowGroups before it, and in the file's last kTailGroups every one,
+  // so the end of the file knows what the file took and fills it exactly.
+  int64_t Sees(int64_t gop) const;
 
-  // Bits per frame the model expects at `lambda` (for tests and logs).
+  // Bits per frame the model expects at `lambda` from the groups applied so
+  // far (for tests and logs).
   double Predict(double lambda) const;
-  // The model's -d log bits / d log lambda, 0.8 to 5.
-  double Slope() const;
 
   // With a plan: what the full coding takes against what the measuring pass
   // predicted at `lambda`, from the groups done so far (a prior for none).
   double PlanRatio(double lambda) const;
 
  private:
-  double PredictLocked(double lambda) const;
-  double LambdaFor(double bits_per_frame) const;
-
+  // Recent groups: log bits per frame at log lambda.
+  struct Sample {
+    double log_bits;
+    double log_lambda;
+  };
   // The plan's groups as power laws: bits = exp(log_bits - slope * (log
   // lambda - log fine lambda)), at most Cap().
   struct Planned {
     double log_bits;
     double slope;
     int frames;
-    bool started;
     bool measured;  // from a measure, not the average standing in for one
   };
   // The full coding's bits against the plan's, as a function of log lambda
   // x: exp(log_ratio + slope * (x - x_mean)).
+  // It also leans with the group's own slope between its two measures
+  // (`content` per unit against `slope_mean`): on grain the quick pass keeps
+  // what the full coding's trellis drops, and the full coding takes a third
+  // of the measure where clean pictures take nearly all of it.
   struct RatioFit {
     double log_ratio = 0;
     double slope = 0;
     double x_mean = 0;
+    double content = 0;
+    double slope_mean = 0;
     double At(double x) const;
+    // Log of the ratio for a group of plan slope `plan_slope`, at x.
+    double LogAt(double x, double plan_slope) const;
   };
+  // What the groups applied so far tell, as a group saw it when it began.
+  struct View {
+    int64_t applied = 0;  // groups before this one are applied
+    double spent = 0;     // their bits
+    int64_t frames = 0;   // their frames
+    RatioFit ratio;
+    double peak_use = 0;
+    double slope = 0;
+    std::vector<Sample> recent;
+    bool finest = false;  // the last applied group sat at the finest quality
+    double finest_bits_per_frame = 0;
+  };
+  struct Result {
+    int frames;
+    int64_t bits;
+    double lambda;
+    double slope;
+    double held_bits;
+  };
+  // A group started and not yet applied.
+  struct InFlight {
+    int frames;
+    int codings;
+    double start_x;        // log lambda of its first coding
+    double log_lambda;     // then of its last coding
+    double expected_bits;  // what it was thought to take when it started
+    double share_bits;     // without a plan: what it was given
+    double solved_x;       // with a plan: the file's quality solved at its start
+    double others_bits;    // the file's spend before it, as it saw it at its start
+    double window_frames;  // frames of the groups between those it saw and itself
+  };
+
+  // Waits until group `gop` may begin (see Start) and takes its view once;
+  // false once aborted.
+  bool Begin(std::unique_lock<std::mutex>& lock, int64_t gop);
+  void Apply(int64_t gop, const Result& r);
+  View CurrentView() const;
+  double PredictWith(const View& v, double lambda) const;
+  double LambdaFor(const View& v, double bits_per_frame) const;
+  double StartPlain(int64_t gop, int frames, const View& v);
+  bool RetryPlain(int64_t gop, int frames, int64_t bits, double* wanted);
+
   void MakePlan();
   Planned MakePlanned(const GopMeasure& m) const;
   void AddToAverage(const Planned& g);
@@ -153,50 +216,39 @@ class RateControl {
   const Planned& PlannedGroup(int64_t gop) const;
   double PlannedBits(const Planned& g, double log_lambda) const;  // uncapped, before the ratio
   // What the full coding of `g` is expected to take at `log_lambda` (capped).
-  double PlannedCoding(const Planned& g, double log_lambda, const RatioFit& ratio) const;
-  // What the unstarted groups take at `log_lambda` (capped).
-  double UnstartedBits(double log_lambda, const RatioFit& ratio) const;
-  // Log lambda at which `mine` and the unstarted groups take `left` bits.
-  double SolvePlanned(const Planned& mine, double left, const RatioFit& ratio) const;
+  double PlannedCoding(const Planned& g, double log_lambda, const View& v) const;
+  // What the groups after `gop` take at `log_lambda` (capped).
+  double UnstartedBits(int64_t gop, double log_lambda, const View& v) const;
+  // Log lambda at which group `gop` and those after it take `left` bits.
+  double SolvePlanned(int64_t gop, double left, const View& v) const;
   // `log_lambda`, or coarser where finer would give `mine` no more bits
   // (the buffer's limit).
-  double NoFinerThanCap(const Planned& mine, double log_lambda, const RatioFit& ratio) const;
-  // What the groups started so far may take (measure_in_lanes), or the file.
-  double Budget() const;
+  double NoFinerThanCap(const Planned& mine, double log_lambda, const View& v) const;
+  // What group `gop` and the groups before it may take: in the lanes their
+  // share of the average, else the file's budget.
+  double Budget(int64_t gop, int frames, const View& v) const;
   // The most the buffer is thought to let `g` take.
-  double Cap(const Planned& g) const;
-  // Bits done and in flight, those not yet coded at what the plan says now.
-  double SpentPlanned(const RatioFit& ratio) const;
-  double StartPlanned(int64_t gop, int frames);
+  double Cap(const Planned& g, double peak_use) const;
+  double StartPlanned(int64_t gop, int frames, const View& v);
   bool RetryPlanned(int64_t gop, int frames, int64_t bits, double lambda, double* wanted);
-  bool RetryInLanes(int64_t gop, int64_t bits, double* wanted);
-
-  const RateSetup s_;
-  mutable std::mutex m_;
-  std::condition_variable first_settled_;
-  bool settled_ = false;
-  bool aborted_ = false;
-  struct InFlight {
-    int frames;
-    int codings;
-    double expected_bits;   // what it is thought to take: predicted, then measured
-    double share_bits;      // what it was given at its start
-    bool first_round;       // started when the model knew the opening group only
-    double log_lambda = 0;  // with a plan: the quality it started at, then was last coded at
-    bool coded = false;     // with a plan: expected_bits is what a coding took
-  };
+  bool RetryInLanes(int64_t gop, int frames, int64_t bits, double* wanted);
   // True, with *wanted = target, when a coding of `bits` misses `target` by
   // more than the share `over` above it or `under` below it.
   bool CodeAgain(InFlight* mine, double bits, double target, double over, double under,
                  double* wanted);
+
+  const RateSetup s_;
+  mutable std::mutex m_;
+  std::condition_variable changed_;  // a group began or finished, or Abort()
+  bool settled_ = false;
+  bool aborted_ = false;
+  int64_t begun_ = 0;    // groups before this one have begun
+  int64_t applied_ = 0;  // groups before this one are applied
+  std::map<int64_t, View> views_;
   std::map<int64_t, InFlight> in_flight_;
-  int64_t frames_started_ = 0;
-  double bits_done_ = 0;
-  // Recent groups: log bits per frame at log lambda.
-  struct Sample {
-    double log_bits;
-    double log_lambda;
-  };
+  std::map<int64_t, Result> results_;  // finished, not yet applied
+  double bits_done_ = 0;               // of the groups applied
+  int64_t frames_done_ = 0;
   std::vector<Sample> recent_;
   double slope_;
   bool slope_measured_ = false;
@@ -211,25 +263,22 @@ class RateControl {
   bool in_lanes_ = false;  // measures from the lanes, each just before its group
   double plan_bits_ = 0;   // the whole file's budget
   double log_fine_ = 0;
-  double log_lambda_ = 0;  // the last solved quality
-  // Finished groups: log lambda (against the fine one), bits taken, and what
+  // Applied groups: log lambda (against the fine one), bits taken, and what
   // the plan said at that lambda.
   struct Done {
     double x;
     double bits;
     double planned;
+    double plan_slope;  // the group's slope between its measures
   };
   std::vector<Done> done_;
   RatioFit ratio_;
   // Share of the peak rate's bits a group held by the buffer takes, learnt.
   double peak_use_;
   std::deque<double> held_shares_;
-  // Measured in the lanes: of the groups reported (finished, or found too
-  // large unmeasured) the latest in the file, and whether it sat at the
-  // finest quality within the buffer's limit; what a group there took per
-  // frame.
-  int64_t verdict_gop_ = -1;
-  bool verdict_finest_ = false;
+  // Measured in the lanes: whether the last group applied sat at the finest
+  // quality within the buffer's limit, and what a group there took per frame.
+  bool last_finest_ = false;
   double finest_bits_per_frame_ = 0;
 };
 

@@ -140,6 +140,7 @@ void LibraryRequest::Fill(const EncodeRequest& r) {
     q.burn = &burn_;
   }
   q.film_fast = r.film_fast && r.tv_mode != 1 ? 1 : 0;
+  q.fast = r.fast ? 1 : 0;
 }
 
 LibraryRequest::LibraryRequest(const EncodeRequest& request) { Fill(request); }

@@ -53,6 +53,7 @@ struct EncodeRequest {
   bool has_burn = false;
   // PAL: film (23.976/24 fps) plays at 25.
   bool film_fast = false;
+  bool fast = false;  // the quicker coding (JobSettings::fast_encoding)
 };
 
 // What a probe found. result.code is QUILLONAVS_DONE, a refusal

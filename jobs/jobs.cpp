@@ -488,6 +488,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.aspect_ratio = settings_.aspect_ratio;
     request.film_fast = settings_.film_speed_fast;
     request.video_kbps = video_kbps;
+    request.fast = settings_.fast_encoding;
     if (!audio.per_file.empty()) request.audio = audio.per_file[static_cast<size_t>(i)];
     request.audio_kbps_total = audio.total_kbps;
     if (!subtitles.per_file.empty()) request.subtitles = subtitles.per_file[static_cast<size_t>(i)];

@@ -327,11 +327,12 @@ bool LoadMenuSetting(const std::string& profile_path) {
 
 namespace {
 
-int SaveDiscValue(const std::string& profile_path, const char* key, const char* value) {
+int SaveProfileValue(const std::string& profile_path, const char* section, const char* key,
+                     const char* value) {
   CSimpleIniA ini;
   ini.SetSpaces(false);
   ini.LoadFile(profile_path.c_str());  // other sections stay
-  ini.SetValue("Disc", key, value);
+  ini.SetValue(section, key, value);
   std::string text;
   if (ini.Save(text) < 0) return -1;
   return WriteFileReplacing(profile_path, text) ? 0 : -1;
@@ -342,7 +343,7 @@ constexpr char kFilmSpeedKey[] = "Film speed on PAL discs";
 }  // namespace
 
 int SaveMenuSetting(const std::string& profile_path, bool on) {
-  return SaveDiscValue(profile_path, "DVD menu", on ? "1" : "0");
+  return SaveProfileValue(profile_path, "Disc", "DVD menu", on ? "1" : "0");
 }
 
 MenuLook LoadMenuLook(const std::string& profile_path) {
@@ -376,7 +377,17 @@ bool LoadFilmSpeedSetting(const std::string& profile_path) {
 }
 
 int SaveFilmSpeedSetting(const std::string& profile_path, bool fast) {
-  return SaveDiscValue(profile_path, kFilmSpeedKey, fast ? "fast" : "keep");
+  return SaveProfileValue(profile_path, "Disc", kFilmSpeedKey, fast ? "fast" : "keep");
+}
+
+bool LoadQualitySetting(const std::string& profile_path) {
+  CSimpleIniA ini;
+  ini.LoadFile(profile_path.c_str());
+  return std::string(ini.GetValue("Encoding", "Quality", "best")) == "fast";
+}
+
+int SaveQualitySetting(const std::string& profile_path, bool fast) {
+  return SaveProfileValue(profile_path, "Encoding", "Quality", fast ? "fast" : "best");
 }
 
 }  // namespace vobrisk::jobs

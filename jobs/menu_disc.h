@@ -107,6 +107,11 @@ int SaveMenuSetting(const std::string& profile_path, bool on);
 // background", "Menu music", "Motion menu" (0 or 1). Missing: MenuLook{}.
 MenuLook LoadMenuLook(const std::string& profile_path);
 int SaveMenuLook(const std::string& profile_path, const MenuLook& look);
+// The encoding quality in the profile's [Encoding] section, key Quality:
+// "fast" gives true, anything else (or nothing, "best") false. Save returns
+// 0, or -1 when the profile could not be written.
+bool LoadQualitySetting(const std::string& profile_path);
+int SaveQualitySetting(const std::string& profile_path, bool fast);
 std::string ProfilePath();
 // "Film speed on PAL discs" in the profile: true (the default) plays film 4 %
 // faster, false keeps its length.

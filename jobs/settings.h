@@ -58,6 +58,11 @@ struct JobSettings {
   // shorter length); false keeps its length with a repeated frame each second.
   // Kept in the program's profile (LoadFilmSpeedSetting, menu_disc.h).
   bool film_speed_fast = true;
+  // "Fast encoding" (--quality fast): every group coded without the
+  // encoder's rate-distortion decisions, at a little over half the CPU time
+  // and a little less picture at the same size. Kept in the program's
+  // profile (LoadQualitySetting, menu_disc.h), not in option.ini.
+  bool fast_encoding = false;
   std::string version = "1.00";  // from version.ini, never saved
 };
 

@@ -107,6 +107,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
   settings_.menu_look = jobs::LoadMenuLook(MenuSettingPath());
   settings_.burn = jobs::LoadBurnOptions(MenuSettingPath());
   settings_.film_speed_fast = jobs::LoadFilmSpeedSetting(MenuSettingPath());
+  settings_.fast_encoding = jobs::LoadQualitySetting(MenuSettingPath());
   if (options_.help) {
     help_ = *options_.help;
   } else {
@@ -324,6 +325,18 @@ void CMainDialog::CreateControls() {
     settings_.film_speed_fast = on;
     jobs::SaveFilmSpeedSetting(MenuSettingPath(), on);
   });
+  // Under the preview's slider: the quicker coding, for the impatient.
+  check_fast_ = new QCheckBox(tr("Fast encoding"), this);
+  SetWidgetId(check_fast_, ids::kCheckFastEncoding);
+  check_fast_->setToolTip(tr("Convert faster, with a little less picture at the same size"));
+  check_fast_->setGeometry(du.Rect(15, 285, 120, 8).adjusted(0, -2, 0, 2));
+  GrowToSizeHint(check_fast_);
+  connect(check_fast_, &QCheckBox::clicked, this, [this](bool on) {
+    settings_.fast_encoding = on;
+    if (jobs::SaveQualitySetting(MenuSettingPath(), on) != 0) {
+      ShowSettingsNotSaved(MenuSettingPath());
+    }
+  });
 
   PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
   player_ = factory(this);
@@ -471,6 +484,7 @@ void CMainDialog::ShowSettingsInControls() {
   check_delete_->setChecked(settings_.delete_temporary_files != 0);
   check_menu_->setChecked(settings_.dvd_menu);
   check_film_speed_->setChecked(settings_.film_speed_fast);
+  check_fast_->setChecked(settings_.fast_encoding);
   SetRadioChecks();
   edit_temp_folder_->setText(QString::fromStdString(settings_.temporary_folder));
   edit_label_->setText(QString::fromStdString(settings_.dvd_label));

@@ -294,6 +294,7 @@ class CMainDialog : public QDialog,
   QPointer<QDialog> menu_preview_;
   std::unique_ptr<QObject> menu_preview_watch_;  // context of the button's updates
   QCheckBox* check_burn_subtitles_ = nullptr;
+  QCheckBox* check_fast_ = nullptr;  // "Fast encoding", kept in the program's profile
   QProgressBar* meter_ = nullptr;
   QFrame* black_frame_ = nullptr;
   SourceListWidget* list_ = nullptr;

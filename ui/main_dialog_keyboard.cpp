@@ -62,6 +62,7 @@ void CMainDialog::SetUpKeyboard() {
                                        button_play_,
                                        button_stop_,
                                        slider_,
+                                       check_fast_,
                                        radio_pal_,
                                        radio_ntsc_,
                                        radio_4x3_,

@@ -85,6 +85,7 @@ inline constexpr int kComboMenuDesign = 1064;
 inline constexpr int kButtonMenuBackground = 1065;  // "Picture..."
 inline constexpr int kButtonMenuMusic = 1066;       // "Music..."
 inline constexpr int kCheckMotionMenu = 1067;       // "Moving pictures"
+inline constexpr int kCheckFastEncoding = 1068;     // "Fast encoding", under the preview slider
 
 // Progress dialog (130).
 inline constexpr int kStaticProgressStatus = 1032;

@@ -24,7 +24,7 @@ constexpr const char kUsage[] =
     "[--label NAME] "
     "[--recorder N | --image FILE.iso] [--audio LANGS] [--subtitles LANGS|none] "
     "[--burn-subtitles] [--disc dvd5|dvd9|mini|SIZE] [--no-verify] [--speed fastest|N] "
-    "[--simulate] [--no-eject] [--copies N] [--yes] FILE...";
+    "[--simulate] [--no-eject] [--copies N] [--quality fast|best] [--yes] FILE...";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 

@@ -134,7 +134,8 @@ int Usage() {
   std::fprintf(
       stderr,
       "usage: vobrisk-cli encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] "
-      "[--total SECONDS] [--disc dvd5|dvd9|mini|SIZE] [--yes] SOURCE OUTPUT\n");
+      "[--total SECONDS] [--disc dvd5|dvd9|mini|SIZE] [--quality fast|best] [--yes] SOURCE "
+      "OUTPUT\n");
   return 2;
 }
 
@@ -146,6 +147,7 @@ int RunEncode(const std::vector<std::string>& args) {
   // --total fits the disc chosen here, else the one of the profile.
   std::optional<burning::DiscSize> disc;
   std::optional<bool> film_fast;
+  std::optional<bool> fast;  // absent: the profile's setting
   std::vector<std::string> files;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -174,6 +176,10 @@ int RunEncode(const std::vector<std::string>& args) {
         return Usage();
       }
       disc = chosen;
+    } else if (a == "--quality" && has_value) {
+      const std::string& v = args[++i];
+      if (v != "fast" && v != "best") return Usage();
+      fast = v == "fast";
     } else if (a == "--yes") {
       yes = true;
     } else if (a == "--") {
@@ -232,6 +238,7 @@ int RunEncode(const std::vector<std::string>& args) {
   }
   request.video_kbps = jobs::FitVideoBitrate(total > 0 ? total : duration, jobs::kAudioKbps, 0,
                                              static_cast<long long>(disc->sectors));
+  request.fast = fast.value_or(jobs::LoadQualitySetting(jobs::ProfilePath()));
   std::fprintf(stderr, "video %d kbit/s (peak %d), filter %s\n", request.video_kbps,
                jobs::PeakVideoKbps(),
                jobs::ScalingFilter(tv_mode, request.horizontal, request.vertical).c_str());
@@ -280,10 +287,11 @@ int RunEncode(const std::vector<std::string>& args) {
   return 0;
 }
 
-CliRegistrar reg({"encode",
-                  "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] [--total "
-                  "SECONDS] [--disc dvd5|dvd9|mini|SIZE] [--yes] SOURCE OUTPUT",
-                  &RunEncode});
+CliRegistrar reg(
+    {"encode",
+     "encode [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] [--total "
+     "SECONDS] [--disc dvd5|dvd9|mini|SIZE] [--quality fast|best] [--yes] SOURCE OUTPUT",
+     &RunEncode});
 
 }  // namespace
 }  // namespace vobrisk::cli

@@ -18,7 +18,7 @@ constexpr const char kUsage[] =
     "[--menu-design NAME] [--menu-background IMAGE] [--menu-music FILE] "
     "[--motion-menu|--still-menu] "
     "[--label NAME] [--audio LANGS] [--subtitles LANGS|none] [--burn-subtitles] "
-    "[--disc dvd5|dvd9|mini|SIZE] [--yes] OUTDIR FILE...";
+    "[--disc dvd5|dvd9|mini|SIZE] [--quality fast|best] [--yes] OUTDIR FILE...";
 
 int Usage(const std::string& why) { return UsageError(kUsage, why); }
 

@@ -64,6 +64,13 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
     } else {
       options.film_fast = *v == "fast";
     }
+  } else if (accept_tv && a == "--quality") {
+    const std::string* v = value();
+    if (v == nullptr || (*v != "fast" && *v != "best")) {
+      error = "--quality takes fast or best";
+    } else {
+      options.fast = *v == "fast";
+    }
   } else if (accept_tv && (a == "--menu" || a == "--no-menu")) {
     options.menu = a == "--menu";
   } else if (accept_tv && a == "--menu-design") {
@@ -185,6 +192,7 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   if (options.copies) settings.burn.copies = *options.copies;
   settings.film_speed_fast =
       options.film_fast.value_or(jobs::LoadFilmSpeedSetting(jobs::ProfilePath()));
+  settings.fast_encoding = options.fast.value_or(jobs::LoadQualitySetting(jobs::ProfilePath()));
   return settings;
 }
 

@@ -36,11 +36,13 @@ struct JobOptions {
   bool simulate = false;                  // --simulate
   bool no_eject = false;                  // --no-eject
   std::optional<int> copies;              // --copies N
+  std::optional<bool> fast;               // --quality fast|best; absent: the profile's setting
 };
 
 // Parses the option at args[i] (advancing i past its value). False when args[i] is
 // none of them; `error` is set when it is one of them but malformed. `accept_tv`
-// says whether --tv and --aspect belong to the command.
+// says whether --tv, --aspect, --menu and --quality (the encoding ones) belong to
+// the command.
 bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept_tv,
                     JobOptions& options, std::string& error);
 

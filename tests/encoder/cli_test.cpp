@@ -62,7 +62,8 @@ TEST(CliEncode, FailsWithoutOutputOnBadInput) {
   EXPECT_FALSE(std::filesystem::exists(out));
   for (auto args : {std::vector<std::string>{"encode", "--tv", "secam", "a.avi", out},
                     std::vector<std::string>{"encode", "a.avi"},
-                    std::vector<std::string>{"encode", "--fast", "a.avi", out}}) {
+                    std::vector<std::string>{"encode", "--fast", "a.avi", out},
+                    std::vector<std::string>{"encode", "--quality", "slow", "a.avi", out}}) {
     args.insert(args.begin(), kCli);
     StderrOf(args, &status);
     EXPECT_EQ(status, 2);

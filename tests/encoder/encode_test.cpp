@@ -363,6 +363,7 @@ TEST(Encode, BadFieldsAreRefusedBeforeWriting) {
            Case{"video_kbps", [](quillonavs_request* r) { r->video_kbps = 50; }},
            Case{"audio_kbps", [](quillonavs_request* r) { r->audio_kbps = 700; }},
            Case{"no source", [](quillonavs_request* r) { r->source = nullptr; }},
+           Case{"fast flag", [](quillonavs_request* r) { r->fast = 2; }},
        }) {
     SCOPED_TRACE(c.named);
     std::string out = dir + "/out.vob";

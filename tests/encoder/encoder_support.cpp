@@ -98,13 +98,6 @@ std::string Written(const std::string& name, const std::string& bytes) {
   return target.string();
 }
 
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 int ProbeKinds(void* context, int kind, double value) {
   auto* report = static_cast<ProbeReport*>(context);
   report->kinds.push_back(kind);
@@ -195,6 +188,13 @@ std::string FamilySource(const std::string& name) {
 }
 
 }  // namespace
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
 std::vector<std::string> FamilyNames() {
   std::vector<std::string> names;
@@ -313,6 +313,7 @@ EncodeRun EncodeWithJobRules(const std::string& source, const std::string& outpu
   request.tv_mode = setup.tv_mode;
   request.aspect_ratio = setup.aspect_ratio;
   request.film_fast = setup.film_fast;
+  request.fast = setup.fast;
   if (!setup.subtitle_file.empty()) request.subtitles.push_back({-1, setup.subtitle_file, false});
   jobs::ComputePadding(setup.tv_mode, setup.aspect_ratio, probe.width, probe.height,
                        &request.horizontal, &request.vertical);

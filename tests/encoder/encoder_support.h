@@ -15,6 +15,9 @@ namespace vobrisk::test {
 std::string Source(const std::string& kind);
 std::vector<std::string> FamilyNames();
 
+// The whole file's bytes ("" when it cannot be read).
+std::string ReadAll(const std::string& path);
+
 // What one probe reported.
 struct ProbeReport {
   double duration = 0;
@@ -42,6 +45,7 @@ struct EncodeSetup {
   double stop_at = -1;        // >= 0: the callback answers -1 from this position on
   bool film_fast = false;     // -film-speed fast: film plays at 25 on PAL
   std::string subtitle_file;  // a subtitle file for one subpicture stream
+  bool fast = false;          // --quality fast
 };
 EncodeRun EncodeWithJobRules(const std::string& source, const std::string& output,
                              const EncodeSetup& setup);

@@ -21,6 +21,8 @@ using quillonavs::RateSetup;
 constexpr double kFine = 2 * 118;  // the measuring lambdas
 constexpr double kCoarse = 8 * 118;
 constexpr int kFrames = 15;
+// Groups in flight at most: a start waits for the groups kWindowGroups before.
+constexpr int kMostLanes = static_cast<int>(quillonavs::kWindowGroups) + 1;
 
 // A simulated group: its bits under the full coding follow a power law of
 // lambda, `ratio` times what the quick pass saw, with the pass's measures
@@ -29,10 +31,11 @@ struct Group {
   double fine_bits;  // full coding at kFine
   double slope;
   double noise;
+  double ratio = 0;  // its own against the quick pass; 0: the run's
 };
 
 double FullBits(const Group& g, double ratio, double lambda) {
-  return ratio * g.fine_bits * std::pow(lambda / kFine, -g.slope);
+  return (g.ratio > 0 ? g.ratio : ratio) * g.fine_bits * std::pow(lambda / kFine, -g.slope);
 }
 
 struct Content {
@@ -77,13 +80,17 @@ GopMeasure Measure(const Group& g) {
 }
 
 struct SimRun {
-  int lanes = 4;
+  int lanes = kMostLanes;
   double ratio = 0.8;  // the full coding against the quick pass
   double bits_per_frame = 30e3;
   double peak_bits_per_frame = 0;  // 0: no buffer
   // Share of what the peak rate brings in over a group that fits the buffer.
   double fit_share = 1;
   bool in_lanes = false;  // no plan: each group measured just before it starts
+  bool plain = false;     // neither plan nor measures: the feedback alone
+  // Lanes finish out of their start order (as far as the rate control lets
+  // a group start before those it learns from are done).
+  bool scrambled = false;
 };
 
 // Codes the content through the rate control with `lanes` groups in flight,
@@ -96,11 +103,13 @@ Outcome Simulate(const Content& c, const SimRun& run) {
   setup.max_lambda = 31 * 118;
   setup.lanes = run.lanes;
   setup.group_frames = kFrames;
-  setup.plan_fine_lambda = kFine;
-  setup.plan_coarse_lambda = kCoarse;
+  if (!run.plain) {
+    setup.plan_fine_lambda = kFine;
+    setup.plan_coarse_lambda = kCoarse;
+  }
   setup.peak_bits_per_frame = run.peak_bits_per_frame;
   setup.measure_in_lanes = run.in_lanes;
-  if (!run.in_lanes) {
+  if (!run.in_lanes && !run.plain) {
     for (const Group& g : c.groups) setup.plan.push_back(Measure(g));
   }
   RateControl rate(setup);
@@ -119,9 +128,15 @@ Outcome Simulate(const Content& c, const SimRun& run) {
     out.measures++;
   };
   std::deque<Flight> flights;
+  int64_t started = 0;
   auto finish = [&] {
-    Flight f = flights.front();
-    flights.pop_front();
+    // Scrambled: any group in flight, but never one a start would wait for.
+    size_t pick = 0;
+    if (run.scrambled && flights.front().gop >= rate.Sees(started)) {
+      pick = static_cast<size_t>(flights.back().gop * 7919 % 13) % flights.size();
+    }
+    Flight f = flights[pick];
+    flights.erase(flights.begin() + static_cast<std::ptrdiff_t>(pick));
     const Group& g = c.groups[static_cast<size_t>(f.gop)];
     double lambda = f.lambda;
     double cap =
@@ -144,7 +159,10 @@ Outcome Simulate(const Content& c, const SimRun& run) {
     double bits = fit();
     out.codings++;
     double wanted = 0;
-    while (rate.Retry(f.gop, kFrames, static_cast<int64_t>(bits), lambda, &wanted)) {
+    // As the encoder, at most six codings of a group.
+    for (int coding = 1;
+         coding < 6 && rate.Retry(f.gop, kFrames, static_cast<int64_t>(bits), lambda, &wanted);
+         ++coding) {
       lambda = std::clamp(lambda * std::pow(bits / wanted, 1 / g.slope), 118.0, 31 * 118.0);
       bits = fit();
       out.codings++;
@@ -156,6 +174,8 @@ Outcome Simulate(const Content& c, const SimRun& run) {
   };
   for (size_t i = 0; i < c.groups.size(); ++i) {
     auto gop = static_cast<int64_t>(i);
+    // The groups this one waits for (all of them at the end of the file).
+    while (!flights.empty() && flights.front().gop < rate.Sees(gop)) finish();
     bool measured = !run.in_lanes || rate.WantsMeasure(gop);
     if (run.in_lanes && measured) measure(gop);
     double lambda = rate.Start(gop, kFrames);
@@ -168,6 +188,7 @@ Outcome Simulate(const Content& c, const SimRun& run) {
       coarsest = std::max(coarsest, lambda);
     }
     flights.push_back({gop, lambda, measured});
+    started = gop + 1;
     // The opening group is settled before any other starts.
     while (!flights.empty() && (i == 0 || static_cast<int>(flights.size()) >= run.lanes)) finish();
   }
@@ -184,9 +205,14 @@ TEST(RatePlan, OneQualityForTheFileAndTheAverageAsked) {
     double ratio;  // the full coding against the quick pass
   };
   const Case cases[] = {
-      {"mixed", false, 1, 0.8},    {"mixed", false, 4, 0.8},    {"mixed", false, 16, 0.8},
-      {"mixed", false, 4, 0.5},    {"mixed", false, 4, 1.3},    {"hard end", true, 1, 0.8},
-      {"hard end", true, 16, 0.8}, {"hard end", true, 16, 1.2},
+      {"mixed", false, 1, 0.8},
+      {"mixed", false, 2, 0.8},
+      {"mixed", false, kMostLanes, 0.8},
+      {"mixed", false, kMostLanes, 0.5},
+      {"mixed", false, kMostLanes, 1.3},
+      {"hard end", true, 1, 0.8},
+      {"hard end", true, kMostLanes, 0.8},
+      {"hard end", true, kMostLanes, 1.2},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(testing::Message() << k.content << ", " << k.lanes << " lanes, ratio " << k.ratio);
@@ -200,6 +226,35 @@ TEST(RatePlan, OneQualityForTheFileAndTheAverageAsked) {
     // an even share per group would spread it past a factor of 10 here.
     EXPECT_LT(o.lambda_spread, 1.35);
     EXPECT_LT(o.codings, static_cast<int>(content.groups.size()) * 11 / 10);
+  }
+}
+
+// As a camera clip, a dark forest under grain and scrolling text came out at
+// 1.8 Mbit/s: the full coding takes nearly all of the quick pass's bits on
+// the footage, a third on grain (its trellis drops what the pass keeps) and
+// nine tenths on the text. Learnt as one ratio, the grain's pulled the file's
+// quality finer until the grain took four times its share, and the text at
+// the end was coded at the coarsest quality to pay for it.
+TEST(RatePlan, ContentWhoseFullCodingTakesLessOfItsMeasureKeepsTheQuality) {
+  Content content{"camera, dark grain, text", {}};
+  for (int i = 0; i < 240; ++i) {
+    double noise = 0.05 * std::sin(i * 2.3);
+    if (i < 120) content.groups.push_back({800e3, 1.0, noise, 0.96});
+    if (i >= 120 && i < 180) content.groups.push_back({4.5e6, 2.3, noise, 0.3});
+    if (i >= 180) content.groups.push_back({460e3, 0.6, noise, 0.9});
+  }
+  for (int lanes : {1, kMostLanes}) {
+    SCOPED_TRACE(testing::Message() << lanes << " lanes");
+    SimRun run;
+    run.lanes = lanes;
+    Outcome o = Simulate(content, run);
+    EXPECT_NEAR(o.delivered / o.asked, 1.0, 0.01);
+    // The footage saves for grain that turns out cheaper than its measure
+    // says, and the text after it is cheaper still: the quality drifts finer
+    // by a factor of about 2.7 (was 31, from the finest to the coarsest).
+    EXPECT_LT(o.lambda_spread, 3);
+    // No stretch pays for another at the coarsest quality.
+    EXPECT_LT(*std::max_element(o.lambdas.begin(), o.lambdas.end()), 2 * o.lambdas[100]);
   }
 }
 
@@ -237,7 +292,7 @@ TEST(RatePlan, AtThePeakEachLaneMeasuresItsOwnGroup) {
   // file's plan gives it, and the file stays within its share.
   Content content = MakeContent("mixed", false);
   const double peak = 100e3;
-  for (int lanes : {1, 16}) {
+  for (int lanes : {1, kMostLanes}) {
     SCOPED_TRACE(testing::Message() << lanes << " lanes");
     SimRun run;
     run.lanes = lanes;
@@ -249,17 +304,13 @@ TEST(RatePlan, AtThePeakEachLaneMeasuresItsOwnGroup) {
     EXPECT_LE(in_lanes.delivered, in_lanes.asked);
     EXPECT_LT(in_lanes.codings, static_cast<int>(content.groups.size()) * 11 / 10);
     // Groups after one at the finest quality start there unmeasured; only a
-    // group the buffer cannot take there is measured after all. One lane
-    // sees every change of scene at once, many see it a wave late.
-    int grain = 0, into_grain = 0;
-    for (size_t i = 0; i < content.groups.size(); ++i) {
-      bool hard = content.groups[i].slope > 3;
-      grain += hard;
-      into_grain += hard && (i == 0 || content.groups[i - 1].slope <= 3);
-    }
+    // group the buffer cannot take there is measured after all. A group
+    // learns of a change of scene kWindowGroups late, on any lane count.
+    int grain = 0;
+    for (const Group& g : content.groups) grain += g.slope > 3;
     const int groups = static_cast<int>(content.groups.size());
-    EXPECT_LE(in_lanes.misfits, lanes == 1 ? into_grain : grain);
-    EXPECT_LE(in_lanes.measures, lanes == 1 ? groups / 2 : groups * 6 / 10);
+    EXPECT_LE(in_lanes.misfits, grain);
+    EXPECT_LE(in_lanes.measures, groups * 6 / 10);
     for (size_t i = 0; i < content.groups.size(); ++i) {
       SCOPED_TRACE(testing::Message() << "group " << i);
       EXPECT_NEAR(std::log(in_lanes.lambdas[i] / planned.lambdas[i]), 0, 0.1);
@@ -271,34 +322,48 @@ TEST(RatePlan, AtThePeakEachLaneMeasuresItsOwnGroup) {
   }
 }
 
-TEST(RatePlan, TheFilesLastWaveSharesTheCores) {
-  // The last groups, fewer than the lanes, start while the wave before
-  // still codes: they count as coding together, not alongside all lanes.
+TEST(RatePlan, TheSameChoicesOnAnyLanesInAnyOrder) {
+  // Every group's quality and size are the same whether one lane codes the
+  // file or sixteen do, finishing in their order or out of it: the bytes
+  // never depend on the machine or the run.
+  Content content = MakeContent("hard end", true);
   struct Case {
-    int64_t frames;  // 0: not known
-    int lanes;
-    int64_t gop;
-    int last_wave;  // LastWave(gop)
+    const char* mode;
+    SimRun run;
   };
-  const Case cases[] = {
-      {3000, 15, 194, 0}, {3000, 15, 195, 5}, {3000, 15, 199, 5}, {3001, 15, 200, 6},
-      {675, 15, 30, 15},  {150, 15, 9, 0},    {0, 15, 199, 0},    {3000, 1, 198, 0},
-  };
+  SimRun plan;
+  SimRun held;
+  held.peak_bits_per_frame = 100e3;
+  held.bits_per_frame = 45e3;
+  held.fit_share = 0.75;
+  SimRun peak;
+  peak.peak_bits_per_frame = peak.bits_per_frame = 100e3;
+  peak.in_lanes = true;
+  SimRun plain;
+  plain.plain = true;
+  const Case cases[] = {{"plan", plan}, {"held", held}, {"peak", peak}, {"plain", plain}};
   for (const Case& k : cases) {
-    SCOPED_TRACE(testing::Message()
-                 << k.frames << " frames, " << k.lanes << " lanes, group " << k.gop);
-    RateSetup setup;
-    setup.bits_per_frame = 30e3;
-    setup.expected_frames = k.frames;
-    setup.lanes = k.lanes;
-    setup.group_frames = kFrames;
-    RateControl rate(setup);
-    EXPECT_EQ(rate.LastWave(k.gop), k.last_wave);
-    // The opening group codes alone; then the last wave's count.
-    EXPECT_GT(rate.Start(0, kFrames), 0);
-    rate.Finish(0, kFrames, 450000, 400, 0);
-    if (k.last_wave > 0) {
-      EXPECT_EQ(rate.Concurrency(k.gop), k.last_wave);
+    SCOPED_TRACE(k.mode);
+    SimRun one = k.run;
+    one.lanes = 1;
+    Outcome reference = Simulate(content, one);
+    // At the peak the stills need less than their share.
+    if (k.run.in_lanes) {
+      EXPECT_LE(reference.delivered, reference.asked);
+    } else {
+      EXPECT_NEAR(reference.delivered / reference.asked, 1.0, 0.03);
+    }
+    for (int lanes : {2, kMostLanes}) {
+      for (bool scrambled : {false, true}) {
+        SCOPED_TRACE(testing::Message() << lanes << " lanes, scrambled " << scrambled);
+        SimRun many = k.run;
+        many.lanes = lanes;
+        many.scrambled = scrambled;
+        Outcome o = Simulate(content, many);
+        EXPECT_EQ(o.lambdas, reference.lambdas);
+        EXPECT_EQ(o.bits, reference.bits);
+        EXPECT_EQ(o.codings, reference.codings);
+      }
     }
   }
 }

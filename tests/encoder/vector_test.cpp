@@ -135,6 +135,15 @@ TEST(LibraryRequest, JobAndProbeRequests) {
   EXPECT_EQ(LibraryRequest("/films/holiday.avi", true).request().film_fast, 1);
 }
 
+// The quicker coding reaches an encoding; a probe codes nothing.
+TEST(LibraryRequest, FastCodingOnlyWhenAsked) {
+  EncodeRequest r;
+  EXPECT_EQ(LibraryRequest(r).request().fast, 0);
+  r.fast = true;
+  EXPECT_EQ(LibraryRequest(r).request().fast, 1);
+  EXPECT_EQ(LibraryRequest("/films/holiday.avi", false).request().fast, 0);
+}
+
 TEST(LibraryRequest, FilmSpeedUpOnlyForPal) {
   EncodeRequest r;
   r.film_fast = true;

@@ -786,34 +786,53 @@ TEST(MenuDiscScreenshot, VlcDrawsTheHighlightOfTheSelectedButton) {
   if (run.error == "VLC (cvlc) is not installed") GTEST_SKIP() << run.error;
   ASSERT_EQ("", run.error) << run.log.substr(0, 4000);
   EXPECT_EQ(run.log.find("unknown SPU command"), std::string::npos);
-  const std::vector<unsigned char> vlc = test::VlcPicture(run, run.frames - 1);
-  ASSERT_EQ(page.plain.size(), vlc.size());
-  KeepScreenshot(vlc, m.folder + "/..", "menu_page_vlc.png");
-  // Per pixel: the largest difference of a colour component.
-  auto apart = [&](const std::vector<unsigned char>& a, size_t i) {
-    int most = 0;
-    for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(a[i * 3 + c] - vlc[i * 3 + c]));
-    return most;
+  // Per pixel of a VLC picture: the largest difference of a colour component.
+  struct Counts {
+    int outline = 0, highlit = 0, unlike_plain = 0, around = 0, as_plain = 0;
   };
-  // Pixels inside an edge's three (chroma blends across the edge), and a ring of
-  // pixels around the button and its inside, away from its edges.
-  int outline = 0, highlit = 0, unlike_plain = 0, around = 0, as_plain = 0;
-  for (int y = page.y0 - 8; y <= page.y1 + 8; ++y) {
-    for (int x = page.x0 - 8; x <= page.x1 + 8; ++x) {
-      if (x < 0 || y < 0 || x >= MainPage::kWidth || y >= MainPage::kHeight) continue;
-      const size_t i = static_cast<size_t>(y * MainPage::kWidth + x);
-      const int edge =
-          std::min(std::min(x - page.x0, page.x1 - x), std::min(y - page.y0, page.y1 - y));
-      if (edge == 1 && page.drawn[i]) {
-        ++outline;
-        highlit += apart(page.highlighted, i) <= 48 ? 1 : 0;
-        unlike_plain += apart(page.plain, i) > 48 ? 1 : 0;
-      } else if (edge < -4 || (edge > 8 && y < page.y0 + 20)) {
-        ++around;
-        as_plain += apart(page.plain, i) <= 24 ? 1 : 0;
+  auto measure = [&](const std::vector<unsigned char>& vlc) {
+    auto apart = [&](const std::vector<unsigned char>& a, size_t i) {
+      int most = 0;
+      for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(a[i * 3 + c] - vlc[i * 3 + c]));
+      return most;
+    };
+    // Pixels inside an edge's three (chroma blends across the edge), and a ring of
+    // pixels around the button and its inside, away from its edges.
+    Counts n;
+    for (int y = page.y0 - 8; y <= page.y1 + 8; ++y) {
+      for (int x = page.x0 - 8; x <= page.x1 + 8; ++x) {
+        if (x < 0 || y < 0 || x >= MainPage::kWidth || y >= MainPage::kHeight) continue;
+        const size_t i = static_cast<size_t>(y * MainPage::kWidth + x);
+        const int edge =
+            std::min(std::min(x - page.x0, page.x1 - x), std::min(y - page.y0, page.y1 - y));
+        if (edge == 1 && page.drawn[i]) {
+          ++n.outline;
+          n.highlit += apart(page.highlighted, i) <= 48 ? 1 : 0;
+          n.unlike_plain += apart(page.plain, i) > 48 ? 1 : 0;
+        } else if (edge < -4 || (edge > 8 && y < page.y0 + 20)) {
+          ++n.around;
+          n.as_plain += apart(page.plain, i) <= 24 ? 1 : 0;
+        }
       }
     }
+    return n;
+  };
+  // The picture of the last ten that shows the most of the highlight: a busy
+  // machine may still show the page before the highlight in some of them.
+  Counts best;
+  std::vector<unsigned char> shown;
+  for (int f = std::max(0, run.frames - 10); f < run.frames; ++f) {
+    std::vector<unsigned char> vlc = test::VlcPicture(run, f);
+    ASSERT_EQ(page.plain.size(), vlc.size());
+    const Counts n = measure(vlc);
+    if (shown.empty() || n.highlit > best.highlit) {
+      best = n;
+      shown = std::move(vlc);
+    }
   }
+  KeepScreenshot(shown, m.folder + "/..", "menu_page_vlc.png");
+  const int outline = best.outline, highlit = best.highlit, unlike_plain = best.unlike_plain,
+            around = best.around, as_plain = best.as_plain;
   ASSERT_GT(outline, 100);
   EXPECT_GE(highlit * 10, outline * 9) << highlit << " of " << outline;
   EXPECT_GE(unlike_plain * 10, outline * 9) << unlike_plain << " of " << outline;

@@ -209,5 +209,26 @@ TEST(MenuJob, OnADiscOfManyPagesOnlyTheTitlePagesMove) {
   EXPECT_EQ(12, moving);  // 70 titles, six to a page
 }
 
+// "Fast encoding" reaches every encoding of a job (never a probe), and only
+// when it is on.
+TEST(FastEncoding, EveryFileOfAJobIsEncodedAtTheSettingsQuality) {
+  for (bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "fast" : "best");
+    test::JobRig rig;
+    const std::string dir = test::TestDir() + (fast ? "/fast" : "/best");
+    rig.ui.temporary_folder_edit = dir + "/tmp/";
+    rig.ui.output_folder_choice = dir + "/out";
+    rig.settings.fast_encoding = fast;
+    for (const Source& s : kSources) rig.AddMedia(s.path, s.seconds);
+    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    int encodings = 0;
+    for (const EncodeRequest& r : rig.encoder.requests) {
+      EXPECT_EQ(r.fast, fast) << r.source;
+      ++encodings;
+    }
+    EXPECT_EQ(encodings, static_cast<int>(kSources.size()));
+  }
+}
+
 }  // namespace
 }  // namespace vobrisk::jobs

@@ -194,5 +194,25 @@ TEST(TrailingSlash, FolderBrowserRule) {
   EXPECT_EQ(WithTrailingSlash("/"), "/");
 }
 
+// The encoding quality lives in the program's profile, beside its other
+// sections, and reads as "best" unless it says "fast".
+TEST_F(SettingsTest, QualityInTheProfileKeepsTheOtherSections) {
+  const std::string profile = dir_ + "/vobrisk.ini";
+  EXPECT_FALSE(LoadQualitySetting(profile));  // no file: best
+  {
+    std::ofstream out(profile);
+    out << "[Disc]\nDVD menu=1\n[Encoding]\nQuality=slow\n";
+  }
+  EXPECT_FALSE(LoadQualitySetting(profile));
+  ASSERT_EQ(SaveQualitySetting(profile, true), 0);
+  EXPECT_TRUE(LoadQualitySetting(profile));
+  EXPECT_TRUE(LoadMenuSetting(profile));
+  EXPECT_NE(ReadAll(profile).find("Quality=fast"), std::string::npos);
+  ASSERT_EQ(SaveQualitySetting(profile, false), 0);
+  EXPECT_FALSE(LoadQualitySetting(profile));
+  // A file where its folder should be: it cannot be written.
+  EXPECT_EQ(SaveQualitySetting(profile + "/vobrisk.ini", true), -1);
+}
+
 }  // namespace
 }  // namespace vobrisk::jobs

@@ -440,6 +440,9 @@ TEST(SubtitlesOnDisc, BurntSubtitleIsInThePictureAndLanguageListsChoose) {
   std::string usage = RunHd(dir + "/out2", film, {"--subtitles", "klingon"}, &status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(usage.find("--subtitles takes languages"), std::string::npos) << usage;
+  usage = RunHd(dir + "/out3", film, {"--quality", "slow"}, &status);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(usage.find("--quality takes fast or best"), std::string::npos) << usage;
 }
 
 // Frames of a VOB as gray pictures, `height` lines of 720.

@@ -201,9 +201,17 @@ VlcPictures PlayInVlc(const std::string& folder, const std::vector<std::string>&
   argv.push_back("dvd://" + disc);
   const std::string wait =
       until.empty() ? "! kill -0 $p 2>/dev/null" : "grep -q '" + until + "' '" + log + "'";
+  // After the awaited line: until a few more pictures came out (a busy machine
+  // may take a while to show what the line announced), at most a minute.
+  const std::string after = "s0=$(stat -c %s '" + run.file +
+                            "' 2>/dev/null || echo 0); for i in $(seq 120); do sleep 0.5; "
+                            "s=$(stat -c %s '" +
+                            run.file +
+                            "' 2>/dev/null || echo 0); [ $((s - s0)) -ge 4000000 ] && "
+                            "break; done; ";
   const std::string line = "\"$@\" >'" + log +
                            "' 2>&1 & p=$!; for i in $(seq 120); do sleep 0.5; " + wait +
-                           " && break; done; " + (until.empty() ? "" : "sleep 2; ") +
+                           " && break; done; " + (until.empty() ? "" : after) +
                            "kill -INT $p 2>/dev/null; wait $p; exit 0";
   argv.insert(argv.begin(), {"sh", "-c", line, "vlc"});
   const int status = RunProgram(argv);

@@ -51,14 +51,15 @@ TEST_F(KeyboardTest, TabVisitsEveryControlInOrderAndShiftTabGoesBack) {
   FindById<QWidget>(&d(), ids::kButtonDivxToDvd)->setFocus(Qt::TabFocusReason);
   // NTSC and 16:9 (the defaults) are checked: each pair has its one tab stop at the
   // checked button.
-  const int expected[] = {ids::kButtonDivxToHd, ids::kButtonHdToDvd,      ids::kButtonHelp,
-                          ids::kListSources,    ids::kButtonAdd,          ids::kButtonRemove,
-                          ids::kButtonMoveUp,   ids::kButtonMoveDown,     ids::kButtonPlayPause,
-                          ids::kButtonStop,     ids::kSliderPosition,     ids::kRadioNtsc,
-                          ids::kRadio16x9,      ids::kComboRecorder,      ids::kButtonBurnOptions,
-                          ids::kEditTempFolder, ids::kButtonBrowseTemp,   ids::kEditDvdLabel,
-                          ids::kCheckDeleteTmp, ids::kCheckBurnSubtitles, ids::kCheckDvdMenu,
-                          ids::kPlayer,         ids::kCheckFilmSpeed,     ids::kButtonDivxToDvd};
+  const int expected[] = {ids::kButtonDivxToHd,    ids::kButtonHdToDvd,  ids::kButtonHelp,
+                          ids::kListSources,       ids::kButtonAdd,      ids::kButtonRemove,
+                          ids::kButtonMoveUp,      ids::kButtonMoveDown, ids::kButtonPlayPause,
+                          ids::kButtonStop,        ids::kSliderPosition, ids::kCheckFastEncoding,
+                          ids::kRadioNtsc,         ids::kRadio16x9,      ids::kComboRecorder,
+                          ids::kButtonBurnOptions, ids::kEditTempFolder, ids::kButtonBrowseTemp,
+                          ids::kEditDvdLabel,      ids::kCheckDeleteTmp, ids::kCheckBurnSubtitles,
+                          ids::kCheckDvdMenu,      ids::kPlayer,         ids::kCheckFilmSpeed,
+                          ids::kButtonDivxToDvd};
   for (int id : expected) {
     Key(Qt::Key_Tab);
     EXPECT_EQ(FocusId(), id);

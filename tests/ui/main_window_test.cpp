@@ -73,6 +73,7 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
       {ids::kCheckDvdMenu, 313, 285, 49, 8, "DVD menu"},
       // Beside NTSC: "Film speed on PAL discs".
       {ids::kCheckFilmSpeed, 350, 193, 59, 8, "Film 4 % faster"},
+      {ids::kCheckFastEncoding, 15, 285, 120, 8, "Fast encoding"},
       {ids::kPlayer, 15, 190, 120, 73, nullptr},
       {ids::kStaticPlayerFrame, 15, 190, 120, 73, nullptr},
   };
@@ -258,6 +259,23 @@ TEST(MainWindow, SettingsThatCannotBeSavedAreReported) {
   EXPECT_EQ(boxes.boxes[1].text, said);
   std::filesystem::remove(h.dir);
   std::filesystem::rename(away, h.dir);
+}
+
+TEST(MainWindow, FastEncodingIsKeptInTheProfileAcrossARestart) {
+  WindowHarness h("fast_encoding");
+  auto box = [&] { return FindById<QCheckBox>(&h.dialog(), ids::kCheckFastEncoding); };
+  ASSERT_FALSE(box()->isChecked());  // nothing saved yet: the best quality
+  for (bool on : {true, false}) {
+    QTest::mouseClick(box(), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_EQ(box()->isChecked(), on);
+    EXPECT_NE(
+        ReadText(h.profile).find(std::string("[Encoding]\nQuality=") + (on ? "fast" : "best")),
+        std::string::npos);
+    h.Restart();
+    EXPECT_EQ(box()->isChecked(), on);
+    EXPECT_EQ(h.dialog().settings().fast_encoding, on);
+  }
+  EXPECT_EQ(ReadText(h.option_ini).find("Quality"), std::string::npos);
 }
 
 TEST(MainWindow, NoRecorderOffersTheImageEntryAndLeavesTheIndexAlone) {

@@ -52,23 +52,27 @@ void OnCores(int cores, Body body) {
 }
 
 // Encodes `source` fitted to a list of `total_seconds` (0: the file alone) on
-// each core count and checks the delivered rate and the buffer. Core counts the
-// machine lacks are left out and added to `missing`, for the test to say so.
+// each core count and checks the delivered rate and the buffer, and that
+// every core count wrote the same bytes. Core counts the machine lacks are
+// left out and added to `missing`, for the test to say so.
 void ExpectRateAndBuffer(const std::string& source, double total_seconds,
-                         std::initializer_list<int> core_counts, std::vector<int>* missing) {
+                         std::initializer_list<int> core_counts, std::vector<int>* missing,
+                         bool fast = false) {
   std::string dir = ScratchDir("rate_" + source + std::to_string(static_cast<int>(total_seconds)));
   int request = jobs::FitVideoBitrate(total_seconds > 0 ? total_seconds : 10);
+  std::string first_bytes;
   for (int cores : core_counts) {
     if (cores > UsableCores()) {
       missing->push_back(cores);
       continue;
     }
-    SCOPED_TRACE(testing::Message()
-                 << source << " at " << request << " kbit/s on " << cores << " cores");
+    SCOPED_TRACE(testing::Message() << source << " at " << request << " kbit/s on " << cores
+                                    << " cores" << (fast ? ", fast" : ""));
     std::string out =
         dir + "/" + source + std::to_string(request) + "_" + std::to_string(cores) + ".vob";
     EncodeSetup setup;
     setup.total_seconds = total_seconds;
+    setup.fast = fast;
     EncodeRun run;
     OnCores(cores, [&] { run = EncodeWithJobRules(Source(source), out, setup); });
     ASSERT_EQ(run.result, 0) << run.errors;
@@ -93,6 +97,12 @@ void ExpectRateAndBuffer(const std::string& source, double total_seconds,
     BufferRun buffer = RunVideoBuffer(ps, kDvdBufferBytes);
     EXPECT_EQ(buffer.overflows, 0) << "peak " << buffer.peak;
     EXPECT_EQ(buffer.underflows, 0) << "short by " << buffer.worst_shortfall;
+    std::string bytes_now = ReadAll(out);
+    if (first_bytes.empty()) {
+      first_bytes = bytes_now;
+    } else {
+      EXPECT_TRUE(bytes_now == first_bytes) << "differs from the first core count's file";
+    }
   }
 }
 
@@ -116,6 +126,16 @@ TEST(Rate, DetailAtTheRateOfAnHourList) {
   if (!missing.empty()) GTEST_SKIP() << "not run on " << Cores(missing);
 }
 
+// The fast coding (no rate-distortion decisions) keeps more of what the
+// measuring pass saw: the rate and the buffer still hold, also where the
+// noise starts after calm pictures, and every core count writes the same bytes.
+TEST(Rate, FastEncodingKeepsTheRateAndTheBuffer) {
+  std::vector<int> missing;
+  ExpectRateAndBuffer("noisy", 3600, {1, 4}, &missing, true);
+  ExpectRateAndBuffer("calm_then_noisy", 9720, {2, 3}, &missing, true);
+  if (!missing.empty()) GTEST_SKIP() << "not run on " << Cores(missing);
+}
+
 // A short list asks for the peak: the buffer holds while every group is
 // as large as it may be.
 TEST(Rate, NoiseAtThePeakKeepsTheBuffer) {
@@ -128,7 +148,7 @@ TEST(Rate, NoiseAtThePeakKeepsTheBuffer) {
 // the first noisy ones cannot fit there and are measured and coded again.
 TEST(Rate, CalmThenNoiseAtThePeakKeepsTheBuffer) {
   std::vector<int> missing;
-  ExpectRateAndBuffer("calm_then_noisy", 0, {1, 4}, &missing);
+  ExpectRateAndBuffer("calm_then_noisy", 0, {1, 4, 2}, &missing);
   if (!missing.empty()) GTEST_SKIP() << "not run on " << Cores(missing);
 }
 
