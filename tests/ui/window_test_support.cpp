@@ -123,6 +123,7 @@ int ScriptedEncoder::Encode(const jobs::EncodeRequest& request, std::string* err
     request.callback(-1, it->second.duration);
     request.callback(-2, it->second.width);
     request.callback(-3, it->second.height);
+    if (request.film_fast && it->second.film_speed > 0) request.callback(-4, it->second.film_speed);
     return 0;
   }
   ++encodes;

@@ -81,6 +81,7 @@ class ScriptedEncoder : public jobs::EncoderCall {
     double duration = 0;
     int width = 640;
     int height = 480;
+    double film_speed = 0;  // > 0: film, reported as kind -4 when the probe asks
   };
   int Encode(const jobs::EncodeRequest& request, std::string* error) override;
   // Answers from `listings` (by path); a missing path cannot be listed.
