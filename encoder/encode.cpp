@@ -241,11 +241,10 @@ bool Encoder::OpenSource() {
   SourceInfo info = ReadSourceInfo(input_.get(), video_index_);
   if (info.frame_rate.num > 0) frame_seconds_ = 1 / av_q2d(info.frame_rate) / o_.speed;
   AVRational fps{o_.fps_num, o_.fps_den};
-  // Only film telecined to 29.97 and going to another rate needs the look.
-  bool telecine_rate =
-      info.frame_rate.num > 0 && std::fabs(av_q2d(info.frame_rate) * 1001 / 30000 - 1) < 0.005;
-  bool look = info.interlaced && telecine_rate && av_cmp_q(info.frame_rate, fps) != 0;
-  plan_ = PlanVideo(info, fps, look && LooksTelecined(o_.source, video_index_));
+  if (info.interlaced && !o_.telecined) {
+    info.top_field_first = FieldOrderOf(o_.source, video_index_, info.top_field_first);
+  }
+  plan_ = PlanVideo(info, fps, o_.telecined);
 
   if (!OpenAudio()) return false;
 
@@ -620,13 +619,6 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
 }
 
 void Encoder::EmitVideoFrame(const AVFrame* frame, AVRational time_base) {
-  if (!held_ && next_output_ == 0 && plan_.mode.interlaced && plan_.filters.empty() &&
-      frame->interlaced_frame) {
-    // Kept fields follow the picture timing where the header says otherwise
-    // (x264's tff=1 in Matroska is headed bottom first); the lanes read the
-    // mode only after this frame reaches them.
-    plan_.mode.top_field_first = frame->top_field_first != 0;
-  }
   int64_t ts = frame->best_effort_timestamp;
   double t = ts == AV_NOPTS_VALUE ? (held_ ? held_time_ + frame_seconds_ : 0)
                                   : (ts * av_q2d(time_base) - origin_) / o_.speed;
