@@ -292,7 +292,7 @@ bool Encoder::OpenEncoders() {
   // costs neither rate nor buffer: one lane per core, as far as the pictures
   // they hold fit in memory.
   cores_ = CoreCount();
-  segment_frames_ = o_.keyint;
+  segment_frames_ = o_.pulldown ? std::min(o_.keyint, kPulldownGroupPictures) : o_.keyint;
   int source_size = av_image_get_buffer_size(vdec_->pix_fmt, std::max(1, vdec_->width),
                                              std::max(1, vdec_->height), 1);
   double source_bytes =

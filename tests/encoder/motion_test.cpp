@@ -179,6 +179,17 @@ TEST(Motion, FilmToNtscIsPulledDownByTheStreamsFlags) {
     ASSERT_TRUE(ps.error.empty()) << ps.error;
     EXPECT_NEAR(ps.frame_seconds, 1001.0 / 30000, 1e-9);
     EXPECT_NEAR(static_cast<double>(ps.pictures.size()), 2 * 24000.0 / 1001, 2);
+    // A DVD group of pictures shows at most 36 fields.
+    int group_fields = 0, groups = 0;
+    for (size_t i = 0; i <= ps.pictures.size(); ++i) {
+      if (i == ps.pictures.size() || (ps.pictures[i].type == 'I' && i > 0)) {
+        EXPECT_LE(group_fields, 36) << "group " << groups;
+        groups++;
+        group_fields = 0;
+      }
+      if (i < ps.pictures.size()) group_fields += ps.pictures[i].fields;
+    }
+    EXPECT_GE(groups, 3);
     // ffmpeg's decoder reads repeat_first_field: one picture in two repeats a field.
     std::string repeats =
         CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
