@@ -148,6 +148,7 @@ class Encoder {
   const Pass pass_;
   VideoPlan plan_;      // rotation, fields, filters of the source's picture
   FrameFilter filter_;  // decode thread; opened on the first frame when the plan has filters
+  int64_t filter_pts_ = AV_NOPTS_VALUE;  // of the last frame given to filter_
   int frame_w_ = 720;
   int frame_h_ = 576;
 
@@ -596,7 +597,18 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
     EmitVideoFrame(frame, tb);
     return;
   }
-  if (frame) frame->pts = frame->best_effort_timestamp;
+  if (frame) {
+    // The filters go by time and drop what goes back (a joined recording's
+    // clock restarting): each frame follows the one before, as unfiltered.
+    int64_t pts = frame->best_effort_timestamp;
+    if (filter_pts_ != AV_NOPTS_VALUE && (pts == AV_NOPTS_VALUE || pts <= filter_pts_)) {
+      AVRational rate = input_->streams[video_index_]->avg_frame_rate;
+      if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
+      pts = filter_pts_ + std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), tb));
+    }
+    if (pts == AV_NOPTS_VALUE) pts = 0;
+    frame->pts = filter_pts_ = pts;
+  }
   if (!filter_.is_open()) {
     if (!frame) return;
     if (!filter_.Open(plan_.filters, frame, tb, input_->streams[video_index_]->avg_frame_rate)) {
