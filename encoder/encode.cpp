@@ -153,6 +153,7 @@ class Encoder {
   const Pass pass_;
   VideoPlan plan_;      // rotation, fields, filters of the source's picture
   FrameFilter filter_;  // decode thread; opened on the first frame when the plan has filters
+  int64_t filter_pts_ = AV_NOPTS_VALUE;  // of the last frame given to filter_
   int frame_w_ = 720;
   int frame_h_ = 576;
 
@@ -246,11 +247,10 @@ bool Encoder::OpenSource() {
   SourceInfo info = ReadSourceInfo(input_.get(), video_index_);
   if (info.frame_rate.num > 0) frame_seconds_ = 1 / av_q2d(info.frame_rate) / o_.speed;
   AVRational fps{o_.fps_num, o_.fps_den};
-  // Only film telecined to 29.97 and going to another rate needs the look.
-  bool telecine_rate =
-      info.frame_rate.num > 0 && std::fabs(av_q2d(info.frame_rate) * 1001 / 30000 - 1) < 0.005;
-  bool look = info.interlaced && telecine_rate && av_cmp_q(info.frame_rate, fps) != 0;
-  plan_ = PlanVideo(info, fps, look && LooksTelecined(o_.source, video_index_));
+  if (info.interlaced && !o_.telecined) {
+    info.top_field_first = FieldOrderOf(o_.source, video_index_, info.top_field_first);
+  }
+  plan_ = PlanVideo(info, fps, o_.telecined);
 
   if (!OpenAudio()) return false;
 
@@ -299,7 +299,7 @@ bool Encoder::OpenEncoders() {
   // costs neither rate nor buffer: one lane per core, as far as the pictures
   // they hold fit in memory.
   cores_ = CoreCount();
-  segment_frames_ = o_.keyint;
+  segment_frames_ = o_.pulldown ? std::min(o_.keyint, kPulldownGroupPictures) : o_.keyint;
   int source_size = av_image_get_buffer_size(vdec_->pix_fmt, std::max(1, vdec_->width),
                                              std::max(1, vdec_->height), 1);
   double source_bytes =
@@ -611,7 +611,18 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
     EmitVideoFrame(frame, tb);
     return;
   }
-  if (frame) frame->pts = frame->best_effort_timestamp;
+  if (frame) {
+    // The filters go by time and drop what goes back (a joined recording's
+    // clock restarting): each frame follows the one before, as unfiltered.
+    int64_t pts = frame->best_effort_timestamp;
+    if (filter_pts_ != AV_NOPTS_VALUE && (pts == AV_NOPTS_VALUE || pts <= filter_pts_)) {
+      AVRational rate = input_->streams[video_index_]->avg_frame_rate;
+      if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
+      pts = filter_pts_ + std::max<int64_t>(1, av_rescale_q(1, av_inv_q(rate), tb));
+    }
+    if (pts == AV_NOPTS_VALUE) pts = 0;
+    frame->pts = filter_pts_ = pts;
+  }
   if (!filter_.is_open()) {
     if (!frame) return;
     if (!filter_.Open(plan_.filters, frame, tb, input_->streams[video_index_]->avg_frame_rate)) {
@@ -634,13 +645,6 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
 }
 
 void Encoder::EmitVideoFrame(const AVFrame* frame, AVRational time_base) {
-  if (!held_ && next_output_ == 0 && plan_.mode.interlaced && plan_.filters.empty() &&
-      frame->interlaced_frame) {
-    // Kept fields follow the picture timing where the header says otherwise
-    // (x264's tff=1 in Matroska is headed bottom first); the lanes read the
-    // mode only after this frame reaches them.
-    plan_.mode.top_field_first = frame->top_field_first != 0;
-  }
   int64_t ts = frame->best_effort_timestamp;
   double t = ts == AV_NOPTS_VALUE ? (held_ ? held_time_ + frame_seconds_ : 0)
                                   : (ts * av_q2d(time_base) - origin_) / o_.speed;

@@ -85,6 +85,9 @@ struct EncodeOptions {
   // set by the encoder: source seconds per output second (25 / film rate).
   bool film_fast = false;
   double speed = 1;
+  // 29.97 interlaced video made of film by 3:2 pull-down (set by the encoder):
+  // its film frames are taken back before anything else.
+  bool telecined = false;
   int sample_rate = 48000;
   double end_seconds = -1;  // < 0: to the end of the source
 

@@ -9,6 +9,10 @@
 
 namespace quillonavs {
 
+// Pictures a pulled-down group may hold: a DVD group of pictures shows at most
+// 36 fields, and 14 pictures of 3 and 2 fields show 35 (15 would show 37 or 38).
+inline constexpr int kPulldownGroupPictures = 14;
+
 // Fields that picture `picture` (display order, from 0; any integer) lasts: 3 or 2.
 int PulldownFields(int64_t picture);
 // Fields shown before picture `picture`: the picture's time in 1001/60000 s.

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -41,7 +43,7 @@ bool IsFilmRate(AVRational rate) {
 void PlanFilm(EncodeOptions* o) {
   bool ntsc = static_cast<int64_t>(o->fps_num) * 1001 == static_cast<int64_t>(o->fps_den) * 30000;
   bool pal = o->fps_num == 25 * o->fps_den;
-  if (!ntsc && !(pal && o->film_fast)) return;
+  if (!ntsc && !pal) return;
   std::string error;
   InputPtr input = OpenInput(o->source, true, &error);
   if (!input) return;
@@ -49,13 +51,23 @@ void PlanFilm(EncodeOptions* o) {
   int index = FindVideoStream(input.get(), &codec);
   if (index < 0) return;
   SourceInfo info = ReadSourceInfo(input.get(), index);
-  if (info.interlaced || !IsFilmRate(info.frame_rate)) return;
+  AVRational film_rate = info.frame_rate;
+  if (info.interlaced) {
+    // Film telecined to 29.97 fields is film again once its fields are paired.
+    double rate = info.frame_rate.num > 0 ? av_q2d(info.frame_rate) : 0;
+    if (!NearRate(rate, 30000.0 / 1001) || info.rotation != 0) return;
+    o->telecined = LooksTelecined(o->source, index);
+    if (!o->telecined) return;
+    film_rate = AVRational{24000, 1001};
+  } else if (!IsFilmRate(info.frame_rate)) {
+    return;
+  }
   if (ntsc) {
     o->fps_num = 24000;
     o->fps_den = 1001;
     o->pulldown = true;
-  } else {
-    o->speed = 25 / av_q2d(info.frame_rate);
+  } else if (o->film_fast) {
+    o->speed = 25 / av_q2d(film_rate);
   }
 }
 
@@ -74,17 +86,15 @@ VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined) {
     plan.mode.top_field_first = true;
   };
   if (!info.interlaced) {
-    // 50p and 59.94p to either system: a frame rate near the field rate.
-    if (upright && rate >= 1.5 * out) {
+    // 50p and 59.94p to either system: a frame rate near the field rate; 25p
+    // to 29.97: each frame two or three fields, as film is pulled down.
+    bool slower =
+        rate > out / 1.5 && rate < out && !NearRate(rate, out) && !IsFilmRate(info.frame_rate);
+    if (upright && (rate >= 1.5 * out || slower)) {
       weave(to_fields);
     } else {
       plan.sample_phase = SamplePhase(rate, out);
     }
-    return plan;
-  }
-  if (NearRate(rate, out) && upright) {
-    plan.mode.interlaced = true;
-    plan.mode.top_field_first = info.top_field_first;
     return plan;
   }
   if (telecined && upright) {
@@ -94,8 +104,14 @@ VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined) {
     plan.sample_phase = SamplePhase(rate * 4 / 5, out);
     return plan;
   }
+  if (NearRate(rate, out) && upright) {
+    plan.mode.interlaced = true;
+    plan.mode.top_field_first = info.top_field_first;
+    return plan;
+  }
   // Motion-adaptive, one picture per field.
-  const std::string fields = "bwdif=mode=send_field:parity=auto:deint=all";
+  const std::string fields = std::string("bwdif=mode=send_field:parity=") +
+                             (info.top_field_first ? "tff" : "bff") + ":deint=all";
   if (upright) {
     weave(fields + "," + to_fields);
   } else {
@@ -105,7 +121,15 @@ VideoPlan PlanVideo(const SourceInfo& info, AVRational fps, bool telecined) {
   return plan;
 }
 
-bool LooksTelecined(const std::string& path, int index) {
+namespace {
+
+// Decodes the opening frames of video stream `index` of `path` (at most
+// `limit`) through ffmpeg's interlace detector. `decoded` sees each decoded
+// frame and `judged` each frame the detector gives; either returns false to
+// stop. False when the stream could not be read at all.
+bool WatchFields(const std::string& path, int index, int limit,
+                 const std::function<bool(const AVFrame*)>& decoded,
+                 const std::function<bool(const AVFrame*)>& judged) {
   std::string error;
   InputPtr input = OpenInput(path, true, &error);
   if (!input || index < 0 || index >= static_cast<int>(input->nb_streams)) return false;
@@ -121,38 +145,88 @@ bool LooksTelecined(const std::string& path, int index) {
   FramePtr frame(av_frame_alloc());
   FramePtr out(av_frame_alloc());
   int frames = 0;
-  int repeated = 0;
-  int judged = 0;
+  bool more = true;
   auto take = [&] {
-    while (frames < kTelecineFrames && avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+    while (more && frames < limit && avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
       frames++;
+      more = decoded(frame.get());
+      if (!more) break;
       if (!detector.is_open() &&
           !detector.Open("idet", frame.get(), st->time_base, st->avg_frame_rate)) {
         return false;
       }
       if (!detector.Send(frame.get())) return false;
       av_frame_unref(frame.get());
-      while (detector.Receive(out.get())) {
+      while (more && detector.Receive(out.get())) {
+        more = judged(out.get());
+        av_frame_unref(out.get());
+      }
+    }
+    return true;
+  };
+  while (more && frames < limit && av_read_frame(input.get(), packet.get()) >= 0) {
+    bool ours = packet->stream_index == index;
+    if (ours) avcodec_send_packet(decoder.get(), packet.get());
+    av_packet_unref(packet.get());
+    if (ours && !take()) return false;
+  }
+  return true;
+}
+
+int MetadataCount(const AVFrame* frame, const char* key) {
+  const AVDictionaryEntry* e = av_dict_get(frame->metadata, key, nullptr, 0);
+  return e ? std::atoi(e->value) : 0;
+}
+
+}  // namespace
+
+bool LooksTelecined(const std::string& path, int index) {
+  int repeated = 0;
+  int judged = 0;
+  bool read = WatchFields(
+      path, index, kTelecineFrames, [](const AVFrame*) { return true; },
+      [&](const AVFrame* out) {
         const AVDictionaryEntry* e =
             av_dict_get(out->metadata, "lavfi.idet.repeated.current_frame", nullptr, 0);
         if (e) {
           judged++;
           repeated += std::strcmp(e->value, "neither") != 0;
         }
-        av_frame_unref(out.get());
-      }
-    }
-    return true;
-  };
-  while (frames < kTelecineFrames && av_read_frame(input.get(), packet.get()) >= 0) {
-    bool ours = packet->stream_index == index;
-    if (ours) avcodec_send_packet(decoder.get(), packet.get());
-    av_packet_unref(packet.get());
-    if (ours && !take()) return false;
-  }
+        return true;
+      });
   // Pull-down repeats one field in two frames of five (0.4); true interlaced
   // video repeats none; a still picture shows neither.
-  return judged >= 30 && repeated > judged / 4 && repeated < judged * 3 / 5;
+  return read && judged >= 30 && repeated > judged / 4 && repeated < judged * 3 / 5;
+}
+
+bool FieldOrderOf(const std::string& path, int index, bool header_top_first) {
+  bool first = true;
+  bool timed = false;  // the first picture's timing says fields
+  bool timed_top_first = header_top_first;
+  int top = 0;
+  int bottom = 0;
+  WatchFields(
+      path, index, kFieldOrderFrames,
+      [&](const AVFrame* frame) {
+        if (!first) return true;
+        first = false;
+        timed = frame->interlaced_frame != 0;
+        timed_top_first = frame->top_field_first != 0;
+        // Header and picture timing agree: nothing to measure.
+        return !(timed && timed_top_first == header_top_first);
+      },
+      [&](const AVFrame* out) {
+        // Running counts of frames whose fields move on in each order.
+        top = MetadataCount(out, "lavfi.idet.multiple.tff");
+        bottom = MetadataCount(out, "lavfi.idet.multiple.bff");
+        return true;
+      });
+  if (timed && timed_top_first == header_top_first) return header_top_first;
+  // The fields themselves, where they tell clearly; else the picture timing
+  // over the header (x264's tff=1 in Matroska is headed bottom first).
+  if (top >= kFieldOrderVotes && top > 3 * bottom) return true;
+  if (bottom >= kFieldOrderVotes && bottom > 3 * top) return false;
+  return timed ? timed_top_first : header_top_first;
 }
 
 FrameFilter::~FrameFilter() { avfilter_graph_free(&graph_); }

@@ -612,8 +612,9 @@ double JobControl::DiscSeconds(int index) const {
 }
 
 double JobControl::DiscTotal() const {
-  double total = 0;
-  for (int i = 0; i < table_.count; ++i) total += DiscSeconds(i);
+  // The list's length less what film sped up for PAL saves.
+  double total = table_.total_duration;
+  for (int i = 0; i < table_.count; ++i) total -= table_.duration[i] - DiscSeconds(i);
   return total;
 }
 
@@ -926,7 +927,7 @@ int JobControl::ProgressReport(int kind, double value) {
     ui_.pump->PumpOneMessage();
     if (value == state_.last_progress_value) return 0;
     state_.last_progress_value = value;
-    const double total = table_.total_duration;
+    const double total = DiscTotal();
     // Without any duration there is nothing to measure against: show 0.
     double p = total > 0 ? (value + state_.seconds_encoded) * 1000.0 / total : 0.0;
     if (p > 1000) return 0;
@@ -1032,8 +1033,7 @@ void JobControl::OnCancelRequest() {
 
 void JobControl::ShowSpaceUsed() {
   // Per mille of what the chosen disc holds (a DVD-5 holds 9720 s).
-  const int m =
-      static_cast<int>(table_.total_duration * 1000 / burning::DiscSeconds(settings_.burn.disc));
+  const int m = static_cast<int>(DiscTotal() * 1000 / burning::DiscSeconds(settings_.burn.disc));
   // The bar ignores positions outside its range, so a full disc keeps it full.
   ui_.list->SetMeter(Format("Use space %d.%01d%%", m / 10, m % 10), std::clamp(m, 0, 1000));
 }
@@ -1083,9 +1083,9 @@ bool JobControl::AddFile(const std::string& path) {
     return false;
   }
   table_.total_duration += d;
-  ShowSpaceUsed();
   ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(d));
   table_.count = place + 1;
+  ShowSpaceUsed();
   return true;
 }
 
@@ -1098,9 +1098,9 @@ bool JobControl::RestoreFile(const std::string& path, double duration, int width
   table_.height[place] = height;
   table_.film_speed[place] = film_speed > 1 && film_speed < 1.1 ? film_speed : 1;
   table_.total_duration += duration;
-  ShowSpaceUsed();
   ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(duration));
   table_.count = place + 1;
+  ShowSpaceUsed();
   restored_.insert(path);
   return true;
 }

@@ -63,6 +63,9 @@ class JobControl {
   void OnMoveUp();
   void OnMoveDown();
   void ShowSpaceUsed();
+  // Seconds the listed files play on the disc, at the TV system and film speed
+  // set now (film sped up for PAL is shorter); what the meter and the fit use.
+  double DiscTotal() const;
   // Adds one path as OnAddFiles does; false (with a message) when it was refused.
   bool AddFile(const std::string& path);
   // Adds paths in order as OnAddFiles adds the chosen ones (files dropped on the window).
@@ -153,9 +156,8 @@ class JobControl {
   JobState state_;
   SourceTable table_;
   // Seconds of the listed file `index` on the disc: shorter for film sped up
-  // for PAL (the "Film speed on PAL discs" setting), and their sum.
+  // for PAL (the "Film speed on PAL discs" setting).
   double DiscSeconds(int index) const;
-  double DiscTotal() const;
   std::string folder_dialog_text_;
   std::string last_output_folder_;  // "Divx to HD"'s last output folder, this session
   std::string burn_source_folder_;

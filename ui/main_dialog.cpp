@@ -324,6 +324,7 @@ void CMainDialog::CreateControls() {
   connect(check_film_speed_, &QCheckBox::clicked, this, [this](bool on) {
     settings_.film_speed_fast = on;
     jobs::SaveFilmSpeedSetting(MenuSettingPath(), on);
+    if (jobs_) jobs_->ShowSpaceUsed();  // sped-up film takes less of the disc
   });
   // Under the preview's slider: the quicker coding, for the impatient.
   check_fast_ = new QCheckBox(tr("Fast encoding"), this);
@@ -514,6 +515,8 @@ void CMainDialog::OnRadioClicked(int id) {
       break;
   }
   SetRadioChecks();
+  // Film plays faster on PAL discs: the meter follows the system.
+  if (jobs_ && (id == ids::kRadioPal || id == ids::kRadioNtsc)) jobs_->ShowSpaceUsed();
 }
 
 void CMainDialog::OnCommand(int id) {
@@ -948,7 +951,7 @@ void CMainDialog::OnBurnOptions() {
 }
 
 void CMainDialog::OfferDualLayerDisc() {
-  const double seconds = jobs_ ? jobs_->table().total_duration : 0;
+  const double seconds = jobs_ ? jobs_->DiscTotal() : 0;
   const burning::DiscSize& disc = settings_.burn.disc;
   if (disc.DualLayer() || seconds <= kSingleLayerSeconds || seconds > kDualLayerSeconds) return;
   const std::string question =
@@ -963,8 +966,7 @@ void CMainDialog::OfferDualLayerDisc() {
 }
 
 void CMainDialog::ShowMeterNote() {
-  const MeterNote note =
-      DiscMeterNote(jobs_ ? jobs_->table().total_duration : 0, settings_.burn.disc);
+  const MeterNote note = DiscMeterNote(jobs_ ? jobs_->DiscTotal() : 0, settings_.burn.disc);
   meter_->setFormat(note.text);
   meter_->setToolTip(note.text);
   QPalette palette = this->palette();

@@ -76,7 +76,7 @@ int RunDvd(const std::vector<std::string>& args) {
 
   for (const std::string& f : files) ui.files_to_add.push_back(Absolute(f));
   control.OnAddFiles();
-  NoteDiscChoice(job, settings, control.table().total_duration);
+  NoteDiscChoice(job, settings, control.DiscTotal());
   if (control.table().count != static_cast<int>(files.size())) return 1;  // refusals were named
   return ExitStatus(control.OnDivxToDvd());
 }

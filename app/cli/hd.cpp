@@ -62,7 +62,7 @@ int RunHd(const std::vector<std::string>& args) {
     ui.files_to_add.push_back(Absolute(positional[i]));
   }
   control.OnAddFiles();
-  NoteDiscChoice(job, settings, control.table().total_duration);
+  NoteDiscChoice(job, settings, control.DiscTotal());
   if (control.table().count != static_cast<int>(positional.size() - 1)) {
     return 1;  // the refused files were named
   }

@@ -33,6 +33,9 @@ struct CounterSpec {
   bool interlaced = false;  // woven top field first into frames at half the rate
   int rotate = 0;           // rotation tag
   bool with_sound = false;
+  // Interlaced: how the pictures become frames of fields, when not woven one
+  // picture a field ("telecine=..." for film, "null" for frames coded as fields).
+  const char* weave = nullptr;
 };
 
 std::string CounterSource(const CounterSpec& c) {
@@ -49,8 +52,9 @@ std::string CounterSource(const CounterSpec& c) {
   Args a = {"-f", "lavfi", "-i", graph};
   if (c.with_sound) a.insert(a.end(), {"-f", "lavfi", "-i", "sine=duration=2", "-c:a", "aac"});
   if (c.interlaced) {
-    a.insert(a.end(), {"-vf", "interlace=scan=tff:lowpass=off", "-flags", "+ildct+ilme", "-c:v",
-                       "libx264", "-preset", "ultrafast", "-qp", "10", "-x264-params", "tff=1"});
+    a.insert(a.end(),
+             {"-vf", c.weave ? c.weave : "interlace=scan=tff:lowpass=off", "-flags", "+ildct+ilme",
+              "-c:v", "libx264", "-preset", "ultrafast", "-qp", "10", "-x264-params", "tff=1"});
     return FfmpegFixture(std::string("motion_") + c.name + ".ts", a);
   }
   a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-qp", "10"});
@@ -87,6 +91,19 @@ std::vector<int> CounterPositions(const std::string& path, bool fields, int heig
     positions.push_back(n == 0 ? -1 : static_cast<int>(std::floor(sum / n / 12.0)));
   }
   return positions;
+}
+
+// How many fields (or frames) in a row show each source picture; every change
+// must be to the next picture.
+std::vector<int> HeldRuns(const std::vector<int>& at) {
+  std::vector<int> runs;
+  for (size_t i = 1, run_start = 0; i < at.size(); ++i) {
+    if (at[i] == at[i - 1]) continue;
+    EXPECT_EQ((at[i] - at[i - 1] + kPositions) % kPositions, 1) << "at field " << i;
+    runs.push_back(static_cast<int>(i - run_start));
+    run_start = i;
+  }
+  return runs;
 }
 
 TEST(Motion, EverySourcePictureReachesTheDiscEvenly) {
@@ -162,6 +179,17 @@ TEST(Motion, FilmToNtscIsPulledDownByTheStreamsFlags) {
     ASSERT_TRUE(ps.error.empty()) << ps.error;
     EXPECT_NEAR(ps.frame_seconds, 1001.0 / 30000, 1e-9);
     EXPECT_NEAR(static_cast<double>(ps.pictures.size()), 2 * 24000.0 / 1001, 2);
+    // A DVD group of pictures shows at most 36 fields.
+    int group_fields = 0, groups = 0;
+    for (size_t i = 0; i <= ps.pictures.size(); ++i) {
+      if (i == ps.pictures.size() || (ps.pictures[i].type == 'I' && i > 0)) {
+        EXPECT_LE(group_fields, 36) << "group " << groups;
+        groups++;
+        group_fields = 0;
+      }
+      if (i < ps.pictures.size()) group_fields += ps.pictures[i].fields;
+    }
+    EXPECT_GE(groups, 3);
     // ffmpeg's decoder reads repeat_first_field: one picture in two repeats a field.
     std::string repeats =
         CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "v:0", "-show_entries",
@@ -171,13 +199,7 @@ TEST(Motion, FilmToNtscIsPulledDownByTheStreamsFlags) {
     // Shown as the flags say: each film picture three fields, then two, in order.
     std::vector<int> at = CounterPositions(out, true, 480, true);
     EXPECT_NEAR(static_cast<double>(at.size()), 2 * 2 * 30000.0 / 1001, 4);
-    std::vector<int> runs;
-    for (size_t i = 1, run_start = 0; i < at.size(); ++i) {
-      if (at[i] == at[i - 1]) continue;
-      EXPECT_EQ((at[i] - at[i - 1] + kPositions) % kPositions, 1) << "at field " << i;
-      runs.push_back(static_cast<int>(i - run_start));
-      run_start = i;
-    }
+    std::vector<int> runs = HeldRuns(at);
     ASSERT_GE(runs.size(), 40u);
     for (size_t i = 2; i < runs.size(); ++i) {
       EXPECT_EQ(runs[i] + runs[i - 1], 5) << "film picture " << i;
@@ -250,6 +272,74 @@ TEST(Motion, FilmOnPalIsPlayedFasterOrKeepsItsLength) {
     }
     ASSERT_GE(cue, 0) << times;
     EXPECT_NEAR(cue - video_start, fast ? 1 / speed : 1.0, 0.02) << times;
+  }
+}
+
+// Film telecined to 29.97 interlaced frames is film again: on PAL every film
+// picture once, played faster; on NTSC its own pictures pulled down by the
+// flags. 25p (coded as frames or as fields) into NTSC's fields holds each
+// picture two or three fields, never one or four (a repeated frame).
+TEST(Motion, TelecinedFilmAndTwentyFiveFramesMoveEvenlyIntoTheOtherSystem) {
+  const CounterSpec telecined{
+      "telecined", "720x480", "24000/1001", true, 0, true, "telecine=first_field=top:pattern=23"};
+  const CounterSpec p25{"25p", "720x576", "25", false, 0, true};
+  const CounterSpec psf25{"25psf", "720x576", "25", true, 0, true, "null"};
+  const double speed = 25 / (24000.0 / 1001);
+  struct Case {
+    CounterSpec source;
+    int tv_mode;
+    bool film;  // coded as film pictures (on NTSC pulled down by the flags)
+  };
+  std::string dir = ScratchDir("motion_other_system");
+  for (const Case& c : {Case{telecined, 0, true}, Case{telecined, 1, true}, Case{p25, 1, false},
+                        Case{psf25, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.source.name << " to " << (c.tv_mode ? "NTSC" : "PAL"));
+    std::string out = dir + "/" + c.source.name + (c.tv_mode ? "_ntsc" : "_pal") + ".vob";
+    EncodeSetup setup{c.tv_mode, 0};
+    setup.film_fast = true;
+    EncodeRun run = EncodeWithJobRules(CounterSource(c.source), out, setup);
+    ASSERT_EQ(run.result, 0) << run.errors;
+    int height = c.tv_mode ? 480 : 576;
+    double length = c.film && !c.tv_mode ? 2 / speed : 2;
+    EXPECT_NEAR(FormatDuration(out), length, 0.1);
+    auto video = StreamInfo(out, "v:0");
+    if (c.film && !c.tv_mode) {
+      // Progressive film pictures at 25 a second: each once, in order.
+      EXPECT_EQ(video["field_order"], "progressive");
+      std::vector<int> at = CounterPositions(out, false, height);
+      EXPECT_NEAR(static_cast<double>(at.size()), 25 * length, 2);
+      std::vector<int> runs = HeldRuns(at);
+      ASSERT_GE(runs.size(), 40u);
+      for (size_t i = 1; i + 1 < runs.size(); ++i) EXPECT_EQ(runs[i], 1) << "picture " << i;
+      EXPECT_NEAR(std::atof(StreamInfo(out, "a:0")["duration"].c_str()), length, 0.08);
+      continue;
+    }
+    if (c.film) {
+      // 23.976 coded pictures, one in two repeating a field.
+      ProgramStream ps = ReadProgramStream(out);
+      ASSERT_TRUE(ps.error.empty()) << ps.error;
+      EXPECT_NEAR(static_cast<double>(ps.pictures.size()), 2 * 24000.0 / 1001, 3);
+    } else {
+      EXPECT_EQ(video["field_order"], "tt");
+    }
+    std::vector<int> at = CounterPositions(out, true, height, c.film);
+    EXPECT_NEAR(static_cast<double>(at.size()), 2 * 2 * 30000.0 / 1001, 4);
+    std::vector<int> runs = HeldRuns(at);
+    ASSERT_GE(runs.size(), 40u);
+    // The ends are left out: the filters' start and flush.
+    int threes = 0;
+    std::string seen;
+    for (size_t i = 2; i + 2 < runs.size(); ++i) {
+      seen += std::to_string(runs[i]) + " ";
+      EXPECT_TRUE(runs[i] == 2 || runs[i] == 3) << "picture " << i;
+      if (c.film) {
+        EXPECT_EQ(runs[i] + runs[i - 1], 5) << "picture " << i;
+      }
+      threes += runs[i] == 3;
+    }
+    // 25 pictures in 59.94 fields: two in five are held three fields.
+    double share = static_cast<double>(threes) / static_cast<double>(runs.size() - 4);
+    EXPECT_NEAR(share, c.film ? 0.5 : 60000.0 / 1001 / 25 - 2, 0.08) << seen;
   }
 }
 

@@ -272,15 +272,27 @@ std::string InterlacedSource(const std::string& size, bool top_first, const std:
   // "h264_mkv": x264's own fields in Matroska, whose header then says the
   // other field comes first (the picture timing says which does).
   bool mkv = codec == "h264_mkv";
+  // Flags that lie, in Matroska: "mpeg2_mistimed" has the header right and
+  // the picture timing wrong; "mpeg2_untimed" is coded as frames (no timing
+  // of fields) under a header naming the wrong field.
+  bool mistimed = codec == "mpeg2_mistimed";
+  bool untimed = codec == "mpeg2_untimed";
   std::string name = "pic_interlaced_" + size + (top_first ? "_tff_" : "_bff_") + codec +
-                     (codec == "mpeg2" ? ".mpg"
-                      : mkv            ? ".mkv"
-                                       : ".ts");
+                     (codec == "mpeg2"             ? ".mpg"
+                      : mkv || mistimed || untimed ? ".mkv"
+                                                   : ".ts");
   Args a = {"-f",  "lavfi",
             "-i",  "testsrc2=size=" + size + ":rate=50:duration=2",
             "-vf", std::string("interlace=scan=") + (top_first ? "tff" : "bff")};
-  if (!mkv) a.insert(a.end(), {"-flags", "+ildct+ilme"});
-  if (codec == "mpeg2") {
+  if (!mkv && !untimed) a.insert(a.end(), {"-flags", "+ildct+ilme"});
+  const char* order = top_first ? "tt" : "bb";
+  const char* other = top_first ? "bb" : "tt";
+  if (mistimed) {
+    a.insert(a.end(), {"-c:v", "mpeg2video", "-q:v", "3", "-top", top_first ? "0" : "1",
+                       "-field_order", order});
+  } else if (untimed) {
+    a.insert(a.end(), {"-c:v", "mpeg2video", "-q:v", "3", "-field_order", other});
+  } else if (codec == "mpeg2") {
     a.insert(a.end(), {"-c:v", "mpeg2video", "-q:v", "3", "-top", top_first ? "1" : "0"});
   } else {
     a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast", "-x264-params",
@@ -319,6 +331,10 @@ TEST(Picture, InterlacedSourcesKeepTheirFieldsOrAreWovenAgain) {
                         Case{"720x576", false, "mpeg2", 0, "bb", "bff"},
                         Case{"1920x1080", true, "h264", 0, "tt", "tff"},
                         Case{"720x576", true, "h264_mkv", 0, "tt", "tff"},
+                        // Flags that lie: the order is measured on the fields.
+                        Case{"720x576", true, "mpeg2_mistimed", 0, "tt", "tff"},
+                        Case{"720x576", true, "mpeg2_untimed", 0, "tt", "tff"},
+                        Case{"720x576", false, "mpeg2_untimed", 0, "bb", "bff"},
                         // Into the other system at field rate, woven again.
                         Case{"720x576", true, "h264", 1, "tt", "tff"}}) {
     SCOPED_TRACE(testing::Message() << c.size << " " << c.codec << " tv " << c.tv_mode);

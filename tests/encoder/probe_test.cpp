@@ -35,23 +35,33 @@ TEST(Probe, AskedForFilmItReportsThePalSpeedUp) {
   struct Case {
     const char* rate;
     const char* name;
-    double speed;  // 0: no kind -4 report
+    double speed;            // 0: no kind -4 report
+    bool telecined = false;  // film made 29.97 interlaced frames by 3:2 pull-down
   };
+  const double film = 25 / (24000.0 / 1001);
   for (const Case& c :
-       {Case{"24000/1001", "23976", 25 / (24000.0 / 1001)}, Case{"24", "24", 25.0 / 24},
-        Case{"25", "25", 0}, Case{"30000/1001", "2997", 0}}) {
-    SCOPED_TRACE(c.rate);
-    std::string path = FfmpegFixture(
-        std::string("probe_film_") + c.name + ".mp4",
-        {"-f", "lavfi", "-i", std::string("testsrc2=size=320x240:duration=1:rate=") + c.rate,
-         "-c:v", "libx264", "-preset", "ultrafast"});
+       {Case{"24000/1001", "23976", film}, Case{"24", "24", 25.0 / 24}, Case{"25", "25", 0},
+        Case{"30000/1001", "2997", 0}, Case{"24000/1001", "telecined", film, true}}) {
+    SCOPED_TRACE(c.name);
+    // Telecine is told from a second of its fields.
+    const double seconds = c.telecined ? 2 : 1;
+    std::vector<std::string> a = {
+        "-f", "lavfi", "-i",
+        "testsrc2=size=320x240:duration=" + std::to_string(seconds) + ":rate=" + c.rate};
+    if (c.telecined) {
+      a.insert(a.end(), {"-vf", "telecine=first_field=top:pattern=23", "-flags", "+ildct+ilme",
+                         "-x264-params", "tff=1"});
+    }
+    a.insert(a.end(), {"-c:v", "libx264", "-preset", "ultrafast"});
+    std::string path =
+        FfmpegFixture(std::string("probe_film_") + c.name + (c.telecined ? ".ts" : ".mp4"), a);
     ProbeReport asked = ProbeFile(path, true);
     const std::vector<int> kinds =
         c.speed > 0 ? std::vector<int>{-1, -2, -3, -4} : std::vector<int>{-1, -2, -3};
     EXPECT_EQ(asked.kinds, kinds);
     EXPECT_NEAR(asked.film_speed, c.speed, 1e-6);
     // The length stays the file's own; unasked, the probe says what it always did.
-    EXPECT_NEAR(asked.duration, 1.0, 0.1);
+    EXPECT_NEAR(asked.duration, seconds, 0.1);
     EXPECT_EQ(ProbeFile(path).kinds, (std::vector<int>{-1, -2, -3}));
   }
 }

@@ -120,6 +120,10 @@ TEST_F(JobsTest, FilmOnPalDiscsIsFitAndChapteredAtItsFasterLength) {
     rig.encoder.media["/src/film.avi"] = {1000, 640, 480, speed};
     rig.ui.files_to_add = {"/src/film.avi"};
     rig.control->OnAddFiles();
+    // The meter shows the length on the disc, as the fit uses it.
+    const int per_mille = static_cast<int>(c.disc_seconds * 1000 / 9720);
+    EXPECT_EQ(rig.ui.meter_text, "Use space " + std::to_string(per_mille / 10) + "." +
+                                     std::to_string(per_mille % 10) + "%");
     rig.log.clear();
     ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
     const EncodeRequest& encode = rig.encoder.requests.back();

@@ -65,6 +65,28 @@ TEST(MenuSetting, TheCheckBoxesAreKeptInTheDiscSectionAcrossARestart) {
   }
 }
 
+TEST(MenuSetting, TheMeterFollowsTheFilmSpeedAndTheTvSystem) {
+  WindowHarness h("film_speed_meter");
+  ui::CMainDialog& d = h.dialog();
+  const std::string film = h.dir + "/film.avi";
+  WriteText(film, "video");
+  h.encoder.media[film] = {1000, 640, 480, 25 / (24000.0 / 1001)};
+  h.files_to_add = {film};
+  d.OnCommand(ids::kButtonAdd);
+  ASSERT_EQ(d.RowCount(), 1);
+  auto meter = [&] { return FindById<QLabel>(&d, ids::kStaticUseSpace)->text().toStdString(); };
+  // 1000 s of film take 959 s of a PAL disc when sped up (the default).
+  FindById<QRadioButton>(&d, ids::kRadioPal)->click();
+  ASSERT_TRUE(FindById<QCheckBox>(&d, ids::kCheckFilmSpeed)->isChecked());
+  EXPECT_EQ(meter(), "Use space 9.8%");
+  Click(FindById<QCheckBox>(&d, ids::kCheckFilmSpeed));
+  EXPECT_EQ(meter(), "Use space 10.2%");
+  Click(FindById<QCheckBox>(&d, ids::kCheckFilmSpeed));
+  EXPECT_EQ(meter(), "Use space 9.8%");
+  FindById<QRadioButton>(&d, ids::kRadioNtsc)->click();
+  EXPECT_EQ(meter(), "Use space 10.2%");
+}
+
 TEST(MenuPreview, TheButtonWorksOnlyWithTheMenuOnAndFilesListed) {
   WindowHarness h("menu_preview_button");
   ui::CMainDialog& d = h.dialog();

@@ -112,7 +112,7 @@ int ScriptedEncoder::ListTracks(const std::string& source, std::string* listing,
   return 0;
 }
 
-jobs::ProbeInfo ScriptedEncoder::Probe(const std::string& source, bool) {
+jobs::ProbeInfo ScriptedEncoder::Probe(const std::string& source, bool film_speed) {
   if (during_probe) during_probe(source);
   jobs::ProbeInfo info;
   auto it = media.find(source);
@@ -124,6 +124,7 @@ jobs::ProbeInfo ScriptedEncoder::Probe(const std::string& source, bool) {
   info.width = it->second.width;
   info.height = it->second.height;
   info.reports = 3;
+  if (film_speed && it->second.film_speed > 0) info.film_speed = it->second.film_speed;
   return info;
 }
 

@@ -81,6 +81,7 @@ class ScriptedEncoder : public jobs::EncoderCall {
     double duration = 0;
     int width = 640;
     int height = 480;
+    double film_speed = 0;  // > 0: film, reported as its speed-up when the probe asks
   };
   jobs::StageResult Encode(const jobs::EncodeRequest& request, jobs::ProgressSink& progress,
                            const jobs::CancelToken& cancel) override;
