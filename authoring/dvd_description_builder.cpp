@@ -259,9 +259,11 @@ int CDvdDescriptionBuilder::MenuLanguage() {
   if (title_set_count_ == 0) {
     return 0;
   }
-  TitleSetSlot& slot = slots_[title_set_count_ - 1];
-  if (slot.menu_table != nullptr && !MenuTableInSet(slot)) {
-    au::add_menu_language(slot.menus, "en", slot.menu_table);
+  for (int s = 0; s < title_set_count_; ++s) {
+    TitleSetSlot& slot = slots_[s];
+    if (slot.menu_table != nullptr && !MenuTableInSet(slot)) {
+      au::add_menu_language(slot.menus, "en", slot.menu_table);
+    }
   }
   return 0;
 }

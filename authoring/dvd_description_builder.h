@@ -67,12 +67,19 @@ class CDvdDescriptionBuilder {
   int AddMenuPage(const char* file, const MenuButton* buttons, int count, bool root,
                   const unsigned char (*pre)[8], int pre_count, const int palette[16],
                   unsigned select_colours, unsigned action_colours, int go_up = 0);
-  int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count);
+  // `root`: the chain is the title set's root menu (the remote's Menu key from
+  // its titles), as for AddMenuPage.
+  int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count, bool root = false);
   // The video manager's title menu (the remote's Title key): a program chain
   // without a picture that runs `pre` (1 to 128 commands, e.g. a jump to a title
   // set's root menu), in a menu language unit "en" of its own. At most one; -1
   // for a second call or bad arguments. The first play then starts in it.
   int AddManagerTitleMenu(const unsigned char (*pre)[8], int pre_count);
+  // A further video manager program chain without a picture (numbered on from
+  // 2 in the order added) that runs `pre` (1 to 128 commands): the way between
+  // title sets. -1 before AddManagerTitleMenu or for bad arguments.
+  int AddManagerCommandChain(const unsigned char (*pre)[8], int pre_count);
+  // Gives every title set's menus their language unit "en".
   int MenuLanguage();
   // The language of audio stream `stream` (0-7) or subpicture stream `stream`
   // (0-31) of the last title set's titles: two letters, stored lower-case.

@@ -72,11 +72,14 @@ int CDvdDescriptionBuilder::AddMenuPage(const char* file, const MenuButton* butt
   return 0;
 }
 
-int CDvdDescriptionBuilder::AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count) {
+int CDvdDescriptionBuilder::AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count,
+                                                bool root) {
   if (title_set_count_ == 0 || pre == nullptr || pre_count < 1 || pre_count > 128) return -1;
   TitleSetSlot& slot = slots_[title_set_count_ - 1];
   if (slot.menu_table == nullptr) slot.menu_table = au::create_pgc_table(au::kDomainVtsm);
-  au::add_pgc(slot.menu_table, NewChainWithPre(pre, pre_count));
+  au::pgc* p = NewChainWithPre(pre, pre_count);
+  if (root) p->entry_mask = 1 << 3;
+  au::add_pgc(slot.menu_table, p);
   return 0;
 }
 
@@ -88,5 +91,14 @@ int CDvdDescriptionBuilder::AddManagerTitleMenu(const unsigned char (*pre)[8], i
   au::add_pgc(table, p);
   vmg_menus_ = au::create_menu_set();
   au::add_menu_language(vmg_menus_, "en", table);
+  return 0;
+}
+
+int CDvdDescriptionBuilder::AddManagerCommandChain(const unsigned char (*pre)[8], int pre_count) {
+  if (vmg_menus_ == nullptr || vmg_menus_->unit_count < 1 || pre == nullptr || pre_count < 1 ||
+      pre_count > 128) {
+    return -1;
+  }
+  au::add_pgc(vmg_menus_->units[0].table, NewChainWithPre(pre, pre_count));
   return 0;
 }

@@ -17,6 +17,9 @@ constexpr int kPlayAllRegister = 1;
 constexpr int kLastTitleRegister = 2;
 // A register the menus' commands use for a moment.
 constexpr int kScratchRegister = 3;
+// The menu program chain a page reached from another title set (through the
+// video manager) turns to; the page that opens clears it. 0 otherwise.
+constexpr int kTargetRegister = 4;
 
 Command JumpTitle(int title);                     // JumpVTS_TT title (1-99)
 Command JumpChapter(int title, int chapter);      // JumpVTS_PTT title, chapter (1-999)
@@ -32,5 +35,17 @@ Command LinkProgramChainIfAtLeast(int number, int reg, int value);
 // JumpSS VTSM: the root menu of title set 1 (its title 1). Only the video
 // manager's domains (first play, VMGM) may run it.
 Command JumpFirstRootMenu();
+// JumpSS VTSM: the root menu of title set `title_set` (1-99), as above.
+Command JumpRootMenu(int title_set);
+// JumpTT: title `title` (1-99) of the disc, in any title set. Only the video
+// manager's domains may run it.
+Command JumpDiscTitle(int title);
+// JumpSS VMGM PGC `number` (1-32767): from a menu (VTSM or VMGM).
+Command JumpManagerChain(int number);
+// CallSS VMGM PGC `number` (1-32767), resume cell 0: from a title. With
+// `if_reg` >= 0 only when GPRM if_reg is non-zero.
+Command CallManagerChain(int number, int if_reg = -1);
+// if (GPRM reg == value) LinkPGCN number
+Command LinkProgramChainIfEqual(int number, int reg, int value);
 
 }  // namespace vobrisk::authoring::vm

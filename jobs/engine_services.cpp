@@ -66,6 +66,16 @@ class EngineBuilder : public MovieBuilder {
     return builder_.AddManagerTitleMenu(reinterpret_cast<Raw>(pre.data()),
                                         static_cast<int>(pre.size()));
   }
+  int AddRootMenuCommandChain(const Commands& pre) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.AddMenuCommandChain(reinterpret_cast<Raw>(pre.data()),
+                                        static_cast<int>(pre.size()), true);
+  }
+  int AddManagerCommandChain(const Commands& pre) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.AddManagerCommandChain(reinterpret_cast<Raw>(pre.data()),
+                                           static_cast<int>(pre.size()));
+  }
   void SetProgressHook(ProgressHook hook) override { builder_.SetProgressHook(hook); }
   int Run() override {
     int rc = builder_.Run();

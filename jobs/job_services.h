@@ -81,6 +81,15 @@ class MovieBuilder {
     (void)pre;
     return -1;
   }
+  // A command chain that is the last title set's root menu.
+  virtual int AddRootMenuCommandChain(const Commands& pre) {
+    (void)pre;
+    return -1;
+  }
+  virtual int AddManagerCommandChain(const Commands& pre) {
+    (void)pre;
+    return -1;
+  }
 };
 
 using MovieBuilderFactory = std::function<std::unique_ptr<MovieBuilder>()>;

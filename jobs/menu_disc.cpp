@@ -12,6 +12,7 @@
 #include "authoring/dvd_description_builder.h"
 #include "authoring/vm_commands.h"
 #include "encoder/menu/menu_still.h"
+#include "jobs/job_limits.h"
 #include "jobs/settings.h"
 
 namespace vobrisk::jobs {
@@ -38,11 +39,18 @@ std::vector<CDvdDescriptionBuilder::Range> TitleChapters(const MenuDiscRequest& 
 // What a page runs as it opens. The button selected before (a number from another
 // page, perhaps past this page's last) never carries over: the page selects its
 // first button, or the picture of the title just played when that is on it. The
-// root page (where every title returns) first turns to the main page holding
-// that title.
+// root page (where every title returns) first turns to the main page the video
+// manager sent it to, else to the main page holding that title.
 Commands PageEntryCommands(const MenuDiscPlan& plan, const MenuPagePlan& page,
                            const menu::PageLayout& layout) {
   Commands enter = {vm::SetRegister(vm::kPlayAllRegister, 0)};
+  if (!page.chapter_page && page.number == 1) {
+    for (const MenuPagePlan& p : plan.pages) {
+      if (p.chapter_page || p.number == 1) continue;
+      enter.push_back(vm::LinkProgramChainIfEqual(p.number, vm::kTargetRegister, p.number));
+    }
+  }
+  enter.push_back(vm::SetRegister(vm::kTargetRegister, 0));
   if (page.chapter_page) {
     enter.push_back(vm::SetButton(1));
     return enter;
@@ -66,23 +74,72 @@ Commands PageEntryCommands(const MenuDiscPlan& plan, const MenuPagePlan& page,
   return enter;
 }
 
+// Why a disc cannot hold `sets` title sets (a kind of tracks each); empty when it can.
+std::string TitleSetCountProblem(int sets) {
+  if (sets <= CDvdDescriptionBuilder::kMaxTitleSets) return "";
+  return "The files' audio and subtitle tracks come in " + std::to_string(sets) +
+         " different kinds; a disc holds at most " +
+         std::to_string(CDvdDescriptionBuilder::kMaxTitleSets) +
+         ": give the files the same tracks, or make two discs";
+}
+
+// The main page (1-based) that holds title t's button.
+int MainPageOf(int t) { return t / kPerPage + 1; }
+
 }  // namespace
 
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request) {
   MenuDiscPlan plan;
   const int n = static_cast<int>(request.titles.size());
-  int number = 1;
-  for (int p = 0; p < Pages(n); ++p) {
-    plan.pages.push_back({false, 0, p * kPerPage, std::min(kPerPage, n - p * kPerPage), number++});
+  // Title sets in the order their first title comes.
+  std::vector<int> layouts;
+  std::vector<int> set_titles;
+  for (const MenuDiscTitle& title : request.titles) {
+    auto found = std::find(layouts.begin(), layouts.end(), title.track_layout);
+    const int set = static_cast<int>(found - layouts.begin());
+    if (found == layouts.end()) {
+      layouts.push_back(title.track_layout);
+      set_titles.push_back(0);
+    }
+    plan.title_set.push_back(set);
+    plan.set_title.push_back(++set_titles[static_cast<size_t>(set)]);
   }
-  plan.play_all_chain = number++;
+  plan.title_sets = std::max(1, static_cast<int>(layouts.size()));
+  for (int t = 0; t < n; ++t) {
+    int before = 0;
+    for (int s = 0; s < plan.title_set[t]; ++s) before += set_titles[static_cast<size_t>(s)];
+    plan.disc_title.push_back(before + plan.set_title[t]);
+  }
+
+  const int main_pages = Pages(n);
+  for (int p = 0; p < main_pages; ++p) {
+    plan.pages.push_back({false, 0, p * kPerPage, std::min(kPerPage, n - p * kPerPage), p + 1, 0});
+  }
+  plan.play_all_chain = main_pages + 1;
+  // Next free menu chain of each title set: after "Play all" in the first, after
+  // the root and the ways back to each main page in the others.
+  std::vector<int> next(static_cast<size_t>(plan.title_sets), main_pages + 2);
   for (int t = 0; t < n; ++t) {
     int chapters = static_cast<int>(TitleChapters(request, t).size());
     plan.chapters.push_back(chapters);
+    int& number = next[static_cast<size_t>(plan.title_set[t])];
     for (int p = 0; p < Pages(chapters); ++p) {
-      plan.pages.push_back(
-          {true, t, p * kPerPage, std::min(kPerPage, chapters - p * kPerPage), number++});
+      plan.pages.push_back({true, t, p * kPerPage, std::min(kPerPage, chapters - p * kPerPage),
+                            number++, plan.title_set[t]});
     }
+  }
+
+  int route = 2;  // video manager chain 1 is the title menu
+  if (plan.title_sets > 1) {
+    for (int p = 0; p < main_pages; ++p) plan.main_route.push_back(route++);
+  }
+  plan.title_route.assign(static_cast<size_t>(n), 0);
+  plan.chapters_route.assign(static_cast<size_t>(n), 0);
+  // Titles are reached through the video manager from titles of another title
+  // set ("Play all"), chapter pages outside title set 0 from the main pages.
+  for (int t = 0; t < n && plan.title_sets > 1; ++t) {
+    plan.title_route[t] = route++;
+    if (plan.title_set[t] != 0) plan.chapters_route[t] = route++;
   }
   return plan;
 }
@@ -135,99 +192,218 @@ std::string MenuTitleCountProblem(int count) {
 }
 
 int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
-                     std::vector<std::string>* made, std::string* error, MenuPageWriter& pages) {
+                     std::vector<std::string>* made, std::string* error, MenuPageWriter& pages,
+                     const TitleSetStreams& streams) {
   const int n = static_cast<int>(request.titles.size());
   *error = MenuTitleCountProblem(n);
   if (!error->empty()) return -1;
-  MenuDiscPlan plan = PlanMenuDisc(request);
-  // First chain number of each title's chapter pages, and of each main page.
+  const MenuDiscPlan plan = PlanMenuDisc(request);
+  *error = TitleSetCountProblem(plan.title_sets);
+  if (!error->empty()) return -1;
+  auto cannot = [&](const std::string& why) {
+    *error = why;
+    return -1;
+  };
+  // First chain number of each title's chapter pages.
   std::vector<int> chapter_page_of(static_cast<size_t>(n), 0);
   for (const MenuPagePlan& page : plan.pages) {
     if (page.chapter_page && page.first_item == 0) chapter_page_of[page.title] = page.number;
   }
-
-  // Titles: each ends by going on to the next while "Play all" runs, else to the menu.
-  for (int t = 0; t < n; ++t) {
-    Commands post;
-    if (t + 1 < n) post.push_back(vm::JumpTitleIfRegister(t + 2, vm::kPlayAllRegister));
-    post.push_back(vm::CallRootMenu());
-    // The menu that opens after the title selects its button.
-    const Commands pre = {vm::SetRegister(vm::kLastTitleRegister, t + 1)};
-    if (builder->AddTitleProgramChainWithCommands(post, pre) != 0 ||
-        builder->AddSource(request.titles[t].stream, 3, request.chapter_interval,
-                           static_cast<int>(request.titles[t].seconds)) != 0) {
-      *error = "Cannot describe title " + std::to_string(t + 1);
-      return -1;
-    }
-  }
-
   const int main_pages = Pages(n);
-  for (const MenuPagePlan& page : plan.pages) {
-    const menu::PageContent content = MenuPageContent(request, plan, page);
-    const menu::PageLayout layout = menu::LayoutPage(content);
-    const Commands enter = PageEntryCommands(plan, page, layout);
-    std::vector<CDvdDescriptionBuilder::MenuButton> buttons;
-    for (const menu::Button& b : layout.buttons) {
-      CDvdDescriptionBuilder::MenuButton m{b.box.x0,   b.box.y0,   b.box.x1,    b.box.y1, b.up + 1,
-                                           b.down + 1, b.left + 1, b.right + 1, {}};
-      vm::Command c{};
-      switch (b.kind) {
-        case menu::ButtonKind::kItem:
-          c = page.chapter_page ? vm::JumpChapter(page.title + 1, page.first_item + b.item + 1)
-                                : vm::JumpTitle(page.first_item + b.item + 1);
-          break;
-        case menu::ButtonKind::kChapters:
-          c = vm::LinkProgramChain(chapter_page_of[page.first_item + b.item]);
-          break;
-        case menu::ButtonKind::kPlayAll:
-          c = vm::LinkProgramChain(plan.play_all_chain);
-          break;
-        case menu::ButtonKind::kPrevious:
-          c = vm::LinkProgramChain(page.number - 1);
-          break;
-        case menu::ButtonKind::kNext:
-          c = vm::LinkProgramChain(page.number + 1);
-          break;
-        case menu::ButtonKind::kBack:
-          c = vm::LinkProgramChain(page.title / kPerPage + 1);
-          break;
-      }
-      std::copy(c.begin(), c.end(), m.command);
-      buttons.push_back(m);
-    }
 
-    char name[32];
-    std::snprintf(name, sizeof name, "MENU_%03d.vob", page.number);
-    std::string file = request.work_folder + "/" + name;
-    std::string why;
-    if (pages.Write(content, layout, file, &why) != 0) {
-      *error = "Cannot make the DVD menu: " + why;
-      return -1;
+  for (int set = 0; set < plan.title_sets; ++set) {
+    if (set > 0 && builder->AddTitleSet() != 0)
+      return cannot("Cannot describe title set " + std::to_string(set + 1));
+    // Titles: each ends by going on to the next while "Play all" runs, else to the menu.
+    for (int t = 0; t < n; ++t) {
+      if (plan.title_set[t] != set) continue;
+      Commands post;
+      if (t + 1 < n && plan.title_set[t + 1] == set) {
+        post.push_back(vm::JumpTitleIfRegister(plan.set_title[t + 1], vm::kPlayAllRegister));
+      } else if (t + 1 < n) {
+        post.push_back(vm::CallManagerChain(plan.title_route[t + 1], vm::kPlayAllRegister));
+      }
+      post.push_back(vm::CallRootMenu());
+      // The menu that opens after the title selects its button.
+      const Commands pre = {vm::SetRegister(vm::kLastTitleRegister, t + 1)};
+      if (builder->AddTitleProgramChainWithCommands(post, pre) != 0 ||
+          builder->AddSource(request.titles[t].stream, 3, request.chapter_interval,
+                             static_cast<int>(request.titles[t].seconds)) != 0) {
+        return cannot("Cannot describe title " + std::to_string(t + 1));
+      }
     }
-    made->push_back(file);
-    // Return on a chapter page goes back to its title's main page.
-    const int up = page.chapter_page ? page.title / kPerPage + 1 : 0;
-    if (builder->AddMenuPage(file, buttons, page.number == 1, enter, kPalette, kSelectColours,
-                             kActionColours, up) != 0) {
-      *error = "Cannot describe the DVD menu";
-      return -1;
+    if (streams && streams(set) != 0) {
+      return cannot("Cannot describe the streams of title set " + std::to_string(set + 1));
     }
-    // The "Play all" chain follows the main pages.
-    if (!page.chapter_page && page.first_item / kPerPage + 1 == main_pages) {
-      Commands play_all = {vm::SetRegister(vm::kPlayAllRegister, 1), vm::JumpTitle(1)};
-      if (builder->AddMenuCommandChain(play_all) != 0) {
-        *error = "Cannot describe the DVD menu";
-        return -1;
+    if (set > 0) {
+      // The root menu turns to the chapter page the video manager sent it to,
+      // else (the Menu key, a title's end) to the main menu.
+      Commands root;
+      for (int t = 0; t < n; ++t) {
+        if (plan.title_set[t] != set || chapter_page_of[t] == 0) continue;
+        root.push_back(vm::LinkProgramChainIfEqual(chapter_page_of[t], vm::kTargetRegister,
+                                                   chapter_page_of[t]));
+      }
+      root.push_back(vm::SetRegister(vm::kTargetRegister, 0));
+      root.push_back(vm::JumpManagerChain(1));
+      if (builder->AddRootMenuCommandChain(root) != 0) {
+        return cannot("Cannot describe the DVD menu");
+      }
+      for (int m = 0; m < main_pages; ++m) {
+        if (builder->AddMenuCommandChain({vm::JumpManagerChain(plan.main_route[m])}) != 0) {
+          return cannot("Cannot describe the DVD menu");
+        }
+      }
+    }
+    for (const MenuPagePlan& page : plan.pages) {
+      if (page.title_set != set) continue;
+      const menu::PageContent content = MenuPageContent(request, plan, page);
+      const menu::PageLayout layout = menu::LayoutPage(content);
+      const Commands enter = PageEntryCommands(plan, page, layout);
+      // Back to the title's main page: a chain of this title set leads there.
+      const int back = set == 0 ? MainPageOf(page.title) : 1 + MainPageOf(page.title);
+      std::vector<CDvdDescriptionBuilder::MenuButton> buttons;
+      for (const menu::Button& b : layout.buttons) {
+        CDvdDescriptionBuilder::MenuButton m{b.box.x0,   b.box.y0,    b.box.x1,
+                                             b.box.y1,   b.up + 1,    b.down + 1,
+                                             b.left + 1, b.right + 1, {}};
+        const int t = page.first_item + b.item;  // the title of a main page's item
+        vm::Command c{};
+        switch (b.kind) {
+          case menu::ButtonKind::kItem:
+            c = page.chapter_page        ? vm::JumpChapter(plan.set_title[page.title], t + 1)
+                : plan.title_set[t] == 0 ? vm::JumpTitle(plan.set_title[t])
+                                         : vm::JumpManagerChain(plan.title_route[t]);
+            break;
+          case menu::ButtonKind::kChapters:
+            c = plan.title_set[t] == 0 ? vm::LinkProgramChain(chapter_page_of[t])
+                                       : vm::JumpManagerChain(plan.chapters_route[t]);
+            break;
+          case menu::ButtonKind::kPlayAll:
+            c = vm::LinkProgramChain(plan.play_all_chain);
+            break;
+          case menu::ButtonKind::kPrevious:
+            c = vm::LinkProgramChain(page.number - 1);
+            break;
+          case menu::ButtonKind::kNext:
+            c = vm::LinkProgramChain(page.number + 1);
+            break;
+          case menu::ButtonKind::kBack:
+            c = vm::LinkProgramChain(back);
+            break;
+        }
+        std::copy(c.begin(), c.end(), m.command);
+        buttons.push_back(m);
+      }
+
+      char name[32];
+      std::snprintf(name, sizeof name, "MENU_%02d_%03d.vob", set + 1, page.number);
+      std::string file = request.work_folder + "/" + name;
+      std::string why;
+      if (pages.Write(content, layout, file, &why) != 0) {
+        return cannot("Cannot make the DVD menu: " + why);
+      }
+      made->push_back(file);
+      // Return on a chapter page goes back to its title's main page.
+      const int up = page.chapter_page ? back : 0;
+      if (builder->AddMenuPage(file, buttons, set == 0 && page.number == 1, enter, kPalette,
+                               kSelectColours, kActionColours, up) != 0) {
+        return cannot("Cannot describe the DVD menu");
+      }
+      // The "Play all" chain follows the main pages.
+      if (!page.chapter_page && page.number == main_pages) {
+        Commands play_all = {vm::SetRegister(vm::kPlayAllRegister, 1), vm::JumpTitle(1)};
+        if (builder->AddMenuCommandChain(play_all) != 0) {
+          return cannot("Cannot describe the DVD menu");
+        }
       }
     }
   }
   // The Title key leads to the video manager's title menu; it has no picture of
-  // its own and goes on to the main page.
+  // its own and goes on to the main page. Its further chains are the ways
+  // between title sets.
   if (builder->AddManagerTitleMenu({vm::JumpFirstRootMenu()}) != 0) {
-    *error = "Cannot describe the DVD menu";
-    return -1;
+    return cannot("Cannot describe the DVD menu");
+  }
+  for (int m = 0; m < static_cast<int>(plan.main_route.size()); ++m) {
+    if (builder->AddManagerCommandChain(
+            {vm::SetRegister(vm::kTargetRegister, m + 1), vm::JumpFirstRootMenu()}) != 0) {
+      return cannot("Cannot describe the DVD menu");
+    }
+  }
+  for (int t = 0; t < n && plan.title_sets > 1; ++t) {
+    const int set = plan.title_set[t] + 1;
+    if (builder->AddManagerCommandChain({vm::JumpDiscTitle(plan.disc_title[t])}) != 0 ||
+        (set > 1 &&
+         builder->AddManagerCommandChain({vm::SetRegister(vm::kTargetRegister, chapter_page_of[t]),
+                                          vm::JumpRootMenu(set)}) != 0)) {
+      return cannot("Cannot describe the DVD menu");
+    }
   }
   return 0;
+}
+
+int DescribePlainDisc(MovieBuilder* builder, const std::vector<PlainDiscFile>& files,
+                      int chapter_interval, std::string* error, const TitleSetStreams& streams) {
+  // Runs of files with the same streams, each a title, grouped into title sets
+  // as the menu disc groups its titles.
+  MenuDiscRequest runs;
+  std::vector<size_t> run_start;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (i == 0 || files[i].track_layout != files[i - 1].track_layout) {
+      runs.titles.push_back({"", "", 0, files[i].track_layout});
+      run_start.push_back(i);
+    }
+  }
+  run_start.push_back(files.size());
+  const MenuDiscPlan plan = PlanMenuDisc(runs);
+  const int n = static_cast<int>(runs.titles.size());
+  *error = TitleSetCountProblem(plan.title_sets);
+  if (!error->empty()) return -1;
+  for (int set = 0; set < plan.title_sets; ++set) {
+    if (set > 0 && builder->AddTitleSet() != 0) {
+      *error = builder->LastError();
+      return -1;
+    }
+    for (int r = 0; r < n; ++r) {
+      if (plan.title_set[r] != set) continue;
+      int rc = 0;
+      if (r + 1 == n) {
+        rc = builder->AddTitleProgramChain(3, 0);
+      } else {
+        const vm::Command next = plan.title_set[r + 1] == set
+                                     ? vm::JumpTitle(plan.set_title[r + 1])
+                                     : vm::CallManagerChain(plan.disc_title[r + 1] + 1);
+        rc = builder->AddTitleProgramChainWithCommands({next}, {});
+      }
+      if (rc != 0) {
+        *error = builder->LastError();
+        return -1;
+      }
+      const size_t first = run_start[r], end = run_start[r + 1];
+      for (size_t i = first; i < end; ++i) {
+        const int position = TitlePosition(i - first, end - first);
+        if (builder->AddSource(files[i].stream, position, chapter_interval, files[i].seconds) !=
+            0) {
+          *error = "Cannot use the vob file " + files[i].stream;
+          return -1;
+        }
+      }
+    }
+    if (streams && streams(set) != 0) {
+      *error = builder->LastError();
+      return -1;
+    }
+  }
+  if (plan.title_sets == 1) return 0;
+  // The first play and the Title key start the first title; video manager chain
+  // 1 + k starts title k of the disc.
+  bool ok = builder->AddManagerTitleMenu({vm::JumpDiscTitle(1)}) == 0;
+  for (int title = 1; ok && title <= n; ++title) {
+    ok = builder->AddManagerCommandChain({vm::JumpDiscTitle(title)}) == 0;
+  }
+  if (!ok) *error = "Cannot describe the disc's titles";
+  return ok ? 0 : -1;
 }
 
 bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned char>* rgb,

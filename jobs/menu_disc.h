@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A disc with a menu: one title per listed file, a main menu in pages of six
 // titles with "Play all", "Previous" and "Next", and for each title chapter pages
-// reached by its "Chapters" button. The menus are the title set's menus (VTSM):
-// page 1 is the root menu, which every title calls when it ends and which the
-// remote's Menu key reaches. The video manager has one menu, the title menu
-// without a picture that the first play and the remote's Title key start: it
-// jumps to that root menu.
+// reached by its "Chapters" button. Titles whose audio and subtitle streams
+// differ lie in title sets of their own (a title lists only its own streams).
+// The main pages are title set 1's menus (VTSM): page 1 is its root menu, which
+// the titles call when they end and which the remote's Menu key reaches. A
+// title's chapter pages are its own title set's menus. The video manager has the
+// title menu without a picture that the first play and the remote's Title key
+// start (it jumps to that root menu), and the command chains through which the
+// menus and titles of one title set reach those of another: only the video
+// manager may jump to a title of any title set or to another set's menus.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,9 @@ struct MenuDiscTitle {
   std::string stream;  // the encoded program stream
   std::string name;    // shown on its button (the file name without extension)
   double seconds = 0;  // running time
+  // Titles with the same value share a title set (the same streams); title sets
+  // are numbered in the order their first title comes. Any int.
+  int track_layout = 0;
 };
 
 struct MenuDiscRequest {
@@ -38,12 +46,24 @@ struct MenuPagePlan {
   int title = 0;       // chapter pages: the title (0-based)
   int first_item = 0;  // first title or chapter (0-based) shown
   int item_count = 0;
-  int number = 0;  // menu program chain number (1-based)
+  int number = 0;     // menu program chain number (1-based) in its title set
+  int title_set = 0;  // 0-based; main pages are in title set 0
 };
 struct MenuDiscPlan {
   std::vector<MenuPagePlan> pages;  // main pages first, then each title's chapter pages
   int play_all_chain = 0;           // the command chain that starts "Play all"
   std::vector<int> chapters;        // per title
+  int title_sets = 1;
+  // Per title: its title set (0-based), its number in that set and on the disc (1-based).
+  std::vector<int> title_set, set_title, disc_title;
+  // Menu program chains of title sets after the first: 1 is the root menu, which
+  // turns to the chapter page kTargetRegister names, else to the main menu;
+  // 1 + m leads back to main page m (1-based; the Return key's target).
+  // Video manager program chains: 1 the title menu; main_route[m - 1] opens main
+  // page m; with several title sets, title_route starts each title and, for a
+  // title outside title set 0, chapters_route opens its first chapter page (0
+  // elsewhere).
+  std::vector<int> main_route, title_route, chapters_route;
 };
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request);
 
@@ -61,12 +81,33 @@ menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDisc
 // A title's name on its button: the listed file's name without folder and extension.
 std::string MenuTitleName(const std::string& path);
 
+// Describes the streams (languages, palette) of title set `title_set` (0-based)
+// to the builder, right after its titles; 0 or the failing call's result.
+using TitleSetStreams = std::function<int(int title_set)>;
+
 // Draws and encodes every page into the work folder with `pages` and describes
-// titles and menus to the builder (after its title set is added). The menu
-// streams' files are listed in *made. Returns 0, or -1 with *error saying why.
+// titles and menus to the builder (after its first title set is added; it adds
+// the others). The menu streams' files are listed in *made. Returns 0, or -1
+// with *error saying why.
 int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
                      std::vector<std::string>* made, std::string* error,
-                     MenuPageWriter& pages = StillPageWriter());
+                     MenuPageWriter& pages = StillPageWriter(),
+                     const TitleSetStreams& streams = {});
+
+// A disc without a menu: each run of listed files with the same streams plays as
+// one title (the files its cells, chapters every `chapter_interval` seconds with
+// a lead-in and a tail), in a title set per kind of streams; each title goes on
+// to the next (through the video manager where it lies in another title set),
+// the last one ends the disc. With one kind of streams: one title of all files.
+struct PlainDiscFile {
+  std::string stream;    // the encoded program stream
+  int seconds = 0;       // running time
+  int track_layout = 0;  // as MenuDiscTitle's
+};
+// After the first title set is added (it adds the others). 0, or -1 with *error.
+int DescribePlainDisc(MovieBuilder* builder, const std::vector<PlainDiscFile>& files,
+                      int chapter_interval, std::string* error,
+                      const TitleSetStreams& streams = {});
 
 // The first main page's picture as the disc shows it (the titles' pictures taken
 // from their `stream`s), request.ntsc ? 720x480 : 720x576 RGB. Items whose file

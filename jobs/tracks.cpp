@@ -304,18 +304,75 @@ std::vector<SourceTrack> TracksForDisc(const std::vector<SourceTrack>& all,
   return kept;
 }
 
-TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
+
+namespace {
+
+// What decides a file's DVD streams: per audio track its layout and language,
+// per subtitle its language, in the file's order and within the DVD's limits.
+std::string StreamLayout(const std::vector<SourceTrack>& tracks, bool burn_first) {
+  std::string audio, subtitles;
+  int audio_count = 0, subtitle_count = 0;
+  bool skipped_burn = !burn_first;
+  for (const SourceTrack& t : tracks) {
+    if (t.kind == SourceTrack::Kind::kAudio) {
+      if (++audio_count > kMaxAudioStreams) continue;
+      audio += (t.channels >= 5 ? "6" : "2") + t.language + ",";
+    } else if (!skipped_burn) {
+      skipped_burn = true;  // drawn into the picture
+    } else if (++subtitle_count <= kMaxSubpictureStreams) {
+      subtitles += t.language + ",";
+    }
+  }
+  return audio + "|" + subtitles;
+}
+
+}  // namespace
+
+DiscTracks GroupDiscTracks(const std::vector<std::vector<SourceTrack>>& tracks,
+                           const std::vector<std::string>& names, bool burn_first) {
+  DiscTracks disc;
+  std::vector<std::string> layouts;
+  std::vector<std::vector<std::vector<SourceTrack>>> members;
+  std::vector<std::vector<std::string>> member_names;
+  for (size_t f = 0; f < tracks.size(); ++f) {
+    const std::string layout = StreamLayout(tracks[f], burn_first);
+    auto found = std::find(layouts.begin(), layouts.end(), layout);
+    const size_t g = static_cast<size_t>(found - layouts.begin());
+    if (found == layouts.end()) {
+      layouts.push_back(layout);
+      members.emplace_back();
+      member_names.emplace_back();
+    }
+    disc.group_of.push_back(static_cast<int>(g));
+    disc.place.push_back(static_cast<int>(members[g].size()));
+    members[g].push_back(tracks[f]);
+    member_names[g].push_back(f < names.size() ? names[f] : std::to_string(f + 1));
+  }
+  for (size_t g = 0; g < members.size(); ++g) {
+    TitleTracks plan;
+    plan.audio = PlanTitleAudio(members[g], member_names[g]);
+    plan.subtitles = PlanTitleSubtitles(members[g], burn_first);
+    disc.max_audio_kbps = std::max(disc.max_audio_kbps, plan.audio.total_kbps);
+    disc.groups.push_back(plan);
+  }
+  return disc;
+}
+
+DiscTracks ListAndGroupTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
                               const TrackChoice& choice) {
   std::vector<std::vector<SourceTrack>> tracks;
   for (const std::string& source : sources) {
     std::vector<SourceTrack> all;
-    if (!ListSourceTracks(encoder, source, &all)) return TitleTracks{};
+    if (!ListSourceTracks(encoder, source, &all)) {
+      DiscTracks unknown;
+      unknown.groups.emplace_back();
+      unknown.group_of.assign(sources.size(), 0);
+      for (size_t i = 0; i < sources.size(); ++i) unknown.place.push_back(static_cast<int>(i));
+      return unknown;
+    }
     tracks.push_back(TracksForDisc(all, source, choice));
   }
-  TitleTracks plan;
-  plan.audio = PlanTitleAudio(tracks, sources);
-  plan.subtitles = PlanTitleSubtitles(tracks, choice.burn_first);
-  return plan;
+  return GroupDiscTracks(tracks, sources, choice.burn_first);
 }
 
 std::vector<SourceTrack> SubtitleFilesBeside(const std::string& source) {

@@ -141,10 +141,26 @@ struct TrackChoice {
 std::vector<SourceTrack> TracksForDisc(const std::vector<SourceTrack>& all,
                                        const std::string& source, const TrackChoice& choice);
 
+// The files of a disc grouped by the DVD streams they make: files whose audio
+// streams (how many, 5.1 or stereo, language) or subtitle streams (how many,
+// language) differ go into groups of their own, each a title set, so no title
+// lists a stream its file lacks. A group's plan covers its own files only.
+struct DiscTracks {
+  std::vector<TitleTracks> groups;  // in the order of their first file
+  std::vector<int> group_of;        // per file
+  std::vector<int> place;           // per file: its index in its group's per_file lists
+  int max_audio_kbps = kAudioKbps;  // the most audio one title carries
+};
+
+// `tracks` per file, as TracksForDisc gives them; `names` name the files in notes.
+DiscTracks GroupDiscTracks(const std::vector<std::vector<SourceTrack>>& tracks,
+                           const std::vector<std::string>& names, bool burn_first);
+
 // Lists every source's tracks through the encoder (and the subtitle files
-// beside it) and plans what `choice` keeps of them; the empty plan (each file
-// its best audio track, no subtitles) when any listing fails.
-TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
+// beside it) and groups and plans what `choice` keeps of them; one group of
+// every file with the empty plan (each file its best audio track, no
+// subtitles) when any listing fails.
+DiscTracks ListAndGroupTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
                               const TrackChoice& choice);
 
 }  // namespace vobrisk::jobs

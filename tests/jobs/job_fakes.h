@@ -166,6 +166,8 @@ class FakeBuilder : public MovieBuilder {
                   unsigned action_colours, int go_up) override;
   int AddMenuCommandChain(const Commands& pre) override;
   int AddManagerTitleMenu(const Commands& pre) override;
+  int AddRootMenuCommandChain(const Commands& pre) override;
+  int AddManagerCommandChain(const Commands& pre) override;
 
  private:
   Log& log_;

@@ -326,6 +326,16 @@ int FakeBuilder::AddManagerTitleMenu(const Commands& pre) {
   return 0;
 }
 
+int FakeBuilder::AddRootMenuCommandChain(const Commands& pre) {
+  log_.push_back("builder root-menu-chain" + Hex(pre));
+  return 0;
+}
+
+int FakeBuilder::AddManagerCommandChain(const Commands& pre) {
+  log_.push_back("builder manager-chain" + Hex(pre));
+  return 0;
+}
+
 int FakeMenuPages::Write(const menu::PageContent& content, const menu::PageLayout& layout,
                          const std::string& file, std::string*) {
   log_.push_back("menu-page-write " + file);

@@ -71,6 +71,22 @@ TEST(MenuDiscPlan, PagesOfSixThenPlayAllThenChapterPages) {
   }
 }
 
+// A title set per kind of tracks, at most as many as the engine holds: a disc
+// that would need more is refused with a message before anything is drawn.
+TEST(MenuDiscPlan, MoreKindsOfTracksThanTitleSetsAreRefused) {
+  MenuDiscRequest r = Request(CDvdDescriptionBuilder::kMaxTitleSets + 1);
+  for (size_t t = 0; t < r.titles.size(); ++t) r.titles[t].track_layout = static_cast<int>(t);
+  std::unique_ptr<MovieBuilder> builder = MakeEngineBuilder();
+  builder->AddTitleSet();
+  std::vector<std::string> made;
+  std::string error;
+  EXPECT_EQ(-1, DescribeMenuDisc(builder.get(), r, &made, &error));
+  EXPECT_NE(std::string::npos, error.find("21 different kinds")) << error;
+  EXPECT_TRUE(made.empty());
+  r.titles.pop_back();
+  EXPECT_EQ(CDvdDescriptionBuilder::kMaxTitleSets, PlanMenuDisc(r).title_sets);
+}
+
 TEST(MenuPageLayout, ButtonsStayInsideThePictureApartAndLinked) {
   for (bool ntsc : {false, true}) {
     menu::PageContent content;
@@ -188,6 +204,7 @@ class Player {
   struct Played {
     int title;
     uint32_t first_pts;  // VOBU_S_PTM of the first navigation pack met in the title
+    int part;            // the chapter it started in
   };
   // Runs until a still in a menu (true) or a stop / block limit (false). With
   // `leave_after_blocks` the `key` is pressed after that many title blocks; its
@@ -212,7 +229,7 @@ class Player {
           if (title > 0 && dvdnav_is_domain_vts(nav_) &&
               (played->empty() || played->back().title != title || new_title_)) {
             pci_t* pci = dvdnav_get_current_nav_pci(nav_);
-            played->push_back({title, pci->pci_gi.vobu_s_ptm});
+            played->push_back({title, pci->pci_gi.vobu_s_ptm, part});
             new_title_ = false;
           }
           break;
@@ -268,9 +285,19 @@ struct MenuFolder {
   std::vector<uint32_t> first_pts;  // per title, of its stream's first VOBU
 };
 
-const MenuFolder& Author(int count) {
-  static std::map<int, MenuFolder> cache;
-  auto found = cache.find(count);
+// The streams of a title of track layout k: 0 stereo AC-3, 1 no audio, 2 5.1 AC-3.
+test::DvdStreamSpec LayoutStream(int layout, double seconds) {
+  test::DvdStreamSpec stream;
+  stream.seconds = seconds;
+  if (layout == 1) stream.audio = "none";
+  if (layout == 2) stream.channels = 6;
+  return stream;
+}
+
+// `count` titles, title i of track layout layouts[i] (all 0 when empty).
+const MenuFolder& Author(int count, const std::vector<int>& layouts = {}) {
+  static std::map<std::pair<int, std::vector<int>>, MenuFolder> cache;
+  auto found = cache.find({count, layouts});
   if (found != cache.end()) return found->second;
   MenuFolder m;
   // Test processes run in parallel: each authors into a folder of its own, removed
@@ -283,16 +310,17 @@ const MenuFolder& Author(int count) {
     }
   } folders;
   std::string dir =
-      test::ScratchDir("menu_disc_" + std::to_string(count) + "_" + std::to_string(::getpid()));
+      test::ScratchDir("menu_disc_" + std::to_string(count) + "_" + std::to_string(layouts.size()) +
+                       "_" + std::to_string(::getpid()));
   folders.dirs.push_back(dir);
   MenuDiscRequest r;
   r.heading = "Holiday";
   r.work_folder = dir;
   for (int i = 0; i < count; ++i) {
-    test::DvdStreamSpec stream;
-    stream.seconds = 1 + 0.2 * i;  // distinct files
+    const int layout = layouts.empty() ? 0 : layouts[static_cast<size_t>(i)];
+    const test::DvdStreamSpec stream = LayoutStream(layout, 1 + 0.2 * i);  // distinct files
     r.titles.push_back(
-        {test::DvdProgramStream(stream), "Title " + std::to_string(i + 1), stream.seconds});
+        {test::DvdProgramStream(stream), "Title " + std::to_string(i + 1), stream.seconds, layout});
   }
   std::unique_ptr<MovieBuilder> builder = MakeEngineBuilder();
   m.folder = dir + "/DISC";
@@ -306,7 +334,7 @@ const MenuFolder& Author(int count) {
   if (m.rc == 0) {
     EXPECT_EQ("", vobrisk::test::DiscStreamFaults(m.folder)) << count << " titles";
   }
-  return cache.emplace(count, m).first->second;
+  return cache.emplace(std::make_pair(count, layouts), m).first->second;
 }
 
 TEST(MenuDiscPlayer, FirstPlayLandsInTheMenuAndEachButtonOnItsTitle) {
@@ -501,6 +529,248 @@ TEST(MenuDiscPlayer, EveryPageFromEveryPathSelectsAButtonItHas) {
     for (size_t b = 0; b < buttons.size(); ++b) EXPECT_TRUE(buttons[b]) << page << " " << b + 1;
   }
   EXPECT_GE(keys, 4);
+}
+
+// A disc of titles with three kinds of streams: stereo, none, 5.1 (title sets
+// 1, 2 and 3 in the order their first title comes).
+const std::vector<int> kMixedLayouts = {0, 1, 0, 2, 1, 0, 0, 1};
+
+// The disc's title numbers: title set 1's titles first, in list order, then set 2's ...
+std::vector<int> DiscTitles(const std::vector<int>& layouts) {
+  std::vector<int> order;  // layouts in the order they first come
+  for (int l : layouts) {
+    if (std::find(order.begin(), order.end(), l) == order.end()) order.push_back(l);
+  }
+  std::vector<int> numbers(layouts.size());
+  int next = 1;
+  for (int l : order) {
+    for (size_t t = 0; t < layouts.size(); ++t) {
+      if (layouts[t] == l) numbers[t] = next++;
+    }
+  }
+  return numbers;
+}
+
+TEST(MenuDiscTitleSets, EachTitleListsOnlyItsOwnStreams) {
+  const MenuFolder& m = Author(8, kMixedLayouts);
+  ASSERT_EQ(0, m.rc) << m.error;
+  dvd_reader_t* dvd = DVDOpen(m.folder.c_str());
+  ASSERT_NE(nullptr, dvd);
+  ifo_handle_t* vmg = ifoOpen(dvd, 0);
+  ASSERT_NE(nullptr, vmg);
+  EXPECT_EQ(3, vmg->vmgi_mat->vmg_nr_of_title_sets);
+  ASSERT_EQ(8, vmg->tt_srpt->nr_of_srpts);
+  const std::vector<int> disc = DiscTitles(kMixedLayouts);
+  for (size_t t = 0; t < kMixedLayouts.size(); ++t) {
+    const title_info_t& info = vmg->tt_srpt->title[disc[t] - 1];
+    EXPECT_EQ(kMixedLayouts[t] + 1, info.title_set_nr) << "title " << t + 1;
+  }
+  ifoClose(vmg);
+  struct Expected {
+    int audio_streams;
+    int channels;
+  };
+  const Expected sets[] = {{1, 2}, {0, 0}, {1, 6}};
+  for (int set = 1; set <= 3; ++set) {
+    SCOPED_TRACE("title set " + std::to_string(set));
+    ifo_handle_t* vts = ifoOpen(dvd, set);
+    ASSERT_NE(nullptr, vts);
+    const vtsi_mat_t* mat = vts->vtsi_mat;
+    EXPECT_EQ(sets[set - 1].audio_streams, mat->nr_of_vts_audio_streams);
+    if (mat->nr_of_vts_audio_streams > 0) {
+      EXPECT_EQ(sets[set - 1].channels, mat->vts_audio_attr[0].channels + 1);
+    }
+    EXPECT_EQ(0, mat->nr_of_vts_subp_streams);
+    ifoClose(vts);
+  }
+  DVDClose(dvd);
+}
+
+// One player walks the disc of three title sets, never starting afresh, against
+// a model of where each button leads: on each page it takes the next button it
+// has not taken there, now and then leaves a title early with the Menu or Title
+// key or leaves a chapter page with Return. Each page it lands on is the one the
+// model expects (its buttons where the layout puts them) with the expected button
+// selected; each title button plays its own title, each chapter button its title
+// from that chapter, "Play all" every title in list order.
+TEST(MenuDiscTitleSets, EveryButtonFromEveryPathLeadsWhereItsLabelSays) {
+  const std::vector<int>& layouts = kMixedLayouts;
+  const int n = static_cast<int>(layouts.size());
+  const MenuFolder& m = Author(n, layouts);
+  ASSERT_EQ(0, m.rc) << m.error;
+  const std::vector<int> disc = DiscTitles(layouts);
+  const int main_pages = (n + 5) / 6;
+
+  struct Where {
+    int main = 1;      // main page (1-based), or 0 on a chapter page
+    int title = 0;     // chapter page: its title (0-based)
+    int first = 0;     // first title or chapter shown
+    int selected = 1;  // the button the page should select
+    std::string Key() const {
+      return main > 0 ? "main " + std::to_string(main)
+                      : "chapters " + std::to_string(title) + "." + std::to_string(first);
+    }
+  };
+  auto chapters_of = [&](int t) {
+    return static_cast<int>(
+        CDvdDescriptionBuilder::ChapterRanges(3, 300, static_cast<int>(1 + 0.2 * t)).size());
+  };
+  auto layout_of = [&](const Where& w) {
+    menu::PageContent content;
+    if (w.main > 0) {
+      for (int t = w.first; t < std::min(n, w.first + 6); ++t)
+        content.items.push_back({"", "", 0, true});
+      content.play_all = true;
+      content.previous = w.main > 1;
+      content.next = w.main < main_pages;
+    } else {
+      const int count = chapters_of(w.title);
+      for (int c = w.first; c < std::min(count, w.first + 6); ++c) {
+        content.items.push_back({"", "", 0, false});
+      }
+      content.back = true;
+      content.previous = w.first > 0;
+      content.next = w.first + 6 < count;
+    }
+    return menu::LayoutPage(content);
+  };
+  // The main page holding title t, with its picture selected.
+  auto after_title = [&](int t) {
+    Where w;
+    w.main = t / 6 + 1;
+    w.first = (w.main - 1) * 6;
+    w.selected = 2 * (t - w.first) + 1;
+    return w;
+  };
+  auto main_page = [&](int page) {
+    Where w;
+    w.main = page;
+    w.first = (page - 1) * 6;
+    return w;
+  };
+
+  Player p(m.folder);
+  ASSERT_TRUE(p.ok());
+  std::vector<Player::Played> played;
+  ASSERT_TRUE(p.RunToMenu(&played));
+  EXPECT_TRUE(played.empty());
+  Where at = main_page(1);
+  std::map<std::string, int> next_button;
+  std::map<std::string, std::vector<bool>> taken;
+  int keys = 0;
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step) + " on " + at.Key());
+    const menu::PageLayout layout = layout_of(at);
+    const int count = static_cast<int>(layout.buttons.size());
+    ASSERT_EQ(count, p.Buttons());
+    for (int b = 0; b < count; ++b) {
+      ASSERT_EQ(layout.buttons[b].box.x0, static_cast<int>(p.Pci()->hli.btnit[b].x_start));
+      ASSERT_EQ(layout.buttons[b].box.y0, static_cast<int>(p.Pci()->hli.btnit[b].y_start));
+    }
+    int32_t selected = 0;
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &selected));
+    ASSERT_EQ(at.selected, selected);
+
+    std::vector<bool>& done = taken[at.Key()];
+    done.resize(static_cast<size_t>(count));
+    const int button = next_button[at.Key()]++ % count + 1;
+    done[static_cast<size_t>(button - 1)] = true;
+    const menu::Button& b = layout.buttons[static_cast<size_t>(button - 1)];
+    std::vector<int> expect_titles;  // disc titles played, in order
+    int expect_part = 0;
+    Where then;
+    switch (b.kind) {
+      case menu::ButtonKind::kItem:
+        if (at.main > 0) {
+          expect_titles = {disc[at.first + b.item]};
+          then = after_title(at.first + b.item);
+        } else {
+          expect_titles = {disc[at.title]};
+          expect_part = at.first + b.item + 1;
+          then = after_title(at.title);
+        }
+        break;
+      case menu::ButtonKind::kChapters:
+        then.main = 0;
+        then.title = at.first + b.item;
+        break;
+      case menu::ButtonKind::kPlayAll:
+        for (int t = 0; t < n; ++t) expect_titles.push_back(disc[t]);
+        then = after_title(n - 1);
+        break;
+      case menu::ButtonKind::kPrevious:
+      case menu::ButtonKind::kNext: {
+        const int way = b.kind == menu::ButtonKind::kNext ? 1 : -1;
+        if (at.main > 0) {
+          then = main_page(at.main + way);
+        } else {
+          then = at;
+          then.first += 6 * way;
+          then.selected = 1;
+        }
+        break;
+      }
+      case menu::ButtonKind::kBack:
+        then = main_page(at.title / 6 + 1);
+        break;
+    }
+    played.clear();
+    p.Activate(button);
+    if (expect_titles.size() == 1 && step % 3 == 0) {
+      ++keys;
+      ASSERT_TRUE(p.RunToMenu(&played, 20, step % 2 == 0 ? DVD_MENU_Root : DVD_MENU_Title));
+      EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
+    } else {
+      ASSERT_TRUE(p.RunToMenu(&played));
+    }
+    std::vector<int> titles;
+    for (const Player::Played& one : played) titles.push_back(one.title);
+    ASSERT_EQ(expect_titles, titles) << "button " << button;
+    if (expect_part > 0) {
+      EXPECT_EQ(expect_part, played[0].part) << "button " << button;
+    }
+    at = then;
+
+    bool all = true;
+    for (const auto& [page, buttons] : taken) {
+      for (bool one : buttons) all = all && one;
+    }
+    if (all && static_cast<int>(taken.size()) == main_pages + n && keys >= 4) break;
+  }
+  EXPECT_EQ(static_cast<size_t>(main_pages + n), taken.size());
+  for (const auto& [page, buttons] : taken) {
+    for (size_t b = 0; b < buttons.size(); ++b) EXPECT_TRUE(buttons[b]) << page << " " << b + 1;
+  }
+  EXPECT_GE(keys, 4);
+}
+
+// The remote's Return key on each title's chapter page (in its own title set)
+// leads to the main page that holds the title.
+TEST(MenuDiscTitleSets, ReturnFromEveryChapterPageReachesItsMainPage) {
+  const MenuFolder& m = Author(8, kMixedLayouts);
+  ASSERT_EQ(0, m.rc) << m.error;
+  for (int t = 0; t < 8; ++t) {
+    SCOPED_TRACE("title " + std::to_string(t + 1));
+    Player p(m.folder);
+    std::vector<Player::Played> played;
+    ASSERT_TRUE(p.RunToMenu(&played));
+    // Page 1: 6 titles, their "Chapters", "Play all", "Next"; page 2: 2 titles,
+    // their "Chapters", "Play all", "Previous".
+    if (t >= 6) {
+      p.Activate(14);
+      ASSERT_TRUE(p.RunToMenu(&played));
+    }
+    const int page_buttons = t >= 6 ? 6 : 14;
+    ASSERT_EQ(page_buttons, p.Buttons());
+    p.Activate(2 * (t % 6) + 2);
+    ASSERT_TRUE(p.RunToMenu(&played));
+    ASSERT_EQ(3, p.Buttons());  // two chapters and "Back"
+    ASSERT_TRUE(p.Return());
+    EXPECT_EQ(page_buttons, p.Buttons());
+    int32_t selected = 0;
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &selected));
+    EXPECT_EQ(1, selected);
+  }
 }
 
 // Every subpicture unit of every menu page reads as a player's decoder reads it.

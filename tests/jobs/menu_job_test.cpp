@@ -93,10 +93,11 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
     ASSERT_EQ(written.size(), 5u);
     std::vector<std::string> files;
     for (const std::string& line : written) files.push_back(line.substr(line.find(' ') + 1));
-    // Each page selects its first button; the main page instead the picture (buttons
+    // Each page clears the register the video manager names a page in and selects
+    // its first button; the main page instead the picture (buttons
     // 1, 3, 5) of the title in register 2, which it then clears. Return on a chapter
     // page leads to the main page.
-    const std::string enter = " 5300000000010000 5600000004000000";
+    const std::string enter = " 5300000000010000 5300000000040000 5600000004000000";
     expected.push_back("builder menu-page " + files[0] + " root buttons 7" + enter +
                        " 5300000100030000 5620000004000203 5300000200030000 562000000c000203"
                        " 5300000300030000 5620000014000203 5300000000020000");
