@@ -39,6 +39,18 @@ Command SetRegister(int reg, int value) {
           0};
 }
 
+Command SetRegisterIf(int reg, int value, int if_reg) {
+  // Set with a constant (mov), compared "!=" with the constant 0 in bytes 6 and 7.
+  return {0x71,
+          0xB0,
+          static_cast<uint8_t>(if_reg & 0x0F),
+          static_cast<uint8_t>(reg & 0x0F),
+          static_cast<uint8_t>(value >> 8),
+          static_cast<uint8_t>(value),
+          0,
+          0};
+}
+
 Command JumpTitleIfRegister(int title, int reg) {
   // Compare "reg & reg" (true when non-zero) of the two registers in bytes 6 and 7.
   return {0x30,

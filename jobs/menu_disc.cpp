@@ -43,7 +43,8 @@ std::vector<CDvdDescriptionBuilder::Range> TitleChapters(const MenuDiscRequest& 
 // manager sent it to, else to the main page holding that title.
 Commands PageEntryCommands(const MenuDiscPlan& plan, const MenuPagePlan& page,
                            const menu::PageLayout& layout) {
-  Commands enter = {vm::SetRegister(vm::kPlayAllRegister, 0)};
+  // "Play all" stays on, for the Resume key; the title chosen next ends it.
+  Commands enter = {vm::SetRegister(vm::kMenuShownRegister, 1)};
   if (!page.chapter_page && page.number == 1) {
     for (const MenuPagePlan& p : plan.pages) {
       if (p.chapter_page || p.number == 1) continue;
@@ -217,7 +218,7 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
     // Titles: each ends by going on to the next while "Play all" runs, else to the menu.
     for (int t = 0; t < n; ++t) {
       if (plan.title_set[t] != set) continue;
-      Commands post;
+      Commands post = {vm::SetRegister(vm::kMenuShownRegister, 0)};
       if (t + 1 < n && plan.title_set[t + 1] == set) {
         post.push_back(vm::JumpTitleIfRegister(plan.set_title[t + 1], vm::kPlayAllRegister));
       } else if (t + 1 < n) {
@@ -225,7 +226,9 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
       }
       post.push_back(vm::CallRootMenu());
       // The menu that opens after the title selects its button.
-      const Commands pre = {vm::SetRegister(vm::kLastTitleRegister, t + 1)};
+      // Chosen from a menu (not the one before ending, nor resumed), it ends "Play all".
+      const Commands pre = {vm::SetRegister(vm::kLastTitleRegister, t + 1),
+                            vm::SetRegisterIf(vm::kPlayAllRegister, 0, vm::kMenuShownRegister)};
       if (builder->AddTitleProgramChainWithCommands(post, pre) != 0 ||
           builder->AddSource(request.titles[t].stream, 3, request.chapter_interval,
                              static_cast<int>(request.titles[t].seconds)) != 0) {
@@ -312,7 +315,8 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
       }
       // The "Play all" chain follows the main pages.
       if (!page.chapter_page && page.number == main_pages) {
-        Commands play_all = {vm::SetRegister(vm::kPlayAllRegister, 1), vm::JumpTitle(1)};
+        Commands play_all = {vm::SetRegister(vm::kPlayAllRegister, 1),
+                             vm::SetRegister(vm::kMenuShownRegister, 0), vm::JumpTitle(1)};
         if (builder->AddMenuCommandChain(play_all) != 0) {
           return cannot("Cannot describe the DVD menu");
         }

@@ -437,6 +437,61 @@ TEST(MenuDiscPlayer, MenuAndTitleKeysFromATitleReachTheMainPage) {
   }
 }
 
+// "Play all" interrupted by the Menu key: Resume goes back into the title and
+// on through the titles after it; a title chosen in the menu instead plays
+// alone. On one disc and on a disc of title sets.
+TEST(MenuDiscPlayer, PlayAllGoesOnAfterTheMenuAndResume) {
+  struct Case {
+    std::vector<int> layouts;
+    std::vector<int> disc_titles;  // of the list's titles
+  };
+  for (const Case& c : {Case{{}, {1, 2, 3}}, Case{{0, 1, 0}, {1, 3, 2}}}) {
+    SCOPED_TRACE(c.layouts.size());
+    const MenuFolder& m = Author(3, c.layouts);
+    ASSERT_EQ(0, m.rc) << m.error;
+    for (bool resume : {true, false}) {
+      SCOPED_TRACE(resume ? "resume" : "title 1 from the menu");
+      Player p(m.folder);
+      std::vector<Player::Played> played;
+      ASSERT_TRUE(p.RunToMenu(&played));
+      p.Activate(7);  // "Play all"
+      // The first title plays whole; the Menu key early in the second.
+      std::vector<Player::Played> before;
+      for (int n = 0; n < 2000 && (before.size() < 2); ++n) {
+        int event = 0, len = 0;
+        uint8_t buf[DVD_VIDEO_LB_LEN];
+        ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_next_block(p.nav(), buf, &event, &len));
+        int32_t title = 0, part = 0;
+        dvdnav_current_title_info(p.nav(), &title, &part);
+        if (event == DVDNAV_NAV_PACKET && title > 0 &&
+            (before.empty() || before.back().title != title)) {
+          before.push_back({title, 0, part});
+        }
+      }
+      ASSERT_EQ(2u, before.size());
+      EXPECT_EQ(c.disc_titles[1], before[1].title);
+      ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_menu_call(p.nav(), DVD_MENU_Root));
+      ASSERT_TRUE(p.RunToMenu(&played));
+      EXPECT_TRUE(played.empty());
+      std::vector<int> titles;
+      if (resume) {
+        ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_menu_call(p.nav(), DVD_MENU_Escape));
+      } else {
+        p.Activate(1);
+      }
+      ASSERT_TRUE(p.RunToMenu(&played));
+      for (const Player::Played& one : played) {
+        if (titles.empty() || titles.back() != one.title) titles.push_back(one.title);
+      }
+      if (resume) {
+        EXPECT_EQ(titles, (std::vector<int>{c.disc_titles[1], c.disc_titles[2]}));
+      } else {
+        EXPECT_EQ(titles, (std::vector<int>{c.disc_titles[0]}));
+      }
+    }
+  }
+}
+
 TEST(MenuDiscPlayer, ThirteenTitlesPageWithNextAndPrevious) {
   const MenuFolder& m = Author(13);
   ASSERT_EQ(0, m.rc) << m.error;

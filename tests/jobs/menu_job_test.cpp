@@ -76,18 +76,22 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
 
     // Each title goes on to the next while "Play all" runs (register 1), else back
     // to the root menu; the last one always back. It starts by noting its number
-    // in register 2.
+    // in register 2 and, started from a menu (register 5), ends "Play all".
     const std::string to_menu = " 3008000000830000";
+    const std::string ends = " 5300000000050000";
+    const std::string from_menu = " 71b0050100000000";
     std::vector<std::string> expected = {
         "builder folder " + StagingFolder(movie),
         "builder title-set",
-        "builder title-commands 3013000000020101" + to_menu + " pre 5300000100020000",
+        "builder title-commands" + ends + " 3013000000020101" + to_menu + " pre 5300000100020000" +
+            from_menu,
         "builder source " + in[0] + " 3 300 100",
-        "builder title-commands 3013000000030101" + to_menu + " pre 5300000200020000",
+        "builder title-commands" + ends + " 3013000000030101" + to_menu + " pre 5300000200020000" +
+            from_menu,
         "builder source " + in[1] + " 3 300 700",
-        "builder title-commands" + to_menu + " pre 5300000300020000",
+        "builder title-commands" + ends + to_menu + " pre 5300000300020000" + from_menu,
         "builder source " + in[2] + " 3 300 2000"};
-    // The main page clears "Play all" when entered; then the "Play all" chain, then
+    // The main page notes that a menu was shown when entered; then the "Play all" chain, then
     // the chapter pages (1, 1 and 2 of them), each with its chapters, "Back" and the
     // paging buttons.
     ASSERT_EQ(written.size(), 5u);
@@ -97,11 +101,11 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
     // its first button; the main page instead the picture (buttons
     // 1, 3, 5) of the title in register 2, which it then clears. Return on a chapter
     // page leads to the main page.
-    const std::string enter = " 5300000000010000 5300000000040000 5600000004000000";
+    const std::string enter = " 5300000100050000 5300000000040000 5600000004000000";
     expected.push_back("builder menu-page " + files[0] + " root buttons 7" + enter +
                        " 5300000100030000 5620000004000203 5300000200030000 562000000c000203"
                        " 5300000300030000 5620000014000203 5300000000020000");
-    expected.push_back("builder menu-chain 5300000100010000 3003000000010000");
+    expected.push_back("builder menu-chain 5300000100010000 5300000000050000 3003000000010000");
     // 3, 5 and 9 chapters.
     const int chapter_buttons[] = {4, 6, 8, 5};
     for (int p = 1; p < 5; ++p) {
