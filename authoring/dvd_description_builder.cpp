@@ -117,6 +117,10 @@ void CDvdDescriptionBuilder::ReleaseRecords() {
     au::release_menu_set(vmg_menus_);
     vmg_menus_ = nullptr;
   }
+  if (first_play_ != nullptr) {
+    au::release_pgc(first_play_);
+    first_play_ = nullptr;
+  }
 }
 
 bool CDvdDescriptionBuilder::MenuTableInSet(const TitleSetSlot& slot) {

@@ -79,6 +79,10 @@ class CDvdDescriptionBuilder {
   // 2 in the order added) that runs `pre` (1 to 128 commands): the way between
   // title sets. -1 before AddManagerTitleMenu or for bad arguments.
   int AddManagerCommandChain(const unsigned char (*pre)[8], int pre_count);
+  // The first play: a program chain without a picture that runs `pre` (1 to
+  // 128 commands, e.g. a jump to title 1) when the disc starts, instead of the
+  // video manager's title menu. At most one; -1 for a second call or bad arguments.
+  int SetFirstPlay(const unsigned char (*pre)[8], int pre_count);
   // Gives every title set's menus their language unit "en".
   int MenuLanguage();
   // The language of audio stream `stream` (0-7) or subpicture stream `stream`

@@ -102,3 +102,9 @@ int CDvdDescriptionBuilder::AddManagerCommandChain(const unsigned char (*pre)[8]
   au::add_pgc(vmg_menus_->units[0].table, NewChainWithPre(pre, pre_count));
   return 0;
 }
+
+int CDvdDescriptionBuilder::SetFirstPlay(const unsigned char (*pre)[8], int pre_count) {
+  if (first_play_ != nullptr || pre == nullptr || pre_count < 1 || pre_count > 128) return -1;
+  first_play_ = NewChainWithPre(pre, pre_count);
+  return 0;
+}

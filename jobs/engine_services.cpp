@@ -76,6 +76,10 @@ class EngineBuilder : public MovieBuilder {
     return builder_.AddManagerCommandChain(reinterpret_cast<Raw>(pre.data()),
                                            static_cast<int>(pre.size()));
   }
+  int SetFirstPlay(const Commands& pre) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.SetFirstPlay(reinterpret_cast<Raw>(pre.data()), static_cast<int>(pre.size()));
+  }
   void SetProgressHook(ProgressHook hook) override { builder_.SetProgressHook(hook); }
   int Run() override {
     int rc = builder_.Run();

@@ -90,6 +90,11 @@ class MovieBuilder {
     (void)pre;
     return -1;
   }
+  // The chain the disc starts with (CDvdDescriptionBuilder::SetFirstPlay).
+  virtual int SetFirstPlay(const Commands& pre) {
+    (void)pre;
+    return -1;
+  }
 };
 
 using MovieBuilderFactory = std::function<std::unique_ptr<MovieBuilder>()>;

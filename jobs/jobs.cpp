@@ -635,6 +635,7 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder,
   request.wide = settings_.aspect_ratio == 1;
   request.work_folder = working_folder;
   request.chapter_interval = kChapterInterval;
+  request.first_play_title = settings_.first_play_title;
   for (int i = 0; i < table_.count; ++i) {
     request.titles.push_back({intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)),
                               DiscSeconds(i), tracks.group_of[static_cast<size_t>(i)]});

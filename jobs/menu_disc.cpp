@@ -326,7 +326,8 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
   // The Title key leads to the video manager's title menu; it has no picture of
   // its own and goes on to the main page. Its further chains are the ways
   // between title sets.
-  if (builder->AddManagerTitleMenu({vm::JumpFirstRootMenu()}) != 0) {
+  if (builder->AddManagerTitleMenu({vm::JumpFirstRootMenu()}) != 0 ||
+      (request.first_play_title && builder->SetFirstPlay({vm::JumpDiscTitle(1)}) != 0)) {
     return cannot("Cannot describe the DVD menu");
   }
   for (int m = 0; m < static_cast<int>(plan.main_route.size()); ++m) {
@@ -447,6 +448,7 @@ int SaveDiscValue(const std::string& profile_path, const char* key, const char* 
 }
 
 constexpr char kFilmSpeedKey[] = "Film speed on PAL discs";
+constexpr char kFirstPlayKey[] = "First play";
 
 }  // namespace
 
@@ -462,6 +464,16 @@ bool LoadFilmSpeedSetting(const std::string& profile_path) {
 
 int SaveFilmSpeedSetting(const std::string& profile_path, bool fast) {
   return SaveDiscValue(profile_path, kFilmSpeedKey, fast ? "fast" : "keep");
+}
+
+bool LoadFirstPlaySetting(const std::string& profile_path) {
+  CSimpleIniA ini;
+  ini.LoadFile(profile_path.c_str());
+  return std::string(ini.GetValue("Disc", kFirstPlayKey, "menu")) == "title";
+}
+
+int SaveFirstPlaySetting(const std::string& profile_path, bool title) {
+  return SaveDiscValue(profile_path, kFirstPlayKey, title ? "title" : "menu");
 }
 
 }  // namespace vobrisk::jobs

@@ -35,8 +35,9 @@ struct MenuDiscRequest {
   std::string heading;                // the disc label
   bool ntsc = false;
   bool wide = false;
-  std::string work_folder;  // receives the menu streams (MENU_nnn.vob), removed by the caller
+  std::string work_folder;  // receives the menu streams (MENU_nn_nnn.vob), removed by the caller
   int chapter_interval = 300;
+  bool first_play_title = false;  // the disc starts with the first title, not the menu
 };
 
 // Menu program chain numbers and what each page shows, in the order the builder
@@ -121,6 +122,10 @@ bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned ch
 bool LoadMenuSetting(const std::string& profile_path);
 int SaveMenuSetting(const std::string& profile_path, bool on);
 std::string ProfilePath();
+// "First play" in the profile: true ("title") starts a disc with a menu with its
+// first title, false ("menu", the default) with the menu.
+bool LoadFirstPlaySetting(const std::string& profile_path);
+int SaveFirstPlaySetting(const std::string& profile_path, bool title);
 // "Film speed on PAL discs" in the profile: true (the default) plays film 4 %
 // faster, false keeps its length.
 bool LoadFilmSpeedSetting(const std::string& profile_path);

@@ -41,6 +41,9 @@ struct JobSettings {
   // "DVD menu": one title per file and a menu. Kept in the program's profile
   // (LoadMenuSetting, menu_disc.h), not in option.ini.
   bool dvd_menu = false;
+  // A disc with a menu starts with its first title instead of the menu. Kept in
+  // the program's profile (LoadFirstPlaySetting, menu_disc.h).
+  bool first_play_title = false;
   BurnOptions burn;  // kept in the program's profile (LoadBurnOptions)
   // "Film speed on PAL discs": true plays 23.976/24 fps film 4 % faster at 25
   // (the sound's pitch kept; subtitles, chapters and the disc fit follow the

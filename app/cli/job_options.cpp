@@ -65,6 +65,13 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
     }
   } else if (accept_tv && (a == "--menu" || a == "--no-menu")) {
     options.menu = a == "--menu";
+  } else if (accept_tv && a == "--first-play") {
+    const std::string* v = value();
+    if (v == nullptr || (*v != "title" && *v != "menu")) {
+      error = "--first-play takes title or menu";
+    } else {
+      options.first_play_title = *v == "title";
+    }
   } else if (a == "--yes") {
     options.yes = true;
   } else {
@@ -152,6 +159,8 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   if (options.subtitle_languages) settings.subtitle_languages = *options.subtitle_languages;
   if (options.burn_subtitles) settings.burn_subtitles = 1;
   settings.dvd_menu = options.menu.value_or(jobs::LoadMenuSetting(jobs::ProfilePath()));
+  settings.first_play_title =
+      options.first_play_title.value_or(jobs::LoadFirstPlaySetting(jobs::ProfilePath()));
   settings.burn = jobs::LoadBurnOptions(jobs::ProfilePath());
   if (options.disc) settings.burn.disc = *options.disc;
   if (options.no_verify) settings.burn.verify = false;

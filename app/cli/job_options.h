@@ -18,6 +18,8 @@ struct JobOptions {
   int aspect_ratio = 0;
   std::optional<std::string> label;
   std::optional<bool> menu;  // --menu / --no-menu; absent: the "DVD menu" setting
+  // --first-play title|menu; absent: the "First play" setting
+  std::optional<bool> first_play_title;
   // --film-speed fast|keep; absent: the "Film speed on PAL discs" setting
   std::optional<bool> film_fast;
   bool yes = false;

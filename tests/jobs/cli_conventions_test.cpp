@@ -55,6 +55,10 @@ TEST(CliConventionsTest, HelpVersionAndUsageErrors) {
       {{"help", "frobnicate"}, 2, nullptr, "unknown command 'frobnicate'"},
       {{"hd", "--tv=secam", "out", "a.avi"}, 2, nullptr, "--tv takes pal or ntsc"},
       {{"hd", "--aspect"}, 2, nullptr, "--aspect takes 4:3 or 16:9"},
+      {{"hd", "--first-play", "chapters", "out", "a.avi"},
+       2,
+       nullptr,
+       "--first-play takes title or menu"},
       {{"hd", "--bogus", "out", "a.avi"}, 2, nullptr, "unknown option --bogus"},
   };
   for (const Case& c : cases) {

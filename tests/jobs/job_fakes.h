@@ -168,6 +168,7 @@ class FakeBuilder : public MovieBuilder {
   int AddManagerTitleMenu(const Commands& pre) override;
   int AddRootMenuCommandChain(const Commands& pre) override;
   int AddManagerCommandChain(const Commands& pre) override;
+  int SetFirstPlay(const Commands& pre) override;
 
  private:
   Log& log_;

@@ -336,6 +336,11 @@ int FakeBuilder::AddManagerCommandChain(const Commands& pre) {
   return 0;
 }
 
+int FakeBuilder::SetFirstPlay(const Commands& pre) {
+  log_.push_back("builder first-play" + Hex(pre));
+  return 0;
+}
+
 int FakeMenuPages::Write(const menu::PageContent& content, const menu::PageLayout& layout,
                          const std::string& file, std::string*) {
   log_.push_back("menu-page-write " + file);

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "encoder/menu/menu_still.h"
@@ -295,9 +296,10 @@ test::DvdStreamSpec LayoutStream(int layout, double seconds) {
 }
 
 // `count` titles, title i of track layout layouts[i] (all 0 when empty).
-const MenuFolder& Author(int count, const std::vector<int>& layouts = {}) {
-  static std::map<std::pair<int, std::vector<int>>, MenuFolder> cache;
-  auto found = cache.find({count, layouts});
+const MenuFolder& Author(int count, const std::vector<int>& layouts = {},
+                         bool first_play_title = false) {
+  static std::map<std::tuple<int, std::vector<int>, bool>, MenuFolder> cache;
+  auto found = cache.find({count, layouts, first_play_title});
   if (found != cache.end()) return found->second;
   MenuFolder m;
   // Test processes run in parallel: each authors into a folder of its own, removed
@@ -309,13 +311,14 @@ const MenuFolder& Author(int count, const std::vector<int>& layouts = {}) {
       for (const std::string& d : dirs) fs::remove_all(d, ignored);
     }
   } folders;
-  std::string dir =
-      test::ScratchDir("menu_disc_" + std::to_string(count) + "_" + std::to_string(layouts.size()) +
-                       "_" + std::to_string(::getpid()));
+  // One folder per disc of this process.
+  std::string dir = test::ScratchDir("menu_disc_" + std::to_string(cache.size()) + "_" +
+                                     std::to_string(::getpid()));
   folders.dirs.push_back(dir);
   MenuDiscRequest r;
   r.heading = "Holiday";
   r.work_folder = dir;
+  r.first_play_title = first_play_title;
   for (int i = 0; i < count; ++i) {
     const int layout = layouts.empty() ? 0 : layouts[static_cast<size_t>(i)];
     const test::DvdStreamSpec stream = LayoutStream(layout, 1 + 0.2 * i);  // distinct files
@@ -334,7 +337,7 @@ const MenuFolder& Author(int count, const std::vector<int>& layouts = {}) {
   if (m.rc == 0) {
     EXPECT_EQ("", vobrisk::test::DiscStreamFaults(m.folder)) << count << " titles";
   }
-  return cache.emplace(std::make_pair(count, layouts), m).first->second;
+  return cache.emplace(std::make_tuple(count, layouts, first_play_title), m).first->second;
 }
 
 TEST(MenuDiscPlayer, FirstPlayLandsInTheMenuAndEachButtonOnItsTitle) {
@@ -489,6 +492,31 @@ TEST(MenuDiscPlayer, PlayAllGoesOnAfterTheMenuAndResume) {
         EXPECT_EQ(titles, (std::vector<int>{c.disc_titles[0]}));
       }
     }
+  }
+}
+
+// With the first play set to the first title, the disc plays it before any
+// menu, then shows the menu with that title's picture selected; the Title key
+// still leads to the menu.
+TEST(MenuDiscPlayer, FirstPlayCanStartTheFirstTitle) {
+  for (const std::vector<int>& layouts : {std::vector<int>{}, std::vector<int>{1, 0, 0}}) {
+    SCOPED_TRACE(layouts.size());
+    const MenuFolder& m = Author(3, layouts, /*first_play_title=*/true);
+    ASSERT_EQ(0, m.rc) << m.error;
+    Player p(m.folder);
+    std::vector<Player::Played> played;
+    ASSERT_TRUE(p.RunToMenu(&played));
+    ASSERT_EQ(1u, played.size());
+    EXPECT_EQ(1, played[0].title);
+    EXPECT_EQ(7, p.Buttons());
+    int32_t selected = 0;
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &selected));
+    EXPECT_EQ(1, selected);
+    p.Activate(3);
+    played.clear();
+    ASSERT_TRUE(p.RunToMenu(&played, 20, DVD_MENU_Title));
+    EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
+    EXPECT_EQ(7, p.Buttons());
   }
 }
 
