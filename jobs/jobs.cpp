@@ -636,9 +636,16 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder,
   request.work_folder = working_folder;
   request.chapter_interval = kChapterInterval;
   request.first_play_title = settings_.first_play_title;
+  std::vector<std::string> names;
   for (int i = 0; i < table_.count; ++i) {
-    request.titles.push_back({intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)),
-                              DiscSeconds(i), tracks.group_of[static_cast<size_t>(i)]});
+    const size_t k = static_cast<size_t>(i);
+    names.push_back(MenuTitleName(ui_.list->RowText(i, 1),
+                                  k < tracks.titles.size() ? tracks.titles[k].name : ""));
+  }
+  const std::vector<std::string> labels = DistinctLabels(names);
+  for (int i = 0; i < table_.count; ++i) {
+    request.titles.push_back({intermediates_[i], labels[static_cast<size_t>(i)], DiscSeconds(i),
+                              tracks.group_of[static_cast<size_t>(i)]});
   }
   return request;
 }

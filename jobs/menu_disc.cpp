@@ -176,13 +176,59 @@ menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDisc
   return content;
 }
 
+namespace {
+
+// Runs of blanks as one, none at either end.
+std::string Tidy(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    if (blank) {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+}  // namespace
+
 std::string MenuTitleName(const std::string& path) {
   std::string name = path;
   size_t slash = name.rfind('/');
   if (slash != std::string::npos) name = name.substr(slash + 1);
   size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name = name.substr(0, dot);
-  return name;
+  std::string readable = name;
+  for (char& c : readable) {
+    if (c == '_' || c == '.') c = ' ';
+  }
+  // A name of nothing but those stays as it is.
+  readable = Tidy(readable);
+  return readable.empty() ? name : readable;
+}
+
+std::string MenuTitleName(const std::string& path, const std::string& title_tag) {
+  const std::string tag = Tidy(title_tag);
+  return tag.empty() ? MenuTitleName(path) : tag;
+}
+
+std::vector<std::string> DistinctLabels(const std::vector<std::string>& names) {
+  std::vector<std::string> labels;
+  auto among = [](const std::vector<std::string>& list, const std::string& text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+  };
+  for (const std::string& name : names) {
+    // A numbered label never takes another file's own name either.
+    std::string label = name;
+    for (int k = 2; among(labels, label) || (label != name && among(names, label)); ++k) {
+      label = name + " (" + std::to_string(k) + ")";
+    }
+    labels.push_back(label);
+  }
+  return labels;
 }
 
 std::string MenuTitleCountProblem(int count) {

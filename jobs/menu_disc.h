@@ -79,8 +79,15 @@ std::string MenuTitleCountProblem(int count);
 menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDiscPlan& plan,
                                   const MenuPagePlan& page);
 
-// A title's name on its button: the listed file's name without folder and extension.
+// A title's name on its button when the file names none: the listed file's
+// name made readable (folder and extension dropped, `_` and `.` as blanks,
+// runs of blanks as one).
 std::string MenuTitleName(const std::string& path);
+// The file's own title tag when it has one (trimmed), else MenuTitleName.
+std::string MenuTitleName(const std::string& path, const std::string& title_tag);
+// The labels as the menu shows them: equal names get " (2)", " (3)" ... from
+// the second on, so no two titles show the same label.
+std::vector<std::string> DistinctLabels(const std::vector<std::string>& names);
 
 // Describes the streams (languages, palette) of title set `title_set` (0-based)
 // to the builder, right after its titles; 0 or the failing call's result.

@@ -105,6 +105,27 @@ std::string LanguageCode(const std::string& text) {
   return known == std::end(kIso639_1) ? "" : code;
 }
 
+SourceTitle ParseSourceTitle(const std::string& listing) {
+  SourceTitle title;
+  std::stringstream in(listing);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f = SplitTabs(line);
+    if (f.size() == 2 && f[0] == "title") {
+      title.name = f[1];
+    } else if (f.size() == 3 && f[0] == "chapter") {
+      char* end = nullptr;
+      const double start = std::strtod(f[1].c_str(), &end);
+      if (f[1].empty() || *end != '\0' || !(start >= 0) ||
+          (!title.chapters.empty() && start <= title.chapters.back().start)) {
+        continue;
+      }
+      title.chapters.push_back({start, f[2] == "-" ? "" : f[2]});
+    }
+  }
+  return title;
+}
+
 std::vector<SourceTrack> ParseTrackListing(const std::string& listing) {
   std::vector<SourceTrack> tracks;
   std::stringstream in(listing);
@@ -282,10 +303,11 @@ FileTrackChoice ChoiceFromLists(const std::vector<SourceTrack>& tracks,
 }
 
 bool ListSourceTracks(EncoderCall& encoder, const std::string& source,
-                      std::vector<SourceTrack>* tracks) {
+                      std::vector<SourceTrack>* tracks, SourceTitle* title) {
   std::string listing;
   if (encoder.ListTracks(source, &listing, nullptr) != 0) return false;
   *tracks = ParseTrackListing(listing);
+  if (title != nullptr) *title = ParseSourceTitle(listing);
   for (SourceTrack& beside : SubtitleFilesBeside(source)) tracks->push_back(beside);
   return true;
 }
@@ -303,7 +325,6 @@ std::vector<SourceTrack> TracksForDisc(const std::vector<SourceTrack>& all,
   kept.insert(kept.end(), subtitles.begin(), subtitles.end());
   return kept;
 }
-
 
 namespace {
 
@@ -361,18 +382,23 @@ DiscTracks GroupDiscTracks(const std::vector<std::vector<SourceTrack>>& tracks,
 DiscTracks ListAndGroupTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
                               const TrackChoice& choice) {
   std::vector<std::vector<SourceTrack>> tracks;
+  std::vector<SourceTitle> titles;
   for (const std::string& source : sources) {
     std::vector<SourceTrack> all;
-    if (!ListSourceTracks(encoder, source, &all)) {
+    titles.emplace_back();
+    if (!ListSourceTracks(encoder, source, &all, &titles.back())) {
       DiscTracks unknown;
       unknown.groups.emplace_back();
       unknown.group_of.assign(sources.size(), 0);
       for (size_t i = 0; i < sources.size(); ++i) unknown.place.push_back(static_cast<int>(i));
+      unknown.titles.resize(sources.size());
       return unknown;
     }
     tracks.push_back(TracksForDisc(all, source, choice));
   }
-  return GroupDiscTracks(tracks, sources, choice.burn_first);
+  DiscTracks disc = GroupDiscTracks(tracks, sources, choice.burn_first);
+  disc.titles = std::move(titles);
+  return disc;
 }
 
 std::vector<SourceTrack> SubtitleFilesBeside(const std::string& source) {

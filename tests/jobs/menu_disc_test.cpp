@@ -88,6 +88,25 @@ TEST(MenuDiscPlan, MoreKindsOfTracksThanTitleSetsAreRefused) {
   EXPECT_EQ(CDvdDescriptionBuilder::kMaxTitleSets, PlanMenuDisc(r).title_sets);
 }
 
+TEST(MenuTitleName, TheTagElseTheFileNameMadeReadable) {
+  struct Case {
+    const char* path;
+    const char* tag;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{"/films/The_Big.Day.2019.mkv", "", "The Big Day 2019"},
+        Case{"/films/a__b..c.avi", "", "a b c"}, Case{"/f/.hidden", "", "hidden"},
+        Case{"/f/noext", " ", "noext"}, Case{"/f/x.avi", " Tagged\tname ", "Tagged name"},
+        Case{"/f/_.avi", "", "_"}}) {
+    EXPECT_EQ(c.name, MenuTitleName(c.path, c.tag)) << c.path;
+  }
+  EXPECT_EQ((std::vector<std::string>{"A", "B", "A (2)", "A (3)", "B (2)"}),
+            DistinctLabels({"A", "B", "A", "A", "B"}));
+  // A numbered label never takes a name another title has of its own.
+  EXPECT_EQ((std::vector<std::string>{"A", "A (2)", "A (3)"}), DistinctLabels({"A", "A (2)", "A"}));
+}
+
 TEST(MenuPageLayout, ButtonsStayInsideThePictureApartAndLinked) {
   for (bool ntsc : {false, true}) {
     menu::PageContent content;

@@ -24,7 +24,7 @@ struct Source {
 // Names with blanks, several dots and upper-case extensions; lengths of one,
 // several and two pages of chapters.
 const std::vector<Source> kSources = {{"/src/a/Holiday one.avi", 100, "Holiday one"},
-                                      {"/src/b/two.part.MKV", 700, "two.part"},
+                                      {"/src/b/two.part.MKV", 700, "two part"},
                                       {"/src/c/three.mp4", 2000, "three"}};
 
 // What the job gave the encoder as each source's output, in list order.
@@ -161,6 +161,30 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
     // The menu's streams go with the intermediate files.
     for (const std::string& f : files) EXPECT_FALSE(test::Exists(f)) << f;
   }
+}
+
+// A title is named by its file's title tag, else by its file name made
+// readable; no two buttons show the same label.
+TEST(MenuJob, TitlesAreNamedByTheirTagElseTheirFileName) {
+  test::JobRig rig;
+  const std::string dir = test::TestDir();
+  rig.ui.temporary_folder_edit = dir + "/tmp/";
+  rig.ui.output_folder_choice = dir + "/out";
+  rig.settings.dvd_menu = true;
+  const std::vector<std::string> paths = {"/src/a/holiday_2019.part1.avi", "/src/b/tagged.mkv",
+                                          "/src/c/Clip.avi", "/src/d/Clip.mp4",
+                                          "/src/e/Clip (2).avi"};
+  for (const std::string& p : paths) {
+    rig.AddMedia(p, 60);
+    rig.encoder.listings[p] = "audio\t1\teng\t2\t-\n";
+  }
+  rig.encoder.listings["/src/b/tagged.mkv"] += "title\t  Our   summer\t\nchapter\t0\tStart\n";
+  ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+  ASSERT_FALSE(rig.menu_pages.pages.empty());
+  std::vector<std::string> names;
+  for (const menu::PageItem& item : rig.menu_pages.pages[0].items) names.push_back(item.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"holiday 2019 part1", "Our summer", "Clip", "Clip (3)",
+                                             "Clip (2)"}));
 }
 
 }  // namespace

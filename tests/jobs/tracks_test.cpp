@@ -32,6 +32,46 @@ TEST(TwoLetterLanguage, TurnsFileTagsIntoDiscCodes) {
   for (const auto& [tag, code] : cases) EXPECT_EQ(TwoLetterLanguage(tag), code) << tag;
 }
 
+// A film's title tag and its chapter marks, from MKV and MP4 files as the
+// encoder library lists them: names kept (a tab in one read as a blank),
+// starts in the file's seconds, a chapter without a name unnamed.
+TEST(ListTracks, GivesTheFilesTitleAndChapterMarks) {
+  const std::string meta = test::TestDir() + "/chapters.txt";
+  std::ofstream(meta) << ";FFMETADATA1\ntitle=A Summer Film\n"
+                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2000\ntitle=Opening\n"
+                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=4500\ntitle=The\tlake\n"
+                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=4500\nEND=6000\n";
+  for (const char* ext : {"mkv", "mp4"}) {
+    SCOPED_TRACE(ext);
+    const std::string film = vobrisk::test::FfmpegFixture(
+        std::string("tracks_chapters_6s.") + ext,
+        {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=6", "-i", meta,
+         "-map_metadata", "1", "-map_chapters", "1", "-c:v", "mpeg4"});
+    std::string listing;
+    ASSERT_EQ(ListTracks(film, &listing), 0);
+    const SourceTitle title = ParseSourceTitle(listing);
+    EXPECT_EQ(title.name, "A Summer Film") << listing;
+    ASSERT_EQ(title.chapters.size(), 3u) << listing;
+    EXPECT_NEAR(title.chapters[0].start, 0, 0.001);
+    EXPECT_NEAR(title.chapters[1].start, 2, 0.001);
+    EXPECT_NEAR(title.chapters[2].start, 4.5, 0.001);
+    EXPECT_EQ(title.chapters[0].name, "Opening");
+    EXPECT_EQ(title.chapters[1].name, "The lake");
+    // MP4 names an unnamed chapter itself; MKV leaves it without.
+    if (std::string(ext) == "mkv") {
+      EXPECT_EQ(title.chapters[2].name, "");
+    }
+    EXPECT_EQ(ParseTrackListing(listing).size(), 0u) << "no audio, no subtitle";
+  }
+  // Lines out of order or unreadable are left out.
+  const SourceTitle odd = ParseSourceTitle(
+      "chapter\t5\tB\nchapter\t3\tA\nchapter\tx\t-\nchapter\t-1\t-\nchapter\t7\t-\n");
+  ASSERT_EQ(odd.chapters.size(), 2u);
+  EXPECT_EQ(odd.chapters[0].name, "B");
+  EXPECT_EQ(odd.chapters[1].start, 7);
+  EXPECT_EQ(odd.name, "");
+}
+
 TEST(ParseTrackListing, ReadsAudioAndSubtitleLinesAndSkipsTheRest) {
   std::vector<SourceTrack> t = ParseTrackListing(
       "audio\t1\teng\t6\tdefault\n"
