@@ -50,6 +50,9 @@ class CDvdDescriptionBuilder {
   // Adds the source to the last title program chain of the last title set.
   // position: 3 only file, 1 first, 2 last, 0 others; interval and duration in seconds.
   int AddSource(const char* file, int position, int interval, int duration);
+  // As AddSource, with a chapter starting at each of `starts` (seconds into the
+  // source, rising, the first 0; 1 to 999 of them).
+  int AddSourceWithChapters(const char* file, const double* starts, int count);
 
   // Title-set menus (one language unit, "en", made by MenuLanguage). A menu page is
   // a still stream `file` (a navigation pack per VOBU) shown until a button is

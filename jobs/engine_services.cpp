@@ -76,6 +76,10 @@ class EngineBuilder : public MovieBuilder {
     return builder_.AddManagerCommandChain(reinterpret_cast<Raw>(pre.data()),
                                            static_cast<int>(pre.size()));
   }
+  int AddSourceWithChapters(const std::string& file, const std::vector<double>& starts) override {
+    return builder_.AddSourceWithChapters(file.c_str(), starts.data(),
+                                          static_cast<int>(starts.size()));
+  }
   int SetFirstPlay(const Commands& pre) override {
     using Raw = const unsigned char(*)[8];
     return builder_.SetFirstPlay(reinterpret_cast<Raw>(pre.data()), static_cast<int>(pre.size()));

@@ -90,6 +90,11 @@ class MovieBuilder {
     (void)pre;
     return -1;
   }
+  // A source with its chapters' starts (CDvdDescriptionBuilder::AddSourceWithChapters).
+  virtual int AddSourceWithChapters(const std::string& file, const std::vector<double>& starts) {
+    (void)file, (void)starts;
+    return -1;
+  }
   // The chain the disc starts with (CDvdDescriptionBuilder::SetFirstPlay).
   virtual int SetFirstPlay(const Commands& pre) {
     (void)pre;

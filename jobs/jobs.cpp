@@ -578,7 +578,9 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     for (int i = 0; i < table_.count; ++i) {
       files.push_back({intermediates_[i], static_cast<int>(DiscSeconds(i)), tracks.group_of[i]});
     }
-    if (DescribePlainDisc(builder.get(), files, kChapterInterval, &why, streams) != 0) {
+    const int interval =
+        settings_.chapter_minutes > 0 ? settings_.chapter_minutes * 60 : kChapterInterval;
+    if (DescribePlainDisc(builder.get(), files, interval, &why, streams) != 0) {
       return fail(why.empty() ? builder->LastError() : why);
     }
   }
@@ -634,7 +636,7 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder,
   request.ntsc = settings_.tv_mode == 1;
   request.wide = settings_.aspect_ratio == 1;
   request.work_folder = working_folder;
-  request.chapter_interval = kChapterInterval;
+  request.chapter_interval = MenuChapterSeconds(settings_.chapter_minutes);
   request.first_play_title = settings_.first_play_title;
   std::vector<std::string> names;
   for (int i = 0; i < table_.count; ++i) {
@@ -644,8 +646,18 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder,
   }
   const std::vector<std::string> labels = DistinctLabels(names);
   for (int i = 0; i < table_.count; ++i) {
-    request.titles.push_back({intermediates_[i], labels[static_cast<size_t>(i)], DiscSeconds(i),
-                              tracks.group_of[static_cast<size_t>(i)]});
+    const size_t k = static_cast<size_t>(i);
+    MenuDiscTitle title{intermediates_[i], labels[k], DiscSeconds(i), tracks.group_of[k], {}};
+    // The marks in the disc's time (film played faster on PAL is shorter).
+    const double duration = table_.duration[k];
+    const double scale = duration > 0 ? DiscSeconds(i) / duration : 1;
+    if (k < tracks.titles.size()) {
+      for (ChapterMark mark : tracks.titles[k].chapters) {
+        mark.start *= scale;
+        title.chapters.push_back(mark);
+      }
+    }
+    request.titles.push_back(title);
   }
   return request;
 }

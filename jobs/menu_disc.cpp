@@ -32,8 +32,7 @@ constexpr unsigned kActionColours = 0x002000F0;
 int Pages(int items) { return std::max(1, (items + kPerPage - 1) / kPerPage); }
 
 std::vector<CDvdDescriptionBuilder::Range> TitleChapters(const MenuDiscRequest& r, int t) {
-  return CDvdDescriptionBuilder::ChapterRanges(3, r.chapter_interval,
-                                               static_cast<int>(r.titles[t].seconds));
+  return MenuTitleChapters(r, t);
 }
 
 // What a page runs as it opens. The button selected before (a number from another
@@ -84,8 +83,54 @@ std::string TitleSetCountProblem(int sets) {
          ": give the files the same tracks, or make two discs";
 }
 
+std::vector<double> ChapterStarts(const MenuDiscRequest& request, int t) {
+  std::vector<double> starts;
+  for (const CDvdDescriptionBuilder::Range& r : MenuTitleChapters(request, t)) {
+    starts.push_back(r.start);
+  }
+  return starts;
+}
+
 // The main page (1-based) that holds title t's button.
 int MainPageOf(int t) { return t / kPerPage + 1; }
+
+}  // namespace
+
+std::vector<CDvdDescriptionBuilder::Range> MenuTitleChapters(const MenuDiscRequest& request,
+                                                             int t) {
+  const MenuDiscTitle& title = request.titles[static_cast<size_t>(t)];
+  std::vector<double> starts = {0};
+  for (const ChapterMark& mark : title.chapters) {
+    // Marks too close to be told apart, or past the end, make no chapter.
+    if (mark.start >= starts.back() + 1 && mark.start + 1 <= title.seconds) {
+      starts.push_back(mark.start);
+    }
+  }
+  if (title.chapters.empty()) {
+    const int every = std::max(1, request.chapter_interval);
+    for (double at = every; at + kShortestLastChapter <= title.seconds; at += every) {
+      starts.push_back(at);
+    }
+  }
+  std::vector<CDvdDescriptionBuilder::Range> ranges;
+  for (size_t c = 0; c < starts.size(); ++c) {
+    ranges.push_back({starts[c], c + 1 < starts.size() ? starts[c + 1] : -1});
+  }
+  return ranges;
+}
+
+namespace {
+
+// The name of chapter c (0-based) of title t on its chapter page.
+std::string ChapterName(const MenuDiscRequest& request, int t, int c,
+                        const std::vector<CDvdDescriptionBuilder::Range>& ranges) {
+  for (const ChapterMark& mark : request.titles[static_cast<size_t>(t)].chapters) {
+    if (mark.start == ranges[static_cast<size_t>(c)].start && !mark.name.empty()) {
+      return mark.name;
+    }
+  }
+  return "Chapter " + std::to_string(c + 1);
+}
 
 }  // namespace
 
@@ -124,7 +169,8 @@ MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request) {
     int chapters = static_cast<int>(TitleChapters(request, t).size());
     plan.chapters.push_back(chapters);
     int& number = next[static_cast<size_t>(plan.title_set[t])];
-    for (int p = 0; p < Pages(chapters); ++p) {
+    // A title of one chapter has no chapter page.
+    for (int p = 0; chapters > 1 && p < Pages(chapters); ++p) {
       plan.pages.push_back({true, t, p * kPerPage, std::min(kPerPage, chapters - p * kPerPage),
                             number++, plan.title_set[t]});
     }
@@ -140,7 +186,7 @@ MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request) {
   // set ("Play all"), chapter pages outside title set 0 from the main pages.
   for (int t = 0; t < n && plan.title_sets > 1; ++t) {
     plan.title_route[t] = route++;
-    if (plan.title_set[t] != 0) plan.chapters_route[t] = route++;
+    if (plan.title_set[t] != 0 && plan.chapters[t] > 1) plan.chapters_route[t] = route++;
   }
   return plan;
 }
@@ -158,16 +204,18 @@ menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDisc
     content.heading = title.name + " - Chapters";
     std::vector<CDvdDescriptionBuilder::Range> ranges = TitleChapters(request, page.title);
     for (int c = page.first_item; c < page.first_item + page.item_count; ++c) {
-      // The lead-in chapter is half a second: its picture is taken a little later.
-      double at = std::min(ranges[c].start + 1.0, std::max(0.0, title.seconds - 0.5));
-      content.items.push_back({"Chapter " + std::to_string(c + 1), title.stream, at, false});
+      // The picture at the chapter's start (the last picture or so of a short title).
+      const double at = std::min(ranges[c].start, std::max(0.0, title.seconds - 0.5));
+      content.items.push_back(
+          {ChapterName(request, page.title, c, ranges), title.stream, at, false});
     }
     content.back = true;
   } else {
     content.heading = request.heading;
     for (int t = page.first_item; t < page.first_item + page.item_count; ++t) {
       const MenuDiscTitle& title = request.titles[t];
-      content.items.push_back({title.name, title.stream, title.seconds * 0.1, true});
+      content.items.push_back(
+          {title.name, title.stream, title.seconds * 0.1, plan.chapters[t] > 1});
     }
     content.play_all = true;
   }
@@ -276,8 +324,8 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
       const Commands pre = {vm::SetRegister(vm::kLastTitleRegister, t + 1),
                             vm::SetRegisterIf(vm::kPlayAllRegister, 0, vm::kMenuShownRegister)};
       if (builder->AddTitleProgramChainWithCommands(post, pre) != 0 ||
-          builder->AddSource(request.titles[t].stream, 3, request.chapter_interval,
-                             static_cast<int>(request.titles[t].seconds)) != 0) {
+          builder->AddSourceWithChapters(request.titles[t].stream, ChapterStarts(request, t)) !=
+              0) {
         return cannot("Cannot describe title " + std::to_string(t + 1));
       }
     }
@@ -385,7 +433,7 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
   for (int t = 0; t < n && plan.title_sets > 1; ++t) {
     const int set = plan.title_set[t] + 1;
     if (builder->AddManagerCommandChain({vm::JumpDiscTitle(plan.disc_title[t])}) != 0 ||
-        (set > 1 &&
+        (plan.chapters_route[t] != 0 &&
          builder->AddManagerCommandChain({vm::SetRegister(vm::kTargetRegister, chapter_page_of[t]),
                                           vm::JumpRootMenu(set)}) != 0)) {
       return cannot("Cannot describe the DVD menu");
@@ -495,6 +543,7 @@ int SaveDiscValue(const std::string& profile_path, const char* key, const char* 
 
 constexpr char kFilmSpeedKey[] = "Film speed on PAL discs";
 constexpr char kFirstPlayKey[] = "First play";
+constexpr char kChapterKey[] = "Chapter every";
 
 }  // namespace
 
@@ -520,6 +569,17 @@ bool LoadFirstPlaySetting(const std::string& profile_path) {
 
 int SaveFirstPlaySetting(const std::string& profile_path, bool title) {
   return SaveDiscValue(profile_path, kFirstPlayKey, title ? "title" : "menu");
+}
+
+int LoadChapterMinutes(const std::string& profile_path) {
+  CSimpleIniA ini;
+  ini.LoadFile(profile_path.c_str());
+  const long minutes = ini.GetLongValue("Disc", kChapterKey, 0);
+  return minutes >= 1 && minutes <= 999 ? static_cast<int>(minutes) : 0;
+}
+
+int SaveChapterMinutes(const std::string& profile_path, int minutes) {
+  return SaveDiscValue(profile_path, kChapterKey, std::to_string(minutes).c_str());
 }
 
 }  // namespace vobrisk::jobs

@@ -18,6 +18,7 @@
 
 #include "jobs/job_services.h"
 #include "jobs/settings.h"
+#include "jobs/tracks.h"
 
 namespace vobrisk::jobs {
 
@@ -28,6 +29,9 @@ struct MenuDiscTitle {
   // Titles with the same value share a title set (the same streams); title sets
   // are numbered in the order their first title comes. Any int.
   int track_layout = 0;
+  // The source's own chapter marks in the title's seconds (empty: none); its
+  // chapters then start at them, with their names on the chapter page.
+  std::vector<ChapterMark> chapters;
 };
 
 struct MenuDiscRequest {
@@ -36,6 +40,8 @@ struct MenuDiscRequest {
   bool ntsc = false;
   bool wide = false;
   std::string work_folder;  // receives the menu streams (MENU_nn_nnn.vob), removed by the caller
+  // Without marks of its own a title has a chapter every this many seconds
+  // (1 or more), none shorter than kShortestLastChapter at its end.
   int chapter_interval = 300;
   bool first_play_title = false;  // the disc starts with the first title, not the menu
 };
@@ -67,6 +73,14 @@ struct MenuDiscPlan {
   std::vector<int> main_route, title_route, chapters_route;
 };
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request);
+
+// A title's last chapter by the interval is at least this long (seconds).
+inline constexpr double kShortestLastChapter = 10;
+// The chapters of title `t` of a disc with a menu, {start, end} in seconds
+// (end -1: to the title's end): the marks of its source (from 0, one that
+// comes within a second of the one before or of the end left out), else one
+// every chapter_interval seconds. One chapter at least.
+std::vector<CDvdDescriptionBuilder::Range> MenuTitleChapters(const MenuDiscRequest& request, int t);
 
 // A disc with a menu holds at most this many titles, one per listed file.
 inline constexpr int kMaxMenuTitles = 99;
@@ -133,6 +147,11 @@ std::string ProfilePath();
 // first title, false ("menu", the default) with the menu.
 bool LoadFirstPlaySetting(const std::string& profile_path);
 int SaveFirstPlaySetting(const std::string& profile_path, bool title);
+// "Chapter every" (minutes, 1 to 999) in the profile; 0 when missing or out of range.
+int LoadChapterMinutes(const std::string& profile_path);
+int SaveChapterMinutes(const std::string& profile_path, int minutes);
+// The chapter interval (seconds) of a disc with a menu for the setting.
+inline int MenuChapterSeconds(int minutes) { return (minutes > 0 ? minutes : 5) * 60; }
 // "Film speed on PAL discs" in the profile: true (the default) plays film 4 %
 // faster, false keeps its length.
 bool LoadFilmSpeedSetting(const std::string& profile_path);

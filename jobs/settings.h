@@ -44,6 +44,10 @@ struct JobSettings {
   // A disc with a menu starts with its first title instead of the menu. Kept in
   // the program's profile (LoadFirstPlaySetting, menu_disc.h).
   bool first_play_title = false;
+  // Chapters every this many minutes (1 to 999) where a file has no marks of
+  // its own; 0: 5 on a disc with a menu, the usual rule without. Kept in the
+  // program's profile (LoadChapterMinutes, menu_disc.h).
+  int chapter_minutes = 0;
   BurnOptions burn;  // kept in the program's profile (LoadBurnOptions)
   // "Film speed on PAL discs": true plays 23.976/24 fps film 4 % faster at 25
   // (the sound's pitch kept; subtitles, chapters and the disc fit follow the

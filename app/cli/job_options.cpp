@@ -65,6 +65,15 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
     }
   } else if (accept_tv && (a == "--menu" || a == "--no-menu")) {
     options.menu = a == "--menu";
+  } else if (accept_tv && a == "--chapter-every") {
+    const std::string* v = value();
+    char* end = nullptr;
+    const long minutes = v != nullptr ? std::strtol(v->c_str(), &end, 10) : 0;
+    if (v == nullptr || v->empty() || *end != '\0' || minutes < 1 || minutes > 999) {
+      error = "--chapter-every takes minutes from 1 to 999";
+    } else {
+      options.chapter_minutes = static_cast<int>(minutes);
+    }
   } else if (accept_tv && a == "--first-play") {
     const std::string* v = value();
     if (v == nullptr || (*v != "title" && *v != "menu")) {
@@ -161,6 +170,8 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   settings.dvd_menu = options.menu.value_or(jobs::LoadMenuSetting(jobs::ProfilePath()));
   settings.first_play_title =
       options.first_play_title.value_or(jobs::LoadFirstPlaySetting(jobs::ProfilePath()));
+  settings.chapter_minutes =
+      options.chapter_minutes.value_or(jobs::LoadChapterMinutes(jobs::ProfilePath()));
   settings.burn = jobs::LoadBurnOptions(jobs::ProfilePath());
   if (options.disc) settings.burn.disc = *options.disc;
   if (options.no_verify) settings.burn.verify = false;

@@ -20,6 +20,7 @@ struct JobOptions {
   std::optional<bool> menu;  // --menu / --no-menu; absent: the "DVD menu" setting
   // --first-play title|menu; absent: the "First play" setting
   std::optional<bool> first_play_title;
+  std::optional<int> chapter_minutes;  // --chapter-every MINUTES; absent: the profile's
   // --film-speed fast|keep; absent: the "Film speed on PAL discs" setting
   std::optional<bool> film_fast;
   bool yes = false;

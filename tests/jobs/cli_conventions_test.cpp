@@ -59,6 +59,8 @@ TEST(CliConventionsTest, HelpVersionAndUsageErrors) {
        2,
        nullptr,
        "--first-play takes title or menu"},
+      {{"hd", "--chapter-every", "0", "out", "a.avi"}, 2, nullptr,
+       "--chapter-every takes minutes from 1 to 999"},
       {{"hd", "--bogus", "out", "a.avi"}, 2, nullptr, "unknown option --bogus"},
   };
   for (const Case& c : cases) {

@@ -169,6 +169,7 @@ class FakeBuilder : public MovieBuilder {
   int AddRootMenuCommandChain(const Commands& pre) override;
   int AddManagerCommandChain(const Commands& pre) override;
   int SetFirstPlay(const Commands& pre) override;
+  int AddSourceWithChapters(const std::string& file, const std::vector<double>& starts) override;
 
  private:
   Log& log_;

@@ -336,6 +336,17 @@ int FakeBuilder::AddManagerCommandChain(const Commands& pre) {
   return 0;
 }
 
+int FakeBuilder::AddSourceWithChapters(const std::string& file, const std::vector<double>& starts) {
+  std::string text = "builder source " + file + " chapters";
+  for (double s : starts) {
+    char at[32];
+    std::snprintf(at, sizeof at, " %g", s);
+    text += at;
+  }
+  log_.push_back(text);
+  return 0;
+}
+
 int FakeBuilder::SetFirstPlay(const Commands& pre) {
   log_.push_back("builder first-play" + Hex(pre));
   return 0;

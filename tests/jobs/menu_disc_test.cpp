@@ -48,8 +48,9 @@ TEST(MenuDiscPlan, PagesOfSixThenPlayAllThenChapterPages) {
     int main_pages;
     int chapter_pages_of_first;
   };
-  // 2 s titles have the lead-in and one more chapter; 2000 s ones 1 + 7 + tail = 9.
-  for (const Case& c : {Case{1, 2, 1, 1}, Case{6, 2, 1, 1}, Case{7, 2, 2, 1}, Case{13, 2, 3, 1},
+  // 2 s titles have one chapter and no chapter page; 2000 s ones one every 5
+  // minutes, 7 on two pages.
+  for (const Case& c : {Case{1, 2, 1, 0}, Case{6, 2, 1, 0}, Case{7, 2, 2, 0}, Case{13, 2, 3, 0},
                         Case{2, 2000, 1, 2}}) {
     MenuDiscPlan plan = PlanMenuDisc(Request(c.titles, c.seconds));
     int main = 0, first_title_chapters = 0;
@@ -68,7 +69,44 @@ TEST(MenuDiscPlan, PagesOfSixThenPlayAllThenChapterPages) {
     EXPECT_EQ(c.main_pages + 1, plan.play_all_chain);
     EXPECT_EQ(c.chapter_pages_of_first, first_title_chapters) << c.seconds;
     // Chapter pages come after the "Play all" chain, numbered on.
-    EXPECT_EQ(plan.play_all_chain + 1, plan.pages[static_cast<size_t>(main)].number);
+    if (plan.pages.size() > static_cast<size_t>(main)) {
+      EXPECT_EQ(plan.play_all_chain + 1, plan.pages[static_cast<size_t>(main)].number);
+    }
+  }
+}
+
+// A title's chapters: its source's marks (from 0, none within a second of the
+// one before or of the end), else one every interval with no short last one;
+// never a half-second lead-in or tail.
+TEST(MenuTitleChapters, TheSourcesMarksElseOneEveryInterval) {
+  struct Case {
+    const char* what;
+    double seconds;
+    std::vector<double> marks;
+    int interval;
+    std::vector<double> starts;
+  };
+  const Case cases[] = {
+      {"short: one chapter", 2, {}, 300, {0}},
+      {"every 5 minutes", 1000, {}, 300, {0, 300, 600, 900}},
+      {"no last chapter under 10 s", 905, {}, 300, {0, 300, 600}},
+      {"every minute", 150, {}, 60, {0, 60, 120}},
+      {"marks from 0", 100, {0, 12.5, 40}, 300, {0, 12.5, 40}},
+      {"a first mark later than 0", 100, {5, 50}, 300, {0, 5, 50}},
+      {"marks too close or past the end", 100, {0, 0.4, 30, 30.5, 99.5, 150}, 300, {0, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuDiscRequest r = Request(1, c.seconds);
+    r.chapter_interval = c.interval;
+    for (double m : c.marks) r.titles[0].chapters.push_back({m, ""});
+    std::vector<double> starts;
+    const std::vector<CDvdDescriptionBuilder::Range> ranges = MenuTitleChapters(r, 0);
+    for (size_t k = 0; k < ranges.size(); ++k) {
+      starts.push_back(ranges[k].start);
+      EXPECT_EQ(ranges[k].end, k + 1 < ranges.size() ? ranges[k + 1].start : -1);
+    }
+    EXPECT_EQ(c.starts, starts);
   }
 }
 
@@ -340,9 +378,13 @@ const MenuFolder& Author(int count, const std::vector<int>& layouts = {},
   r.first_play_title = first_play_title;
   for (int i = 0; i < count; ++i) {
     const int layout = layouts.empty() ? 0 : layouts[static_cast<size_t>(i)];
-    const test::DvdStreamSpec stream = LayoutStream(layout, 1 + 0.2 * i);  // distinct files
-    r.titles.push_back(
-        {test::DvdProgramStream(stream), "Title " + std::to_string(i + 1), stream.seconds, layout});
+    const test::DvdStreamSpec stream = LayoutStream(layout, 2.5 + 0.2 * i);  // distinct files
+    // Two chapters, the second from the file's mark.
+    r.titles.push_back({test::DvdProgramStream(stream),
+                        "Title " + std::to_string(i + 1),
+                        stream.seconds,
+                        layout,
+                        {{1.2, "Middle"}}});
   }
   std::unique_ptr<MovieBuilder> builder = MakeEngineBuilder();
   m.folder = dir + "/DISC";
@@ -683,6 +725,18 @@ TEST(MenuDiscTitleSets, EachTitleListsOnlyItsOwnStreams) {
       EXPECT_EQ(sets[set - 1].channels, mat->vts_audio_attr[0].channels + 1);
     }
     EXPECT_EQ(0, mat->nr_of_vts_subp_streams);
+    // Each title's second chapter starts at its file's mark (1.2 s), at the
+    // navigation pack nearest to it.
+    for (int k = 0; k < vts->vts_pgcit->nr_of_pgci_srp; ++k) {
+      const pgc_t* pgc = vts->vts_pgcit->pgci_srp[k].pgc;
+      ASSERT_EQ(2, pgc->nr_of_programs);
+      const dvd_time_t& t = pgc->cell_playback[pgc->program_map[1] - 2].playback_time;
+      auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 15); };
+      const double fps = (t.frame_u >> 6) == 1 ? 25 : 30000.0 / 1001;
+      const double first =
+          bcd(t.hour) * 3600 + bcd(t.minute) * 60 + bcd(t.second) + bcd(t.frame_u & 0x3f) / fps;
+      EXPECT_NEAR(1.2, first, 0.3) << "title " << k + 1;
+    }
     ifoClose(vts);
   }
   DVDClose(dvd);
@@ -713,10 +767,7 @@ TEST(MenuDiscTitleSets, EveryButtonFromEveryPathLeadsWhereItsLabelSays) {
                       : "chapters " + std::to_string(title) + "." + std::to_string(first);
     }
   };
-  auto chapters_of = [&](int t) {
-    return static_cast<int>(
-        CDvdDescriptionBuilder::ChapterRanges(3, 300, static_cast<int>(1 + 0.2 * t)).size());
-  };
+  auto chapters_of = [](int) { return 2; };  // the title's start and its mark
   auto layout_of = [&](const Where& w) {
     menu::PageContent content;
     if (w.main > 0) {

@@ -150,6 +150,12 @@ TEST_F(SettingsTest, FirstPlayIsKeptInTheProfile) {
   EXPECT_TRUE(LoadMenuSetting(profile)) << "the other keys stay";
   ASSERT_EQ(SaveFirstPlaySetting(profile, false), 0);
   EXPECT_EQ(ReadAll(profile), "[Disc]\nDVD menu=1\nFirst play=menu\n");
+  // So does the chapter interval, in minutes; out of range reads as unset.
+  EXPECT_EQ(LoadChapterMinutes(profile), 0);
+  ASSERT_EQ(SaveChapterMinutes(profile, 7), 0);
+  EXPECT_EQ(LoadChapterMinutes(profile), 7);
+  test::Touch(profile, "[Disc]\nChapter every=1000\n");
+  EXPECT_EQ(LoadChapterMinutes(profile), 0);
 }
 
 // The program's profile is replaced whole or not at all: on a full disk the
