@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -89,6 +90,41 @@ std::vector<double> ChapterStarts(const MenuDiscRequest& request, int t) {
     starts.push_back(r.start);
   }
   return starts;
+}
+
+// An arrow with no button that way wraps round to the farthest button the
+// other way, one in line first (the remote's arrows never do nothing).
+void WrapArrows(std::vector<CDvdDescriptionBuilder::MenuButton>* buttons) {
+  using Button = CDvdDescriptionBuilder::MenuButton;
+  auto& b = *buttons;
+  struct Way {
+    int Button::*link;
+    int dx, dy;  // the arrow's direction
+  };
+  const Way ways[] = {
+      {&Button::up, 0, -1}, {&Button::down, 0, 1}, {&Button::left, -1, 0}, {&Button::right, 1, 0}};
+  for (size_t i = 0; i < b.size(); ++i) {
+    for (const Way& w : ways) {
+      if (b[i].*w.link != static_cast<int>(i) + 1) continue;
+      const int cx = (b[i].x0 + b[i].x1) / 2, cy = (b[i].y0 + b[i].y1) / 2;
+      int best = -1;
+      long best_key[3] = {0, 0, 0};
+      for (size_t j = 0; j < b.size(); ++j) {
+        if (j == i) continue;
+        const bool in_line = w.dx == 0 ? b[j].x0 <= b[i].x1 && b[i].x0 <= b[j].x1
+                                       : b[j].y0 <= b[i].y1 && b[i].y0 <= b[j].y1;
+        const int jx = (b[j].x0 + b[j].x1) / 2, jy = (b[j].y0 + b[j].y1) / 2;
+        // Far the other way, then near across.
+        const long key[3] = {in_line ? 0 : 1, (jx - cx) * w.dx + (jy - cy) * w.dy,
+                             w.dx == 0 ? std::abs(jx - cx) : std::abs(jy - cy)};
+        if (best < 0 || std::lexicographical_compare(key, key + 3, best_key, best_key + 3)) {
+          best = static_cast<int>(j);
+          std::copy(key, key + 3, best_key);
+        }
+      }
+      if (best >= 0) b[i].*w.link = best + 1;
+    }
+  }
 }
 
 // The main page (1-based) that holds title t's button.
@@ -221,6 +257,10 @@ menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDisc
   }
   content.previous = page_index > 0;
   content.next = page_index + 1 < page_count;
+  if (page_count > 1) {
+    content.page_label =
+        "Page " + std::to_string(page_index + 1) + " of " + std::to_string(page_count);
+  }
   return content;
 }
 
@@ -392,6 +432,7 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
         std::copy(c.begin(), c.end(), m.command);
         buttons.push_back(m);
       }
+      WrapArrows(&buttons);
 
       char name[32];
       std::snprintf(name, sizeof name, "MENU_%02d_%03d.vob", set + 1, page.number);

@@ -450,6 +450,12 @@ bool RenderPage(const PageContent& content, const PageLayout& layout,
   Label heading{Cut(content.heading, 40), cw / 2, Y(content, 58) + h / 32, h / 16};
   if (!FitLabel(&heading, cw * 9 / 10, h / 30, error)) return false;
   labels.push_back(heading);
+  if (!content.page_label.empty()) {
+    // Small, between the heading and the first row.
+    Label page{content.page_label, cw / 2, Y(content, 106), h / 40};
+    if (!FitLabel(&page, cw * 9 / 10, h / 48, error)) return false;
+    labels.push_back(page);
+  }
   const unsigned char panel[3] = {40, 52, 90};
   const unsigned char frame[3] = {200, 200, 210};
   for (const Button& b : layout.buttons) {

@@ -110,6 +110,21 @@ TEST(MenuTitleChapters, TheSourcesMarksElseOneEveryInterval) {
   }
 }
 
+// "Page 1 of 3" on every page of a run of more than one, none on a lone page.
+TEST(MenuDiscPlan, PagesOfARunAreNumbered) {
+  MenuDiscRequest r = Request(13, 2);
+  r.titles[0].seconds = 3000;  // 10 chapters, two pages
+  const MenuDiscPlan plan = PlanMenuDisc(r);
+  std::vector<std::string> labels;
+  for (const MenuPagePlan& page : plan.pages) {
+    labels.push_back(MenuPageContent(r, plan, page).page_label);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3",
+                                              "Page 1 of 2", "Page 2 of 2"}));
+  const MenuDiscRequest one = Request(2, 2);
+  EXPECT_EQ("", MenuPageContent(one, PlanMenuDisc(one), PlanMenuDisc(one).pages[0]).page_label);
+}
+
 // A title set per kind of tracks, at most as many as the engine holds: a disc
 // that would need more is refused with a message before anything is drawn.
 TEST(MenuDiscPlan, MoreKindsOfTracksThanTitleSetsAreRefused) {
@@ -215,6 +230,7 @@ TEST(MenuPageRender, LabelsStayInTheirButtonsAndTheHeadingInThePicture) {
         content.play_all = !chapter_page;
         content.back = chapter_page;
         content.previous = content.next = true;
+        content.page_label = "Page 12 of 17";
         const menu::PageLayout layout = menu::LayoutPage(content);
         std::vector<unsigned char> rgb;
         std::string error;
@@ -579,6 +595,51 @@ TEST(MenuDiscPlayer, FirstPlayCanStartTheFirstTitle) {
     EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
     EXPECT_EQ(7, p.Buttons());
   }
+}
+
+// The remote's arrows never leave the highlight where it is: an arrow with no
+// button that way wraps round to the far side, on main and chapter pages.
+TEST(MenuDiscPlayer, ArrowsWrapRound) {
+  const MenuFolder& m = Author(13);
+  ASSERT_EQ(0, m.rc) << m.error;
+  Player p(m.folder);
+  std::vector<Player::Played> played;
+  ASSERT_TRUE(p.RunToMenu(&played));
+  using Press = dvdnav_status_t (*)(dvdnav_t*, pci_t*);
+  const Press arrows[] = {dvdnav_upper_button_select, dvdnav_lower_button_select,
+                          dvdnav_left_button_select, dvdnav_right_button_select};
+  auto check_page = [&](const char* page) {
+    SCOPED_TRACE(page);
+    const int count = p.Buttons();
+    for (int b = 1; b <= count; ++b) {
+      for (int a = 0; a < 4; ++a) {
+        ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_button_select(p.nav(), p.Pci(), b));
+        arrows[a](p.nav(), p.Pci());
+        int32_t now = 0;
+        ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &now));
+        EXPECT_NE(b, now) << "button " << b << " arrow " << a;
+        EXPECT_GE(now, 1);
+        EXPECT_LE(now, count);
+      }
+    }
+  };
+  ASSERT_EQ(14, p.Buttons());
+  check_page("page 1");
+  // Up from the first picture: the farthest button below in its column (the
+  // fourth title's "Chapters"); Left from it: the last in its row.
+  ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_button_select(p.nav(), p.Pci(), 1));
+  dvdnav_upper_button_select(p.nav(), p.Pci());
+  int32_t now = 0;
+  dvdnav_get_current_highlight(p.nav(), &now);
+  EXPECT_EQ(8, now);
+  dvdnav_button_select(p.nav(), p.Pci(), 1);
+  dvdnav_left_button_select(p.nav(), p.Pci());
+  dvdnav_get_current_highlight(p.nav(), &now);
+  EXPECT_EQ(5, now);
+  p.Activate(2);  // the first title's chapter page
+  ASSERT_TRUE(p.RunToMenu(&played));
+  ASSERT_EQ(3, p.Buttons());
+  check_page("chapters");
 }
 
 TEST(MenuDiscPlayer, ThirteenTitlesPageWithNextAndPrevious) {
