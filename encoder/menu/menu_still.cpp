@@ -478,12 +478,11 @@ bool RenderPage(const PageContent& content, const PageLayout& layout,
         }
         FillBox(&canvas, cw, h, x0, c.thumb.y0, x1, c.thumb.y1, panel);
       }
-      // 15 characters of the font at h/30 fit the name box, so a long name
-      // never runs into its neighbour's cell.
-      // The name stays within the button's frame, the picture's width.
-      Label name{Cut(item.name, 15), sx(CentreX(c.name)), CentreY(c.name),
+      // The name stays within the button's frame, the picture's width: a long
+      // one is drawn smaller first (so "Film (2)" keeps its number), then cut.
+      Label name{Cut(item.name, 30), sx(CentreX(c.name)), CentreY(c.name),
                  FittingSize(h / 30, c.name.y1 - c.name.y0 + 1)};
-      if (!FitLabel(&name, x1 - x0 - 4, name.size, error)) return false;
+      if (!FitLabel(&name, x1 - x0 - 4, h / 42, error)) return false;
       labels.push_back(name);
     } else {
       FillBox(&canvas, cw, h, sx(b.box.x0) + 4, b.box.y0 + 4, sx(b.box.x1) - 4, b.box.y1 - 4,

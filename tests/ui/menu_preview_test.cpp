@@ -151,7 +151,8 @@ TEST(MenuPreview, DrawsTheDiscsFirstPageForTheTvSystemAndLabel) {
     r.heading = labels[1];
     r.ntsc = c.ntsc;
     r.wide = c.wide;
-    r.titles = {{a, "preview_640x480_8s", 8}, {b, "preview_320x240_5s", 5}};
+    // Named as the disc names them: the file names made readable.
+    r.titles = {{a, "preview 640x480 8s", 8}, {b, "preview 320x240 5s", 5}};
     std::vector<unsigned char> rgb;
     int w = 0, height = 0;
     std::vector<int> unreadable;
