@@ -106,6 +106,8 @@ CMainDialog::CMainDialog(MainDialogOptions options)
   settings_.dvd_menu = jobs::LoadMenuSetting(MenuSettingPath());
   settings_.burn = jobs::LoadBurnOptions(MenuSettingPath());
   settings_.film_speed_fast = jobs::LoadFilmSpeedSetting(MenuSettingPath());
+  settings_.first_play_title = jobs::LoadFirstPlaySetting(MenuSettingPath());
+  settings_.chapter_minutes = jobs::LoadChapterMinutes(MenuSettingPath());
   if (options_.help) {
     help_ = *options_.help;
   } else {
