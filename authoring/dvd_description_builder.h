@@ -70,9 +70,10 @@ class CDvdDescriptionBuilder {
   int AddMenuPage(const char* file, const MenuButton* buttons, int count, bool root,
                   const unsigned char (*pre)[8], int pre_count, const int palette[16],
                   unsigned select_colours, unsigned action_colours, int go_up = 0);
-  // `root`: the chain is the title set's root menu (the remote's Menu key from
-  // its titles), as for AddMenuPage.
-  int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count, bool root = false);
+  // `entry`: the menu entries the chain is (entry-mask bits, 0 or of 0xF8: 1 << 3
+  // the root menu the remote's Menu key leads to, 1 << 7 the chapter menu of its
+  // Chapter key ...); -1 for others.
+  int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count, int entry = 0);
   // The video manager's title menu (the remote's Title key): a program chain
   // without a picture that runs `pre` (1 to 128 commands, e.g. a jump to a title
   // set's root menu), in a menu language unit "en" of its own. At most one; -1

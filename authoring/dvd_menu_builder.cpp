@@ -73,12 +73,15 @@ int CDvdDescriptionBuilder::AddMenuPage(const char* file, const MenuButton* butt
 }
 
 int CDvdDescriptionBuilder::AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count,
-                                                bool root) {
-  if (title_set_count_ == 0 || pre == nullptr || pre_count < 1 || pre_count > 128) return -1;
+                                                int entry) {
+  if (title_set_count_ == 0 || pre == nullptr || pre_count < 1 || pre_count > 128 ||
+      (entry & ~0xF8) != 0) {
+    return -1;
+  }
   TitleSetSlot& slot = slots_[title_set_count_ - 1];
   if (slot.menu_table == nullptr) slot.menu_table = au::create_pgc_table(au::kDomainVtsm);
   au::pgc* p = NewChainWithPre(pre, pre_count);
-  if (root) p->entry_mask = 1 << 3;
+  p->entry_mask = entry;
   au::add_pgc(slot.menu_table, p);
   return 0;
 }

@@ -66,10 +66,10 @@ class EngineBuilder : public MovieBuilder {
     return builder_.AddManagerTitleMenu(reinterpret_cast<Raw>(pre.data()),
                                         static_cast<int>(pre.size()));
   }
-  int AddRootMenuCommandChain(const Commands& pre) override {
+  int AddMenuEntryChain(const Commands& pre, int entry) override {
     using Raw = const unsigned char(*)[8];
     return builder_.AddMenuCommandChain(reinterpret_cast<Raw>(pre.data()),
-                                        static_cast<int>(pre.size()), true);
+                                        static_cast<int>(pre.size()), entry);
   }
   int AddManagerCommandChain(const Commands& pre) override {
     using Raw = const unsigned char(*)[8];

@@ -81,9 +81,12 @@ class MovieBuilder {
     (void)pre;
     return -1;
   }
-  // A command chain that is the last title set's root menu.
-  virtual int AddRootMenuCommandChain(const Commands& pre) {
-    (void)pre;
+  // A command chain that is the last title set's menu entry `entry` (entry-mask
+  // bits, see CDvdDescriptionBuilder::AddMenuCommandChain).
+  static constexpr int kRootEntry = 1 << 3;
+  static constexpr int kChapterEntry = 1 << 7;
+  virtual int AddMenuEntryChain(const Commands& pre, int entry) {
+    (void)pre, (void)entry;
     return -1;
   }
   virtual int AddManagerCommandChain(const Commands& pre) {

@@ -383,7 +383,7 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
       }
       root.push_back(vm::SetRegister(vm::kTargetRegister, 0));
       root.push_back(vm::JumpManagerChain(1));
-      if (builder->AddRootMenuCommandChain(root) != 0) {
+      if (builder->AddMenuEntryChain(root, MovieBuilder::kRootEntry) != 0) {
         return cannot("Cannot describe the DVD menu");
       }
       for (int m = 0; m < main_pages; ++m) {
@@ -456,6 +456,19 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
           return cannot("Cannot describe the DVD menu");
         }
       }
+    }
+    // The remote's Chapter key during a title opens that title's chapter page,
+    // else (a title of one chapter) the root menu.
+    Commands chapter_key;
+    for (int t = 0; t < n; ++t) {
+      if (plan.title_set[t] != set || chapter_page_of[t] == 0) continue;
+      chapter_key.push_back(
+          vm::LinkProgramChainIfEqual(chapter_page_of[t], vm::kLastTitleRegister, t + 1));
+    }
+    if (chapter_key.size() > 127) chapter_key.resize(127);
+    chapter_key.push_back(vm::LinkProgramChain(1));
+    if (builder->AddMenuEntryChain(chapter_key, MovieBuilder::kChapterEntry) != 0) {
+      return cannot("Cannot describe the DVD menu");
     }
   }
   // The Title key leads to the video manager's title menu; it has no picture of

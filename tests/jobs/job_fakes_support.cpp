@@ -326,8 +326,8 @@ int FakeBuilder::AddManagerTitleMenu(const Commands& pre) {
   return 0;
 }
 
-int FakeBuilder::AddRootMenuCommandChain(const Commands& pre) {
-  log_.push_back("builder root-menu-chain" + Hex(pre));
+int FakeBuilder::AddMenuEntryChain(const Commands& pre, int entry) {
+  log_.push_back("builder menu-entry-chain " + std::to_string(entry) + Hex(pre));
   return 0;
 }
 

@@ -597,6 +597,36 @@ TEST(MenuDiscPlayer, FirstPlayCanStartTheFirstTitle) {
   }
 }
 
+// The remote's Chapter key during a title opens that title's chapter page, in
+// its own title set too.
+TEST(MenuDiscPlayer, ChapterKeyOpensThePlayingTitlesChapterPage) {
+  struct Case {
+    std::vector<int> layouts;
+    int button;      // the title's picture on the main page
+    int disc_title;  // what plays
+  };
+  for (const Case& c : {Case{{}, 3, 2}, Case{{0, 1, 0}, 3, 3}, Case{{0, 1, 0}, 5, 2}}) {
+    SCOPED_TRACE(std::to_string(c.layouts.size()) + " " + std::to_string(c.button));
+    const MenuFolder& m = Author(3, c.layouts);
+    ASSERT_EQ(0, m.rc) << m.error;
+    Player p(m.folder);
+    std::vector<Player::Played> played;
+    ASSERT_TRUE(p.RunToMenu(&played));
+    p.Activate(c.button);
+    ASSERT_TRUE(p.RunToMenu(&played, 20, DVD_MENU_Part));
+    EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
+    ASSERT_EQ(1u, played.size());
+    EXPECT_EQ(c.disc_title, played[0].title);
+    ASSERT_EQ(3, p.Buttons());  // its two chapters and "Back"
+    played.clear();
+    p.Activate(2);
+    ASSERT_TRUE(p.RunToMenu(&played));
+    ASSERT_EQ(1u, played.size());
+    EXPECT_EQ(c.disc_title, played[0].title);
+    EXPECT_EQ(2, played[0].part);
+  }
+}
+
 // The remote's arrows never leave the highlight where it is: an arrow with no
 // button that way wraps round to the far side, on main and chapter pages.
 TEST(MenuDiscPlayer, ArrowsWrapRound) {
@@ -1070,11 +1100,13 @@ TEST(MenuDiscReaders, LibdvdreadLsdvdAndMpvReadTheDisc) {
   ASSERT_NE(vts->menu_c_adt, nullptr);
   ASSERT_NE(vts->menu_vobu_admap, nullptr);
   ASSERT_EQ(1, vts->pgci_ut->nr_of_lus);
-  EXPECT_EQ(0x80, vts->pgci_ut->lu[0].exists);  // a root menu only
+  EXPECT_EQ(0x88, vts->pgci_ut->lu[0].exists);  // a root and a chapter menu
   const pgcit_t* menus = vts->pgci_ut->lu[0].pgcit;
-  // Main page, "Play all" chain, one chapter page per title.
-  ASSERT_EQ(5, menus->nr_of_pgci_srp);
+  // Main page, "Play all" chain, one chapter page per title, the Chapter key's chain.
+  ASSERT_EQ(6, menus->nr_of_pgci_srp);
   EXPECT_EQ(0x83, menus->pgci_srp[0].entry_id);  // the root menu
+  EXPECT_EQ(0x87, menus->pgci_srp[5].entry_id);  // the chapter menu
+  EXPECT_EQ(0, menus->pgci_srp[5].pgc->nr_of_cells);
   EXPECT_EQ(0, menus->pgci_srp[1].pgc->nr_of_cells);
   EXPECT_EQ(255, menus->pgci_srp[0].pgc->cell_playback[0].still_time);
   // Return on a chapter page leads to the main page.

@@ -112,6 +112,10 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
       expected.push_back("builder menu-page " + files[static_cast<size_t>(p)] + " buttons " +
                          std::to_string(chapter_buttons[p - 1]) + enter + " up 1");
     }
+    // The Chapter key opens the chapter page of the title playing (register 2),
+    // else the root menu.
+    expected.push_back(
+        "builder menu-entry-chain 128 20a4000200020003 20a4000200030004 2004000000000001");
     // The Title key's menu jumps to the main page of title set 1.
     expected.push_back("builder manager-title-menu 3006000101830000");
     expected.push_back("builder menu-language");
