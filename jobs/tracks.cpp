@@ -344,6 +344,9 @@ std::string StreamLayout(const std::vector<SourceTrack>& tracks, bool burn_first
       subtitles += t.language + ",";
     }
   }
+  // A file without sound gets one stereo stream of silence, as a stereo track
+  // of no known language does.
+  if (audio_count == 0) audio = "2,";
   return audio + "|" + subtitles;
 }
 

@@ -155,6 +155,7 @@ TEST(GroupDiscTracks, FilesWithOtherStreamsGetGroupsOfTheirOwn) {
       {"language apart", {stereo_en, stereo_de}, false, {0, 1}},
       {"a subtitle apart", {stereo_en, stereo_en + sub_en, stereo_en}, false, {0, 1, 0}},
       {"no audio apart", {"", stereo_en, ""}, false, {0, 1, 0}},
+      {"no audio is silent stereo", {"", "audio\t1\t-\t2\t-\n"}, false, {0, 0}},
       {"burnt subtitle is picture", {stereo_en, stereo_en + sub_en}, true, {0, 0}},
       {"a second track apart", {stereo_en, stereo_en + stereo_de}, false, {0, 1}},
   };
@@ -177,12 +178,20 @@ TEST(GroupDiscTracks, FilesWithOtherStreamsGetGroupsOfTheirOwn) {
       EXPECT_EQ(disc.place[f], members[static_cast<size_t>(disc.group_of[f])]++);
       ASSERT_LT(place, g.audio.per_file.size());
       ASSERT_LT(place, g.subtitles.per_file.size());
-      EXPECT_TRUE(g.audio.notes.empty()) << g.audio.notes.front();
-      // Every stream of the file's title is one of its own tracks.
+      // Every stream of the file's title is one of its own tracks (silence only
+      // for a file without sound).
       const std::vector<SourceTrack>& own = tracks[f];
       const long own_audio = std::count_if(own.begin(), own.end(), [](const SourceTrack& t) {
         return t.kind == SourceTrack::Kind::kAudio;
       });
+      for (const std::string& note : g.audio.notes) {
+        bool of_a_silent_file = false;
+        for (size_t k = 0; k < names.size(); ++k) {
+          of_a_silent_file = of_a_silent_file || (note.rfind(names[k] + " has no audio", 0) == 0 &&
+                                                  c.listings[k].find("audio") == std::string::npos);
+        }
+        EXPECT_TRUE(of_a_silent_file) << note;
+      }
       for (const AudioStreamPlan& a : g.audio.per_file[place]) {
         EXPECT_EQ(a.stream == -1, own_audio == 0);
       }
