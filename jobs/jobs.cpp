@@ -641,8 +641,11 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder,
   std::vector<std::string> names;
   for (int i = 0; i < table_.count; ++i) {
     const size_t k = static_cast<size_t>(i);
-    names.push_back(MenuTitleName(ui_.list->RowText(i, 1),
-                                  k < tracks.titles.size() ? tracks.titles[k].name : ""));
+    const auto given = settings_.title_names.find(i);
+    names.push_back(
+        MenuTitleName(ui_.list->RowText(i, 1), given != settings_.title_names.end() ? given->second
+                                               : k < tracks.titles.size() ? tracks.titles[k].name
+                                                                          : ""));
   }
   const std::vector<std::string> labels = DistinctLabels(names);
   for (int i = 0; i < table_.count; ++i) {

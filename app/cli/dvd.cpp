@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char kUsage[] =
     "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] [--menu|--no-menu] "
-    "[--first-play title|menu] [--chapter-every MINUTES] "
+    "[--first-play title|menu] [--chapter-every MINUTES] [--title N=NAME] "
     "[--label NAME] "
     "[--recorder N | --image FILE.iso] [--audio LANGS] [--subtitles LANGS|none] "
     "[--burn-subtitles] [--disc dvd5|dvd9|mini|SIZE] [--no-verify] [--speed fastest|N] "

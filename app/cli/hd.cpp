@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char kUsage[] =
     "hd [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] [--menu|--no-menu] "
-    "[--first-play title|menu] [--chapter-every MINUTES] "
+    "[--first-play title|menu] [--chapter-every MINUTES] [--title N=NAME] "
     "[--label NAME] [--audio LANGS] [--subtitles LANGS|none] [--burn-subtitles] "
     "[--disc dvd5|dvd9|mini|SIZE] [--yes] OUTDIR FILE...";
 

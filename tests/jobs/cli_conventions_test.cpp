@@ -59,8 +59,13 @@ TEST(CliConventionsTest, HelpVersionAndUsageErrors) {
        2,
        nullptr,
        "--first-play takes title or menu"},
-      {{"hd", "--chapter-every", "0", "out", "a.avi"}, 2, nullptr,
+      {{"hd", "--chapter-every", "0", "out", "a.avi"},
+       2,
+       nullptr,
        "--chapter-every takes minutes from 1 to 999"},
+      {{"hd", "--title", "1", "out", "a.avi"}, 2, nullptr, "--title takes N=NAME"},
+      {{"hd", "--title", "0=A", "out", "a.avi"}, 2, nullptr, "--title takes N=NAME"},
+      {{"hd", "--title", "2= ", "out", "a.avi"}, 2, nullptr, "--title takes N=NAME"},
       {{"hd", "--bogus", "out", "a.avi"}, 2, nullptr, "unknown option --bogus"},
   };
   for (const Case& c : cases) {

@@ -166,8 +166,9 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
   }
 }
 
-// A title is named by its file's title tag, else by its file name made
-// readable; no two buttons show the same label.
+// A title is named as the user named it (on the console), else by its file's
+// title tag, else by its file name made readable; no two buttons show the
+// same label.
 TEST(MenuJob, TitlesAreNamedByTheirTagElseTheirFileName) {
   test::JobRig rig;
   const std::string dir = test::TestDir();
@@ -182,12 +183,14 @@ TEST(MenuJob, TitlesAreNamedByTheirTagElseTheirFileName) {
     rig.encoder.listings[p] = "audio\t1\teng\t2\t-\n";
   }
   rig.encoder.listings["/src/b/tagged.mkv"] += "title\t  Our   summer\t\nchapter\t0\tStart\n";
+  rig.encoder.listings["/src/a/holiday_2019.part1.avi"] += "title\tTagged too\n";
+  rig.settings.title_names[0] = " Given  name ";
   ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
   ASSERT_FALSE(rig.menu_pages.pages.empty());
   std::vector<std::string> names;
   for (const menu::PageItem& item : rig.menu_pages.pages[0].items) names.push_back(item.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"holiday 2019 part1", "Our summer", "Clip", "Clip (3)",
-                                             "Clip (2)"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"Given name", "Our summer", "Clip", "Clip (3)", "Clip (2)"}));
 }
 
 // A file's own chapter marks are its title's chapters, named on the chapter
