@@ -117,6 +117,10 @@ void CDvdDescriptionBuilder::ReleaseRecords() {
     au::release_menu_set(vmg_menus_);
     vmg_menus_ = nullptr;
   }
+  if (first_play_ != nullptr) {
+    au::release_pgc(first_play_);
+    first_play_ = nullptr;
+  }
 }
 
 bool CDvdDescriptionBuilder::MenuTableInSet(const TitleSetSlot& slot) {
@@ -255,13 +259,36 @@ int CDvdDescriptionBuilder::AddSource(const char* file, int position, int interv
   return 0;
 }
 
+int CDvdDescriptionBuilder::AddSourceWithChapters(const char* file, const double* starts,
+                                                  int count) {
+  if (title_set_count_ == 0 || file == nullptr || starts == nullptr || count < 1 || count > 999 ||
+      starts[0] != 0) {
+    return -1;
+  }
+  for (int c = 1; c < count; ++c) {
+    if (!(starts[c] > starts[c - 1])) return -1;
+  }
+  TitleSetSlot& slot = slots_[title_set_count_ - 1];
+  if (slot.titles == nullptr || slot.titles->pgc_count == 0) return -1;
+  au::pgc_source* source = au::create_pgc_source();
+  au::set_source_file_name(source, file);
+  for (int c = 0; c < count; ++c) {
+    au::add_cell_range(source, starts[c], c + 1 < count ? starts[c + 1] : -1, au::kChapterProgram,
+                       0);
+  }
+  au::add_source(slot.titles->pgcs[slot.titles->pgc_count - 1], source);
+  return 0;
+}
+
 int CDvdDescriptionBuilder::MenuLanguage() {
   if (title_set_count_ == 0) {
     return 0;
   }
-  TitleSetSlot& slot = slots_[title_set_count_ - 1];
-  if (slot.menu_table != nullptr && !MenuTableInSet(slot)) {
-    au::add_menu_language(slot.menus, "en", slot.menu_table);
+  for (int s = 0; s < title_set_count_; ++s) {
+    TitleSetSlot& slot = slots_[s];
+    if (slot.menu_table != nullptr && !MenuTableInSet(slot)) {
+      au::add_menu_language(slot.menus, "en", slot.menu_table);
+    }
   }
   return 0;
 }

@@ -52,6 +52,9 @@ class CDvdDescriptionBuilder {
   // Adds the source to the last title program chain of the last title set.
   // position: 3 only file, 1 first, 2 last, 0 others; interval and duration in seconds.
   int AddSource(const char* file, int position, int interval, int duration);
+  // As AddSource, with a chapter starting at each of `starts` (seconds into the
+  // source, rising, the first 0; 1 to 999 of them).
+  int AddSourceWithChapters(const char* file, const double* starts, int count);
 
   // Title-set menus (one language unit, "en", made by MenuLanguage). A menu page is
   // a still stream `file` (a navigation pack per VOBU) shown until a button is
@@ -72,12 +75,24 @@ class CDvdDescriptionBuilder {
                   const unsigned char (*pre)[8], int pre_count, const int palette[16],
                   unsigned select_colours, unsigned action_colours, int go_up = 0,
                   bool loop = false);
-  int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count);
+  // `entry`: the menu entries the chain is (entry-mask bits, 0 or of 0xF8: 1 << 3
+  // the root menu the remote's Menu key leads to, 1 << 7 the chapter menu of its
+  // Chapter key ...); -1 for others.
+  int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count, int entry = 0);
   // The video manager's title menu (the remote's Title key): a program chain
   // without a picture that runs `pre` (1 to 128 commands, e.g. a jump to a title
   // set's root menu), in a menu language unit "en" of its own. At most one; -1
   // for a second call or bad arguments. The first play then starts in it.
   int AddManagerTitleMenu(const unsigned char (*pre)[8], int pre_count);
+  // A further video manager program chain without a picture (numbered on from
+  // 2 in the order added) that runs `pre` (1 to 128 commands): the way between
+  // title sets. -1 before AddManagerTitleMenu or for bad arguments.
+  int AddManagerCommandChain(const unsigned char (*pre)[8], int pre_count);
+  // The first play: a program chain without a picture that runs `pre` (1 to
+  // 128 commands, e.g. a jump to title 1) when the disc starts, instead of the
+  // video manager's title menu. At most one; -1 for a second call or bad arguments.
+  int SetFirstPlay(const unsigned char (*pre)[8], int pre_count);
+  // Gives every title set's menus their language unit "en".
   int MenuLanguage();
   // The language of audio stream `stream` (0-7) or subpicture stream `stream`
   // (0-31) of the last title set's titles: two letters, stored lower-case.

@@ -81,11 +81,17 @@ int CDvdDescriptionBuilder::AddMenuPage(const char* file, const MenuButton* butt
   return 0;
 }
 
-int CDvdDescriptionBuilder::AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count) {
-  if (title_set_count_ == 0 || pre == nullptr || pre_count < 1 || pre_count > 128) return -1;
+int CDvdDescriptionBuilder::AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count,
+                                                int entry) {
+  if (title_set_count_ == 0 || pre == nullptr || pre_count < 1 || pre_count > 128 ||
+      (entry & ~0xF8) != 0) {
+    return -1;
+  }
   TitleSetSlot& slot = slots_[title_set_count_ - 1];
   if (slot.menu_table == nullptr) slot.menu_table = au::create_pgc_table(au::kDomainVtsm);
-  au::add_pgc(slot.menu_table, NewChainWithPre(pre, pre_count));
+  au::pgc* p = NewChainWithPre(pre, pre_count);
+  p->entry_mask = entry;
+  au::add_pgc(slot.menu_table, p);
   return 0;
 }
 
@@ -97,5 +103,20 @@ int CDvdDescriptionBuilder::AddManagerTitleMenu(const unsigned char (*pre)[8], i
   au::add_pgc(table, p);
   vmg_menus_ = au::create_menu_set();
   au::add_menu_language(vmg_menus_, "en", table);
+  return 0;
+}
+
+int CDvdDescriptionBuilder::AddManagerCommandChain(const unsigned char (*pre)[8], int pre_count) {
+  if (vmg_menus_ == nullptr || vmg_menus_->unit_count < 1 || pre == nullptr || pre_count < 1 ||
+      pre_count > 128) {
+    return -1;
+  }
+  au::add_pgc(vmg_menus_->units[0].table, NewChainWithPre(pre, pre_count));
+  return 0;
+}
+
+int CDvdDescriptionBuilder::SetFirstPlay(const unsigned char (*pre)[8], int pre_count) {
+  if (first_play_ != nullptr || pre == nullptr || pre_count < 1 || pre_count > 128) return -1;
+  first_play_ = NewChainWithPre(pre, pre_count);
   return 0;
 }

@@ -17,11 +17,19 @@ constexpr int kPlayAllRegister = 1;
 constexpr int kLastTitleRegister = 2;
 // A register the menus' commands use for a moment.
 constexpr int kScratchRegister = 3;
+// Non-zero once a menu page was shown while "Play all" ran: a title then
+// started from a menu ends "Play all", a title the Resume key returns to goes on.
+constexpr int kMenuShownRegister = 5;
+// The menu program chain a page reached from another title set (through the
+// video manager) turns to; the page that opens clears it. 0 otherwise.
+constexpr int kTargetRegister = 4;
 
-Command JumpTitle(int title);                     // JumpVTS_TT title (1-99)
-Command JumpChapter(int title, int chapter);      // JumpVTS_PTT title, chapter (1-999)
-Command LinkProgramChain(int number);             // LinkPGCN number (1-32767)
-Command SetRegister(int reg, int value);          // GPRM reg = value (0-15, 0-65535)
+Command JumpTitle(int title);                 // JumpVTS_TT title (1-99)
+Command JumpChapter(int title, int chapter);  // JumpVTS_PTT title, chapter (1-999)
+Command LinkProgramChain(int number);         // LinkPGCN number (1-32767)
+Command SetRegister(int reg, int value);      // GPRM reg = value (0-15, 0-65535)
+// if (GPRM if_reg != 0) GPRM reg = value
+Command SetRegisterIf(int reg, int value, int if_reg);
 Command JumpTitleIfRegister(int title, int reg);  // if (GPRM reg != 0) JumpVTS_TT title
 Command CallRootMenu();                           // CallSS VTSM root menu, resume cell 0
 Command SetButton(int button);                    // SetHL_BTNN button (1-36)
@@ -34,5 +42,17 @@ Command LinkProgramChainIfAtLeast(int number, int reg, int value);
 Command JumpFirstRootMenu();
 // LinkTopPG: the current program again from its first cell, the button kept.
 Command LinkTopProgram();
+// JumpSS VTSM: the root menu of title set `title_set` (1-99), as above.
+Command JumpRootMenu(int title_set);
+// JumpTT: title `title` (1-99) of the disc, in any title set. Only the video
+// manager's domains may run it.
+Command JumpDiscTitle(int title);
+// JumpSS VMGM PGC `number` (1-32767): from a menu (VTSM or VMGM).
+Command JumpManagerChain(int number);
+// CallSS VMGM PGC `number` (1-32767), resume cell 0: from a title. With
+// `if_reg` >= 0 only when GPRM if_reg is non-zero.
+Command CallManagerChain(int number, int if_reg = -1);
+// if (GPRM reg == value) LinkPGCN number
+Command LinkProgramChainIfEqual(int number, int reg, int value);
 
 }  // namespace vobrisk::authoring::vm

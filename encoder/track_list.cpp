@@ -25,6 +25,16 @@ std::string Language(const AVStream* st) {
   return text.empty() ? "-" : text;
 }
 
+// A tag's text on one line of the listing: tabs and line ends as blanks.
+std::string OneLine(const AVDictionary* metadata, const char* key) {
+  const AVDictionaryEntry* tag = av_dict_get(metadata, key, nullptr, 0);
+  std::string text = tag != nullptr ? tag->value : "";
+  for (char& c : text) {
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  }
+  return text;
+}
+
 std::string Flags(const AVStream* st) {
   std::string flags;
   if (st->disposition & AV_DISPOSITION_DEFAULT) flags = "default";
@@ -39,7 +49,11 @@ std::string Flags(const AVStream* st) {
 //   audio <stream> <language> <channels> <flags>
 //   subtitle <stream> <language> text|bitmap <flags> <codec>
 // <language> is the file's tag ("-" when none), <flags> "default", "forced",
-// "default,forced" or "-". Returns the length of the whole text (as snprintf
+// "default,forced" or "-". Then, when the file has them, its title tag and
+// its chapter marks in order (start in seconds, name "-" when none):
+//   title <text>
+//   chapter <start> <name>
+// Returns the length of the whole text (as snprintf
 // does), or -1 when the file cannot be read. Safe to call from any thread.
 extern "C" __attribute__((visibility("default"))) int quillonavs_tracks(const char* source,
                                                                         char* out, int size) {
@@ -65,6 +79,16 @@ extern "C" __attribute__((visibility("default"))) int quillonavs_tracks(const ch
               (bitmap ? "bitmap" : "text") + "\t" + Flags(st) + "\t" + (d ? d->name : "unknown") +
               "\n";
     }
+  }
+  const std::string title = OneLine(input->metadata, "title");
+  if (!title.empty()) text += "title\t" + title + "\n";
+  for (unsigned c = 0; c < input->nb_chapters; ++c) {
+    const AVChapter* chapter = input->chapters[c];
+    char start[32];
+    std::snprintf(start, sizeof start, "%.3f",
+                  static_cast<double>(chapter->start) * av_q2d(chapter->time_base));
+    const std::string name = OneLine(chapter->metadata, "title");
+    text += std::string("chapter\t") + start + "\t" + (name.empty() ? "-" : name) + "\n";
   }
   if (out && size > 0) {
     size_t n = std::min(text.size(), static_cast<size_t>(size - 1));

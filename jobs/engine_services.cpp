@@ -70,6 +70,24 @@ class EngineBuilder : public MovieBuilder {
     return builder_.AddManagerTitleMenu(reinterpret_cast<Raw>(pre.data()),
                                         static_cast<int>(pre.size()));
   }
+  int AddMenuEntryChain(const Commands& pre, int entry) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.AddMenuCommandChain(reinterpret_cast<Raw>(pre.data()),
+                                        static_cast<int>(pre.size()), entry);
+  }
+  int AddManagerCommandChain(const Commands& pre) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.AddManagerCommandChain(reinterpret_cast<Raw>(pre.data()),
+                                           static_cast<int>(pre.size()));
+  }
+  int AddSourceWithChapters(const std::string& file, const std::vector<double>& starts) override {
+    return builder_.AddSourceWithChapters(file.c_str(), starts.data(),
+                                          static_cast<int>(starts.size()));
+  }
+  int SetFirstPlay(const Commands& pre) override {
+    using Raw = const unsigned char(*)[8];
+    return builder_.SetFirstPlay(reinterpret_cast<Raw>(pre.data()), static_cast<int>(pre.size()));
+  }
   StageResult Run(ProgressSink& progress, const CancelToken& cancel) override {
     builder_.SetProgressHook([&](int kind, double value) {
       progress.Progress(kind, value);

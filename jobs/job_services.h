@@ -82,6 +82,28 @@ class MovieBuilder {
     (void)pre;
     return -1;
   }
+  // A command chain that is the last title set's menu entry `entry` (entry-mask
+  // bits, see CDvdDescriptionBuilder::AddMenuCommandChain).
+  static constexpr int kRootEntry = 1 << 3;
+  static constexpr int kChapterEntry = 1 << 7;
+  virtual int AddMenuEntryChain(const Commands& pre, int entry) {
+    (void)pre, (void)entry;
+    return -1;
+  }
+  virtual int AddManagerCommandChain(const Commands& pre) {
+    (void)pre;
+    return -1;
+  }
+  // A source with its chapters' starts (CDvdDescriptionBuilder::AddSourceWithChapters).
+  virtual int AddSourceWithChapters(const std::string& file, const std::vector<double>& starts) {
+    (void)file, (void)starts;
+    return -1;
+  }
+  // The chain the disc starts with (CDvdDescriptionBuilder::SetFirstPlay).
+  virtual int SetFirstPlay(const Commands& pre) {
+    (void)pre;
+    return -1;
+  }
 };
 
 using MovieBuilderFactory = std::function<std::unique_ptr<MovieBuilder>()>;

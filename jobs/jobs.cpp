@@ -465,15 +465,19 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   state_.seconds_encoded = 0;
   std::vector<std::string> sources;
   for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
-  const TitleTracks tracks =
-      ListAndPlanTracks(*services_.encoder, sources,
-                        {settings_.audio_languages, settings_.subtitle_languages,
-                         settings_.burn_subtitles != 0, &settings_.file_tracks});
-  const TitleAudioPlan& audio = tracks.audio;
-  const TitleSubtitlePlan& subtitles = tracks.subtitles;
-  for (const std::string& note : audio.notes) std::fprintf(stderr, "vobrisk: %s\n", note.c_str());
+  const DiscTracks tracks =
+      ListAndGroupTracks(*services_.encoder, sources,
+                         {settings_.audio_languages, settings_.subtitle_languages,
+                          settings_.burn_subtitles != 0, &settings_.file_tracks});
+  size_t subtitle_streams = 0;
+  for (const TitleTracks& group : tracks.groups) {
+    for (const std::string& note : group.audio.notes) {
+      std::fprintf(stderr, "vobrisk: %s\n", note.c_str());
+    }
+    subtitle_streams = std::max(subtitle_streams, group.subtitles.languages.size());
+  }
   const int video_kbps =
-      FitVideoBitrate(DiscTotal(), audio.total_kbps, static_cast<int>(subtitles.languages.size()),
+      FitVideoBitrate(DiscTotal(), tracks.max_audio_kbps, static_cast<int>(subtitle_streams),
                       static_cast<long long>(settings_.burn.disc.sectors));
 
   for (int i = 0; i < table_.count; ++i) {
@@ -489,11 +493,15 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.film_fast = settings_.film_speed_fast;
     request.video_kbps = video_kbps;
     request.fast = settings_.fast_encoding;
-    if (!audio.per_file.empty()) request.audio = audio.per_file[static_cast<size_t>(i)];
+    const TitleTracks& group = tracks.groups[static_cast<size_t>(tracks.group_of[i])];
+    const TitleAudioPlan& audio = group.audio;
+    const TitleSubtitlePlan& subtitles = group.subtitles;
+    const size_t place = static_cast<size_t>(tracks.place[i]);
+    if (!audio.per_file.empty()) request.audio = audio.per_file[place];
     request.audio_kbps_total = audio.total_kbps;
-    if (!subtitles.per_file.empty()) request.subtitles = subtitles.per_file[static_cast<size_t>(i)];
+    if (!subtitles.per_file.empty()) request.subtitles = subtitles.per_file[place];
     if (!subtitles.burn.empty()) {
-      request.burn = subtitles.burn[static_cast<size_t>(i)];
+      request.burn = subtitles.burn[place];
       request.has_burn = request.burn.stream >= 0 || !request.burn.file.empty();
     }
     ControlSink progress(this);
@@ -555,34 +563,38 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   auto remove_menu_files = [&] {
     for (const std::string& f : menu_files) unlink(f.c_str());
   };
+  // Each title set's streams, right after its titles. Title sets follow the
+  // groups' order, as both descriptions number them.
+  auto streams = [&](int set) {
+    const TitleTracks& group = tracks.groups[static_cast<size_t>(set)];
+    const TitleAudioPlan& audio = group.audio;
+    for (size_t k = 0; k < audio.languages.size(); ++k) {
+      if (!audio.languages[k].empty() &&
+          builder->SetAudioLanguage(static_cast<int>(k), audio.languages[k]) != 0) {
+        return -1;
+      }
+    }
+    return ApplySubtitlePlan(group.subtitles, *builder);
+  };
+  std::string why;
+  if (builder->AddTitleSet() != 0) return fail(builder->LastError());
   if (settings_.dvd_menu) {
-    std::string why;
-    if (builder->AddTitleSet() != 0 ||
-        DescribeMenuDisc(builder.get(), MenuRequest(working_folder), &menu_files, &why,
-                         services_.menu_pages ? *services_.menu_pages : StillPageWriter()) != 0) {
+    if (DescribeMenuDisc(builder.get(), MenuRequest(working_folder, tracks), &menu_files, &why,
+                         services_.menu_pages ? *services_.menu_pages : StillPageWriter(),
+                         streams) != 0) {
       remove_menu_files();
       return fail(why.empty() ? builder->LastError() : why);
     }
   } else {
-    if (builder->AddTitleSet() != 0 || builder->AddTitleProgramChain(3, 0) != 0) {
-      return fail(builder->LastError());
-    }
+    std::vector<PlainDiscFile> files;
     for (int i = 0; i < table_.count; ++i) {
-      const int position = TitlePosition(static_cast<size_t>(i), static_cast<size_t>(table_.count));
-      if (builder->AddSource(intermediates_[i], position, kChapterInterval,
-                             static_cast<int>(DiscSeconds(i))) != 0) {
-        return fail("Cannot use the vob file " + intermediates_[i]);
-      }
+      files.push_back({intermediates_[i], static_cast<int>(DiscSeconds(i)), tracks.group_of[i]});
     }
-  }
-  for (size_t k = 0; k < audio.languages.size(); ++k) {
-    if (!audio.languages[k].empty() &&
-        builder->SetAudioLanguage(static_cast<int>(k), audio.languages[k]) != 0) {
-      return fail(builder->LastError());
+    const int interval =
+        settings_.chapter_minutes > 0 ? settings_.chapter_minutes * 60 : kChapterInterval;
+    if (DescribePlainDisc(builder.get(), files, interval, &why, streams) != 0) {
+      return fail(why.empty() ? builder->LastError() : why);
     }
-  }
-  if (ApplySubtitlePlan(subtitles, *builder) != 0) {
-    return fail(builder->LastError());
   }
   if (builder->MenuLanguage() != 0) {
     return fail(builder->LastError());
@@ -630,17 +642,39 @@ bool JobControl::AcceptEncodedLength(int index, const std::string& source, std::
   return false;
 }
 
-MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder) {
+MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder,
+                                        const DiscTracks& tracks) {
   MenuDiscRequest request;
   request.heading = settings_.dvd_label;
   request.ntsc = settings_.tv_mode == 1;
   request.wide = settings_.aspect_ratio == 1;
   request.work_folder = working_folder;
-  request.chapter_interval = kChapterInterval;
+  request.chapter_interval = MenuChapterSeconds(settings_.chapter_minutes);
   request.look = settings_.menu_look;
+  request.first_play_title = settings_.first_play_title;
+  std::vector<std::string> names;
   for (int i = 0; i < table_.count; ++i) {
-    request.titles.push_back(
-        {intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)), DiscSeconds(i)});
+    const size_t k = static_cast<size_t>(i);
+    const auto given = settings_.title_names.find(i);
+    names.push_back(
+        MenuTitleName(ui_.list->RowText(i, 1), given != settings_.title_names.end() ? given->second
+                                               : k < tracks.titles.size() ? tracks.titles[k].name
+                                                                          : ""));
+  }
+  const std::vector<std::string> labels = DistinctLabels(names);
+  for (int i = 0; i < table_.count; ++i) {
+    const size_t k = static_cast<size_t>(i);
+    MenuDiscTitle title{intermediates_[i], labels[k], DiscSeconds(i), tracks.group_of[k], {}};
+    // The marks in the disc's time (film played faster on PAL is shorter).
+    const double duration = table_.duration[k];
+    const double scale = duration > 0 ? DiscSeconds(i) / duration : 1;
+    if (k < tracks.titles.size()) {
+      for (ChapterMark mark : tracks.titles[k].chapters) {
+        mark.start *= scale;
+        title.chapters.push_back(mark);
+      }
+    }
+    request.titles.push_back(title);
   }
   return request;
 }

@@ -41,6 +41,7 @@ inline constexpr size_t kStagingNameRoom = 17;
 inline constexpr size_t kMaxMovieFolderPath = kMaxEnginePath - kStagingNameRoom;
 
 struct MenuDiscRequest;
+struct DiscTracks;
 
 class JobControl {
  public:
@@ -133,7 +134,7 @@ class JobControl {
   bool ListedFilesPresent();
   JobResult ConvertAndAuthor(std::uint32_t t0, const std::string& working_folder);
   // The menu disc of the listed files (DVD menu setting on).
-  MenuDiscRequest MenuRequest(const std::string& working_folder);
+  MenuDiscRequest MenuRequest(const std::string& working_folder, const DiscTracks& tracks);
   void ShowMissionAccomplished(std::uint32_t t0);
   // The progress dialog's second line while encoding.
   std::string EncodingDetail(int per_mille, std::uint32_t elapsed_ms) const;

@@ -4,6 +4,7 @@
 // and version.ini beside the program (read only).
 #pragma once
 
+#include <map>
 #include <string>
 
 #include "burning/disc_size.h"
@@ -52,6 +53,16 @@ struct JobSettings {
   // (LoadMenuSetting, menu_disc.h), not in option.ini.
   bool dvd_menu = false;
   MenuLook menu_look;
+  // A disc with a menu starts with its first title instead of the menu. Kept in
+  // the program's profile (LoadFirstPlaySetting, menu_disc.h).
+  bool first_play_title = false;
+  // Chapters every this many minutes (1 to 999) where a file has no marks of
+  // its own; 0: 5 on a disc with a menu, the usual rule without. Kept in the
+  // program's profile (LoadChapterMinutes, menu_disc.h).
+  int chapter_minutes = 0;
+  // Names the user gave titles of a disc with a menu, by the file's place in the
+  // list (0-based); they come before the file's title tag and name. Not kept.
+  std::map<int, std::string> title_names;
   BurnOptions burn;  // kept in the program's profile (LoadBurnOptions)
   // "Film speed on PAL discs": true plays 23.976/24 fps film 4 % faster at 25
   // (the sound's pitch kept; subtitles, chapters and the disc fit follow the

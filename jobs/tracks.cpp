@@ -105,6 +105,27 @@ std::string LanguageCode(const std::string& text) {
   return known == std::end(kIso639_1) ? "" : code;
 }
 
+SourceTitle ParseSourceTitle(const std::string& listing) {
+  SourceTitle title;
+  std::stringstream in(listing);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::vector<std::string> f = SplitTabs(line);
+    if (f.size() == 2 && f[0] == "title") {
+      title.name = f[1];
+    } else if (f.size() == 3 && f[0] == "chapter") {
+      char* end = nullptr;
+      const double start = std::strtod(f[1].c_str(), &end);
+      if (f[1].empty() || *end != '\0' || !(start >= 0) ||
+          (!title.chapters.empty() && start <= title.chapters.back().start)) {
+        continue;
+      }
+      title.chapters.push_back({start, f[2] == "-" ? "" : f[2]});
+    }
+  }
+  return title;
+}
+
 std::vector<SourceTrack> ParseTrackListing(const std::string& listing) {
   std::vector<SourceTrack> tracks;
   std::stringstream in(listing);
@@ -282,10 +303,11 @@ FileTrackChoice ChoiceFromLists(const std::vector<SourceTrack>& tracks,
 }
 
 bool ListSourceTracks(EncoderCall& encoder, const std::string& source,
-                      std::vector<SourceTrack>* tracks) {
+                      std::vector<SourceTrack>* tracks, SourceTitle* title) {
   std::string listing;
   if (encoder.ListTracks(source, &listing, nullptr) != 0) return false;
   *tracks = ParseTrackListing(listing);
+  if (title != nullptr) *title = ParseSourceTitle(listing);
   for (SourceTrack& beside : SubtitleFilesBeside(source)) tracks->push_back(beside);
   return true;
 }
@@ -304,18 +326,82 @@ std::vector<SourceTrack> TracksForDisc(const std::vector<SourceTrack>& all,
   return kept;
 }
 
-TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
+namespace {
+
+// What decides a file's DVD streams: per audio track its layout and language,
+// per subtitle its language, in the file's order and within the DVD's limits.
+std::string StreamLayout(const std::vector<SourceTrack>& tracks, bool burn_first) {
+  std::string audio, subtitles;
+  int audio_count = 0, subtitle_count = 0;
+  bool skipped_burn = !burn_first;
+  for (const SourceTrack& t : tracks) {
+    if (t.kind == SourceTrack::Kind::kAudio) {
+      if (++audio_count > kMaxAudioStreams) continue;
+      audio += (t.channels >= 5 ? "6" : "2") + t.language + ",";
+    } else if (!skipped_burn) {
+      skipped_burn = true;  // drawn into the picture
+    } else if (++subtitle_count <= kMaxSubpictureStreams) {
+      subtitles += t.language + ",";
+    }
+  }
+  // A file without sound gets one stereo stream of silence, as a stereo track
+  // of no known language does.
+  if (audio_count == 0) audio = "2,";
+  return audio + "|" + subtitles;
+}
+
+}  // namespace
+
+DiscTracks GroupDiscTracks(const std::vector<std::vector<SourceTrack>>& tracks,
+                           const std::vector<std::string>& names, bool burn_first) {
+  DiscTracks disc;
+  std::vector<std::string> layouts;
+  std::vector<std::vector<std::vector<SourceTrack>>> members;
+  std::vector<std::vector<std::string>> member_names;
+  for (size_t f = 0; f < tracks.size(); ++f) {
+    const std::string layout = StreamLayout(tracks[f], burn_first);
+    auto found = std::find(layouts.begin(), layouts.end(), layout);
+    const size_t g = static_cast<size_t>(found - layouts.begin());
+    if (found == layouts.end()) {
+      layouts.push_back(layout);
+      members.emplace_back();
+      member_names.emplace_back();
+    }
+    disc.group_of.push_back(static_cast<int>(g));
+    disc.place.push_back(static_cast<int>(members[g].size()));
+    members[g].push_back(tracks[f]);
+    member_names[g].push_back(f < names.size() ? names[f] : std::to_string(f + 1));
+  }
+  for (size_t g = 0; g < members.size(); ++g) {
+    TitleTracks plan;
+    plan.audio = PlanTitleAudio(members[g], member_names[g]);
+    plan.subtitles = PlanTitleSubtitles(members[g], burn_first);
+    disc.max_audio_kbps = std::max(disc.max_audio_kbps, plan.audio.total_kbps);
+    disc.groups.push_back(plan);
+  }
+  return disc;
+}
+
+DiscTracks ListAndGroupTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
                               const TrackChoice& choice) {
   std::vector<std::vector<SourceTrack>> tracks;
+  std::vector<SourceTitle> titles;
   for (const std::string& source : sources) {
     std::vector<SourceTrack> all;
-    if (!ListSourceTracks(encoder, source, &all)) return TitleTracks{};
+    titles.emplace_back();
+    if (!ListSourceTracks(encoder, source, &all, &titles.back())) {
+      DiscTracks unknown;
+      unknown.groups.emplace_back();
+      unknown.group_of.assign(sources.size(), 0);
+      for (size_t i = 0; i < sources.size(); ++i) unknown.place.push_back(static_cast<int>(i));
+      unknown.titles.resize(sources.size());
+      return unknown;
+    }
     tracks.push_back(TracksForDisc(all, source, choice));
   }
-  TitleTracks plan;
-  plan.audio = PlanTitleAudio(tracks, sources);
-  plan.subtitles = PlanTitleSubtitles(tracks, choice.burn_first);
-  return plan;
+  DiscTracks disc = GroupDiscTracks(tracks, sources, choice.burn_first);
+  disc.titles = std::move(titles);
+  return disc;
 }
 
 std::vector<SourceTrack> SubtitleFilesBeside(const std::string& source) {

@@ -35,6 +35,22 @@ struct SourceTrack {
 // it does not understand are skipped.
 std::vector<SourceTrack> ParseTrackListing(const std::string& listing);
 
+// A chapter mark of a source: where it starts (seconds of the source) and its
+// name (empty when it has none).
+struct ChapterMark {
+  double start = 0;
+  std::string name;
+};
+// What a source says of itself as a title: its title tag (empty when none)
+// and its chapter marks, in order.
+struct SourceTitle {
+  std::string name;
+  std::vector<ChapterMark> chapters;
+};
+// The title and chapter lines of a listing; chapters out of order or before 0
+// are left out.
+SourceTitle ParseSourceTitle(const std::string& listing);
+
 // "eng", "ger", "deu", "en", "en-US", "pt_BR" ... to two lower-case letters;
 // empty for "und", unknown codes and anything else.
 std::string TwoLetterLanguage(const std::string& tag);
@@ -122,9 +138,10 @@ class MovieBuilder;
 int ApplySubtitlePlan(const TitleSubtitlePlan& plan, MovieBuilder& builder);
 
 // Every track of `source`: its own streams as the encoder lists them, then
-// the subtitle files beside it. False (tracks untouched) when the listing fails.
+// the subtitle files beside it; with `title` also its title tag and chapter
+// marks. False (outputs untouched) when the listing fails.
 bool ListSourceTracks(EncoderCall& encoder, const std::string& source,
-                      std::vector<SourceTrack>* tracks);
+                      std::vector<SourceTrack>* tracks, SourceTitle* title = nullptr);
 
 // What the user chose for a job's tracks. A source with an entry in
 // `file_tracks` keeps exactly its chosen tracks; the others what the language
@@ -141,10 +158,27 @@ struct TrackChoice {
 std::vector<SourceTrack> TracksForDisc(const std::vector<SourceTrack>& all,
                                        const std::string& source, const TrackChoice& choice);
 
+// The files of a disc grouped by the DVD streams they make: files whose audio
+// streams (how many, 5.1 or stereo, language) or subtitle streams (how many,
+// language) differ go into groups of their own, each a title set, so no title
+// lists a stream its file lacks. A group's plan covers its own files only.
+struct DiscTracks {
+  std::vector<TitleTracks> groups;  // in the order of their first file
+  std::vector<int> group_of;        // per file
+  std::vector<int> place;           // per file: its index in its group's per_file lists
+  int max_audio_kbps = kAudioKbps;  // the most audio one title carries
+  std::vector<SourceTitle> titles;  // per file; empty entries when the listing failed
+};
+
+// `tracks` per file, as TracksForDisc gives them; `names` name the files in notes.
+DiscTracks GroupDiscTracks(const std::vector<std::vector<SourceTrack>>& tracks,
+                           const std::vector<std::string>& names, bool burn_first);
+
 // Lists every source's tracks through the encoder (and the subtitle files
-// beside it) and plans what `choice` keeps of them; the empty plan (each file
-// its best audio track, no subtitles) when any listing fails.
-TitleTracks ListAndPlanTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
+// beside it) and groups and plans what `choice` keeps of them; one group of
+// every file with the empty plan (each file its best audio track, no
+// subtitles) when any listing fails.
+DiscTracks ListAndGroupTracks(EncoderCall& encoder, const std::vector<std::string>& sources,
                               const TrackChoice& choice);
 
 }  // namespace vobrisk::jobs

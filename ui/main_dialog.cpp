@@ -108,6 +108,8 @@ CMainDialog::CMainDialog(MainDialogOptions options)
   settings_.burn = jobs::LoadBurnOptions(MenuSettingPath());
   settings_.film_speed_fast = jobs::LoadFilmSpeedSetting(MenuSettingPath());
   settings_.fast_encoding = jobs::LoadQualitySetting(MenuSettingPath());
+  settings_.first_play_title = jobs::LoadFirstPlaySetting(MenuSettingPath());
+  settings_.chapter_minutes = jobs::LoadChapterMinutes(MenuSettingPath());
   if (options_.help) {
     help_ = *options_.help;
   } else {

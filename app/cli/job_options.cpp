@@ -91,6 +91,34 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
     }
   } else if (accept_tv && (a == "--motion-menu" || a == "--still-menu")) {
     options.motion_menu = a == "--motion-menu";
+  } else if (accept_tv && a == "--chapter-every") {
+    const std::string* v = value();
+    char* end = nullptr;
+    const long minutes = v != nullptr ? std::strtol(v->c_str(), &end, 10) : 0;
+    if (v == nullptr || v->empty() || *end != '\0' || minutes < 1 || minutes > 999) {
+      error = "--chapter-every takes minutes from 1 to 999";
+    } else {
+      options.chapter_minutes = static_cast<int>(minutes);
+    }
+  } else if (accept_tv && a == "--title") {
+    // N=NAME: the name of the menu's title for the Nth file.
+    const std::string* v = value();
+    const size_t equals = v != nullptr ? v->find('=') : std::string::npos;
+    char* end = nullptr;
+    const long n = equals != std::string::npos ? std::strtol(v->c_str(), &end, 10) : 0;
+    if (equals == std::string::npos || end != v->c_str() + equals || n < 1 ||
+        n > jobs::kMaxMenuTitles || v->find_first_not_of(' ', equals + 1) == std::string::npos) {
+      error = "--title takes N=NAME, N the file's place from 1 to 99";
+    } else {
+      options.title_names[static_cast<int>(n) - 1] = v->substr(equals + 1);
+    }
+  } else if (accept_tv && a == "--first-play") {
+    const std::string* v = value();
+    if (v == nullptr || (*v != "title" && *v != "menu")) {
+      error = "--first-play takes title or menu";
+    } else {
+      options.first_play_title = *v == "title";
+    }
   } else if (a == "--yes") {
     options.yes = true;
   } else {
@@ -183,6 +211,11 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   if (options.menu_background) settings.menu_look.background = *options.menu_background;
   if (options.menu_music) settings.menu_look.music = *options.menu_music;
   if (options.motion_menu) settings.menu_look.motion = *options.motion_menu;
+  settings.first_play_title =
+      options.first_play_title.value_or(jobs::LoadFirstPlaySetting(jobs::ProfilePath()));
+  settings.chapter_minutes =
+      options.chapter_minutes.value_or(jobs::LoadChapterMinutes(jobs::ProfilePath()));
+  settings.title_names = options.title_names;
   settings.burn = jobs::LoadBurnOptions(jobs::ProfilePath());
   if (options.disc) settings.burn.disc = *options.disc;
   if (options.no_verify) settings.burn.verify = false;

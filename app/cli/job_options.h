@@ -3,6 +3,7 @@
 // the label and --yes, plus the plumbing every job command needs around them.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ struct JobOptions {
   std::optional<std::string> menu_background;  // --menu-background IMAGE (absolute)
   std::optional<std::string> menu_music;       // --menu-music FILE (absolute)
   std::optional<bool> motion_menu;             // --motion-menu / --still-menu
+  // --first-play title|menu; absent: the "First play" setting
+  std::optional<bool> first_play_title;
+  std::optional<int> chapter_minutes;      // --chapter-every MINUTES; absent: the profile's
+  std::map<int, std::string> title_names;  // --title N=NAME, by the file's place (0-based)
   // --film-speed fast|keep; absent: the "Film speed on PAL discs" setting
   std::optional<bool> film_fast;
   bool yes = false;

@@ -810,9 +810,21 @@ bool Compose(const PageContent& content, const PageLayout& layout, const PageLoo
   const Box band{safe.x0, Y(content, 58), safe.x1, Y(content, 114)};
   // Over the user's own picture every text gets a shaded band of the design.
   if (own) FillBox(canvas, sx(band.x0), band.y0, sx(band.x1 + 1) - 1, band.y1, d.shade, 180);
-  const int heading_size = FittingSize(h / 14, band.y1 - band.y0 + 1);
-  if (!add({Cut(content.heading, 60), cw / 2, CentreY(band), heading_size, d.heading_font, d.text,
-            d.shadow},
+  // "Page 1 of 2" takes the band's lower part, at caption size.
+  Box heading_box = band;
+  if (!content.page_label.empty()) {
+    const int label_size = MinimumTextSize(h);
+    heading_box.y1 = band.y1 - label_size;
+    const Box label_box{band.x0, heading_box.y1 + 1, band.x1, band.y1};
+    if (!add({content.page_label, cw / 2, CentreY(label_box), label_size, d.text_font, d.text,
+              d.shadow},
+             sx(band.x1 - band.x0 + 1) - 8)) {
+      return false;
+    }
+  }
+  const int heading_size = FittingSize(h / 14, heading_box.y1 - heading_box.y0 + 1);
+  if (!add({Cut(content.heading, 60), cw / 2, CentreY(heading_box), heading_size, d.heading_font,
+            d.text, d.shadow},
            sx(band.x1 - band.x0 + 1) - 8)) {
     return false;
   }

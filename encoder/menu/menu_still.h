@@ -107,6 +107,7 @@ struct PageContent {
   bool ntsc = false;  // 720x480 at 29.97, else 720x576 at 25
   bool wide = false;  // 16:9, else 4:3
   std::string heading;
+  std::string page_label;       // "Page 1 of 2" under the heading; empty: none
   std::vector<PageItem> items;  // at most kItemsPerPage
   bool play_all = false;        // a "Play all" button
   bool previous = false;        // a "Previous" button

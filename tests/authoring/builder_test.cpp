@@ -145,6 +145,15 @@ TEST(DescriptionBuilder, ManagerTitleMenuOnceWithItsCommands) {
   EXPECT_NE(b.DescriptionText().find("manager\nmenus en\npgc 4 0\npre 3006000101830000\n"),
             std::string::npos)
       << b.DescriptionText();
+  // Further command chains follow it; the first play is one chain, set once.
+  const unsigned char title[1][8] = {{0x30, 0x02, 0, 0, 0, 1, 0, 0}};
+  ASSERT_EQ(b.AddManagerCommandChain(title, 1), 0);
+  EXPECT_EQ(table->pgc_count, 2);
+  EXPECT_EQ(table->pgcs[1]->entry_mask, 0);
+  EXPECT_EQ(b.SetFirstPlay(title, 0), -1);
+  ASSERT_EQ(b.SetFirstPlay(title, 1), 0);
+  EXPECT_EQ(b.SetFirstPlay(title, 1), -1);
+  EXPECT_EQ(CDvdDescriptionBuilder().AddManagerCommandChain(title, 1), -1) << "no title menu";
 }
 
 TEST(DescriptionBuilder, StreamLanguagesGoToTheTitleSpace) {

@@ -55,6 +55,17 @@ TEST(CliConventionsTest, HelpVersionAndUsageErrors) {
       {{"help", "frobnicate"}, 2, nullptr, "unknown command 'frobnicate'"},
       {{"hd", "--tv=secam", "out", "a.avi"}, 2, nullptr, "--tv takes pal or ntsc"},
       {{"hd", "--aspect"}, 2, nullptr, "--aspect takes 4:3 or 16:9"},
+      {{"hd", "--first-play", "chapters", "out", "a.avi"},
+       2,
+       nullptr,
+       "--first-play takes title or menu"},
+      {{"hd", "--chapter-every", "0", "out", "a.avi"},
+       2,
+       nullptr,
+       "--chapter-every takes minutes from 1 to 999"},
+      {{"hd", "--title", "1", "out", "a.avi"}, 2, nullptr, "--title takes N=NAME"},
+      {{"hd", "--title", "0=A", "out", "a.avi"}, 2, nullptr, "--title takes N=NAME"},
+      {{"hd", "--title", "2= ", "out", "a.avi"}, 2, nullptr, "--title takes N=NAME"},
       {{"hd", "--bogus", "out", "a.avi"}, 2, nullptr, "unknown option --bogus"},
   };
   for (const Case& c : cases) {

@@ -68,7 +68,9 @@ TEST(FileTrackChoice, EachFileKeepsExactlyItsChosenTracksAndLanguages) {
     std::vector<std::string> want_languages;  // the builder's language calls
   };
   const Case cases[] = {
-      {"no choice: every track, as before",
+      // Files with other tracks are titles of title sets of their own: b gets
+      // no stream for a track only a has, each title set its own languages.
+      {"no choice: every track",
        {},
        "",
        "",
@@ -76,9 +78,9 @@ TEST(FileTrackChoice, EachFileKeepsExactlyItsChosenTracksAndLanguages) {
        "-audio 1,2,448 -audio 2,6,448 -audio 3,2,192 -subtitle stream=4 -subtitle stream=5 "
        "-subtitle file=" +
            side,
-       "-audio 1,2,448 -audio -1,6,448 -audio -1,2,192 -subtitle stream=2 -subtitle none "
-       "-subtitle none",
-       {"audio-language 0 en", "audio-language 1 de", "subpicture-language 0 fr"}},
+       "-audio 1,2,448 -subtitle stream=2",
+       {"audio-language 0 en", "audio-language 1 de", "subpicture-language 0 fr",
+        "audio-language 0 en"}},
       {"dropped and renamed tracks in the file's order; b follows the lists",
        {{a,
          {Own(true, 1, false), Own(true, 2, true), Own(true, 3, true, "it"), Own(false, 4, false),
@@ -87,24 +89,24 @@ TEST(FileTrackChoice, EachFileKeepsExactlyItsChosenTracksAndLanguages) {
        "",
        false,
        "-audio 2,6,448 -audio 3,2,192 -subtitle stream=5 -subtitle file=" + side,
-       "-audio 1,6,448 -audio -1,2,192 -subtitle stream=2 -subtitle none",
+       "-audio 1,2,448 -subtitle stream=2",
        {"audio-language 0 de", "audio-language 1 it", "subpicture-language 0 nl",
-        "subpicture-language 1 sv"}},
+        "subpicture-language 1 sv", "audio-language 0 en"}},
       {"a choice for b beats its language lists; a follows them",
        {{b, {Own(true, 1, true), Own(false, 2, true, "pt")}}},
        "de",
        "none",
        false,
-       "-audio 2,6,448 -subtitle none",
-       "-audio 1,6,448 -subtitle stream=2",
-       {"audio-language 0 de", "subpicture-language 0 pt"}},
+       "-audio 2,6,448",
+       "-audio 1,2,448 -subtitle stream=2",
+       {"audio-language 0 de", "audio-language 0 en", "subpicture-language 0 pt"}},
       {"tracks the choice does not name (or names wrongly) are left out",
        {{a,
          {Own(true, 3, true), Own(true, 9, true), Own(false, 2, true), Beside(side + "x", true)}}},
        "",
        "",
        false,
-       "-audio 3,2,448 -subtitle none",
+       "-audio 3,2,448",
        "-audio 1,2,448 -subtitle stream=2",
        {"audio-language 0 en"}},
       {"every audio track dropped: silence for that file, the other's stream stays",
@@ -114,15 +116,15 @@ TEST(FileTrackChoice, EachFileKeepsExactlyItsChosenTracksAndLanguages) {
        false,
        "-audio -1,2,448 -subtitle stream=4",
        "-audio 1,2,448 -subtitle stream=2",
-       {"audio-language 0 en", "subpicture-language 0 fr"}},
+       {"subpicture-language 0 fr", "audio-language 0 en"}},
       {"burning takes the first kept subtitle in the file's order",
        {{a, {Own(true, 1, true), Own(false, 4, false), Beside(side, true), Own(false, 5, true)}}},
        "",
        "",
        true,
        "-audio 1,2,448 -subtitle file=" + side + " -burn-subtitle stream=5",
-       "-audio 1,2,448 -subtitle none -burn-subtitle stream=2",
-       {"audio-language 0 en"}},
+       "-audio 1,2,448 -burn-subtitle stream=2",
+       {"audio-language 0 en", "audio-language 0 en"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -172,6 +172,10 @@ class FakeBuilder : public MovieBuilder {
                   unsigned action_colours, int go_up, bool loop) override;
   int AddMenuCommandChain(const Commands& pre) override;
   int AddManagerTitleMenu(const Commands& pre) override;
+  int AddMenuEntryChain(const Commands& pre, int entry) override;
+  int AddManagerCommandChain(const Commands& pre) override;
+  int SetFirstPlay(const Commands& pre) override;
+  int AddSourceWithChapters(const std::string& file, const std::vector<double>& starts) override;
 
  private:
   Log& log_;

@@ -342,6 +342,32 @@ int FakeBuilder::AddManagerTitleMenu(const Commands& pre) {
   return 0;
 }
 
+int FakeBuilder::AddMenuEntryChain(const Commands& pre, int entry) {
+  log_.push_back("builder menu-entry-chain " + std::to_string(entry) + Hex(pre));
+  return 0;
+}
+
+int FakeBuilder::AddManagerCommandChain(const Commands& pre) {
+  log_.push_back("builder manager-chain" + Hex(pre));
+  return 0;
+}
+
+int FakeBuilder::AddSourceWithChapters(const std::string& file, const std::vector<double>& starts) {
+  std::string text = "builder source " + file + " chapters";
+  for (double s : starts) {
+    char at[32];
+    std::snprintf(at, sizeof at, " %g", s);
+    text += at;
+  }
+  log_.push_back(text);
+  return 0;
+}
+
+int FakeBuilder::SetFirstPlay(const Commands& pre) {
+  log_.push_back("builder first-play" + Hex(pre));
+  return 0;
+}
+
 int FakeMenuPages::Write(const menu::PageContent& content, const menu::PageLayout& layout,
                          const menu::PageLook& look, const std::string& file, std::string*) {
   log_.push_back("menu-page-write " + file);

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "encoder/menu/menu_still.h"
@@ -47,8 +48,9 @@ TEST(MenuDiscPlan, PagesOfSixThenPlayAllThenChapterPages) {
     int main_pages;
     int chapter_pages_of_first;
   };
-  // 2 s titles have the lead-in and one more chapter; 2000 s ones 1 + 7 + tail = 9.
-  for (const Case& c : {Case{1, 2, 1, 1}, Case{6, 2, 1, 1}, Case{7, 2, 2, 1}, Case{13, 2, 3, 1},
+  // 2 s titles have one chapter and no chapter page; 2000 s ones one every 5
+  // minutes, 7 on two pages.
+  for (const Case& c : {Case{1, 2, 1, 0}, Case{6, 2, 1, 0}, Case{7, 2, 2, 0}, Case{13, 2, 3, 0},
                         Case{2, 2000, 1, 2}}) {
     MenuDiscPlan plan = PlanMenuDisc(Request(c.titles, c.seconds));
     int main = 0, first_title_chapters = 0;
@@ -67,8 +69,95 @@ TEST(MenuDiscPlan, PagesOfSixThenPlayAllThenChapterPages) {
     EXPECT_EQ(c.main_pages + 1, plan.play_all_chain);
     EXPECT_EQ(c.chapter_pages_of_first, first_title_chapters) << c.seconds;
     // Chapter pages come after the "Play all" chain, numbered on.
-    EXPECT_EQ(plan.play_all_chain + 1, plan.pages[static_cast<size_t>(main)].number);
+    if (plan.pages.size() > static_cast<size_t>(main)) {
+      EXPECT_EQ(plan.play_all_chain + 1, plan.pages[static_cast<size_t>(main)].number);
+    }
   }
+}
+
+// A title's chapters: its source's marks (from 0, none within a second of the
+// one before or of the end), else one every interval with no short last one;
+// never a half-second lead-in or tail.
+TEST(MenuTitleChapters, TheSourcesMarksElseOneEveryInterval) {
+  struct Case {
+    const char* what;
+    double seconds;
+    std::vector<double> marks;
+    int interval;
+    std::vector<double> starts;
+  };
+  const Case cases[] = {
+      {"short: one chapter", 2, {}, 300, {0}},
+      {"every 5 minutes", 1000, {}, 300, {0, 300, 600, 900}},
+      {"no last chapter under 10 s", 905, {}, 300, {0, 300, 600}},
+      {"every minute", 150, {}, 60, {0, 60, 120}},
+      {"marks from 0", 100, {0, 12.5, 40}, 300, {0, 12.5, 40}},
+      {"a first mark later than 0", 100, {5, 50}, 300, {0, 5, 50}},
+      {"marks too close or past the end", 100, {0, 0.4, 30, 30.5, 99.5, 150}, 300, {0, 30}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MenuDiscRequest r = Request(1, c.seconds);
+    r.chapter_interval = c.interval;
+    for (double m : c.marks) r.titles[0].chapters.push_back({m, ""});
+    std::vector<double> starts;
+    const std::vector<CDvdDescriptionBuilder::Range> ranges = MenuTitleChapters(r, 0);
+    for (size_t k = 0; k < ranges.size(); ++k) {
+      starts.push_back(ranges[k].start);
+      EXPECT_EQ(ranges[k].end, k + 1 < ranges.size() ? ranges[k + 1].start : -1);
+    }
+    EXPECT_EQ(c.starts, starts);
+  }
+}
+
+// "Page 1 of 3" on every page of a run of more than one, none on a lone page.
+TEST(MenuDiscPlan, PagesOfARunAreNumbered) {
+  MenuDiscRequest r = Request(13, 2);
+  r.titles[0].seconds = 3000;  // 10 chapters, two pages
+  const MenuDiscPlan plan = PlanMenuDisc(r);
+  std::vector<std::string> labels;
+  for (const MenuPagePlan& page : plan.pages) {
+    labels.push_back(MenuPageContent(r, plan, page).page_label);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Page 1 of 3", "Page 2 of 3", "Page 3 of 3",
+                                              "Page 1 of 2", "Page 2 of 2"}));
+  const MenuDiscRequest one = Request(2, 2);
+  EXPECT_EQ("", MenuPageContent(one, PlanMenuDisc(one), PlanMenuDisc(one).pages[0]).page_label);
+}
+
+// A title set per kind of tracks, at most as many as the engine holds: a disc
+// that would need more is refused with a message before anything is drawn.
+TEST(MenuDiscPlan, MoreKindsOfTracksThanTitleSetsAreRefused) {
+  MenuDiscRequest r = Request(CDvdDescriptionBuilder::kMaxTitleSets + 1);
+  for (size_t t = 0; t < r.titles.size(); ++t) r.titles[t].track_layout = static_cast<int>(t);
+  std::unique_ptr<MovieBuilder> builder = MakeEngineBuilder();
+  builder->AddTitleSet();
+  std::vector<std::string> made;
+  std::string error;
+  EXPECT_EQ(-1, DescribeMenuDisc(builder.get(), r, &made, &error));
+  EXPECT_NE(std::string::npos, error.find("21 different kinds")) << error;
+  EXPECT_TRUE(made.empty());
+  r.titles.pop_back();
+  EXPECT_EQ(CDvdDescriptionBuilder::kMaxTitleSets, PlanMenuDisc(r).title_sets);
+}
+
+TEST(MenuTitleName, TheTagElseTheFileNameMadeReadable) {
+  struct Case {
+    const char* path;
+    const char* tag;
+    const char* name;
+  };
+  for (const Case& c :
+       {Case{"/films/The_Big.Day.2019.mkv", "", "The Big Day 2019"},
+        Case{"/films/a__b..c.avi", "", "a b c"}, Case{"/f/.hidden", "", "hidden"},
+        Case{"/f/noext", " ", "noext"}, Case{"/f/x.avi", " Tagged\tname ", "Tagged name"},
+        Case{"/f/_.avi", "", "_"}}) {
+    EXPECT_EQ(c.name, MenuTitleName(c.path, c.tag)) << c.path;
+  }
+  EXPECT_EQ((std::vector<std::string>{"A", "B", "A (2)", "A (3)", "B (2)"}),
+            DistinctLabels({"A", "B", "A", "A", "B"}));
+  // A numbered label never takes a name another title has of its own.
+  EXPECT_EQ((std::vector<std::string>{"A", "A (2)", "A (3)"}), DistinctLabels({"A", "A (2)", "A"}));
 }
 
 TEST(MenuPageLayout, ButtonsStayInsideThePictureApartAndLinked) {
@@ -141,6 +230,7 @@ TEST(MenuPageRender, LabelsStayInTheirButtonsAndTheHeadingInThePicture) {
         content.play_all = !chapter_page;
         content.back = chapter_page;
         content.previous = content.next = true;
+        content.page_label = "Page 12 of 17";
         const menu::PageLayout layout = menu::LayoutPage(content);
         std::vector<unsigned char> rgb;
         std::string error;
@@ -188,6 +278,7 @@ class Player {
   struct Played {
     int title;
     uint32_t first_pts;  // VOBU_S_PTM of the first navigation pack met in the title
+    int part;            // the chapter it started in
   };
   // Runs until a still in a menu (true) or a stop / block limit (false). With
   // `leave_after_blocks` the `key` is pressed after that many title blocks; its
@@ -212,7 +303,7 @@ class Player {
           if (title > 0 && dvdnav_is_domain_vts(nav_) &&
               (played->empty() || played->back().title != title || new_title_)) {
             pci_t* pci = dvdnav_get_current_nav_pci(nav_);
-            played->push_back({title, pci->pci_gi.vobu_s_ptm});
+            played->push_back({title, pci->pci_gi.vobu_s_ptm, part});
             new_title_ = false;
           }
           break;
@@ -268,9 +359,20 @@ struct MenuFolder {
   std::vector<uint32_t> first_pts;  // per title, of its stream's first VOBU
 };
 
-const MenuFolder& Author(int count) {
-  static std::map<int, MenuFolder> cache;
-  auto found = cache.find(count);
+// The streams of a title of track layout k: 0 stereo AC-3, 1 no audio, 2 5.1 AC-3.
+test::DvdStreamSpec LayoutStream(int layout, double seconds) {
+  test::DvdStreamSpec stream;
+  stream.seconds = seconds;
+  if (layout == 1) stream.audio = "none";
+  if (layout == 2) stream.channels = 6;
+  return stream;
+}
+
+// `count` titles, title i of track layout layouts[i] (all 0 when empty).
+const MenuFolder& Author(int count, const std::vector<int>& layouts = {},
+                         bool first_play_title = false) {
+  static std::map<std::tuple<int, std::vector<int>, bool>, MenuFolder> cache;
+  auto found = cache.find({count, layouts, first_play_title});
   if (found != cache.end()) return found->second;
   MenuFolder m;
   // Test processes run in parallel: each authors into a folder of its own, removed
@@ -282,17 +384,23 @@ const MenuFolder& Author(int count) {
       for (const std::string& d : dirs) fs::remove_all(d, ignored);
     }
   } folders;
-  std::string dir =
-      test::ScratchDir("menu_disc_" + std::to_string(count) + "_" + std::to_string(::getpid()));
+  // One folder per disc of this process.
+  std::string dir = test::ScratchDir("menu_disc_" + std::to_string(cache.size()) + "_" +
+                                     std::to_string(::getpid()));
   folders.dirs.push_back(dir);
   MenuDiscRequest r;
   r.heading = "Holiday";
   r.work_folder = dir;
+  r.first_play_title = first_play_title;
   for (int i = 0; i < count; ++i) {
-    test::DvdStreamSpec stream;
-    stream.seconds = 1 + 0.2 * i;  // distinct files
-    r.titles.push_back(
-        {test::DvdProgramStream(stream), "Title " + std::to_string(i + 1), stream.seconds});
+    const int layout = layouts.empty() ? 0 : layouts[static_cast<size_t>(i)];
+    const test::DvdStreamSpec stream = LayoutStream(layout, 2.5 + 0.2 * i);  // distinct files
+    // Two chapters, the second from the file's mark.
+    r.titles.push_back({test::DvdProgramStream(stream),
+                        "Title " + std::to_string(i + 1),
+                        stream.seconds,
+                        layout,
+                        {{1.2, "Middle"}}});
   }
   std::unique_ptr<MovieBuilder> builder = MakeEngineBuilder();
   m.folder = dir + "/DISC";
@@ -308,7 +416,7 @@ const MenuFolder& Author(int count) {
   if (m.rc == 0) {
     EXPECT_EQ("", vobrisk::test::DiscStreamFaults(m.folder)) << count << " titles";
   }
-  return cache.emplace(count, m).first->second;
+  return cache.emplace(std::make_tuple(count, layouts, first_play_title), m).first->second;
 }
 
 TEST(MenuDiscPlayer, FirstPlayLandsInTheMenuAndEachButtonOnItsTitle) {
@@ -411,6 +519,161 @@ TEST(MenuDiscPlayer, MenuAndTitleKeysFromATitleReachTheMainPage) {
   }
 }
 
+// "Play all" interrupted by the Menu key: Resume goes back into the title and
+// on through the titles after it; a title chosen in the menu instead plays
+// alone. On one disc and on a disc of title sets.
+TEST(MenuDiscPlayer, PlayAllGoesOnAfterTheMenuAndResume) {
+  struct Case {
+    std::vector<int> layouts;
+    std::vector<int> disc_titles;  // of the list's titles
+  };
+  for (const Case& c : {Case{{}, {1, 2, 3}}, Case{{0, 1, 0}, {1, 3, 2}}}) {
+    SCOPED_TRACE(c.layouts.size());
+    const MenuFolder& m = Author(3, c.layouts);
+    ASSERT_EQ(0, m.rc) << m.error;
+    for (bool resume : {true, false}) {
+      SCOPED_TRACE(resume ? "resume" : "title 1 from the menu");
+      Player p(m.folder);
+      std::vector<Player::Played> played;
+      ASSERT_TRUE(p.RunToMenu(&played));
+      p.Activate(7);  // "Play all"
+      // The first title plays whole; the Menu key early in the second.
+      std::vector<Player::Played> before;
+      for (int n = 0; n < 2000 && (before.size() < 2); ++n) {
+        int event = 0, len = 0;
+        uint8_t buf[DVD_VIDEO_LB_LEN];
+        ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_next_block(p.nav(), buf, &event, &len));
+        int32_t title = 0, part = 0;
+        dvdnav_current_title_info(p.nav(), &title, &part);
+        if (event == DVDNAV_NAV_PACKET && title > 0 &&
+            (before.empty() || before.back().title != title)) {
+          before.push_back({title, 0, part});
+        }
+      }
+      ASSERT_EQ(2u, before.size());
+      EXPECT_EQ(c.disc_titles[1], before[1].title);
+      ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_menu_call(p.nav(), DVD_MENU_Root));
+      ASSERT_TRUE(p.RunToMenu(&played));
+      EXPECT_TRUE(played.empty());
+      std::vector<int> titles;
+      if (resume) {
+        ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_menu_call(p.nav(), DVD_MENU_Escape));
+      } else {
+        p.Activate(1);
+      }
+      ASSERT_TRUE(p.RunToMenu(&played));
+      for (const Player::Played& one : played) {
+        if (titles.empty() || titles.back() != one.title) titles.push_back(one.title);
+      }
+      if (resume) {
+        EXPECT_EQ(titles, (std::vector<int>{c.disc_titles[1], c.disc_titles[2]}));
+      } else {
+        EXPECT_EQ(titles, (std::vector<int>{c.disc_titles[0]}));
+      }
+    }
+  }
+}
+
+// With the first play set to the first title, the disc plays it before any
+// menu, then shows the menu with that title's picture selected; the Title key
+// still leads to the menu.
+TEST(MenuDiscPlayer, FirstPlayCanStartTheFirstTitle) {
+  for (const std::vector<int>& layouts : {std::vector<int>{}, std::vector<int>{1, 0, 0}}) {
+    SCOPED_TRACE(layouts.size());
+    const MenuFolder& m = Author(3, layouts, /*first_play_title=*/true);
+    ASSERT_EQ(0, m.rc) << m.error;
+    Player p(m.folder);
+    std::vector<Player::Played> played;
+    ASSERT_TRUE(p.RunToMenu(&played));
+    ASSERT_EQ(1u, played.size());
+    EXPECT_EQ(1, played[0].title);
+    EXPECT_EQ(7, p.Buttons());
+    int32_t selected = 0;
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &selected));
+    EXPECT_EQ(1, selected);
+    p.Activate(3);
+    played.clear();
+    ASSERT_TRUE(p.RunToMenu(&played, 20, DVD_MENU_Title));
+    EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
+    EXPECT_EQ(7, p.Buttons());
+  }
+}
+
+// The remote's Chapter key during a title opens that title's chapter page, in
+// its own title set too.
+TEST(MenuDiscPlayer, ChapterKeyOpensThePlayingTitlesChapterPage) {
+  struct Case {
+    std::vector<int> layouts;
+    int button;      // the title's picture on the main page
+    int disc_title;  // what plays
+  };
+  for (const Case& c : {Case{{}, 3, 2}, Case{{0, 1, 0}, 3, 3}, Case{{0, 1, 0}, 5, 2}}) {
+    SCOPED_TRACE(std::to_string(c.layouts.size()) + " " + std::to_string(c.button));
+    const MenuFolder& m = Author(3, c.layouts);
+    ASSERT_EQ(0, m.rc) << m.error;
+    Player p(m.folder);
+    std::vector<Player::Played> played;
+    ASSERT_TRUE(p.RunToMenu(&played));
+    p.Activate(c.button);
+    ASSERT_TRUE(p.RunToMenu(&played, 20, DVD_MENU_Part));
+    EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
+    ASSERT_EQ(1u, played.size());
+    EXPECT_EQ(c.disc_title, played[0].title);
+    ASSERT_EQ(3, p.Buttons());  // its two chapters and "Back"
+    played.clear();
+    p.Activate(2);
+    ASSERT_TRUE(p.RunToMenu(&played));
+    ASSERT_EQ(1u, played.size());
+    EXPECT_EQ(c.disc_title, played[0].title);
+    EXPECT_EQ(2, played[0].part);
+  }
+}
+
+// The remote's arrows never leave the highlight where it is: an arrow with no
+// button that way wraps round to the far side, on main and chapter pages.
+TEST(MenuDiscPlayer, ArrowsWrapRound) {
+  const MenuFolder& m = Author(13);
+  ASSERT_EQ(0, m.rc) << m.error;
+  Player p(m.folder);
+  std::vector<Player::Played> played;
+  ASSERT_TRUE(p.RunToMenu(&played));
+  using Press = dvdnav_status_t (*)(dvdnav_t*, pci_t*);
+  const Press arrows[] = {dvdnav_upper_button_select, dvdnav_lower_button_select,
+                          dvdnav_left_button_select, dvdnav_right_button_select};
+  auto check_page = [&](const char* page) {
+    SCOPED_TRACE(page);
+    const int count = p.Buttons();
+    for (int b = 1; b <= count; ++b) {
+      for (int a = 0; a < 4; ++a) {
+        ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_button_select(p.nav(), p.Pci(), b));
+        arrows[a](p.nav(), p.Pci());
+        int32_t now = 0;
+        ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &now));
+        EXPECT_NE(b, now) << "button " << b << " arrow " << a;
+        EXPECT_GE(now, 1);
+        EXPECT_LE(now, count);
+      }
+    }
+  };
+  ASSERT_EQ(14, p.Buttons());
+  check_page("page 1");
+  // Up from the first picture: the farthest button below in its column (the
+  // fourth title's "Chapters"); Left from it: the last in its row.
+  ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_button_select(p.nav(), p.Pci(), 1));
+  dvdnav_upper_button_select(p.nav(), p.Pci());
+  int32_t now = 0;
+  dvdnav_get_current_highlight(p.nav(), &now);
+  EXPECT_EQ(8, now);
+  dvdnav_button_select(p.nav(), p.Pci(), 1);
+  dvdnav_left_button_select(p.nav(), p.Pci());
+  dvdnav_get_current_highlight(p.nav(), &now);
+  EXPECT_EQ(5, now);
+  p.Activate(2);  // the first title's chapter page
+  ASSERT_TRUE(p.RunToMenu(&played));
+  ASSERT_EQ(3, p.Buttons());
+  check_page("chapters");
+}
+
 TEST(MenuDiscPlayer, ThirteenTitlesPageWithNextAndPrevious) {
   const MenuFolder& m = Author(13);
   ASSERT_EQ(0, m.rc) << m.error;
@@ -505,6 +768,257 @@ TEST(MenuDiscPlayer, EveryPageFromEveryPathSelectsAButtonItHas) {
   EXPECT_GE(keys, 4);
 }
 
+// A disc of titles with three kinds of streams: stereo, none, 5.1 (title sets
+// 1, 2 and 3 in the order their first title comes).
+const std::vector<int> kMixedLayouts = {0, 1, 0, 2, 1, 0, 0, 1};
+
+// The disc's title numbers: title set 1's titles first, in list order, then set 2's ...
+std::vector<int> DiscTitles(const std::vector<int>& layouts) {
+  std::vector<int> order;  // layouts in the order they first come
+  for (int l : layouts) {
+    if (std::find(order.begin(), order.end(), l) == order.end()) order.push_back(l);
+  }
+  std::vector<int> numbers(layouts.size());
+  int next = 1;
+  for (int l : order) {
+    for (size_t t = 0; t < layouts.size(); ++t) {
+      if (layouts[t] == l) numbers[t] = next++;
+    }
+  }
+  return numbers;
+}
+
+TEST(MenuDiscTitleSets, EachTitleListsOnlyItsOwnStreams) {
+  const MenuFolder& m = Author(8, kMixedLayouts);
+  ASSERT_EQ(0, m.rc) << m.error;
+  dvd_reader_t* dvd = DVDOpen(m.folder.c_str());
+  ASSERT_NE(nullptr, dvd);
+  ifo_handle_t* vmg = ifoOpen(dvd, 0);
+  ASSERT_NE(nullptr, vmg);
+  EXPECT_EQ(3, vmg->vmgi_mat->vmg_nr_of_title_sets);
+  ASSERT_EQ(8, vmg->tt_srpt->nr_of_srpts);
+  const std::vector<int> disc = DiscTitles(kMixedLayouts);
+  for (size_t t = 0; t < kMixedLayouts.size(); ++t) {
+    const title_info_t& info = vmg->tt_srpt->title[disc[t] - 1];
+    EXPECT_EQ(kMixedLayouts[t] + 1, info.title_set_nr) << "title " << t + 1;
+  }
+  ifoClose(vmg);
+  struct Expected {
+    int audio_streams;
+    int channels;
+  };
+  const Expected sets[] = {{1, 2}, {0, 0}, {1, 6}};
+  for (int set = 1; set <= 3; ++set) {
+    SCOPED_TRACE("title set " + std::to_string(set));
+    ifo_handle_t* vts = ifoOpen(dvd, set);
+    ASSERT_NE(nullptr, vts);
+    const vtsi_mat_t* mat = vts->vtsi_mat;
+    EXPECT_EQ(sets[set - 1].audio_streams, mat->nr_of_vts_audio_streams);
+    if (mat->nr_of_vts_audio_streams > 0) {
+      EXPECT_EQ(sets[set - 1].channels, mat->vts_audio_attr[0].channels + 1);
+    }
+    EXPECT_EQ(0, mat->nr_of_vts_subp_streams);
+    // Each title's second chapter starts at its file's mark (1.2 s), at the
+    // navigation pack nearest to it.
+    for (int k = 0; k < vts->vts_pgcit->nr_of_pgci_srp; ++k) {
+      const pgc_t* pgc = vts->vts_pgcit->pgci_srp[k].pgc;
+      ASSERT_EQ(2, pgc->nr_of_programs);
+      const dvd_time_t& t = pgc->cell_playback[pgc->program_map[1] - 2].playback_time;
+      auto bcd = [](uint8_t v) { return (v >> 4) * 10 + (v & 15); };
+      const double fps = (t.frame_u >> 6) == 1 ? 25 : 30000.0 / 1001;
+      const double first =
+          bcd(t.hour) * 3600 + bcd(t.minute) * 60 + bcd(t.second) + bcd(t.frame_u & 0x3f) / fps;
+      EXPECT_NEAR(1.2, first, 0.3) << "title " << k + 1;
+    }
+    ifoClose(vts);
+  }
+  DVDClose(dvd);
+}
+
+// One player walks the disc of three title sets, never starting afresh, against
+// a model of where each button leads: on each page it takes the next button it
+// has not taken there, now and then leaves a title early with the Menu or Title
+// key or leaves a chapter page with Return. Each page it lands on is the one the
+// model expects (its buttons where the layout puts them) with the expected button
+// selected; each title button plays its own title, each chapter button its title
+// from that chapter, "Play all" every title in list order.
+TEST(MenuDiscTitleSets, EveryButtonFromEveryPathLeadsWhereItsLabelSays) {
+  const std::vector<int>& layouts = kMixedLayouts;
+  const int n = static_cast<int>(layouts.size());
+  const MenuFolder& m = Author(n, layouts);
+  ASSERT_EQ(0, m.rc) << m.error;
+  const std::vector<int> disc = DiscTitles(layouts);
+  const int main_pages = (n + 5) / 6;
+
+  struct Where {
+    int main = 1;      // main page (1-based), or 0 on a chapter page
+    int title = 0;     // chapter page: its title (0-based)
+    int first = 0;     // first title or chapter shown
+    int selected = 1;  // the button the page should select
+    std::string Key() const {
+      return main > 0 ? "main " + std::to_string(main)
+                      : "chapters " + std::to_string(title) + "." + std::to_string(first);
+    }
+  };
+  auto chapters_of = [](int) { return 2; };  // the title's start and its mark
+  auto layout_of = [&](const Where& w) {
+    menu::PageContent content;
+    if (w.main > 0) {
+      for (int t = w.first; t < std::min(n, w.first + 6); ++t)
+        content.items.push_back({"", "", 0, true});
+      content.play_all = true;
+      content.previous = w.main > 1;
+      content.next = w.main < main_pages;
+    } else {
+      const int count = chapters_of(w.title);
+      for (int c = w.first; c < std::min(count, w.first + 6); ++c) {
+        content.items.push_back({"", "", 0, false});
+      }
+      content.back = true;
+      content.previous = w.first > 0;
+      content.next = w.first + 6 < count;
+    }
+    return menu::LayoutPage(content);
+  };
+  // The main page holding title t, with its picture selected.
+  auto after_title = [&](int t) {
+    Where w;
+    w.main = t / 6 + 1;
+    w.first = (w.main - 1) * 6;
+    w.selected = 2 * (t - w.first) + 1;
+    return w;
+  };
+  auto main_page = [&](int page) {
+    Where w;
+    w.main = page;
+    w.first = (page - 1) * 6;
+    return w;
+  };
+
+  Player p(m.folder);
+  ASSERT_TRUE(p.ok());
+  std::vector<Player::Played> played;
+  ASSERT_TRUE(p.RunToMenu(&played));
+  EXPECT_TRUE(played.empty());
+  Where at = main_page(1);
+  std::map<std::string, int> next_button;
+  std::map<std::string, std::vector<bool>> taken;
+  int keys = 0;
+  for (int step = 0; step < 600; ++step) {
+    SCOPED_TRACE("step " + std::to_string(step) + " on " + at.Key());
+    const menu::PageLayout layout = layout_of(at);
+    const int count = static_cast<int>(layout.buttons.size());
+    ASSERT_EQ(count, p.Buttons());
+    for (int b = 0; b < count; ++b) {
+      ASSERT_EQ(layout.buttons[b].box.x0, static_cast<int>(p.Pci()->hli.btnit[b].x_start));
+      ASSERT_EQ(layout.buttons[b].box.y0, static_cast<int>(p.Pci()->hli.btnit[b].y_start));
+    }
+    int32_t selected = 0;
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &selected));
+    ASSERT_EQ(at.selected, selected);
+
+    std::vector<bool>& done = taken[at.Key()];
+    done.resize(static_cast<size_t>(count));
+    const int button = next_button[at.Key()]++ % count + 1;
+    done[static_cast<size_t>(button - 1)] = true;
+    const menu::Button& b = layout.buttons[static_cast<size_t>(button - 1)];
+    std::vector<int> expect_titles;  // disc titles played, in order
+    int expect_part = 0;
+    Where then;
+    switch (b.kind) {
+      case menu::ButtonKind::kItem:
+        if (at.main > 0) {
+          expect_titles = {disc[at.first + b.item]};
+          then = after_title(at.first + b.item);
+        } else {
+          expect_titles = {disc[at.title]};
+          expect_part = at.first + b.item + 1;
+          then = after_title(at.title);
+        }
+        break;
+      case menu::ButtonKind::kChapters:
+        then.main = 0;
+        then.title = at.first + b.item;
+        break;
+      case menu::ButtonKind::kPlayAll:
+        for (int t = 0; t < n; ++t) expect_titles.push_back(disc[t]);
+        then = after_title(n - 1);
+        break;
+      case menu::ButtonKind::kPrevious:
+      case menu::ButtonKind::kNext: {
+        const int way = b.kind == menu::ButtonKind::kNext ? 1 : -1;
+        if (at.main > 0) {
+          then = main_page(at.main + way);
+        } else {
+          then = at;
+          then.first += 6 * way;
+          then.selected = 1;
+        }
+        break;
+      }
+      case menu::ButtonKind::kBack:
+        then = main_page(at.title / 6 + 1);
+        break;
+    }
+    played.clear();
+    p.Activate(button);
+    if (expect_titles.size() == 1 && step % 3 == 0) {
+      ++keys;
+      ASSERT_TRUE(p.RunToMenu(&played, 20, step % 2 == 0 ? DVD_MENU_Root : DVD_MENU_Title));
+      EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
+    } else {
+      ASSERT_TRUE(p.RunToMenu(&played));
+    }
+    std::vector<int> titles;
+    for (const Player::Played& one : played) titles.push_back(one.title);
+    ASSERT_EQ(expect_titles, titles) << "button " << button;
+    if (expect_part > 0) {
+      EXPECT_EQ(expect_part, played[0].part) << "button " << button;
+    }
+    at = then;
+
+    bool all = true;
+    for (const auto& [page, buttons] : taken) {
+      for (bool one : buttons) all = all && one;
+    }
+    if (all && static_cast<int>(taken.size()) == main_pages + n && keys >= 4) break;
+  }
+  EXPECT_EQ(static_cast<size_t>(main_pages + n), taken.size());
+  for (const auto& [page, buttons] : taken) {
+    for (size_t b = 0; b < buttons.size(); ++b) EXPECT_TRUE(buttons[b]) << page << " " << b + 1;
+  }
+  EXPECT_GE(keys, 4);
+}
+
+// The remote's Return key on each title's chapter page (in its own title set)
+// leads to the main page that holds the title.
+TEST(MenuDiscTitleSets, ReturnFromEveryChapterPageReachesItsMainPage) {
+  const MenuFolder& m = Author(8, kMixedLayouts);
+  ASSERT_EQ(0, m.rc) << m.error;
+  for (int t = 0; t < 8; ++t) {
+    SCOPED_TRACE("title " + std::to_string(t + 1));
+    Player p(m.folder);
+    std::vector<Player::Played> played;
+    ASSERT_TRUE(p.RunToMenu(&played));
+    // Page 1: 6 titles, their "Chapters", "Play all", "Next"; page 2: 2 titles,
+    // their "Chapters", "Play all", "Previous".
+    if (t >= 6) {
+      p.Activate(14);
+      ASSERT_TRUE(p.RunToMenu(&played));
+    }
+    const int page_buttons = t >= 6 ? 6 : 14;
+    ASSERT_EQ(page_buttons, p.Buttons());
+    p.Activate(2 * (t % 6) + 2);
+    ASSERT_TRUE(p.RunToMenu(&played));
+    ASSERT_EQ(3, p.Buttons());  // two chapters and "Back"
+    ASSERT_TRUE(p.Return());
+    EXPECT_EQ(page_buttons, p.Buttons());
+    int32_t selected = 0;
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &selected));
+    EXPECT_EQ(1, selected);
+  }
+}
+
 // Every subpicture unit of every menu page reads as a player's decoder reads it.
 TEST(MenuDiscSubpictures, EveryHighlightUnitIsValid) {
   const MenuFolder& m = Author(13);
@@ -588,11 +1102,13 @@ TEST(MenuDiscReaders, LibdvdreadLsdvdAndMpvReadTheDisc) {
   ASSERT_NE(vts->menu_c_adt, nullptr);
   ASSERT_NE(vts->menu_vobu_admap, nullptr);
   ASSERT_EQ(1, vts->pgci_ut->nr_of_lus);
-  EXPECT_EQ(0x80, vts->pgci_ut->lu[0].exists);  // a root menu only
+  EXPECT_EQ(0x88, vts->pgci_ut->lu[0].exists);  // a root and a chapter menu
   const pgcit_t* menus = vts->pgci_ut->lu[0].pgcit;
-  // Main page, "Play all" chain, one chapter page per title.
-  ASSERT_EQ(5, menus->nr_of_pgci_srp);
+  // Main page, "Play all" chain, one chapter page per title, the Chapter key's chain.
+  ASSERT_EQ(6, menus->nr_of_pgci_srp);
   EXPECT_EQ(0x83, menus->pgci_srp[0].entry_id);  // the root menu
+  EXPECT_EQ(0x87, menus->pgci_srp[5].entry_id);  // the chapter menu
+  EXPECT_EQ(0, menus->pgci_srp[5].pgc->nr_of_cells);
   EXPECT_EQ(0, menus->pgci_srp[1].pgc->nr_of_cells);
   EXPECT_EQ(255, menus->pgci_srp[0].pgc->cell_playback[0].still_time);
   // Return on a chapter page leads to the main page.

@@ -138,6 +138,26 @@ TEST_F(SettingsTest, FailedSaveKeepsTheOldFile) {
   rmdir(temp.c_str());
 }
 
+// "First play" sits in the profile's Disc section beside the other disc
+// settings, "menu" unless it says "title".
+TEST_F(SettingsTest, FirstPlayIsKeptInTheProfile) {
+  const std::string profile = dir_ + "/vobrisk.ini";
+  EXPECT_FALSE(LoadFirstPlaySetting(profile)) << "missing: the menu";
+  test::Touch(profile, "[Disc]\nDVD menu=1\nFirst play=chapters\n");
+  EXPECT_FALSE(LoadFirstPlaySetting(profile));
+  ASSERT_EQ(SaveFirstPlaySetting(profile, true), 0);
+  EXPECT_TRUE(LoadFirstPlaySetting(profile));
+  EXPECT_TRUE(LoadMenuSetting(profile)) << "the other keys stay";
+  ASSERT_EQ(SaveFirstPlaySetting(profile, false), 0);
+  EXPECT_EQ(ReadAll(profile), "[Disc]\nDVD menu=1\nFirst play=menu\n");
+  // So does the chapter interval, in minutes; out of range reads as unset.
+  EXPECT_EQ(LoadChapterMinutes(profile), 0);
+  ASSERT_EQ(SaveChapterMinutes(profile, 7), 0);
+  EXPECT_EQ(LoadChapterMinutes(profile), 7);
+  test::Touch(profile, "[Disc]\nChapter every=1000\n");
+  EXPECT_EQ(LoadChapterMinutes(profile), 0);
+}
+
 // The program's profile is replaced whole or not at all: on a full disk the
 // old file stays as it was, and the call says it failed.
 TEST_F(SettingsTest, AFailedProfileSaveKeepsTheOldProfile) {

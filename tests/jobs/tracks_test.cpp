@@ -4,6 +4,8 @@
 // libdvdread, lsdvd and ffmpeg.
 #include "jobs/tracks.h"
 
+#include <dvdnav/dvdnav.h>
+#include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +30,46 @@ TEST(TwoLetterLanguage, TurnsFileTagsIntoDiscCodes) {
       {"xx1", ""},     {"qaa", ""},     {"e", ""},     {"engl", ""},
   };
   for (const auto& [tag, code] : cases) EXPECT_EQ(TwoLetterLanguage(tag), code) << tag;
+}
+
+// A film's title tag and its chapter marks, from MKV and MP4 files as the
+// encoder library lists them: names kept (a tab in one read as a blank),
+// starts in the file's seconds, a chapter without a name unnamed.
+TEST(ListTracks, GivesTheFilesTitleAndChapterMarks) {
+  const std::string meta = test::TestDir() + "/chapters.txt";
+  std::ofstream(meta) << ";FFMETADATA1\ntitle=A Summer Film\n"
+                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=2000\ntitle=Opening\n"
+                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=2000\nEND=4500\ntitle=The\tlake\n"
+                         "[CHAPTER]\nTIMEBASE=1/1000\nSTART=4500\nEND=6000\n";
+  for (const char* ext : {"mkv", "mp4"}) {
+    SCOPED_TRACE(ext);
+    const std::string film = vobrisk::test::FfmpegFixture(
+        std::string("tracks_chapters_6s.") + ext,
+        {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=6", "-i", meta,
+         "-map_metadata", "1", "-map_chapters", "1", "-c:v", "mpeg4"});
+    std::string listing;
+    ASSERT_EQ(ListTracks(film, &listing), 0);
+    const SourceTitle title = ParseSourceTitle(listing);
+    EXPECT_EQ(title.name, "A Summer Film") << listing;
+    ASSERT_EQ(title.chapters.size(), 3u) << listing;
+    EXPECT_NEAR(title.chapters[0].start, 0, 0.001);
+    EXPECT_NEAR(title.chapters[1].start, 2, 0.001);
+    EXPECT_NEAR(title.chapters[2].start, 4.5, 0.001);
+    EXPECT_EQ(title.chapters[0].name, "Opening");
+    EXPECT_EQ(title.chapters[1].name, "The lake");
+    // MP4 names an unnamed chapter itself; MKV leaves it without.
+    if (std::string(ext) == "mkv") {
+      EXPECT_EQ(title.chapters[2].name, "");
+    }
+    EXPECT_EQ(ParseTrackListing(listing).size(), 0u) << "no audio, no subtitle";
+  }
+  // Lines out of order or unreadable are left out.
+  const SourceTitle odd = ParseSourceTitle(
+      "chapter\t5\tB\nchapter\t3\tA\nchapter\tx\t-\nchapter\t-1\t-\nchapter\t7\t-\n");
+  ASSERT_EQ(odd.chapters.size(), 2u);
+  EXPECT_EQ(odd.chapters[0].name, "B");
+  EXPECT_EQ(odd.chapters[1].start, 7);
+  EXPECT_EQ(odd.name, "");
 }
 
 TEST(ParseTrackListing, ReadsAudioAndSubtitleLinesAndSkipsTheRest) {
@@ -92,6 +134,75 @@ TEST(PlanTitleAudio, AtMostEightStreamsAndSilenceWithoutAnyAudio) {
   EXPECT_EQ(plan.per_file[0][0].stream, -1);
   EXPECT_TRUE(plan.notes.empty()) << "no file has audio: nothing was left out";
   EXPECT_EQ(plan.total_kbps, kAudioKbps);
+}
+
+// Files group by the streams they make; a group's plan covers only its files,
+// so none gets silence or an empty subtitle for a track it lacks.
+TEST(GroupDiscTracks, FilesWithOtherStreamsGetGroupsOfTheirOwn) {
+  const std::string stereo_en = "audio\t1\teng\t2\t-\n";
+  const std::string surround_en = "audio\t1\teng\t6\t-\n";
+  const std::string stereo_de = "audio\t1\tger\t2\t-\n";
+  const std::string sub_en = "subtitle\t2\teng\ttext\t-\tsubrip\n";
+  struct Case {
+    const char* what;
+    std::vector<std::string> listings;
+    bool burn_first;
+    std::vector<int> group_of;
+  };
+  const Case cases[] = {
+      {"same tracks", {stereo_en, stereo_en, stereo_en}, false, {0, 0, 0}},
+      {"5.1 apart", {stereo_en, surround_en, stereo_en}, false, {0, 1, 0}},
+      {"language apart", {stereo_en, stereo_de}, false, {0, 1}},
+      {"a subtitle apart", {stereo_en, stereo_en + sub_en, stereo_en}, false, {0, 1, 0}},
+      {"no audio apart", {"", stereo_en, ""}, false, {0, 1, 0}},
+      {"no audio is silent stereo", {"", "audio\t1\t-\t2\t-\n"}, false, {0, 0}},
+      {"burnt subtitle is picture", {stereo_en, stereo_en + sub_en}, true, {0, 0}},
+      {"a second track apart", {stereo_en, stereo_en + stereo_de}, false, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::vector<SourceTrack>> tracks;
+    std::vector<std::string> names;
+    for (const std::string& l : c.listings) {
+      tracks.push_back(ParseTrackListing(l));
+      names.push_back("f" + std::to_string(names.size()));
+    }
+    const DiscTracks disc = GroupDiscTracks(tracks, names, c.burn_first);
+    EXPECT_EQ(disc.group_of, c.group_of);
+    const int groups = *std::max_element(c.group_of.begin(), c.group_of.end()) + 1;
+    ASSERT_EQ(static_cast<int>(disc.groups.size()), groups);
+    std::vector<int> members(static_cast<size_t>(groups), 0);
+    for (size_t f = 0; f < c.listings.size(); ++f) {
+      const TitleTracks& g = disc.groups[static_cast<size_t>(disc.group_of[f])];
+      const size_t place = static_cast<size_t>(disc.place[f]);
+      EXPECT_EQ(disc.place[f], members[static_cast<size_t>(disc.group_of[f])]++);
+      ASSERT_LT(place, g.audio.per_file.size());
+      ASSERT_LT(place, g.subtitles.per_file.size());
+      // Every stream of the file's title is one of its own tracks (silence only
+      // for a file without sound).
+      const std::vector<SourceTrack>& own = tracks[f];
+      const long own_audio = std::count_if(own.begin(), own.end(), [](const SourceTrack& t) {
+        return t.kind == SourceTrack::Kind::kAudio;
+      });
+      for (const std::string& note : g.audio.notes) {
+        bool of_a_silent_file = false;
+        for (size_t k = 0; k < names.size(); ++k) {
+          of_a_silent_file = of_a_silent_file || (note.rfind(names[k] + " has no audio", 0) == 0 &&
+                                                  c.listings[k].find("audio") == std::string::npos);
+        }
+        EXPECT_TRUE(of_a_silent_file) << note;
+      }
+      for (const AudioStreamPlan& a : g.audio.per_file[place]) {
+        EXPECT_EQ(a.stream == -1, own_audio == 0);
+      }
+      for (const SubtitlePlan& sp : g.subtitles.per_file[place]) EXPECT_GE(sp.stream, 0);
+    }
+  }
+  // The video bitrate leaves room for the group that carries the most audio.
+  const DiscTracks disc =
+      GroupDiscTracks({ParseTrackListing(stereo_en), ParseTrackListing(stereo_en + surround_en)},
+                      {"a", "b"}, false);
+  EXPECT_EQ(disc.max_audio_kbps, 2 * kAudioKbps);
 }
 
 TEST(LibraryRequest, AudioPlanGoesInOrder) {
@@ -214,7 +325,34 @@ std::vector<double> HalfSecondPeaks(const std::string& vob, int index) {
   return peaks;
 }
 
-TEST(AudioStreamsOnDisc, EveryTrackWithItsLanguageAndSilenceWhereAFileHasNone) {
+// The titles the disc plays from its first play to its end, in order
+// (libdvdnav's machine, stills and waits skipped).
+std::vector<int> PlayedTitles(const std::string& folder) {
+  std::vector<int> titles;
+  dvdnav_t* nav = nullptr;
+  if (dvdnav_open(&nav, folder.c_str()) != DVDNAV_STATUS_OK) return titles;
+  uint8_t block[DVD_VIDEO_LB_LEN];
+  for (int n = 0; n < 200000; ++n) {
+    int event = 0, len = 0;
+    if (dvdnav_get_next_block(nav, block, &event, &len) != DVDNAV_STATUS_OK) break;
+    if (event == DVDNAV_STOP) break;
+    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
+    if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
+    int32_t title = 0, part = 0;
+    if (event == DVDNAV_NAV_PACKET &&
+        dvdnav_current_title_info(nav, &title, &part) == DVDNAV_STATUS_OK && title > 0 &&
+        (titles.empty() || titles.back() != title)) {
+      titles.push_back(title);
+    }
+  }
+  dvdnav_close(nav);
+  return titles;
+}
+
+// Files with other tracks make titles of their own title sets: each lists only
+// its own file's streams (no silence for a track it lacks), and the disc
+// without a menu plays them one after the other.
+TEST(AudioStreamsOnDisc, EveryTrackWithItsLanguageAndATitleSetPerKindOfTracks) {
   const std::string dir = test::TestDir();
   const std::string out = dir + "/out";
   int status = -1;
@@ -240,25 +378,35 @@ TEST(AudioStreamsOnDisc, EveryTrackWithItsLanguageAndSilenceWhereAFileHasNone) {
   const pgc_t* pgc = vts->vts_pgcit->pgci_srp[0].pgc;
   EXPECT_EQ(pgc->audio_control[0], 0x8000);
   EXPECT_EQ(pgc->audio_control[1], 0x8100);
+  // The second file's title: its one stereo track, nothing more.
+  ifo_handle_t* second_set = ifoOpen(disc.dvd, 2);
+  ASSERT_NE(second_set, nullptr);
+  EXPECT_EQ(second_set->vtsi_mat->nr_of_vts_audio_streams, 1);
+  EXPECT_EQ(second_set->vtsi_mat->vts_audio_attr[0].channels, 1);
+  EXPECT_EQ(second_set->vtsi_mat->vts_audio_attr[0].lang_type, 0);
+  EXPECT_EQ(second_set->vts_pgcit->pgci_srp[0].pgc->audio_control[1], 0);
+  ifoClose(second_set);
+  EXPECT_EQ(PlayedTitles(movie), (std::vector<int>{1, 2}));
 
   std::string lsdvd = vobrisk::test::CaptureProgram({"lsdvd", "-a", movie});
   EXPECT_NE(lsdvd.find("Audio streams: 02"), std::string::npos) << lsdvd;
+  EXPECT_NE(lsdvd.find("Audio streams: 01"), std::string::npos) << lsdvd;
   EXPECT_NE(lsdvd.find("Language: en"), std::string::npos) << lsdvd;
   EXPECT_NE(lsdvd.find("Language: de"), std::string::npos) << lsdvd;
   EXPECT_NE(lsdvd.find("Stream id: 0x81"), std::string::npos) << lsdvd;
 
-  // The second file (from 6 s on) has no second track: silence there, the
-  // tone before; the first stream sounds all through.
-  const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
-  std::vector<double> first = HalfSecondPeaks(vob, 0);
-  std::vector<double> second = HalfSecondPeaks(vob, 1);
-  ASSERT_GE(first.size(), 22u);
-  ASSERT_EQ(second.size(), first.size()) << "the fill is as long as the picture";
-  for (size_t w = 1; w < 21; ++w) EXPECT_GT(first[w], 0.05) << "window " << w;
-  for (size_t w = 1; w < 11; ++w) EXPECT_GT(second[w], 0.01) << "window " << w;
-  for (size_t w = 13; w < 21; ++w) EXPECT_LT(second[w], 0.001) << "window " << w;
-  EXPECT_NE(log.find("has no audio track 2; silence fills DVD audio stream 2"), std::string::npos)
-      << log;
+  // Both streams of the first title sound all through; the second title's
+  // one stream too.
+  std::vector<double> first = HalfSecondPeaks(movie + "/VIDEO_TS/VTS_01_1.VOB", 0);
+  std::vector<double> second = HalfSecondPeaks(movie + "/VIDEO_TS/VTS_01_1.VOB", 1);
+  std::vector<double> other = HalfSecondPeaks(movie + "/VIDEO_TS/VTS_02_1.VOB", 0);
+  ASSERT_GE(first.size(), 11u);
+  ASSERT_EQ(second.size(), first.size());
+  ASSERT_GE(other.size(), 9u);
+  for (size_t w = 1; w + 1 < first.size(); ++w) EXPECT_GT(first[w], 0.05) << "window " << w;
+  for (size_t w = 1; w + 1 < second.size(); ++w) EXPECT_GT(second[w], 0.01) << "window " << w;
+  for (size_t w = 1; w + 1 < other.size(); ++w) EXPECT_GT(other[w], 0.05) << "window " << w;
+  EXPECT_EQ(log.find("silence fills"), std::string::npos) << log;
 }
 
 // The window's per-file choice through the real encoder and engine: the

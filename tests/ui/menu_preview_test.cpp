@@ -177,7 +177,8 @@ TEST(MenuPreview, DrawsTheDiscsFirstPageForTheTvSystemAndLabel) {
     r.heading = labels[1];
     r.ntsc = c.ntsc;
     r.wide = c.wide;
-    r.titles = {{a, "preview_640x480_8s", 8}, {b, "preview_320x240_5s", 5}};
+    // Named as the disc names them: the file names made readable.
+    r.titles = {{a, "preview 640x480 8s", 8}, {b, "preview 320x240 5s", 5}};
     std::vector<unsigned char> rgb;
     int w = 0, height = 0;
     std::vector<int> unreadable;
@@ -194,7 +195,8 @@ TEST(MenuPreview, DrawsTheDiscsFirstPageForTheTvSystemAndLabel) {
 TEST(MenuPreview, ArrowsMoveTheHighlightAndEnterFollowsTheButtons) {
   WindowHarness h("menu_preview_keys");
   ui::CMainDialog& d = h.dialog();
-  h.AddFiles({{PreviewAvi(8, "640x480"), 8}, {PreviewAvi(5, "320x240"), 5}});
+  // Listed as 800 s: three chapters, so title 1 has a "Chapters" button.
+  h.AddFiles({{PreviewAvi(8, "640x480"), 800}, {PreviewAvi(5, "320x240"), 5}});
   Click(FindById<QCheckBox>(&d, ids::kCheckDvdMenu));
   ui::CMenuPreviewDialog* dialog = OpenPreview(d);
   ASSERT_NE(dialog, nullptr);
