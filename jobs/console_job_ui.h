@@ -20,15 +20,11 @@ namespace vobrisk::jobs {
 
 class JobControl;
 
-// Rows of the source list kept in memory, with one selected row.
+// The source list's view without a window: the rows as the window would show
+// them, read from the model, and one selected row.
 class MemorySourceList : public SourceListView {
  public:
-  int RowCount() override;
-  void InsertRow(int row, const std::string& number, const std::string& path,
-                 const std::string& duration) override;
-  void DeleteRow(int row) override;
-  std::string RowText(int row, int column) override;
-  void SetRowText(int row, int column, const std::string& text) override;
+  void SourcesChanged(const SourceList& sources, const SourceListChange& change) override;
   int SelectedRow() override;
   void SelectRow(int row) override;
   void DeselectRow(int row) override;
@@ -36,16 +32,18 @@ class MemorySourceList : public SourceListView {
   void SetMeter(const std::string& text, int position) override;
   std::vector<std::string> AskFilesToAdd() override;
 
+  // The model's rows as shown (0 before the model told anything).
+  int RowCount() const;
+  // Column 0 number, 1 path, 2 duration; "" out of range.
+  std::string RowText(int row, int column) const;
+
   // What AskFilesToAdd returns (once; then it is emptied).
   std::vector<std::string> files_to_add;
   std::string meter_text;
   int meter_position = 0;
 
  protected:
-  struct Row {
-    std::string text[3];
-  };
-  std::vector<Row> rows_;
+  const SourceList* sources_ = nullptr;  // the model last heard from; not owned
   int selected_ = -1;
 };
 

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// State shared by the jobs, the progress callback and the Cancel button, and the
-// numbers kept per listed source file.
+// State shared by the jobs, the progress callback and the Cancel button.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 namespace vobrisk::jobs {
@@ -33,20 +31,6 @@ struct JobState {
   long long burn_rate_bytes = -1;
   std::uint32_t burn_rate_ms = 0;
   bool verifying = false;  // the disc is being read back
-};
-
-inline constexpr int kMaxSources = 1024;
-
-// Index for index with the rows of the source list.
-struct SourceTable {
-  int count = 0;
-  std::array<double, kMaxSources> duration{};  // seconds, from the probe
-  std::array<int, kMaxSources> width{};        // pixels, from the probe
-  std::array<int, kMaxSources> height{};
-  // Film's PAL speed-up (25 / its frame rate; 1 for other video), from the
-  // probe's kind -4 report.
-  std::array<double, kMaxSources> film_speed{};
-  double total_duration = 0;  // sum of the listed durations
 };
 
 }  // namespace vobrisk::jobs

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/project.h"
+
 namespace vobrisk::jobs {
 
 // Caption of every box that names none of its own.
@@ -79,17 +81,14 @@ class MainWindowView {
                                                      const std::string& start) = 0;
 };
 
-// The source list (control 1006: columns 0 number, 1 path, 2 duration), its four
-// commands' dialog and the disc-space meter (static 1007, bar 1008).
+// A view of the project's source list (the window's list: columns number, path,
+// duration), its four commands' dialog and the disc-space meter. The rows are the
+// model's (project.h); the view keeps only what is its own, the selection.
 class SourceListView {
  public:
   virtual ~SourceListView() = default;
-  virtual int RowCount() = 0;
-  virtual void InsertRow(int row, const std::string& number, const std::string& path,
-                         const std::string& duration) = 0;
-  virtual void DeleteRow(int row) = 0;
-  virtual std::string RowText(int row, int column) = 0;
-  virtual void SetRowText(int row, int column, const std::string& text) = 0;
+  // `sources` changed as `change` says; called on the thread that changed it.
+  virtual void SourcesChanged(const SourceList& sources, const SourceListChange& change) = 0;
   virtual int SelectedRow() = 0;  // -1 when none
   // Select the row, scroll it into view and give it the focus mark.
   virtual void SelectRow(int row) = 0;
@@ -101,6 +100,12 @@ class SourceListView {
   // files"). The chosen paths in the dialog's order; empty when cancelled.
   virtual std::vector<std::string> AskFilesToAdd() = 0;
 };
+
+// The texts a list view shows of row `row`: "          N", the path, "HH:MM:SS".
+struct SourceRowTexts {
+  std::string number, path, duration;
+};
+SourceRowTexts RowTexts(const SourceList& sources, int row);
 
 // A monotonic millisecond clock (wraps after 49.7 days like a tick count).
 class Clock {

@@ -110,6 +110,11 @@ std::string DurationText(double seconds) {
 
 std::string RowNumberText(int row) { return Format("          %d", row + 1); }
 
+SourceRowTexts RowTexts(const SourceList& sources, int row) {
+  const Source& source = sources[row];
+  return {RowNumberText(row), source.path, DurationText(source.probe.duration)};
+}
+
 int CreateFolderPath(const std::string& path) {
   std::string p = path;
   if (p.size() > 1 && p.back() == '/') {
@@ -199,14 +204,22 @@ extern "C" int BurnProgressCallback(int event, void* /*context*/, long long* tot
 // ---------------------------------------------------------------------------
 // JobControl
 
-JobControl::JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services)
-    : settings_(settings), ui_(ui), services_(services), previous_active_(g_active) {
+JobControl::JobControl(Project& project, const JobUi& ui, const JobServices& services)
+    : project_(project),
+      settings_(project.settings),
+      ui_(ui),
+      services_(services),
+      previous_active_(g_active) {
   g_active = this;
+  project_.sources.SetObserver([this](const SourceList& list, const SourceListChange& change) {
+    ui_.list->SourcesChanged(list, change);
+  });
   pausing_prompts_ = std::make_unique<PausingPrompts>(ui_.prompts, ui_.clock, &state_.paused_ms);
   ui_.prompts = pausing_prompts_.get();
 }
 
 JobControl::~JobControl() {
+  project_.sources.SetObserver(nullptr);
   if (g_active == this) g_active = previous_active_;
 }
 
@@ -220,11 +233,7 @@ std::string JobControl::MakeIntermediateName(const std::string& source) const {
   return jobs::MakeIntermediateName(settings_.temporary_folder, source);
 }
 
-std::vector<std::string> JobControl::Sources() {
-  std::vector<std::string> sources;
-  for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
-  return sources;
-}
+std::vector<std::string> JobControl::Sources() { return sources().Paths(); }
 
 std::vector<std::string> JobControl::IntermediateNames() {
   const std::vector<std::string> sources = Sources();
@@ -250,8 +259,9 @@ std::vector<std::string> JobControl::IntermediateNames() {
 }
 
 int JobControl::ComputePadding(int index, int* horizontal, int* vertical) const {
-  return jobs::ComputePadding(settings_.tv_mode, settings_.aspect_ratio, table_.width[index],
-                              table_.height[index], horizontal, vertical);
+  return jobs::ComputePadding(settings_.tv_mode, settings_.aspect_ratio,
+                              sources()[index].probe.width, sources()[index].probe.height,
+                              horizontal, vertical);
 }
 
 int JobControl::ConfirmEmptyMovieFolder(const std::string& base, const std::string& label) {
@@ -356,10 +366,10 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
                movie.c_str(), kMaxMovieFolderPath));
     return false;
   }
-  for (int i = 0; i < table_.count; ++i) {
+  for (int i = 0; i < sources().size(); ++i) {
     const std::string& path = intermediates_[i];
     const std::string name = path.substr(path.rfind('/') + 1);
-    const std::string source = ui_.list->RowText(i, 1);
+    const std::string& source = sources()[i].path;
     if (name.size() > NAME_MAX) {
       Show(
           Format("The file name of %s is too long for its converted copy %s (%zu characters, "
@@ -376,14 +386,14 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
     }
   }
   std::vector<double> durations;
-  for (int i = 0; i < table_.count; ++i) durations.push_back(DiscSeconds(i));
+  for (int i = 0; i < sources().size(); ++i) durations.push_back(DiscSeconds(i));
   const double total = DiscTotal();
   // A list too long for any disc is told so first; then what the one title can hold.
   std::string problem = state_.step_count == 4 ? DiscLimitProblem(total, settings_.burn.disc) : "";
   if (problem.empty() && settings_.dvd_menu) {
     // With a menu every file is a title of its own.
-    problem = MenuTitleCountProblem(table_.count);
-    for (int i = 0; i < table_.count && problem.empty(); ++i) {
+    problem = MenuTitleCountProblem(sources().size());
+    for (int i = 0; i < sources().size() && problem.empty(); ++i) {
       problem = TitleLimitProblem({durations[static_cast<size_t>(i)]}, kChapterInterval, i + 1);
     }
   } else if (problem.empty()) {
@@ -449,12 +459,11 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
 
   state_.progress_hook = &ProgressCallback;
   state_.seconds_encoded = 0;
-  std::vector<std::string> sources;
-  for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
+  const FileTrackChoices chosen = sources().TrackChoices();
   const TitleTracks tracks =
-      ListAndPlanTracks(*services_.encoder, sources,
+      ListAndPlanTracks(*services_.encoder, Sources(),
                         {settings_.audio_languages, settings_.subtitle_languages,
-                         settings_.burn_subtitles != 0, &settings_.file_tracks});
+                         settings_.burn_subtitles != 0, &chosen});
   const TitleAudioPlan& audio = tracks.audio;
   const TitleSubtitlePlan& subtitles = tracks.subtitles;
   for (const std::string& note : audio.notes) std::fprintf(stderr, "vobrisk: %s\n", note.c_str());
@@ -462,8 +471,8 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
       FitVideoBitrate(DiscTotal(), audio.total_kbps, static_cast<int>(subtitles.languages.size()),
                       static_cast<long long>(settings_.burn.disc.sectors));
 
-  for (int i = 0; i < table_.count; ++i) {
-    const std::string source = ui_.list->RowText(i, 1);
+  for (int i = 0; i < sources().size(); ++i) {
+    const std::string source = sources()[i].path;
     const std::string& intermediate = intermediates_[i];
 
     EncodeRequest request;
@@ -490,7 +499,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     state_.seconds_encoded += DiscSeconds(i);
 
     if (state_.cancel_requested) {
-      DeleteIntermediateFiles(table_.count);
+      DeleteIntermediateFiles(sources().size());
       return EndWork(JobResult::kStopped);
     }
     struct stat st;
@@ -508,7 +517,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     } else if (AcceptEncodedLength(i, source, &why)) {
       continue;
     }
-    DeleteIntermediateFiles(table_.count);
+    DeleteIntermediateFiles(sources().size());
     Show(Format("Fail to convert %s", source.c_str()) + (why.empty() ? "" : "\n" + why));
     return EndWork(JobResult::kFailed);
   }
@@ -522,7 +531,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     // The engine names the write that failed, not that the disk is full; told
     // before the clean-up frees the space again.
     const std::string full = DiskFullHint(movie);
-    DeleteIntermediateFiles(table_.count);
+    DeleteIntermediateFiles(sources().size());
     CleanUpMovie(movie);
     if (!full.empty()) why += (why.empty() ? "Cannot write " + movie : "") + full;
     Show(why.empty() ? std::string("Fail to generate dvd movie")
@@ -555,8 +564,9 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     if (builder->AddTitleSet() != 0 || builder->AddTitleProgramChain(3, 0) != 0) {
       return fail(builder->LastError());
     }
-    for (int i = 0; i < table_.count; ++i) {
-      const int position = TitlePosition(static_cast<size_t>(i), static_cast<size_t>(table_.count));
+    for (int i = 0; i < sources().size(); ++i) {
+      const int position =
+          TitlePosition(static_cast<size_t>(i), static_cast<size_t>(sources().size()));
       if (builder->AddSource(intermediates_[i], position, kChapterInterval,
                              static_cast<int>(DiscSeconds(i))) != 0) {
         return fail("Cannot use the vob file " + intermediates_[i]);
@@ -579,7 +589,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   int rc = builder->Run();
   remove_menu_files();
   if (rc == MovieBuilder::kStopped) {
-    DeleteIntermediateFiles(table_.count);
+    DeleteIntermediateFiles(sources().size());
     CleanUpMovie(movie);
     return EndWork(JobResult::kStopped);
   }
@@ -588,20 +598,19 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   }
   std::string install_problem;
   if (!InstallMovie(movie, &install_problem)) return fail(install_problem);
-  DeleteIntermediateFiles(table_.count);
+  DeleteIntermediateFiles(sources().size());
   return JobResult::kSucceeded;
 }
 
 double JobControl::DiscSeconds(int index) const {
-  const double speed = table_.film_speed[static_cast<size_t>(index)];
-  bool faster = settings_.tv_mode != 1 && settings_.film_speed_fast && speed > 1;
-  return faster ? table_.duration[static_cast<size_t>(index)] / speed
-                : table_.duration[static_cast<size_t>(index)];
+  const ProbeInfo& probe = sources()[index].probe;
+  bool faster = settings_.tv_mode != 1 && settings_.film_speed_fast && probe.film_speed > 1;
+  return faster ? probe.duration / probe.film_speed : probe.duration;
 }
 
 double JobControl::DiscTotal() const {
   double total = 0;
-  for (int i = 0; i < table_.count; ++i) total += DiscSeconds(i);
+  for (int i = 0; i < sources().size(); ++i) total += DiscSeconds(i);
   return total;
 }
 
@@ -624,9 +633,8 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder) {
   request.wide = settings_.aspect_ratio == 1;
   request.work_folder = working_folder;
   request.chapter_interval = kChapterInterval;
-  for (int i = 0; i < table_.count; ++i) {
-    request.titles.push_back(
-        {intermediates_[i], MenuTitleName(ui_.list->RowText(i, 1)), DiscSeconds(i)});
+  for (int i = 0; i < sources().size(); ++i) {
+    request.titles.push_back({intermediates_[i], MenuTitleName(sources()[i].path), DiscSeconds(i)});
   }
   return request;
 }
@@ -695,7 +703,9 @@ void JobControl::OfferToRemoveLeftovers(const std::string& working_folder) {
 
 std::string JobControl::EncodingDetail(int per_mille, std::uint32_t elapsed_ms) const {
   std::string detail;
-  if (table_.count > 1) detail = Format("file %d of %d", state_.file_number, table_.count);
+  if (sources().size() > 1) {
+    detail = Format("file %d of %d", state_.file_number, sources().size());
+  }
   // From the measured rate, once enough is done for the rate to mean something.
   if (per_mille >= kTimeLeftPerMille && per_mille > 0) {
     const double left_ms = elapsed_ms * (1000.0 - per_mille) / per_mille;
@@ -721,7 +731,7 @@ JobResult JobControl::BurnOutcome(int burn_result) const {
 JobResult JobControl::OnDivxToDvd() {
   state_.paused_ms = 0;
   ui_.window->StopPreviewForJob();
-  if (table_.count == 0) {
+  if (sources().empty()) {
     Show("No file in the list");
     return JobResult::kFailed;
   }
@@ -762,7 +772,7 @@ JobResult JobControl::OnDivxToDvd() {
 
 JobResult JobControl::OnDivxToHd() {
   state_.paused_ms = 0;
-  if (table_.count == 0) {
+  if (sources().empty()) {
     Show("No file in the list");
     return JobResult::kFailed;
   }
@@ -887,13 +897,10 @@ int JobControl::BurnMovieFolder() {
 
 int JobControl::ProgressReport(int kind, double value) {
   if (kind == -1 || kind == -2 || kind == -3 || kind == -4) {
-    const int place = table_.count;
-    if (place >= 0 && place < kMaxSources) {
-      if (kind == -1) table_.duration[place] = value;
-      if (kind == -4 && value >= 1 && value < 1.1) table_.film_speed[place] = value;
-      if (kind == -2) table_.width[place] = static_cast<int>(value);
-      if (kind == -3) table_.height[place] = static_cast<int>(value);
-    }
+    if (kind == -1) probing_.duration = value;
+    if (kind == -4 && value >= 1 && value < 1.1) probing_.film_speed = value;
+    if (kind == -2) probing_.width = static_cast<int>(value);
+    if (kind == -3) probing_.height = static_cast<int>(value);
     return 0;
   }
   if (++state_.pump_counter >= 100) {
@@ -919,7 +926,7 @@ int JobControl::ProgressReport(int kind, double value) {
     ui_.pump->PumpOneMessage();
     if (value == state_.last_progress_value) return 0;
     state_.last_progress_value = value;
-    const double total = table_.total_duration;
+    const double total = sources().TotalDuration();
     // Without any duration there is nothing to measure against: show 0.
     double p = total > 0 ? (value + state_.seconds_encoded) * 1000.0 / total : 0.0;
     if (p > 1000) return 0;
@@ -1025,23 +1032,19 @@ void JobControl::OnCancelRequest() {
 
 void JobControl::ShowSpaceUsed() {
   // Per mille of what the chosen disc holds (a DVD-5 holds 9720 s).
-  const int m =
-      static_cast<int>(table_.total_duration * 1000 / burning::DiscSeconds(settings_.burn.disc));
+  const int m = static_cast<int>(sources().TotalDuration() * 1000 /
+                                 burning::DiscSeconds(settings_.burn.disc));
   // The bar ignores positions outside its range, so a full disc keeps it full.
   ui_.list->SetMeter(Format("Use space %d.%01d%%", m / 10, m % 10), std::clamp(m, 0, 1000));
 }
 
 bool JobControl::AddFile(const std::string& path) {
-  if (table_.count >= kMaxSources) {
+  if (sources().full()) {
     Show(Format("The list holds at most %d files; %s was not added", kMaxSources, path.c_str()));
     return false;
   }
-  const int place = table_.count;
   // A probe that reports nothing must not leave an older file's numbers behind.
-  table_.duration[place] = 0;
-  table_.width[place] = 0;
-  table_.height[place] = 0;
-  table_.film_speed[place] = 1;
+  probing_ = ProbeInfo{};
 
   EncodeRequest request;
   request.source = path;
@@ -1071,39 +1074,35 @@ bool JobControl::AddFile(const std::string& path) {
     Show(Format("%s was not added: ", path.c_str()) + reason);
     return false;
   }
-  const double d = table_.duration[place];
-  if (!(d > 0) || table_.width[place] <= 0 || table_.height[place] <= 0) {
+  if (!(probing_.duration > 0) || probing_.width <= 0 || probing_.height <= 0) {
     Show(Format("Cannot read %s: it has no duration or picture size and was not added",
                 path.c_str()));
     return false;
   }
-  table_.total_duration += d;
+  Source source;
+  source.path = path;
+  source.probe = probing_;
+  project_.sources.Append(std::move(source));
   ShowSpaceUsed();
-  ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(d));
-  table_.count = place + 1;
   return true;
 }
 
-bool JobControl::RestoreFile(const std::string& path, double duration, int width, int height,
-                             double film_speed) {
-  if (table_.count >= kMaxSources || !(duration > 0) || width <= 0 || height <= 0) return false;
-  const int place = table_.count;
-  table_.duration[place] = duration;
-  table_.width[place] = width;
-  table_.height[place] = height;
-  table_.film_speed[place] = film_speed > 1 && film_speed < 1.1 ? film_speed : 1;
-  table_.total_duration += duration;
+bool JobControl::RestoreSource(Source source) {
+  const ProbeInfo& probe = source.probe;
+  if (sources().full() || !(probe.duration > 0) || probe.width <= 0 || probe.height <= 0) {
+    return false;
+  }
+  if (!(probe.film_speed > 1 && probe.film_speed < 1.1)) source.probe.film_speed = 1;
+  source.restored = true;
+  project_.sources.Append(std::move(source));
   ShowSpaceUsed();
-  ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(duration));
-  table_.count = place + 1;
-  restored_.insert(path);
   return true;
 }
 
 bool JobControl::ListedFilesPresent() {
-  for (int i = 0; i < table_.count; ++i) {
-    const std::string path = ui_.list->RowText(i, 1);
-    if (restored_.count(path) == 0) continue;
+  for (const Source& source : sources().all()) {
+    if (!source.restored) continue;
+    const std::string& path = source.path;
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
       Show(Format("%s is no longer there; put it back or remove it from the list", path.c_str()));
@@ -1118,7 +1117,7 @@ void JobControl::OnAddFiles() { AddFiles(ui_.list->AskFilesToAdd()); }
 bool JobControl::AddFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> refused;
   for (const std::string& path : paths) {
-    if (table_.count >= kMaxSources) {
+    if (sources().full()) {
       refused.push_back(path);
       continue;
     }
@@ -1134,55 +1133,29 @@ bool JobControl::AddFiles(const std::vector<std::string>& paths) {
   return true;
 }
 
-void JobControl::RenumberFrom(int row) {
-  for (int r = row; r < table_.count; ++r) {
-    ui_.list->SetRowText(r, 0, RowNumberText(r));
-  }
-}
-
 void JobControl::OnRemoveFile() {
-  if (table_.count == 0) return;
+  if (sources().empty()) return;
   const int s = ui_.list->SelectedRow();
-  if (s < 0 || s >= table_.count) return;
-  ui_.list->DeleteRow(s);
-  table_.total_duration -= table_.duration[s];
-  for (int i = s; i + 1 < table_.count; ++i) {
-    table_.height[i] = table_.height[i + 1];
-    table_.width[i] = table_.width[i + 1];
-    table_.duration[i] = table_.duration[i + 1];
-    table_.film_speed[i] = table_.film_speed[i + 1];
-  }
-  table_.count -= 1;
-  // Rounding of many additions and removals must not leave a phantom total.
-  if (table_.count == 0) table_.total_duration = 0;
+  if (s < 0 || s >= sources().size()) return;
+  project_.sources.Remove(s);
   ShowSpaceUsed();
-  RenumberFrom(s);
-  if (s < table_.count) {
+  if (s < sources().size()) {
     ui_.list->SelectRow(s);
     ui_.list->FocusList();
   }
 }
 
 void JobControl::SwapRows(int from, int to) {
-  for (int column = 1; column <= 2; ++column) {
-    std::string a = ui_.list->RowText(from, column);
-    std::string b = ui_.list->RowText(to, column);
-    ui_.list->SetRowText(from, column, b);
-    ui_.list->SetRowText(to, column, a);
-  }
+  project_.sources.Swap(from, to);
   ui_.list->SelectRow(to);
   ui_.list->DeselectRow(from);
   ui_.list->FocusList();
-  std::swap(table_.duration[from], table_.duration[to]);
-  std::swap(table_.width[from], table_.width[to]);
-  std::swap(table_.height[from], table_.height[to]);
-  std::swap(table_.film_speed[from], table_.film_speed[to]);
 }
 
 void JobControl::OnMoveUp() {
-  if (table_.count < 2) return;
+  if (sources().size() < 2) return;
   const int s = ui_.list->SelectedRow();
-  if (s < 0 || s >= table_.count) {
+  if (s < 0 || s >= sources().size()) {
     ui_.prompts->ShowMessage("No item was selected!", "Warning", MessageIcon::kNone);
     return;
   }
@@ -1194,13 +1167,13 @@ void JobControl::OnMoveUp() {
 }
 
 void JobControl::OnMoveDown() {
-  if (table_.count < 2) return;
+  if (sources().size() < 2) return;
   const int s = ui_.list->SelectedRow();
-  if (s < 0 || s >= table_.count) {
+  if (s < 0 || s >= sources().size()) {
     ui_.prompts->ShowMessage("No item was selected!", "Warning", MessageIcon::kNone);
     return;
   }
-  if (s == table_.count - 1) {
+  if (s == sources().size() - 1) {
     ui_.list->FocusList();
     return;
   }

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "jobs/job_state.h"
 #include "jobs/job_ui.h"
 #include "jobs/pausing_prompts.h"
+#include "jobs/project.h"
 #include "jobs/settings.h"
 
 namespace vobrisk::jobs {
@@ -44,9 +44,10 @@ struct MenuDiscRequest;
 
 class JobControl {
  public:
-  // The settings are the process's record (loaded and saved by the caller).
+  // The project is the process's record (its settings loaded and saved by the
+  // caller) and must outlive this; while this lives, ui.list shows its sources.
   // The newest JobControl is the one the C callbacks below report to.
-  JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services);
+  JobControl(Project& project, const JobUi& ui, const JobServices& services);
   ~JobControl();
   JobControl(const JobControl&) = delete;
   JobControl& operator=(const JobControl&) = delete;
@@ -70,11 +71,9 @@ class JobControl {
   // False when the encoder library itself failed: the paths after it were not tried.
   bool AddFiles(const std::vector<std::string>& paths);
   // Lists a file again with the numbers its probe gave in an earlier run (no probe:
-  // the file may have gone missing since). False when the list is full or the
-  // numbers are unusable.
-  // film_speed: the probe's kind -4 report kept with the list (1: none).
-  bool RestoreFile(const std::string& path, double duration, int width, int height,
-                   double film_speed = 1);
+  // the file may have gone missing since; a job checks it first). False when the
+  // list is full or the numbers are unusable.
+  bool RestoreSource(Source source);
 
   // Button 1019: browse for the temporary folder ("Select a temporary folder").
   void OnBrowseTemporaryFolder();
@@ -105,7 +104,8 @@ class JobControl {
 
   JobSettings& settings() { return settings_; }
   JobState& state() { return state_; }
-  SourceTable& table() { return table_; }
+  Project& project() { return project_; }
+  const SourceList& sources() const { return project_.sources; }
   // Shared with the folder dialogs: the text they show, and dialog 135's choice.
   std::string& folder_dialog_text() { return folder_dialog_text_; }
   std::string& burn_source_folder() { return burn_source_folder_; }
@@ -147,14 +147,13 @@ class JobControl {
   bool InstallMovie(const std::string& movie_folder, std::string* why);
   void Show(const std::string& text);
   void SwapRows(int from, int to);
-  void RenumberFrom(int row);
 
-  JobSettings& settings_;
+  Project& project_;
+  JobSettings& settings_;  // project_.settings
   JobUi ui_;
   std::unique_ptr<PausingPrompts> pausing_prompts_;  // ui_.prompts while this lives
   JobServices services_;
   JobState state_;
-  SourceTable table_;
   // Seconds of the listed file `index` on the disc: shorter for film sped up
   // for PAL (the "Film speed on PAL discs" setting), and their sum.
   double DiscSeconds(int index) const;
@@ -171,8 +170,8 @@ class JobControl {
     bool video_ts = false;
     bool audio_ts = false;
   } movie_existed_;
-  std::string probe_error_;         // the encoder call's error of the last probe
-  std::set<std::string> restored_;  // paths listed again without a probe
+  std::string probe_error_;  // the encoder call's error of the last probe
+  ProbeInfo probing_;        // what the running probe reported so far
   JobControl* previous_active_ = nullptr;
 };
 

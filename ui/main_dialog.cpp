@@ -399,8 +399,7 @@ void CMainDialog::OnInitDialog() {
                               ? options_.make_builder
                               : jobs::MovieBuilderFactory(jobs::MakeEngineBuilder);
   services.burner = burner;
-  jobs_ = std::make_unique<jobs::JobControl>(settings_, ui, services);
-  jobs_->table().total_duration = 0;
+  jobs_ = std::make_unique<jobs::JobControl>(project_, ui, services);
   progress_->SetCancelHandler([this] { jobs_->OnCancelRequest(); });
 
   DiscoverRecorders();
@@ -738,10 +737,11 @@ void CMainDialog::TogglePreview() {
   if (row < 0) row = 0;
   preview_state_ = Playing;
   SetPlayGlyph(true);
-  const QString path = QString::fromStdString(RowText(row, 1));
+  const bool listed = row < project_.sources.size();
+  const QString path = QString::fromStdString(listed ? project_.sources[row].path : "");
   FocusList();
   g_current_preview_index = row;
-  const double duration = row < jobs::kMaxSources ? jobs_->table().duration[row] : 0.0;
+  const double duration = listed ? project_.sources[row].probe.duration : 0.0;
   slider_->setRange(0, static_cast<int>(duration));
   SetSliderZero();
   player_->SetFileName(path);
@@ -846,44 +846,53 @@ std::optional<std::string> CMainDialog::BrowseForFolder(const std::string& title
   return picked->toStdString();
 }
 
-int CMainDialog::RowCount() { return list_->topLevelItemCount(); }
+void CMainDialog::SourcesChanged(const jobs::SourceList& sources,
+                                 const jobs::SourceListChange& change) {
+  using Kind = jobs::SourceListChange::Kind;
+  switch (change.kind) {
+    case Kind::kInserted: {
+      auto* item = new QTreeWidgetItem();
+      item->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
+      list_->insertTopLevelItem(change.row, item);
+      ShowSourceRow(sources, change.row);
+      break;
+    }
+    case Kind::kRemoved:
+      // Qt would select a neighbour of a removed current row; the list must not.
+      list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+      delete list_->takeTopLevelItem(change.row);
+      for (int r = change.row; r < sources.size(); ++r) {
+        if (QTreeWidgetItem* item = list_->topLevelItem(r)) {
+          item->setText(0, QString::fromStdString(jobs::RowNumberText(r)));
+        }
+      }
+      break;
+    case Kind::kSwapped:
+      ShowSourceRow(sources, change.row);
+      ShowSourceRow(sources, change.other);
+      break;
+    case Kind::kUpdated:
+      ShowSourceRow(sources, change.row);
+      break;
+  }
+}
 
-void CMainDialog::InsertRow(int row, const std::string& number, const std::string& path,
-                            const std::string& duration) {
-  auto* item = new QTreeWidgetItem();
-  item->setText(0, QString::fromStdString(number));
-  item->setText(1, QString::fromStdString(path));
-  item->setText(2, QString::fromStdString(duration));
-  item->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
+void CMainDialog::ShowSourceRow(const jobs::SourceList& sources, int row) {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  if (item == nullptr || row >= sources.size()) return;
+  const jobs::SourceRowTexts texts = jobs::RowTexts(sources, row);
+  item->setText(0, QString::fromStdString(texts.number));
+  item->setText(1, QString::fromStdString(texts.path));
+  item->setText(2, QString::fromStdString(texts.duration));
   MarkPathCell(item);
-  list_->insertTopLevelItem(row, item);
   ShowRowTracks(item);
 }
 
-void CMainDialog::DeleteRow(int row) {
-  // Qt would select a neighbour of a removed current row; the list must not.
-  list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-  const std::string path = RowText(row, 1);
-  delete list_->takeTopLevelItem(row);
-  // A file that leaves the list takes its track choice along.
-  if (list_->findItems(QString::fromStdString(path), Qt::MatchExactly, 1).isEmpty()) {
-    settings_.file_tracks.erase(path);
-  }
-}
+int CMainDialog::RowCount() { return list_->topLevelItemCount(); }
 
 std::string CMainDialog::RowText(int row, int column) {
   QTreeWidgetItem* item = list_->topLevelItem(row);
   return item != nullptr ? item->text(column).toStdString() : std::string();
-}
-
-void CMainDialog::SetRowText(int row, int column, const std::string& text) {
-  if (QTreeWidgetItem* item = list_->topLevelItem(row)) {
-    item->setText(column, QString::fromStdString(text));
-    if (column == 1) {
-      MarkPathCell(item);
-      ShowRowTracks(item);
-    }
-  }
 }
 
 int CMainDialog::SelectedRow() {
@@ -933,7 +942,7 @@ void CMainDialog::OnBurnOptions() {
 }
 
 void CMainDialog::OfferDualLayerDisc() {
-  const double seconds = jobs_ ? jobs_->table().total_duration : 0;
+  const double seconds = project_.sources.TotalDuration();
   const burning::DiscSize& disc = settings_.burn.disc;
   if (disc.DualLayer() || seconds <= kSingleLayerSeconds || seconds > kDualLayerSeconds) return;
   const std::string question =
@@ -948,8 +957,7 @@ void CMainDialog::OfferDualLayerDisc() {
 }
 
 void CMainDialog::ShowMeterNote() {
-  const MeterNote note =
-      DiscMeterNote(jobs_ ? jobs_->table().total_duration : 0, settings_.burn.disc);
+  const MeterNote note = DiscMeterNote(project_.sources.TotalDuration(), settings_.burn.disc);
   meter_->setFormat(note.text);
   meter_->setToolTip(note.text);
   QPalette palette = this->palette();

@@ -24,6 +24,7 @@
 #include "jobs/job_services.h"
 #include "jobs/job_ui.h"
 #include "jobs/jobs.h"
+#include "jobs/project.h"
 #include "jobs/settings.h"
 #include "ui/movie_player.h"
 #include "ui/qt_job_ui.h"
@@ -147,6 +148,7 @@ class CMainDialog : public QDialog,
   PreviewState preview_state() const { return preview_state_; }
   jobs::JobControl& jobs() { return *jobs_; }
   jobs::JobSettings& settings() { return settings_; }
+  jobs::Project& project() { return project_; }
   const burning::RecorderTables& recorders() const { return recorders_; }
   CProgressDialog* progress_dialog() const { return progress_; }
   PreviewPlayer* player() const { return player_.get(); }
@@ -170,13 +172,14 @@ class CMainDialog : public QDialog,
   std::optional<std::string> BrowseForFolder(const std::string& title,
                                              const std::string& start) override;
 
+  // The list as shown: rows, and the text of a cell (column 0 number, 1 path,
+  // 2 duration; "" out of range).
+  int RowCount();
+  std::string RowText(int row, int column);
+
   // jobs::SourceListView
-  int RowCount() override;
-  void InsertRow(int row, const std::string& number, const std::string& path,
-                 const std::string& duration) override;
-  void DeleteRow(int row) override;
-  std::string RowText(int row, int column) override;
-  void SetRowText(int row, int column, const std::string& text) override;
+  void SourcesChanged(const jobs::SourceList& sources,
+                      const jobs::SourceListChange& change) override;
   int SelectedRow() override;
   void SelectRow(int row) override;
   void DeselectRow(int row) override;
@@ -216,6 +219,8 @@ class CMainDialog : public QDialog,
   void ShowJobOutcome(jobs::JobResult result);
   // The path cell's tooltip (the whole path) and the mark of a file not found.
   void MarkPathCell(QTreeWidgetItem* item);
+  // Row `row` of the list widget shows the model's row.
+  void ShowSourceRow(const jobs::SourceList& sources, int row);
   void ApplyLayout();
   void RestoreKeptState();
   // The list, window size and track lists into the profile; false when any failed.
@@ -256,7 +261,8 @@ class CMainDialog : public QDialog,
   MainDialogOptions options_;
   jobs::SettingsFiles settings_files_;
   PreviewState preview_state_ = Stopped;
-  jobs::JobSettings settings_;
+  jobs::Project project_;  // the list the window shows and the settings of its jobs
+  jobs::JobSettings& settings_ = project_.settings;
 
   // Controls.
   QLabel* use_space_ = nullptr;

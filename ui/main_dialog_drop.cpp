@@ -89,7 +89,7 @@ void CMainDialog::AddNextDropped() {
   bool library_works = true;
   do {
     std::vector<std::string> batch;
-    if (jobs_->table().count >= jobs::kMaxSources) {
+    if (project_.sources.full()) {
       // A full list refuses all the rest in one message.
       batch.assign(dropped_waiting_.begin(), dropped_waiting_.end());
       dropped_waiting_.clear();

@@ -12,6 +12,7 @@
 #include "jobs/console_job_ui.h"
 #include "jobs/disc_burner.h"
 #include "jobs/jobs.h"
+#include "jobs/project.h"
 #include "jobs/settings.h"
 
 namespace vobrisk::cli {
@@ -50,7 +51,9 @@ int RunDvd(const std::vector<std::string>& args) {
   }
   if (files.empty()) return Usage("at least one file is needed");
   IgnoreFileSizeSignal();
-  JobSettings settings = SettingsFor(job);
+  Project project;
+  project.settings = SettingsFor(job);
+  JobSettings& settings = project.settings;
 
   BurnTarget target;
   std::string error;
@@ -69,13 +72,13 @@ int RunDvd(const std::vector<std::string>& args) {
   services.encoder = &LibraryEncoder();
   services.make_builder = &MakeEngineBuilder;
   services.burner = &burner;
-  JobControl control(settings, ui.Ui(), services);
+  JobControl control(project, ui.Ui(), services);
   ui.CatchInterrupt(&control);
 
   for (const std::string& f : files) ui.files_to_add.push_back(Absolute(f));
   control.OnAddFiles();
-  NoteDiscChoice(job, settings, control.table().total_duration);
-  if (control.table().count != static_cast<int>(files.size())) return 1;  // refusals were named
+  NoteDiscChoice(job, settings, control.sources().TotalDuration());
+  if (control.sources().size() != static_cast<int>(files.size())) return 1;  // refusals were named
   return ExitStatus(control.OnDivxToDvd());
 }
 

@@ -124,7 +124,7 @@ TEST(FileTrackChoice, EachFileKeepsExactlyItsChosenTracksAndLanguages) {
     rig.encoder.listings = {{a, a_listing}, {b, b_listing}};
     rig.AddMedia(a, 10);
     rig.AddMedia(b, 10);
-    rig.settings.file_tracks = c.choices;
+    for (const auto& [path, choice] : c.choices) rig.project.sources.SetTracks(path, choice);
     rig.settings.audio_languages = c.audio_languages;
     rig.settings.subtitle_languages = c.subtitle_languages;
     rig.settings.burn_subtitles = c.burn ? 1 : 0;

@@ -219,7 +219,8 @@ struct JobRig {
   bool HasLine(const std::string& line) const;
 
   Log log;
-  JobSettings settings;
+  Project project;
+  JobSettings& settings = project.settings;
   FakeClock clock;
   FakeUi ui{log};
   FakeEncoder encoder{log};

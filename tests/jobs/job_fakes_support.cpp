@@ -389,7 +389,7 @@ JobRig::JobRig(MovieBuilderFactory make_builder) {
   };
   services.burner = &burner;
   services.menu_pages = &menu_pages;
-  control = std::make_unique<JobControl>(settings, ui_set, services);
+  control = std::make_unique<JobControl>(project, ui_set, services);
 }
 
 void JobRig::AddMedia(const std::string& path, double duration, int width, int height) {

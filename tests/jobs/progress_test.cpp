@@ -10,11 +10,21 @@ namespace {
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig_.control->table().total_duration = 4000;
+    ListSeconds(4000);
     rig_.control->state().start_tick = 1000;
     rig_.clock.now = 1000;
   }
   JobState& state() { return rig_.control->state(); }
+  // The list holds one file of `seconds` (none for 0): what encoding reports measure against.
+  void ListSeconds(double seconds) {
+    SourceList& list = rig_.project.sources;
+    while (!list.empty()) list.Remove(0);
+    if (seconds <= 0) return;
+    Source source;
+    source.path = "/listed.avi";
+    source.probe = {seconds, 640, 480};
+    list.Append(source);
+  }
   test::JobRig rig_;
 };
 
@@ -26,11 +36,13 @@ TEST_F(ProgressTest, ProbeReportsLandInTheNextPlace) {
   EXPECT_EQ(ProgressCallback(-1, 12.5), 0);
   EXPECT_EQ(ProgressCallback(-2, 704.9), 0);
   EXPECT_EQ(ProgressCallback(-3, 396), 0);
-  const SourceTable& t = rig_.control->table();
-  EXPECT_EQ(t.duration[2], 12.5);
-  EXPECT_EQ(t.width[2], 704);
-  EXPECT_EQ(t.height[2], 396);
-  EXPECT_EQ(t.duration[1], 20);
+  // They wait for the next probe; the listed files keep their numbers.
+  const SourceList& t = rig_.control->sources();
+  ASSERT_EQ(t.size(), 3);
+  EXPECT_EQ(t[1].probe.duration, 10);
+  EXPECT_EQ(t[2].probe.duration, 20);
+  EXPECT_EQ(t[2].probe.width, 640);
+  EXPECT_EQ(t[2].probe.height, 480);
   EXPECT_EQ(rig_.ui.pumps, pumps);
   EXPECT_TRUE(rig_.Lines("yesno").empty());
 }
@@ -62,7 +74,7 @@ TEST_F(ProgressTest, EncodingTextsAndPerMille) {
 }
 
 TEST_F(ProgressTest, LongJobsDoNotOverflowTheEstimate) {
-  rig_.control->table().total_duration = 9 * 3600;
+  ListSeconds(9 * 3600);
   rig_.clock.now = 1000 + 3 * 3600 * 1000;  // three hours: elapsed x 1000 needs 64 bits
   ProgressCallback(1, 3 * 3600);
   EXPECT_EQ(rig_.ui.status, "Total time:09:00:00;Elapsed time:03:00:00;Finished 33.3%");
@@ -90,7 +102,7 @@ TEST_F(ProgressTest, RepeatedAndOutOfRangeValuesChangeNothingButStillPump) {
 }
 
 TEST_F(ProgressTest, NoDurationAtAllShowsZero) {
-  rig_.control->table().total_duration = 0;
+  ListSeconds(0);
   ProgressCallback(1, 12);
   EXPECT_EQ(rig_.ui.status, "Total time:00:00:00;Elapsed time:00:00:00;Finished 0.0%");
 }
@@ -204,9 +216,9 @@ TEST_F(ProgressTest, BurnLineShowsCopySpeedTimeLeftAndBufferThenTheCheck) {
 }
 
 TEST_F(ProgressTest, SecondLineNamesTheFileAndTheTimeLeftFromTheMeasuredRate) {
+  ListSeconds(0);
   rig_.AddMedia("/a.avi", 1000);
   rig_.AddMedia("/b.avi", 3000);
-  rig_.control->table().total_duration = 4000;
   struct Case {
     int file;
     double encoded, position;

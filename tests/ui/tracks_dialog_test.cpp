@@ -143,14 +143,15 @@ TEST(TrackChoiceStore, ChoicesReadBackWholeOrNotAtAll) {
   }
   // Through the profile file: the choice stays with its row, a broken one is dropped.
   const std::string profile = ScratchDir("track_choice_store") + "/vobrisk.ini";
-  ASSERT_TRUE(ui::SaveSourceList(
-      QString::fromStdString(profile),
-      {{"/f/a.mkv", 5, 320, 240, choice, 25 / (24000.0 / 1001)}, {"/f/b.mkv", 6, 320, 240, {}}}));
-  std::vector<ui::StoredSource> rows = ui::LoadSourceList(QString::fromStdString(profile));
+  ASSERT_TRUE(
+      ui::SaveSourceList(QString::fromStdString(profile),
+                         {{"/f/a.mkv", {5, 320, 240, 25 / (24000.0 / 1001)}, choice, {}, {}, false},
+                          {"/f/b.mkv", {6, 320, 240}, {}, {}, {}, false}}));
+  std::vector<jobs::Source> rows = ui::LoadSourceList(QString::fromStdString(profile));
   ASSERT_EQ(rows.size(), 2u);
   // Film's PAL speed-up stays with its row too.
-  EXPECT_DOUBLE_EQ(rows[0].film_speed, 25 / (24000.0 / 1001));
-  EXPECT_EQ(rows[1].film_speed, 1);
+  EXPECT_DOUBLE_EQ(rows[0].probe.film_speed, 25 / (24000.0 / 1001));
+  EXPECT_EQ(rows[1].probe.film_speed, 1);
   ASSERT_TRUE(rows[0].tracks);
   EXPECT_EQ(ui::EncodeTrackChoice(*rows[0].tracks), text);
   EXPECT_FALSE(rows[1].tracks);
@@ -222,7 +223,7 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(titles[0], "Audio 1: stereo (stream 1)");
   EXPECT_EQ(Line(d, 0), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
-  ASSERT_EQ(d.settings().file_tracks.count(film), 1u);
+  ASSERT_TRUE(d.project().sources.TracksOf(film));
 
   // Moving the row takes its line along.
   d.OnCommand(ids::kCmdMoveDown);
@@ -236,7 +237,8 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
   ASSERT_EQ(again.RowText(1, 1), film);
   WaitForListings(again);
   EXPECT_EQ(Line(again, 1), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
-  const jobs::FileTrackChoice& kept = again.settings().file_tracks.at(film);
+  ASSERT_TRUE(again.project().sources.TracksOf(film));
+  const jobs::FileTrackChoice kept = *again.project().sources.TracksOf(film);
   ASSERT_EQ(kept.size(), 4u);
   EXPECT_FALSE(kept[0].keep);
   EXPECT_EQ(kept[1].language, "it");
@@ -249,7 +251,8 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
   });
   again.SelectRow(1);
   again.OnCommand(ids::kCmdTracks);
-  EXPECT_EQ(again.settings().file_tracks.at(film).size(), 4u);
+  ASSERT_TRUE(again.project().sources.TracksOf(film));
+  EXPECT_EQ(again.project().sources.TracksOf(film)->size(), 4u);
   EXPECT_EQ(Line(again, 1), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
   h.tracks_dialog = OnTracks([](ui::TracksDialog& dialog) {
     dialog.KeepBox(0)->setChecked(true);
@@ -258,7 +261,7 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
     return dialog.result();
   });
   again.OnCommand(ids::kCmdTracks);
-  EXPECT_EQ(again.settings().file_tracks.count(film), 0u);
+  EXPECT_FALSE(again.project().sources.TracksOf(film));
   EXPECT_EQ(Line(again, 1), "Audio: en, und \u00b7 Subtitles: fr, en (film.en.srt)");
   h.Restart();
   EXPECT_EQ(ReadText(h.profile).find("Tracks2"), std::string::npos) << ReadText(h.profile);
