@@ -2,6 +2,7 @@
 // State shared by the jobs, the progress callback and the Cancel button.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace vobrisk::jobs {
@@ -10,10 +11,13 @@ namespace vobrisk::jobs {
 // (kinds 2, 3). Returning -1 asks the caller to stop.
 using ProgressHook = int (*)(int kind, double value);
 
+// A job may run on a thread of its own: the two stop requests are the only fields
+// another thread (the window's Cancel button, a signal) writes while it runs.
 struct JobState {
-  int step_count = 0;            // 4 "Divx to DVD", 3 "Divx to HD", 1 "HD to DVD"
-  int cancel_requested = 0;      // set by the Cancel button
-  int stop_forced = 0;           // the process is asked to end: stop without asking, stay stopped
+  int step_count = 0;                     // 4 "Divx to DVD", 3 "Divx to HD", 1 "HD to DVD"
+  std::atomic<int> cancel_requested = 0;  // set by the Cancel button
+  // The process is asked to end: stop without asking, stay stopped.
+  std::atomic<int> stop_forced = 0;
   std::uint32_t start_tick = 0;  // milliseconds, when the work of a converting job began
   double seconds_encoded = 0;    // durations of the files encoded so far in this job
   // Time spent in message boxes since the job began, and up to the start of its work.

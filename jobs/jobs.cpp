@@ -449,7 +449,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
 
   state_.start_tick = ui_.clock->NowMs();
   state_.paused_before_work = state_.paused_ms;
-  state_.cancel_requested = state_.stop_forced;
+  state_.cancel_requested = state_.stop_forced.load();
   ui_.window->EnableMainWindow(false);
 
   ui_.progress->SetCaption(
@@ -729,6 +729,7 @@ JobResult JobControl::BurnOutcome(int burn_result) const {
 }
 
 JobResult JobControl::OnDivxToDvd() {
+  const RunningJob running(*this);
   state_.paused_ms = 0;
   ui_.window->StopPreviewForJob();
   if (sources().empty()) {
@@ -771,6 +772,7 @@ JobResult JobControl::OnDivxToDvd() {
 }
 
 JobResult JobControl::OnDivxToHd() {
+  const RunningJob running(*this);
   state_.paused_ms = 0;
   if (sources().empty()) {
     Show("No file in the list");
@@ -811,6 +813,7 @@ JobResult JobControl::OnDivxToHd() {
 }
 
 JobResult JobControl::OnHdToDvd() {
+  const RunningJob running(*this);
   state_.paused_ms = 0;
   if (services_.burner == nullptr || services_.burner->UsableRecorderCount() == 0) {
     Show("No DVD recorder found!");
@@ -842,7 +845,7 @@ JobResult JobControl::OnHdToDvd() {
   ui_.window->StopPreviewForJob();
   const std::uint32_t t0 = ui_.clock->NowMs();
   // The burn step honours a pending stop, so an old one must not block this job.
-  state_.cancel_requested = state_.stop_forced;
+  state_.cancel_requested = state_.stop_forced.load();
   ui_.window->EnableMainWindow(false);
   ui_.progress->Show();
   state_.step_count = 1;
@@ -992,6 +995,9 @@ std::string JobControl::BurnDetail(long long total, long long done) {
 }
 
 int JobControl::BurnProgressReport(int event, long long total, long long done) {
+  if (burner_cancel_pending_.exchange(false) && services_.burner != nullptr) {
+    services_.burner->CancelLiveRecorder();
+  }
   if (event == burning::kBurnEventWriting || event == burning::kBurnEventVerifying) {
     const bool verifying = event == burning::kBurnEventVerifying;
     if (verifying != state_.verifying) {
@@ -1024,8 +1030,22 @@ void JobControl::OnForcedStop() {
 void JobControl::OnCancelRequest() {
   ui_.progress->SetStatusText("Cancel processing...");
   state_.cancel_requested = 1;
-  if (services_.burner != nullptr) services_.burner->CancelLiveRecorder();
+  // The live recorder belongs to the thread that burns: from any other thread the
+  // request waits for the burn's next progress report.
+  const std::thread::id job = job_thread_.load();
+  if (job == std::thread::id() || job == std::this_thread::get_id()) {
+    if (services_.burner != nullptr) services_.burner->CancelLiveRecorder();
+  } else {
+    burner_cancel_pending_ = true;
+  }
 }
+
+JobControl::RunningJob::RunningJob(JobControl& control) : control_(control) {
+  control_.job_thread_ = std::this_thread::get_id();
+  control_.burner_cancel_pending_ = false;
+}
+
+JobControl::RunningJob::~RunningJob() { control_.job_thread_ = std::thread::id(); }
 
 // ---------------------------------------------------------------------------
 // Source list

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The three jobs ("Divx to DVD", "Divx to HD", "HD to DVD"), the burn step, the
-// source list commands, the progress callbacks and the stop request. Everything
-// runs on the one user-interface thread; windows, encoder, engine and burner are
+// source list commands, the progress callbacks and the stop request. A job runs on
+// the thread that calls it (the window gives it a thread of its own, the console
+// runs it on its main thread); the list commands run on the thread that owns the
+// project and never while a job runs. Windows, encoder, engine and burner are
 // reached through job_ui.h and job_services.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jobs/folder_lock.h"
@@ -78,7 +82,8 @@ class JobControl {
   // Button 1019: browse for the temporary folder ("Select a temporary folder").
   void OnBrowseTemporaryFolder();
 
-  // Cancel button, Escape and close box of the progress dialog.
+  // Cancel button, Escape and close box of the progress dialog. Any thread: a job
+  // may run on a thread of its own while the window's thread asks it to stop.
   void OnCancelRequest();
   // The process is asked to end (SIGTERM, SIGHUP): the running job stops at its next
   // progress report without asking and cleans up as after a confirmed stop; a job
@@ -170,8 +175,21 @@ class JobControl {
     bool video_ts = false;
     bool audio_ts = false;
   } movie_existed_;
-  std::string probe_error_;  // the encoder call's error of the last probe
-  ProbeInfo probing_;        // what the running probe reported so far
+  // Marks the thread a job runs on while it runs.
+  class RunningJob {
+   public:
+    explicit RunningJob(JobControl& control);
+    ~RunningJob();
+    RunningJob(const RunningJob&) = delete;
+    RunningJob& operator=(const RunningJob&) = delete;
+
+   private:
+    JobControl& control_;
+  };
+  std::atomic<std::thread::id> job_thread_{};       // none while no job runs
+  std::atomic<bool> burner_cancel_pending_{false};  // for the burning thread's next report
+  std::string probe_error_;                         // the encoder call's error of the last probe
+  ProbeInfo probing_;                               // what the running probe reported so far
   JobControl* previous_active_ = nullptr;
 };
 

@@ -36,6 +36,7 @@
 #include "ui/image_file_dialog.h"
 #include "ui/images.h"
 #include "ui/job_texts.h"
+#include "ui/job_thread.h"
 #include "ui/menu_preview.h"
 #include "ui/progress_dialog.h"
 #include "ui/recorder_box.h"
@@ -121,6 +122,13 @@ CMainDialog::CMainDialog(MainDialogOptions options)
 }
 
 CMainDialog::~CMainDialog() {
+  // A job still running stops as when the process is asked to end, before the
+  // list and the settings are saved.
+  if (job_thread_ != nullptr && job_thread_->running()) {
+    jobs_->OnForcedStop();
+    job_thread_->Finish();
+  }
+  job_input_guard_.reset();
   const bool kept = SaveKeptState();
   if (player_) {
     player_->on_ended = nullptr;
@@ -374,13 +382,16 @@ void CMainDialog::OnInitDialog() {
   progress_->CentreOnScreen();
   progress_->hide();
 
-  jobs::JobUi ui;
-  ui.prompts = &prompts_;
-  ui.progress = progress_;
-  ui.pump = &pump_;
-  ui.window = this;
-  ui.list = this;
-  ui.clock = &jobs::SystemClock();
+  job_thread_ = new JobThread(this);
+  jobs::JobUi own;
+  own.prompts = &prompts_;
+  own.progress = progress_;
+  own.pump = &pump_;
+  own.window = this;
+  own.list = this;
+  own.clock = &jobs::SystemClock();
+  // What the jobs and the burners reach, from the job thread or this one.
+  const jobs::JobUi ui = job_thread_->Wrap(own);
 
   // The image entry writes through libburn's pseudo-recorder even when the real
   // recorders are someone else's burner.
@@ -390,8 +401,9 @@ void CMainDialog::OnInitDialog() {
     own_burner_ = std::make_unique<jobs::LibraryDiscBurner>(*burn_library_, recorders_, ui);
     burner = own_burner_.get();
   }
-  image_burner_ = std::make_unique<jobs::ImageChoiceBurner>(*burner, *burn_library_, ui,
-                                                            [this] { return AskImagePath(); });
+  image_burner_ = std::make_unique<jobs::ImageChoiceBurner>(*burner, *burn_library_, ui, [this] {
+    return job_thread_->Call([this] { return AskImagePath(); });
+  });
   burner = image_burner_.get();
   jobs::JobServices services;
   services.encoder = options_.encoder != nullptr ? options_.encoder : &jobs::LibraryEncoder();
@@ -503,17 +515,19 @@ void CMainDialog::OnRadioClicked(int id) {
 void CMainDialog::OnCommand(int id) {
   switch (id) {
     case ids::kButtonDivxToDvd:
+      if (job_running()) break;
       FinishDroppedFiles();
       OfferDualLayerDisc();
-      ShowJobOutcome(jobs_->OnDivxToDvd());
+      StartJob([this] { return jobs_->OnDivxToDvd(); });
       break;
     case ids::kButtonDivxToHd:
+      if (job_running()) break;
       FinishDroppedFiles();
       OfferDualLayerDisc();
-      ShowJobOutcome(jobs_->OnDivxToHd());
+      StartJob([this] { return jobs_->OnDivxToHd(); });
       break;
     case ids::kButtonHdToDvd:
-      ShowJobOutcome(jobs_->OnHdToDvd());
+      StartJob([this] { return jobs_->OnHdToDvd(); });
       break;
     case ids::kButtonHelp:
       ShowHelpPopup(QCursor::pos());
@@ -927,6 +941,59 @@ void CMainDialog::ShowJobOutcome(jobs::JobResult result) {
   if (result == jobs::JobResult::kStopped && jobs_->state().stop_forced == 0) {
     prompts_.ShowMessage("Stopped", jobs::kAppName, jobs::MessageIcon::kInformation);
   }
+}
+
+namespace {
+
+// Swallows the input meant for one window and its controls (not for other
+// windows: the progress dialog, boxes and dialogs stay live).
+class WindowInputGuard : public QObject {
+ public:
+  explicit WindowInputGuard(QWidget* window) : window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        break;
+      default:
+        return false;
+    }
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && widget->window() == window_;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+bool CMainDialog::job_running() const { return job_thread_ != nullptr && job_thread_->running(); }
+
+void CMainDialog::StartJob(std::function<jobs::JobResult()> job) {
+  if (job_running()) return;
+  // Nothing of the list or the settings may change under the job, and the track
+  // listing shares the encoder library's state with an encoding.
+  track_queue_->SetPaused(true);
+  job_input_guard_ = std::make_unique<WindowInputGuard>(this);
+  qApp->installEventFilter(job_input_guard_.get());
+  job_thread_->Start(std::move(job), [this](jobs::JobResult result) {
+    job_input_guard_.reset();
+    track_queue_->SetPaused(!main_enabled_);
+    ShowJobOutcome(result);
+  });
 }
 
 void CMainDialog::OnBurnOptions() {

@@ -56,6 +56,7 @@ class ImageChoiceBurner;
 namespace vobrisk::ui {
 
 class CImageButton;
+class JobThread;
 class CMenuPreviewDialog;
 class CNiceSliderCtrl;
 class CProgressDialog;
@@ -156,6 +157,8 @@ class CMainDialog : public QDialog,
   CNiceSliderCtrl* slider() const { return slider_; }
   QTreeWidget* list() const;
   bool main_window_enabled() const { return main_enabled_; }
+  // A job was started and has not ended yet (it runs on a thread of its own).
+  bool job_running() const;
   // The open menu preview, or nullptr.
   CMenuPreviewDialog* menu_preview() const;
 
@@ -217,6 +220,9 @@ class CMainDialog : public QDialog,
   void SetUpResizing();
   void ShowMeterNote();  // the meter's minutes and disc warning
   void ShowJobOutcome(jobs::JobResult result);
+  // Runs a job on the job thread; the window takes no input until it has ended
+  // (the job disables its controls while it works).
+  void StartJob(std::function<jobs::JobResult()> job);
   // The path cell's tooltip (the whole path) and the mark of a file not found.
   void MarkPathCell(QTreeWidgetItem* item);
   // Row `row` of the list widget shows the model's row.
@@ -311,6 +317,8 @@ class CMainDialog : public QDialog,
   QRadioButton* radio_16x9_ = nullptr;
 
   CProgressDialog* progress_ = nullptr;
+  JobThread* job_thread_ = nullptr;           // child of the window
+  std::unique_ptr<QObject> job_input_guard_;  // on the application while a job runs
   QtJobPrompts prompts_{this};
   QtMessagePump pump_;
   std::unique_ptr<burning::BurnLibrary> burn_library_;

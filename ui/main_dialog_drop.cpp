@@ -79,7 +79,7 @@ void CMainDialog::AddNextDropped() {
   // A job, or a dialog or message box of its own (this window may run modal itself):
   // the list is not to change under it.
   const QWidget* modal = QApplication::activeModalWidget();
-  if (!main_enabled_ || (modal != nullptr && modal != this)) {
+  if (!main_enabled_ || job_running() || (modal != nullptr && modal != this)) {
     QTimer::singleShot(kBusyRetryMs, this, [this] { AddNextDropped(); });
     return;
   }

@@ -56,7 +56,7 @@ TerminationWatch::TerminationWatch(CMainDialog* dialog) : dialog_(dialog) {
       }
       return;
     }
-    if (!dialog_->main_window_enabled()) return;
+    if (!dialog_->main_window_enabled() || dialog_->job_running()) return;
     close_timer_->stop();
     dialog_->reject();
   });

@@ -130,6 +130,7 @@ TEST(ListKeeping, AFileGoneMissingIsShownAndRefusedByNameAtTheJobsStart) {
   for (int job : {ids::kButtonDivxToDvd, ids::kButtonDivxToHd}) {
     BoxRecorder boxes;
     d.OnCommand(job);
+    EXPECT_TRUE(WaitForJob(d));
     ASSERT_EQ(boxes.boxes.size(), 1u) << job;
     EXPECT_EQ(boxes.boxes[0].text.toStdString(),
               gone + " is no longer there; put it back or remove it from the list");
@@ -299,6 +300,7 @@ TEST(Drops, RowsComeOneByOneAndAJobTakesTheWholeDrop) {
     return dialog.result();
   });
   d.OnCommand(ids::kButtonDivxToHd);
+  EXPECT_TRUE(WaitForJob(d));
   ui::SetFolderDialogDriver({});
   EXPECT_EQ(rows_at_dialog, 6);
   QTest::qWait(20);

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
@@ -396,7 +398,9 @@ TEST(MainWindow, AJobOnAnEmptyListIsRefused) {
   WindowHarness h("empty_job");
   BoxRecorder boxes;
   QTest::mouseClick(FindById(&h.dialog(), ids::kButtonDivxToDvd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(h.dialog()));
   QTest::mouseClick(FindById(&h.dialog(), ids::kButtonDivxToHd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(h.dialog()));
   ASSERT_EQ(boxes.boxes.size(), 2u);
   for (const RecordedBox& b : boxes.boxes) {
     EXPECT_EQ(b.text, "No file in the list");
@@ -468,9 +472,11 @@ class RecordingBuilder : public jobs::MovieBuilder {
 
  private:
   void Look() {
-    ui::CProgressDialog* p = d_->progress_dialog();
-    seen_->push_back(
-        {d_->main_window_enabled(), p->isVisible(), p->windowTitle(), p->status()->text()});
+    OnWindowThread([this] {
+      ui::CProgressDialog* p = d_->progress_dialog();
+      seen_->push_back(
+          {d_->main_window_enabled(), p->isVisible(), p->windowTitle(), p->status()->text()});
+    });
   }
   ui::CMainDialog* d_;
   std::vector<Seen>* seen_;
@@ -497,6 +503,7 @@ TEST(MainWindow, DivxToHdRunsWithTheWindowDisabledAndEndsWithTheSuccessMessage) 
     return dialog_133.result();
   });
   QTest::mouseClick(FindById(dialog, ids::kButtonDivxToHd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(*dialog));
   ui::SetFolderDialogDriver({});
   // The preview was stopped after the folder dialog closed with OK.
   EXPECT_EQ(dialog->preview_state(), ui::Stopped);
@@ -528,12 +535,15 @@ TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
   h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
     answers.push_back(r.callback(1, 10.0));
     // The user presses Cancel in the progress dialog while the file encodes.
-    QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
-    EXPECT_EQ(d.progress_dialog()->status()->text(), "Cancel processing...");
+    OnWindowThread([&] {
+      QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
+      EXPECT_EQ(d.progress_dialog()->status()->text(), "Cancel processing...");
+    });
     answers.push_back(r.callback(1, 20.0));
     return answers.back() == -1 ? 1 : 0;
   };
   d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   // A job that never started says why in its first box.
   const std::string first_box = boxes.boxes.empty() ? "" : boxes.boxes[0].text.toStdString();
   EXPECT_EQ(answers, (std::vector<int>{0, -1})) << first_box;
@@ -564,11 +574,16 @@ TEST(MainWindow, TerminationStopsTheJobWithoutAQuestionAndClosesTheWindow) {
   h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
     intermediate = r.output;
     raise(SIGTERM);
+    // The window's thread hears of it while the job goes on.
+    QElapsedTimer waited;
+    waited.start();
+    while (d.jobs().state().stop_forced == 0 && waited.elapsed() < kStallMs) QThread::msleep(2);
     while (reports < 10 && r.callback(1, ++reports) != -1) {
     }
     return 2;
   };
   d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   EXPECT_LT(reports, 10) << "the encoder was asked to stop";
   EXPECT_EQ(h.encoder.encodes, 1);
   EXPECT_TRUE(boxes.boxes.empty()) << "no question, no message";
@@ -630,6 +645,7 @@ TEST(MainWindow, HdToDvdOpensTheBurnFolderDialogOnTheMovieFolder) {
     return dialog.result();
   });
   QTest::mouseClick(FindById(&d, ids::kButtonHdToDvd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(d));
   ui::SetFolderDialogDriver({});
   EXPECT_EQ(shown, "/d/out/holiday/VIDEO_TS/");
   EXPECT_EQ(h.burner.burned, (std::vector<std::string>{"/media/movie/"}));
@@ -643,6 +659,7 @@ TEST(MainWindow, HdToDvdOpensTheBurnFolderDialogOnTheMovieFolder) {
     return dialog.result();
   });
   QTest::mouseClick(FindById(&d, ids::kButtonHdToDvd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(d));
   ui::SetFolderDialogDriver({});
   EXPECT_EQ(h.burner.burned.size(), 1u);
 }

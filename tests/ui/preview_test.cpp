@@ -233,6 +233,7 @@ TEST_F(PreviewTest, StartingAJobStopsAPausedPreviewWithoutMovingTheFocus) {
   // The job then ends at once: its working folder cannot be made.
   dialog().SetTemporaryFolderText("/proc/no-such-place/");
   dialog().OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(dialog()));
   EXPECT_EQ(dialog().preview_state(), Stopped);
   EXPECT_EQ(player().calls, (Calls{"stop"}));
   EXPECT_EQ(dialog().slider()->value(), 0);

@@ -126,6 +126,7 @@ TEST(Screenshots, ProgressDialogDuringARealDivxToHdJob) {
   });
   timer.start();
   d.OnCommand(ids::kButtonDivxToHd);
+  EXPECT_TRUE(WaitForJob(d));
   timer.stop();
   ui::SetFolderDialogDriver({});
   ASSERT_FALSE(taken.empty()) << "the progress dialog never showed the encoding; last box: "

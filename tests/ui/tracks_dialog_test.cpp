@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -287,11 +288,12 @@ TEST(TracksDialog, NoRowIsListedBesideAnEncoding) {
   h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
     const int before = h.encoder.track_listings;  // the job's own listing is done
     r.callback(1, 10.0);
-    QCoreApplication::processEvents();
+    QThread::msleep(100);  // the window's event loop turns meanwhile
     during = h.encoder.track_listings - before;
     return 1;  // the job ends here, failed
   };
   h.dialog().OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(h.dialog()));
   EXPECT_EQ(during, 0);
   WaitForListings(h.dialog());
   EXPECT_EQ(Line(h.dialog(), 0), "Audio: en \u00b7 Subtitles: none");

@@ -6,8 +6,12 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
+#include <QMetaObject>
+#include <QProgressBar>
 #include <QTest>
+#include <QThread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include "jobs/settings.h"
 #include "tests/support/media_fixtures.h"
 #include "ui/language.h"
+#include "ui/progress_dialog.h"
 
 namespace vobrisk::test {
 
@@ -67,6 +72,24 @@ testing::AssertionResult WaitWhileProgressing(const std::string& what,
     }
   }
   return testing::AssertionSuccess();
+}
+
+testing::AssertionResult WaitForJob(ui::CMainDialog& dialog) {
+  const ui::CProgressDialog* progress = dialog.progress_dialog();
+  return WaitWhileProgressing(
+      "the job to end", [&] { return !dialog.job_running(); },
+      [&] {
+        return progress->bar()->value() +
+               static_cast<double>(qHash(progress->status()->text()) % 1000) / 1000;
+      });
+}
+
+void OnWindowThread(const std::function<void()>& call) {
+  if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+    call();
+    return;
+  }
+  QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::BlockingQueuedConnection);
 }
 
 testing::AssertionResult WaitForPlayerPosition(ui::CMoviePlayer& player, double seconds) {
