@@ -375,24 +375,24 @@ void ConsoleJobUi::EndLine() {
 void ConsoleJobUi::PumpOneMessage() {
   if (g_terminations != 0 && control_ != nullptr) {
     g_terminations = 0;
-    control_->OnForcedStop();
+    control_->ForceStop();
   }
   if (g_interrupts != 0 && control_ != nullptr) {
     g_interrupts = 0;
-    control_->OnCancelRequest();
+    control_->RequestCancel();
   }
 }
 
 void ConsoleJobUi::PumpAllMessages() { PumpOneMessage(); }
 
-bool ConsoleJobUi::RunOutputFolderDialog(std::string& folder_text) {
+bool ConsoleJobUi::AskOutputFolder(std::string& folder_text) {
   if (options_.output_folder.empty()) return false;
   folder_text = options_.output_folder;
   return true;
 }
 
-bool ConsoleJobUi::RunBurnFolderDialog(const std::string& /*folder_text*/,
-                                       std::string& burn_source_folder) {
+bool ConsoleJobUi::AskMovieFolderToBurn(const std::string& /*folder_text*/,
+                                        std::string& burn_source_folder) {
   if (options_.burn_folder.empty()) return false;
   burn_source_folder = options_.burn_folder;
   return true;

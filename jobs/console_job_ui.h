@@ -52,11 +52,11 @@ struct ConsoleOptions {
   bool assume_yes = false;
   // Ask questions on the terminal; defaults to whether stdin and stderr are terminals.
   std::optional<bool> interactive;
-  std::string temporary_folder;  // edit 1018
-  std::string dvd_label;         // edit 1020
-  int recorder_selection = 0;    // combo 1017
-  std::string output_folder;     // what dialog 133 returns on OK (empty: Cancel)
-  std::string burn_folder;       // what dialog 135 returns on OK (empty: Cancel)
+  std::string temporary_folder;  // the window's "Temporary folder" box
+  std::string dvd_label;         // the window's "DVD label" box
+  int recorder_selection = 0;    // the recorder chosen
+  std::string output_folder;     // the output folder asked for (empty: Cancel)
+  std::string burn_folder;       // the movie folder to burn asked for (empty: Cancel)
   // How progress shows; absent: DefaultProgressStyle().
   std::optional<ProgressStyle> progress_style;
 };
@@ -114,9 +114,9 @@ class ConsoleJobUi : public JobPrompts,
   std::string DvdLabelText() override { return options_.dvd_label; }
   int RecorderSelection() override { return options_.recorder_selection; }
   void StopPreviewForJob() override {}
-  bool RunOutputFolderDialog(std::string& folder_text) override;
-  bool RunBurnFolderDialog(const std::string& folder_text,
-                           std::string& burn_source_folder) override;
+  bool AskOutputFolder(std::string& folder_text) override;
+  bool AskMovieFolderToBurn(const std::string& folder_text,
+                            std::string& burn_source_folder) override;
   std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override {
     return std::nullopt;
   }

@@ -32,8 +32,8 @@ class JobPrompts {
                            MessageIcon icon) = 0;
 };
 
-// The one modeless progress dialog (status text 1032, bar 1033, Cancel 1034).
-// Its Cancel, Escape and close box call JobControl::OnCancelRequest.
+// The one modeless progress dialog: the step as its title, a status line, a bar
+// and Cancel. Its Cancel, Escape and close box call JobControl::RequestCancel.
 class ProgressView {
  public:
   virtual ~ProgressView() = default;
@@ -61,20 +61,22 @@ class MainWindowView {
  public:
   virtual ~MainWindowView() = default;
   virtual void EnableMainWindow(bool enable) = 0;
-  virtual std::string TemporaryFolderText() = 0;  // edit 1018
+  virtual std::string TemporaryFolderText() = 0;  // the "Temporary folder" box
   virtual void SetTemporaryFolderText(const std::string& text) = 0;
-  virtual std::string DvdLabelText() = 0;  // edit 1020
-  virtual int RecorderSelection() = 0;     // combo 1017; -1 when nothing is selected
+  virtual std::string DvdLabelText() = 0;  // the "DVD label" box
+  // The row of the recorder box chosen; -1 when nothing is chosen.
+  virtual int RecorderSelection() = 0;
   // The preview stop at the start of a job: stop a playing or paused preview,
   // slider to 0, play glyph; the focus stays where it is.
   virtual void StopPreviewForJob() = 0;
-  // Dialog 133: shows folder_text; on OK writes the edit's text (as typed) into
-  // folder_text and returns true; Cancel returns false and leaves it alone.
-  virtual bool RunOutputFolderDialog(std::string& folder_text) = 0;
-  // Dialog 135: shows folder_text; on OK writes the edit's text into
-  // burn_source_folder and returns true.
-  virtual bool RunBurnFolderDialog(const std::string& folder_text,
-                                   std::string& burn_source_folder) = 0;
+  // "Divx to HD"'s output folder dialog: shows folder_text; on OK writes the
+  // edit's text (as typed) into folder_text and returns true; Cancel returns
+  // false and leaves it alone.
+  virtual bool AskOutputFolder(std::string& folder_text) = 0;
+  // "HD to DVD"'s dialog of the movie folder to burn: shows folder_text; on OK
+  // writes the edit's text into burn_source_folder and returns true.
+  virtual bool AskMovieFolderToBurn(const std::string& folder_text,
+                                    std::string& burn_source_folder) = 0;
   // The folder browser with a title; the picked file-system path as the browser
   // gives it (the caller adds the trailing '/'), or nothing when cancelled.
   virtual std::optional<std::string> BrowseForFolder(const std::string& title,

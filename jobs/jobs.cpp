@@ -356,6 +356,10 @@ JobResult JobControl::EndWork(JobResult result) {
 }
 
 bool JobControl::CheckJobLimits(const std::string& working_folder) {
+  return CheckPathLengths(working_folder) && CheckTitleLimits() && CheckFreeSpace(working_folder);
+}
+
+bool JobControl::CheckPathLengths(const std::string& working_folder) {
   const std::string movie = MakeMovieFolder(working_folder, settings_.dvd_label);
   // The engine takes paths of at most 255 characters: refuse before hours of encoding,
   // never cut a path short.
@@ -385,6 +389,10 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
       return false;
     }
   }
+  return true;
+}
+
+bool JobControl::CheckTitleLimits() {
   std::vector<double> durations;
   for (int i = 0; i < sources().size(); ++i) durations.push_back(DiscSeconds(i));
   const double total = DiscTotal();
@@ -403,6 +411,11 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
     Show(problem);
     return false;
   }
+  return true;
+}
+
+bool JobControl::CheckFreeSpace(const std::string& working_folder) {
+  const double total = DiscTotal();
   // The converted files and the movie made of them are on the disk together.
   const long long needed =
       2 * EstimatedStreamBytes(
@@ -728,7 +741,7 @@ JobResult JobControl::BurnOutcome(int burn_result) const {
   return state_.cancel_requested ? JobResult::kStopped : JobResult::kFailed;
 }
 
-JobResult JobControl::OnDivxToDvd() {
+JobResult JobControl::ConvertAndBurn() {
   const RunningJob running(*this);
   state_.paused_ms = 0;
   ui_.window->StopPreviewForJob();
@@ -759,7 +772,7 @@ JobResult JobControl::OnDivxToDvd() {
   if (converted != JobResult::kSucceeded) {
     return converted;
   }
-  int result = BurnMovieFolder();
+  int result = BurnMovie();
   const std::string movie = MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label);
   if (result == 0) {
     // Hours of encoding are only thrown away once the disc holds them.
@@ -771,7 +784,7 @@ JobResult JobControl::OnDivxToDvd() {
   return EndWork(BurnOutcome(result));
 }
 
-JobResult JobControl::OnDivxToHd() {
+JobResult JobControl::ConvertToFolder() {
   const RunningJob running(*this);
   state_.paused_ms = 0;
   if (sources().empty()) {
@@ -783,7 +796,7 @@ JobResult JobControl::OnDivxToHd() {
   // is the working folder of "Divx to DVD" and stays as the user set it.
   folder_dialog_text_ =
       last_output_folder_.empty() ? ui_.window->TemporaryFolderText() : last_output_folder_;
-  if (!ui_.window->RunOutputFolderDialog(folder_dialog_text_)) {
+  if (!ui_.window->AskOutputFolder(folder_dialog_text_)) {
     return JobResult::kNotStarted;
   }
   ui_.window->StopPreviewForJob();
@@ -812,7 +825,7 @@ JobResult JobControl::OnDivxToHd() {
   return EndWork(JobResult::kSucceeded);
 }
 
-JobResult JobControl::OnHdToDvd() {
+JobResult JobControl::BurnExistingMovie() {
   const RunningJob running(*this);
   state_.paused_ms = 0;
   if (services_.burner == nullptr || services_.burner->UsableRecorderCount() == 0) {
@@ -823,7 +836,7 @@ JobResult JobControl::OnHdToDvd() {
   settings_.dvd_label = ui_.window->DvdLabelText();
   folder_dialog_text_ =
       MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label) + "VIDEO_TS/";
-  if (!ui_.window->RunBurnFolderDialog(folder_dialog_text_, burn_source_folder_)) {
+  if (!ui_.window->AskMovieFolderToBurn(folder_dialog_text_, burn_source_folder_)) {
     return JobResult::kNotStarted;
   }
   // Here the label only names the disc; empty takes the folder's name.
@@ -849,14 +862,14 @@ JobResult JobControl::OnHdToDvd() {
   ui_.window->EnableMainWindow(false);
   ui_.progress->Show();
   state_.step_count = 1;
-  int result = BurnMovieFolder();
+  int result = BurnMovie();
   if (result == 0) {
     ShowMissionAccomplished(t0);
   }
   return EndWork(BurnOutcome(result));
 }
 
-int JobControl::BurnMovieFolder() {
+int JobControl::BurnMovie() {
   const int recorder = ui_.window->RecorderSelection();
   settings_.recorder_index = recorder;
   std::string folder;
@@ -1022,12 +1035,12 @@ int JobControl::BurnProgressReport(int event, long long total, long long done) {
   return 0;
 }
 
-void JobControl::OnForcedStop() {
+void JobControl::ForceStop() {
   state_.stop_forced = 1;
-  OnCancelRequest();
+  RequestCancel();
 }
 
-void JobControl::OnCancelRequest() {
+void JobControl::RequestCancel() {
   ui_.progress->SetStatusText("Cancel processing...");
   state_.cancel_requested = 1;
   // The live recorder belongs to the thread that burns: from any other thread the
@@ -1132,7 +1145,7 @@ bool JobControl::ListedFilesPresent() {
   return true;
 }
 
-void JobControl::OnAddFiles() { AddFiles(ui_.list->AskFilesToAdd()); }
+void JobControl::AddChosenFiles() { AddFiles(ui_.list->AskFilesToAdd()); }
 
 bool JobControl::AddFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> refused;
@@ -1153,7 +1166,7 @@ bool JobControl::AddFiles(const std::vector<std::string>& paths) {
   return true;
 }
 
-void JobControl::OnRemoveFile() {
+void JobControl::RemoveSelected() {
   if (sources().empty()) return;
   const int s = ui_.list->SelectedRow();
   if (s < 0 || s >= sources().size()) return;
@@ -1172,7 +1185,7 @@ void JobControl::SwapRows(int from, int to) {
   ui_.list->FocusList();
 }
 
-void JobControl::OnMoveUp() {
+void JobControl::MoveSelectedUp() {
   if (sources().size() < 2) return;
   const int s = ui_.list->SelectedRow();
   if (s < 0 || s >= sources().size()) {
@@ -1186,7 +1199,7 @@ void JobControl::OnMoveUp() {
   SwapRows(s, s - 1);
 }
 
-void JobControl::OnMoveDown() {
+void JobControl::MoveSelectedDown() {
   if (sources().size() < 2) return;
   const int s = ui_.list->SelectedRow();
   if (s < 0 || s >= sources().size()) {
@@ -1200,7 +1213,7 @@ void JobControl::OnMoveDown() {
   SwapRows(s, s + 1);
 }
 
-void JobControl::OnBrowseTemporaryFolder() {
+void JobControl::BrowseForTemporaryFolder() {
   std::optional<std::string> picked =
       ui_.window->BrowseForFolder("Select a temporary folder", ui_.window->TemporaryFolderText());
   if (!picked) return;

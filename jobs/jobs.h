@@ -56,22 +56,24 @@ class JobControl {
   JobControl(const JobControl&) = delete;
   JobControl& operator=(const JobControl&) = delete;
 
-  // Buttons 1000, 1001, 1002.
-  JobResult OnDivxToDvd();
-  JobResult OnDivxToHd();
-  JobResult OnHdToDvd();
+  // The three jobs: convert the list and burn it ("Divx to DVD"), convert it into
+  // a movie folder ("Divx to HD"), burn a movie folder already made ("HD to DVD").
+  JobResult ConvertAndBurn();
+  JobResult ConvertToFolder();
+  JobResult BurnExistingMovie();
   // 0 when the disc was written, -1 otherwise (also when a stop was requested).
-  int BurnMovieFolder();
+  int BurnMovie();
 
-  // List commands (buttons 1025 to 1028, menu items 32775 to 32778).
-  void OnAddFiles();
-  void OnRemoveFile();
-  void OnMoveUp();
-  void OnMoveDown();
+  // The list's commands (its four buttons and its context menu): the selected row
+  // is the view's.
+  void AddChosenFiles();
+  void RemoveSelected();
+  void MoveSelectedUp();
+  void MoveSelectedDown();
   void ShowSpaceUsed();
-  // Adds one path as OnAddFiles does; false (with a message) when it was refused.
+  // Adds one path as AddChosenFiles does; false (with a message) when it was refused.
   bool AddFile(const std::string& path);
-  // Adds paths in order as OnAddFiles adds the chosen ones (files dropped on the window).
+  // Adds paths in order as AddChosenFiles adds the chosen ones (files dropped on the window).
   // False when the encoder library itself failed: the paths after it were not tried.
   bool AddFiles(const std::vector<std::string>& paths);
   // Lists a file again with the numbers its probe gave in an earlier run (no probe:
@@ -79,16 +81,16 @@ class JobControl {
   // list is full or the numbers are unusable.
   bool RestoreSource(Source source);
 
-  // Button 1019: browse for the temporary folder ("Select a temporary folder").
-  void OnBrowseTemporaryFolder();
+  // The ".." beside the temporary folder: browse for it ("Select a temporary folder").
+  void BrowseForTemporaryFolder();
 
   // Cancel button, Escape and close box of the progress dialog. Any thread: a job
   // may run on a thread of its own while the window's thread asks it to stop.
-  void OnCancelRequest();
+  void RequestCancel();
   // The process is asked to end (SIGTERM, SIGHUP): the running job stops at its next
   // progress report without asking and cleans up as after a confirmed stop; a job
   // started afterwards stops at once.
-  void OnForcedStop();
+  void ForceStop();
 
   // Bodies of ProgressCallback and BurnProgressCallback.
   int ProgressReport(int kind, double value);
@@ -111,7 +113,7 @@ class JobControl {
   JobState& state() { return state_; }
   Project& project() { return project_; }
   const SourceList& sources() const { return project_.sources; }
-  // Shared with the folder dialogs: the text they show, and dialog 135's choice.
+  // Shared with the folder dialogs: the text they show, and the movie folder to burn.
   std::string& folder_dialog_text() { return folder_dialog_text_; }
   std::string& burn_source_folder() { return burn_source_folder_; }
 
@@ -127,6 +129,11 @@ class JobControl {
   // Every limit the list decides (paths, chapters, title length, disc size, free
   // space), before any work; false after telling the user.
   bool CheckJobLimits(const std::string& working_folder);
+  // Its parts: the movie folder's and the intermediates' paths, what the disc and
+  // its titles hold, the room on the disks.
+  bool CheckPathLengths(const std::string& working_folder);
+  bool CheckTitleLimits();
+  bool CheckFreeSpace(const std::string& working_folder);
   // Creates every intermediate file exclusively; false (nothing left) after telling why.
   bool ReserveIntermediates();
   // After an encoding: true when the file is good, or shorter than its probe and the

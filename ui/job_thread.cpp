@@ -82,12 +82,13 @@ class WindowProxy : public jobs::MainWindowView {
   void StopPreviewForJob() override {
     thread_.Call([&] { real_.StopPreviewForJob(); });
   }
-  bool RunOutputFolderDialog(std::string& folder_text) override {
-    return thread_.Call([&] { return real_.RunOutputFolderDialog(folder_text); });
+  bool AskOutputFolder(std::string& folder_text) override {
+    return thread_.Call([&] { return real_.AskOutputFolder(folder_text); });
   }
-  bool RunBurnFolderDialog(const std::string& folder_text,
-                           std::string& burn_source_folder) override {
-    return thread_.Call([&] { return real_.RunBurnFolderDialog(folder_text, burn_source_folder); });
+  bool AskMovieFolderToBurn(const std::string& folder_text,
+                            std::string& burn_source_folder) override {
+    return thread_.Call(
+        [&] { return real_.AskMovieFolderToBurn(folder_text, burn_source_folder); });
   }
   std::optional<std::string> BrowseForFolder(const std::string& title,
                                              const std::string& start) override {

@@ -46,9 +46,6 @@
 
 namespace vobrisk::ui {
 
-int g_current_preview_index = -1;
-CProgressDialog* g_progress_dialog = nullptr;
-
 namespace {
 
 const QColor kMagenta(255, 0, 255);
@@ -125,7 +122,7 @@ CMainDialog::~CMainDialog() {
   // A job still running stops as when the process is asked to end, before the
   // list and the settings are saved.
   if (job_thread_ != nullptr && job_thread_->running()) {
-    jobs_->OnForcedStop();
+    jobs_->ForceStop();
     job_thread_->Finish();
   }
   job_input_guard_.reset();
@@ -137,7 +134,6 @@ CMainDialog::~CMainDialog() {
   }
   // The jobs hold the progress dialog; they go first, then the dialog, then the save.
   jobs_.reset();
-  g_progress_dialog = nullptr;
   delete progress_;
   progress_ = nullptr;
   if (jobs::SaveSettings(settings_, settings_files_) != 0) {
@@ -173,43 +169,63 @@ void CMainDialog::CreateControls() {
   setMinimumSize(base_size_);
   resize(base_size_);
 
-  auto image_button = [&](int id, const QString& text, int x, int y, int w, int h,
-                          bool owner_drawn = true) {
-    auto* b = new CImageButton(this, owner_drawn);
-    SetWidgetId(b, id);
-    b->setText(text);
-    b->setGeometry(du.Rect(x, y, w, h));
-    connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-    return b;
-  };
-  auto label = [&](const QString& text, int x, int y, int w, int h) {
-    auto* l = new QLabel(text, this);
-    l->setGeometry(du.Rect(x, y, w, h));
-    return l;
-  };
-  auto radio = [&](int id, const QString& text, int x, int y, int w, int h) {
-    auto* r = new QRadioButton(text, this);
-    SetWidgetId(r, id);
-    // The two pairs are kept apart by re-setting all four marks after each click.
-    r->setAutoExclusive(false);
-    r->setFocusPolicy(Qt::ClickFocus);
-    r->setGeometry(du.Rect(x, y, w, h));
-    GrowToSizeHint(r);
-    connect(r, &QRadioButton::clicked, this, [this, id] { OnRadioClicked(id); });
-    return r;
-  };
-
   // Created in tab order.
-  button_divx_to_dvd_ = image_button(ids::kButtonDivxToDvd, tr("Divx to DVD"), 15, 3, 49, 44);
-  button_divx_to_hd_ = image_button(ids::kButtonDivxToHd, tr("Divx to HD"), 78, 3, 49, 44);
-  button_hd_to_dvd_ = image_button(ids::kButtonHdToDvd, tr("HD to DVD"), 141, 3, 49, 44);
-  button_help_ = image_button(ids::kButtonHelp, tr("Help"), 219, 3, 49, 44);
+  CreateJobButtons();
+  CreateSourceList();
+  CreatePreviewButtons();
+  CreateSettingsControls();
+  CreateListButtons();
+  CreateOptionBoxes();
+  CreatePlayer();
+  SetUpKeyboard();
+}
+
+CImageButton* CMainDialog::MakeImageButton(int id, const QString& text, QRect place,
+                                           bool owner_drawn) {
+  auto* b = new CImageButton(this, owner_drawn);
+  SetWidgetId(b, id);
+  b->setText(text);
+  b->setGeometry(place);
+  connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+  return b;
+}
+
+QLabel* CMainDialog::MakeLabel(const QString& text, QRect place) {
+  auto* l = new QLabel(text, this);
+  l->setGeometry(place);
+  return l;
+}
+
+QRadioButton* CMainDialog::MakeRadio(int id, const QString& text, QRect place) {
+  auto* r = new QRadioButton(text, this);
+  SetWidgetId(r, id);
+  // The two pairs are kept apart by re-setting all four marks after each click.
+  r->setAutoExclusive(false);
+  r->setFocusPolicy(Qt::ClickFocus);
+  r->setGeometry(place);
+  GrowToSizeHint(r);
+  connect(r, &QRadioButton::clicked, this, [this, id] { OnRadioClicked(id); });
+  return r;
+}
+
+void CMainDialog::CreateJobButtons() {
+  const DialogUnits du(font());
+  button_divx_to_dvd_ =
+      MakeImageButton(ids::kButtonDivxToDvd, tr("Divx to DVD"), du.Rect(15, 3, 49, 44));
+  button_divx_to_hd_ =
+      MakeImageButton(ids::kButtonDivxToHd, tr("Divx to HD"), du.Rect(78, 3, 49, 44));
+  button_hd_to_dvd_ =
+      MakeImageButton(ids::kButtonHdToDvd, tr("HD to DVD"), du.Rect(141, 3, 49, 44));
+  button_help_ = MakeImageButton(ids::kButtonHelp, tr("Help"), du.Rect(219, 3, 49, 44));
 
   auto* hline = new QFrame(this);
   hline->setFrameShape(QFrame::HLine);
   hline->setFrameShadow(QFrame::Sunken);
   hline->setGeometry(du.Rect(15, 50, 384, 1).adjusted(0, 0, 0, 1));
+}
 
+void CMainDialog::CreateSourceList() {
+  const DialogUnits du(font());
   list_ = new SourceListWidget(this);
   SetWidgetId(list_, ids::kListSources);
   list_->setGeometry(du.Rect(15, 55, 384, 113));
@@ -228,7 +244,7 @@ void CMainDialog::CreateControls() {
   list_->on_keyboard_menu = [this] { ShowListContextMenu(ListMenuPoint()); };
   SetUpTracks();
 
-  use_space_ = label(tr("Use space"), 15, 176, 67, 8);
+  use_space_ = MakeLabel(tr("Use space"), du.Rect(15, 176, 67, 8));
   SetWidgetId(use_space_, ids::kStaticUseSpace);
   meter_ = new QProgressBar(this);
   SetWidgetId(meter_, ids::kProgressUseSpace);
@@ -236,9 +252,12 @@ void CMainDialog::CreateControls() {
   meter_->setGeometry(du.Rect(90, 175, 309, 10));
   meter_->setTextVisible(true);
   meter_->setAlignment(Qt::AlignCenter);
+}
 
-  button_play_ = image_button(ids::kButtonPlayPause, QString(), 14, 268, 11, 10);
-  button_stop_ = image_button(ids::kButtonStop, QString(), 29, 268, 11, 10);
+void CMainDialog::CreatePreviewButtons() {
+  const DialogUnits du(font());
+  button_play_ = MakeImageButton(ids::kButtonPlayPause, QString(), du.Rect(14, 268, 11, 10));
+  button_stop_ = MakeImageButton(ids::kButtonStop, QString(), du.Rect(29, 268, 11, 10));
 
   slider_ = new CNiceSliderCtrl(this);
   SetWidgetId(slider_, ids::kSliderPosition);
@@ -246,10 +265,13 @@ void CMainDialog::CreateControls() {
   slider_->setTickPosition(QSlider::NoTicks);
   slider_->setFocusPolicy(Qt::StrongFocus);
   connect(slider_, &CNiceSliderCtrl::ReleasedCapture, this, [this] { SeekPreview(); });
+}
 
-  label(tr("TV mode"), 150, 194, 29, 8);
-  label(tr("Aspect ratio"), 150, 209, 40, 8);
-  label(tr("DVD recorder"), 150, 231, 64, 8);
+void CMainDialog::CreateSettingsControls() {
+  const DialogUnits du(font());
+  MakeLabel(tr("TV mode"), du.Rect(150, 194, 29, 8));
+  MakeLabel(tr("Aspect ratio"), du.Rect(150, 209, 40, 8));
+  MakeLabel(tr("DVD recorder"), du.Rect(150, 231, 64, 8));
   combo_recorder_ = new CRecorderBox(this);
   SetWidgetId(combo_recorder_, ids::kComboRecorder);
   // A drop-down list: the height is that of the closed box.
@@ -259,35 +281,42 @@ void CMainDialog::CreateControls() {
   connect(combo_recorder_, &QComboBox::activated, this,
           [this](int index) { settings_.recorder_index = index; });
 
-  label(tr("Temporary folder"), 150, 250, 66, 8);
+  MakeLabel(tr("Temporary folder"), du.Rect(150, 250, 66, 8));
   edit_temp_folder_ = new QLineEdit(this);
   SetWidgetId(edit_temp_folder_, ids::kEditTempFolder);
   edit_temp_folder_->setGeometry(du.Rect(218, 248, 156, 12));
-  button_browse_ = image_button(ids::kButtonBrowseTemp, QStringLiteral(".."), 389, 248, 20, 13,
-                                /*owner_drawn=*/false);
+  button_browse_ =
+      MakeImageButton(ids::kButtonBrowseTemp, QStringLiteral(".."), du.Rect(389, 248, 20, 13),
+                      /*owner_drawn=*/false);
   button_browse_->setFocusPolicy(Qt::StrongFocus);
 
-  label(tr("DVD label"), 150, 268, 62, 8);
+  MakeLabel(tr("DVD label"), du.Rect(150, 268, 62, 8));
   edit_label_ = new QLineEdit(this);
   SetWidgetId(edit_label_, ids::kEditDvdLabel);
   edit_label_->setGeometry(du.Rect(218, 266, 79, 12));
 
-  radio_pal_ = radio(ids::kRadioPal, QStringLiteral("PAL"), 218, 192, 29, 10);
-  radio_ntsc_ = radio(ids::kRadioNtsc, QStringLiteral("NTSC"), 313, 192, 34, 10);
-  radio_4x3_ = radio(ids::kRadio4x3, QStringLiteral("4:3"), 218, 207, 26, 10);
-  radio_16x9_ = radio(ids::kRadio16x9, QStringLiteral("16:9"), 313, 207, 30, 10);
+  radio_pal_ = MakeRadio(ids::kRadioPal, QStringLiteral("PAL"), du.Rect(218, 192, 29, 10));
+  radio_ntsc_ = MakeRadio(ids::kRadioNtsc, QStringLiteral("NTSC"), du.Rect(313, 192, 34, 10));
+  radio_4x3_ = MakeRadio(ids::kRadio4x3, QStringLiteral("4:3"), du.Rect(218, 207, 26, 10));
+  radio_16x9_ = MakeRadio(ids::kRadio16x9, QStringLiteral("16:9"), du.Rect(313, 207, 30, 10));
 
   auto* vline = new QFrame(this);
   vline->setFrameShape(QFrame::VLine);
   vline->setFrameShadow(QFrame::Sunken);
   vline->setEnabled(false);
   vline->setGeometry(du.Rect(204, 12, 1, 28).adjusted(0, 0, 1, 0));
+}
 
-  button_add_ = image_button(ids::kButtonAdd, QString(), 405, 68, 18, 17);
-  button_remove_ = image_button(ids::kButtonRemove, QString(), 405, 95, 18, 17);
-  button_up_ = image_button(ids::kButtonMoveUp, QString(), 405, 122, 18, 17);
-  button_down_ = image_button(ids::kButtonMoveDown, QString(), 405, 149, 18, 17);
+void CMainDialog::CreateListButtons() {
+  const DialogUnits du(font());
+  button_add_ = MakeImageButton(ids::kButtonAdd, QString(), du.Rect(405, 68, 18, 17));
+  button_remove_ = MakeImageButton(ids::kButtonRemove, QString(), du.Rect(405, 95, 18, 17));
+  button_up_ = MakeImageButton(ids::kButtonMoveUp, QString(), du.Rect(405, 122, 18, 17));
+  button_down_ = MakeImageButton(ids::kButtonMoveDown, QString(), du.Rect(405, 149, 18, 17));
+}
 
+void CMainDialog::CreateOptionBoxes() {
+  const DialogUnits du(font());
   check_delete_ = new QCheckBox(tr("Delete tmp files"), this);
   SetWidgetId(check_delete_, ids::kCheckDeleteTmp);
   check_delete_->setGeometry(du.Rect(313, 267, 85, 8).adjusted(0, -2, 0, 2));
@@ -331,7 +360,10 @@ void CMainDialog::CreateControls() {
     settings_.film_speed_fast = on;
     jobs::SaveFilmSpeedSetting(MenuSettingPath(), on);
   });
+}
 
+void CMainDialog::CreatePlayer() {
+  const DialogUnits du(font());
   PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
   player_ = factory(this);
   QWidget* player_widget = player_->Widget();
@@ -351,8 +383,6 @@ void CMainDialog::CreateControls() {
   // The player draws over the black frame that shares its rectangle.
   black_frame_->lower();
   player_widget->raise();
-
-  SetUpKeyboard();
 }
 
 void CMainDialog::OnInitDialog() {
@@ -377,8 +407,16 @@ void CMainDialog::OnInitDialog() {
   use_space_->setText(JobText("Use space 0.0%"));
   ShowMeterNote();
 
+  SetUpJobs();
+  DiscoverRecorders();
+  combo_recorder_->SetRefreshHandler([this] { DiscoverRecorders(); });
+  SetUpResizing();
+  RestoreKeptState();
+  button_divx_to_dvd_->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainDialog::SetUpJobs() {
   progress_ = new CProgressDialog(this);
-  g_progress_dialog = progress_;
   progress_->CentreOnScreen();
   progress_->hide();
 
@@ -412,21 +450,20 @@ void CMainDialog::OnInitDialog() {
                               : jobs::MovieBuilderFactory(jobs::MakeEngineBuilder);
   services.burner = burner;
   jobs_ = std::make_unique<jobs::JobControl>(project_, ui, services);
-  progress_->SetCancelHandler([this] { jobs_->OnCancelRequest(); });
-
-  DiscoverRecorders();
-  combo_recorder_->SetRefreshHandler([this] { DiscoverRecorders(); });
-  SetUpResizing();
-  RestoreKeptState();
-  button_divx_to_dvd_->setFocus(Qt::OtherFocusReason);
+  progress_->SetCancelHandler([this] { jobs_->RequestCancel(); });
 }
 
 void CMainDialog::DiscoverRecorders() {
   if (options_.discover) {
-    options_.discover(recorders_, this, settings_.recorder_index);
+    options_.discover(recorders_, settings_.recorder_index);
   } else {
-    burning::DiscoverRecorders(*burn_library_, recorders_, this, settings_.recorder_index);
+    burning::DiscoverRecorders(*burn_library_, recorders_, settings_.recorder_index);
   }
+  combo_recorder_->clear();
+  for (const std::string& text : burning::UsableRecorderTexts(recorders_)) {
+    combo_recorder_->addItem(QString::fromStdString(text));
+  }
+  if (recorders_.usable.count > 0) combo_recorder_->setCurrentIndex(settings_.recorder_index);
   combo_recorder_->AddImageEntry();
 }
 
@@ -518,16 +555,16 @@ void CMainDialog::OnCommand(int id) {
       if (job_running()) break;
       FinishDroppedFiles();
       OfferDualLayerDisc();
-      StartJob([this] { return jobs_->OnDivxToDvd(); });
+      StartJob([this] { return jobs_->ConvertAndBurn(); });
       break;
     case ids::kButtonDivxToHd:
       if (job_running()) break;
       FinishDroppedFiles();
       OfferDualLayerDisc();
-      StartJob([this] { return jobs_->OnDivxToHd(); });
+      StartJob([this] { return jobs_->ConvertToFolder(); });
       break;
     case ids::kButtonHdToDvd:
-      StartJob([this] { return jobs_->OnHdToDvd(); });
+      StartJob([this] { return jobs_->BurnExistingMovie(); });
       break;
     case ids::kButtonHelp:
       ShowHelpPopup(QCursor::pos());
@@ -546,19 +583,19 @@ void CMainDialog::OnCommand(int id) {
       break;
     case ids::kButtonAdd:
     case ids::kCmdAddFiles:
-      jobs_->OnAddFiles();
+      jobs_->AddChosenFiles();
       break;
     case ids::kButtonRemove:
     case ids::kCmdRemoveFile:
-      jobs_->OnRemoveFile();
+      jobs_->RemoveSelected();
       break;
     case ids::kButtonMoveUp:
     case ids::kCmdMoveUp:
-      jobs_->OnMoveUp();
+      jobs_->MoveSelectedUp();
       break;
     case ids::kButtonMoveDown:
     case ids::kCmdMoveDown:
-      jobs_->OnMoveDown();
+      jobs_->MoveSelectedDown();
       break;
     case ids::kButtonPlayPause:
     case ids::kCmdPlayPause:
@@ -575,7 +612,7 @@ void CMainDialog::OnCommand(int id) {
       OpenTrackLanguagesDialog();
       break;
     case ids::kButtonBrowseTemp:
-      jobs_->OnBrowseTemporaryFolder();
+      jobs_->BrowseForTemporaryFolder();
       break;
     case ids::kSysCmdAbout:
       OnSysCommand(id);
@@ -754,7 +791,7 @@ void CMainDialog::TogglePreview() {
   const bool listed = row < project_.sources.size();
   const QString path = QString::fromStdString(listed ? project_.sources[row].path : "");
   FocusList();
-  g_current_preview_index = row;
+  current_preview_index_ = row;
   const double duration = listed ? project_.sources[row].probe.duration : 0.0;
   slider_->setRange(0, static_cast<int>(duration));
   SetSliderZero();
@@ -803,7 +840,7 @@ void CMainDialog::PlaySelectedInPreview() {
   if (RowCount() == 0) return;
   const int row = SelectedRow();
   if (row < 0) return;
-  if (row != g_current_preview_index && preview_state_ != Stopped) {
+  if (row != current_preview_index_ && preview_state_ != Stopped) {
     player_->Stop();
     preview_state_ = Stopped;
   }
@@ -842,13 +879,13 @@ std::string CMainDialog::DvdLabelText() { return edit_label_->text().toStdString
 
 int CMainDialog::RecorderSelection() { return combo_recorder_->currentIndex(); }
 
-bool CMainDialog::RunOutputFolderDialog(std::string& folder_text) {
+bool CMainDialog::AskOutputFolder(std::string& folder_text) {
   COutputFolderDialog dialog(folder_text);
   return RunFolderDialog(dialog) == QDialog::Accepted;
 }
 
-bool CMainDialog::RunBurnFolderDialog(const std::string& folder_text,
-                                      std::string& burn_source_folder) {
+bool CMainDialog::AskMovieFolderToBurn(const std::string& folder_text,
+                                       std::string& burn_source_folder) {
   CBurnFolderDialog dialog(folder_text, burn_source_folder);
   return RunFolderDialog(dialog) == QDialog::Accepted;
 }
@@ -1060,13 +1097,5 @@ std::vector<std::string> CMainDialog::AskFilesToAdd() {
   for (const QString& f : dialog.selectedFiles()) paths.push_back(f.toStdString());
   return paths;
 }
-
-void CMainDialog::Clear() { combo_recorder_->clear(); }
-
-void CMainDialog::AddText(const std::string& text) {
-  combo_recorder_->addItem(QString::fromStdString(text));
-}
-
-void CMainDialog::Select(int index) { combo_recorder_->setCurrentIndex(index); }
 
 }  // namespace vobrisk::ui

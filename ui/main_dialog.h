@@ -66,12 +66,6 @@ class TrackListingQueue;
 
 enum PreviewState { Stopped = 0, Playing = 1, Paused = 2 };
 
-// The list index of the file last loaded into the player; -1 at program start.
-extern int g_current_preview_index;
-
-// The one progress dialog of the process (null when no main window exists).
-extern CProgressDialog* g_progress_dialog;
-
 // What the Help popup and the about entry open.
 struct HelpActions {
   std::function<void(QWidget*)> contents;
@@ -96,9 +90,9 @@ struct MainDialogOptions {
   PlayerFactory make_player;                          // default MakeMoviePlayer
   jobs::EncoderCall* encoder = nullptr;               // default LibraryEncoder()
   jobs::MovieBuilderFactory make_builder;             // default MakeEngineBuilder
-  // Recorder discovery and the burner; by default libburn's drives.
-  std::function<void(burning::RecorderTables&, burning::RecorderChoice*, int& recorder_index)>
-      discover;
+  // Recorder discovery (burning::DiscoverRecorders) and the burner; by default
+  // libburn's drives.
+  std::function<void(burning::RecorderTables&, int& recorder_index)> discover;
   jobs::DiscBurner* burner = nullptr;
   std::optional<HelpActions> help;  // default: the help menu's own dialogs
   PopupMenuDriver popup_driver;     // default QMenu::exec
@@ -114,10 +108,7 @@ struct MainDialogOptions {
   std::function<int(QDialog& dialog)> tracks_dialog;
 };
 
-class CMainDialog : public QDialog,
-                    public jobs::MainWindowView,
-                    public jobs::SourceListView,
-                    public burning::RecorderChoice {
+class CMainDialog : public QDialog, public jobs::MainWindowView, public jobs::SourceListView {
   Q_OBJECT
 
  public:
@@ -147,6 +138,8 @@ class CMainDialog : public QDialog,
   static std::unique_ptr<QMenu> LoadMenu(int menu_id);
 
   PreviewState preview_state() const { return preview_state_; }
+  // The list row of the file last loaded into the player; -1 before any.
+  int current_preview_index() const { return current_preview_index_; }
   jobs::JobControl& jobs() { return *jobs_; }
   jobs::JobSettings& settings() { return settings_; }
   jobs::Project& project() { return project_; }
@@ -169,9 +162,9 @@ class CMainDialog : public QDialog,
   std::string DvdLabelText() override;
   int RecorderSelection() override;
   void StopPreviewForJob() override;
-  bool RunOutputFolderDialog(std::string& folder_text) override;
-  bool RunBurnFolderDialog(const std::string& folder_text,
-                           std::string& burn_source_folder) override;
+  bool AskOutputFolder(std::string& folder_text) override;
+  bool AskMovieFolderToBurn(const std::string& folder_text,
+                            std::string& burn_source_folder) override;
   std::optional<std::string> BrowseForFolder(const std::string& title,
                                              const std::string& start) override;
 
@@ -195,11 +188,6 @@ class CMainDialog : public QDialog,
   // paths are taken from the working folder; file:// addresses are accepted.
   void OpenFiles(const QStringList& arguments);
 
-  // burning::RecorderChoice (combo 1017)
-  void Clear() override;
-  void AddText(const std::string& text) override;
-  void Select(int index) override;
-
  public slots:
   void reject() override;  // Esc and the close box end the dialog
   void accept() override;
@@ -215,7 +203,20 @@ class CMainDialog : public QDialog,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The controls, in tab order, part by part.
   void CreateControls();
+  void CreateJobButtons();
+  void CreateSourceList();
+  void CreatePreviewButtons();
+  void CreateSettingsControls();
+  void CreateListButtons();
+  void CreateOptionBoxes();
+  void CreatePlayer();
+  CImageButton* MakeImageButton(int id, const QString& text, QRect place, bool owner_drawn = true);
+  QLabel* MakeLabel(const QString& text, QRect place);
+  QRadioButton* MakeRadio(int id, const QString& text, QRect place);
+  // The progress dialog, the job thread, the burners and the jobs on them.
+  void SetUpJobs();
   // Resizing and what the window keeps between runs (main_dialog_layout.cpp).
   void SetUpResizing();
   void ShowMeterNote();  // the meter's minutes and disc warning
@@ -252,6 +253,7 @@ class CMainDialog : public QDialog,
   QPoint ListMenuPoint() const;  // global: below the selected row, else the list's corner
   bool HandleListKey(QKeyEvent* event);
   bool HandleRadioKey(QRadioButton* radio, QKeyEvent* event);
+  // Discovery again, and the recorder box shows what it found.
   void DiscoverRecorders();
   std::optional<std::string> AskImagePath();
   void OnInitDialog();
@@ -267,6 +269,7 @@ class CMainDialog : public QDialog,
   MainDialogOptions options_;
   jobs::SettingsFiles settings_files_;
   PreviewState preview_state_ = Stopped;
+  int current_preview_index_ = -1;
   jobs::Project project_;  // the list the window shows and the settings of its jobs
   jobs::JobSettings& settings_ = project_.settings;
 

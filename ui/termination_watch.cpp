@@ -82,7 +82,7 @@ void TerminationWatch::OnSignal() {
   char bytes[16];
   while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
   }
-  dialog_->jobs().OnForcedStop();
+  dialog_->jobs().ForceStop();
   close_timer_->start();
 }
 

@@ -73,7 +73,7 @@ int RunBurn(const std::vector<std::string>& args) {
   services.burner = &burner;
   JobControl control(project, ui.Ui(), services);
   ui.CatchInterrupt(&control);
-  return ExitStatus(control.OnHdToDvd());
+  return ExitStatus(control.BurnExistingMovie());
 }
 
 CliRegistrar reg({"burn", kUsage, &RunBurn});

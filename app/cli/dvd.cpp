@@ -76,10 +76,10 @@ int RunDvd(const std::vector<std::string>& args) {
   ui.CatchInterrupt(&control);
 
   for (const std::string& f : files) ui.files_to_add.push_back(Absolute(f));
-  control.OnAddFiles();
+  control.AddChosenFiles();
   NoteDiscChoice(job, settings, control.sources().TotalDuration());
   if (control.sources().size() != static_cast<int>(files.size())) return 1;  // refusals were named
-  return ExitStatus(control.OnDivxToDvd());
+  return ExitStatus(control.ConvertAndBurn());
 }
 
 CliRegistrar reg({"dvd", kUsage, &RunDvd});

@@ -62,12 +62,12 @@ int RunHd(const std::vector<std::string>& args) {
   for (size_t i = 1; i < positional.size(); ++i) {
     ui.files_to_add.push_back(Absolute(positional[i]));
   }
-  control.OnAddFiles();
+  control.AddChosenFiles();
   NoteDiscChoice(job, settings, control.sources().TotalDuration());
   if (control.sources().size() != static_cast<int>(positional.size() - 1)) {
     return 1;  // the refused files were named
   }
-  return ExitStatus(control.OnDivxToHd());
+  return ExitStatus(control.ConvertToFolder());
 }
 
 CliRegistrar reg({"hd", kUsage, &RunHd});

@@ -128,7 +128,7 @@ TEST(FileTrackChoice, EachFileKeepsExactlyItsChosenTracksAndLanguages) {
     rig.settings.audio_languages = c.audio_languages;
     rig.settings.subtitle_languages = c.subtitle_languages;
     rig.settings.burn_subtitles = c.burn ? 1 : 0;
-    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
     ASSERT_EQ(rig.encoder.requests.size(), 4u);
     EXPECT_EQ(TrackOptions(rig.encoder.requests[2]), c.want_a);
     EXPECT_EQ(TrackOptions(rig.encoder.requests[3]), c.want_b);

@@ -57,7 +57,7 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
     for (const Source& s : kSources) rig.AddMedia(s.path, s.seconds);
     rig.log.clear();
 
-    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
     const std::vector<std::string> in = Intermediates(rig);
     ASSERT_EQ(in.size(), 3u);
     const std::string movie = dir + "/out/Holiday/";

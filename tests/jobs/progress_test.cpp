@@ -154,7 +154,7 @@ TEST_F(ProgressTest, StopQuestion) {
 }
 
 TEST_F(ProgressTest, CancelRequestAndBurnProgress) {
-  rig_.control->OnCancelRequest();
+  rig_.control->RequestCancel();
   EXPECT_EQ(state().cancel_requested, 1);
   EXPECT_EQ(rig_.ui.status, "Cancel processing...");
   EXPECT_TRUE(rig_.HasLine("burner-cancel"));

@@ -23,7 +23,7 @@ class SourceListTest : public ::testing::Test {
     rig_.encoder.media["/m/b.avi"] = {3600, 720, 576};
     rig_.encoder.media["/m/c.avi"] = {2700.5, 640, 272};
     rig_.ui.files_to_add = {"/m/a.avi", "/m/b.avi", "/m/c.avi"};
-    rig_.control->OnAddFiles();
+    rig_.control->AddChosenFiles();
   }
   const SourceList& sources() { return rig_.control->sources(); }
   test::JobRig rig_;
@@ -72,7 +72,7 @@ TEST_F(SourceListTest, RemovingRenumbersAndSelectsTheNextRow) {
   AddThree();
   rig_.ui.SelectRow(1);
   rig_.log.clear();
-  rig_.control->OnRemoveFile();
+  rig_.control->RemoveSelected();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"          1|/m/a.avi|00:30:00",
                                               "          2|/m/c.avi|00:45:00"}));
   EXPECT_DOUBLE_EQ(sources().TotalDuration(), 4500.5);
@@ -83,15 +83,15 @@ TEST_F(SourceListTest, RemovingRenumbersAndSelectsTheNextRow) {
   EXPECT_EQ(rig_.log.back(), "focus-list");
 
   rig_.ui.SelectRow(1);  // the last row
-  rig_.control->OnRemoveFile();
+  rig_.control->RemoveSelected();
   EXPECT_EQ(rig_.ui.SelectedRow(), -1);
   EXPECT_EQ(Rows(), std::vector<std::string>{"          1|/m/a.avi|00:30:00"});
 
   rig_.log.clear();
-  rig_.control->OnRemoveFile();  // nothing selected
+  rig_.control->RemoveSelected();  // nothing selected
   EXPECT_TRUE(rig_.log.empty());
   rig_.ui.SelectRow(0);
-  rig_.control->OnRemoveFile();
+  rig_.control->RemoveSelected();
   EXPECT_EQ(sources().size(), 0);
   EXPECT_EQ(sources().TotalDuration(), 0);
   EXPECT_EQ(rig_.ui.meter_text, "Use space 0.0%");
@@ -101,7 +101,7 @@ TEST_F(SourceListTest, MovingSwapsPathsDurationsAndNumbersStay) {
   AddThree();
   rig_.ui.SelectRow(2);
   rig_.log.clear();
-  rig_.control->OnMoveUp();
+  rig_.control->MoveSelectedUp();
   EXPECT_EQ(Rows(), (std::vector<std::string>{"          1|/m/a.avi|00:30:00",
                                               "          2|/m/c.avi|00:45:00",
                                               "          3|/m/b.avi|01:00:00"}));
@@ -112,7 +112,7 @@ TEST_F(SourceListTest, MovingSwapsPathsDurationsAndNumbersStay) {
   EXPECT_EQ(sources()[2].probe.width, 720);
   EXPECT_EQ(rig_.Lines("select"), std::vector<std::string>{"select 1"});
 
-  rig_.control->OnMoveDown();
+  rig_.control->MoveSelectedDown();
   EXPECT_EQ(rig_.ui.RowText(2, 1), "/m/c.avi");
   EXPECT_EQ(rig_.ui.SelectedRow(), 2);
 
@@ -121,7 +121,7 @@ TEST_F(SourceListTest, MovingSwapsPathsDurationsAndNumbersStay) {
     rig_.ui.SelectRow(row);
     const std::vector<std::string> before = Rows();
     rig_.log.clear();
-    down ? rig_.control->OnMoveDown() : rig_.control->OnMoveUp();
+    down ? rig_.control->MoveSelectedDown() : rig_.control->MoveSelectedUp();
     EXPECT_EQ(Rows(), before);
     EXPECT_EQ(rig_.log, std::vector<std::string>{"focus-list"});
   }
@@ -131,15 +131,15 @@ TEST_F(SourceListTest, MovingWithoutSelectionWarnsAndOneFileDoesNothing) {
   AddThree();
   rig_.ui.DeselectRow(rig_.ui.SelectedRow());
   rig_.log.clear();
-  rig_.control->OnMoveUp();
-  rig_.control->OnMoveDown();
+  rig_.control->MoveSelectedUp();
+  rig_.control->MoveSelectedDown();
   EXPECT_EQ(rig_.log, (std::vector<std::string>{"message[Warning|] No item was selected!",
                                                 "message[Warning|] No item was selected!"}));
 
   test::JobRig one;
   one.AddMedia("/x.avi", 5);
   one.log.clear();
-  one.control->OnMoveUp();
+  one.control->MoveSelectedUp();
   EXPECT_TRUE(one.log.empty());
 }
 
@@ -149,7 +149,7 @@ TEST_F(SourceListTest, UnreadableFilesAreRefusedByName) {
   rig_.ui.files_to_add = {"/m/garbage.avi", "/m/sound-only.avi", "/m/ok2.avi"};
   rig_.encoder.media["/m/ok2.avi"] = {50, 320, 240};
   rig_.log.clear();
-  rig_.control->OnAddFiles();
+  rig_.control->AddChosenFiles();
   EXPECT_EQ(sources().size(), 2);
   EXPECT_EQ(rig_.ui.RowText(1, 1), "/m/ok2.avi");
   EXPECT_DOUBLE_EQ(sources().TotalDuration(), 150);
@@ -160,9 +160,9 @@ TEST_F(SourceListTest, UnreadableFilesAreRefusedByName) {
 
   // A reused place must not keep an older file's numbers.
   rig_.ui.SelectRow(1);
-  rig_.control->OnRemoveFile();
+  rig_.control->RemoveSelected();
   rig_.ui.files_to_add = {"/m/garbage.avi"};
-  rig_.control->OnAddFiles();
+  rig_.control->AddChosenFiles();
   EXPECT_EQ(sources().size(), 1);
 }
 
@@ -178,7 +178,7 @@ TEST_F(SourceListTest, RefusedFilesAreNamedWithTheProbesReason) {
   rig_.ui.files_to_add = {m + "/song.mp3", m + "/list.m3u8", m + "/odd.mkv", m + "/gone.avi",
                           m + "/film.mkv"};
   rig_.log.clear();
-  rig_.control->OnAddFiles();
+  rig_.control->AddChosenFiles();
   EXPECT_EQ(sources().size(), 1);
   EXPECT_EQ(rig_.ui.RowText(0, 1), m + "/film.mkv");
   EXPECT_EQ(rig_.Lines("message"),
@@ -196,7 +196,7 @@ TEST_F(SourceListTest, MissingEncoderLibraryIsReported) {
   rig_.encoder.result = -1;
   rig_.encoder.error_text = "libquillonavs.so: cannot open shared object file";
   rig_.ui.files_to_add = {"/m/a.avi", "/m/b.avi"};
-  rig_.control->OnAddFiles();
+  rig_.control->AddChosenFiles();
   EXPECT_EQ(sources().size(), 0);
   EXPECT_EQ(rig_.Lines("message"),
             std::vector<std::string>{"message[Vobrisk|] Cannot read /m/a.avi\n"
@@ -210,7 +210,7 @@ TEST_F(SourceListTest, TheListHoldsAtMost1024Files) {
     rig_.encoder.media[paths.back()] = {1, 16, 16};
   }
   rig_.ui.files_to_add = paths;
-  rig_.control->OnAddFiles();
+  rig_.control->AddChosenFiles();
   EXPECT_EQ(sources().size(), kMaxSources);
   EXPECT_EQ(rig_.ui.RowCount(), kMaxSources);
   EXPECT_EQ(rig_.encoder.requests.size(), static_cast<size_t>(kMaxSources));
@@ -269,16 +269,16 @@ TEST(SourceListModel, ChangesReachTheObserverAndBadRowsChangeNothing) {
 TEST_F(SourceListTest, BrowsingForTheTemporaryFolderAddsTheSlash) {
   rig_.ui.temporary_folder_edit = "/old/";
   rig_.ui.browse_choice = "/data/work";
-  rig_.control->OnBrowseTemporaryFolder();
+  rig_.control->BrowseForTemporaryFolder();
   EXPECT_TRUE(rig_.HasLine("browse[Select a temporary folder] /old/"));
   EXPECT_EQ(rig_.ui.temporary_folder_edit, "/data/work/");
   EXPECT_EQ(rig_.settings.temporary_folder, "/data/work/");
 
   rig_.ui.browse_choice = std::nullopt;
-  rig_.control->OnBrowseTemporaryFolder();
+  rig_.control->BrowseForTemporaryFolder();
   EXPECT_EQ(rig_.ui.temporary_folder_edit, "/data/work/");
   rig_.ui.browse_choice = "/";
-  rig_.control->OnBrowseTemporaryFolder();
+  rig_.control->BrowseForTemporaryFolder();
   EXPECT_EQ(rig_.settings.temporary_folder, "/");
 }
 

@@ -282,7 +282,7 @@ TEST(AudioStreamsOnDisc, ATrackDroppedFromTheFilesChoiceIsNotOnTheDisc) {
   project.settings.tv_mode = 2;
   JobControl control(project, job_ui, services);
   ui.files_to_add = {film};
-  control.OnAddFiles();
+  control.AddChosenFiles();
   ASSERT_EQ(control.sources().size(), 1) << testing::PrintToString(log);
   TrackPick english, german, beside;
   english.stream = 1;
@@ -292,7 +292,7 @@ TEST(AudioStreamsOnDisc, ATrackDroppedFromTheFilesChoiceIsNotOnTheDisc) {
   beside.file = dir + "/film.srt";
   beside.language = "fr";
   project.sources.SetTracks(film, FileTrackChoice{english, german, beside});
-  ASSERT_EQ(control.OnDivxToHd(), JobResult::kSucceeded) << testing::PrintToString(log);
+  ASSERT_EQ(control.ConvertToFolder(), JobResult::kSucceeded) << testing::PrintToString(log);
 
   vobrisk::test::TitleSetFile disc(dir + "/out/vobrisk");
   ASSERT_NE(disc.vts, nullptr);

@@ -112,7 +112,6 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
   // The progress dialog exists from the start, hidden.
   ASSERT_NE(d.progress_dialog(), nullptr);
   EXPECT_FALSE(d.progress_dialog()->isVisible());
-  EXPECT_EQ(ui::g_progress_dialog, d.progress_dialog());
 }
 
 TEST(MainWindow, ImageButtonsCarryTheirImagesAndTooltips) {

@@ -221,22 +221,17 @@ void WindowHarness::Build(int recorders, const std::string& option_ini_text,
   }
   if (!real.burner) options.burner = &burner;
   // Discovery finds as many recorders as the fake burner holds at that moment.
-  options.discover = [this, real](burning::RecorderTables& tables, burning::RecorderChoice* choice,
-                                  int& index) {
+  options.discover = [this, real](burning::RecorderTables& tables, int& index) {
     ++discoveries;
     const int found = real.burner ? 0 : burner.recorders;
-    choice->Clear();
     tables.usable.count = 0;
     for (int i = 0; i < found; ++i) {
       tables.usable.records[i].address = "/dev/sr" + std::to_string(i);
+      tables.usable.records[i].vendor = "Test";
       tables.usable.records[i].product = "Writer " + std::to_string(i);
       tables.usable.count++;
-      choice->AddText("Test Writer " + std::to_string(i));
     }
-    if (found > 0) {
-      if (index >= found) index = 0;
-      choice->Select(index);
-    }
+    if (found > 0 && index >= found) index = 0;
   };
   ui::HelpActions help;
   help.contents = [this](QWidget*) { help_calls.push_back("contents"); };
