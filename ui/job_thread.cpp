@@ -170,7 +170,8 @@ bool JobThread::Start(std::function<jobs::JobResult()> job,
   }
   running_ = true;
   done_ = std::move(done);
-  worker_ = std::thread([this, job = std::move(job)] {
+  const unsigned number = ++job_;
+  worker_ = std::thread([this, number, job = std::move(job)] {
     const jobs::JobResult result = job();
     {
       std::lock_guard lock(mutex_);
@@ -179,13 +180,14 @@ bool JobThread::Start(std::function<jobs::JobResult()> job,
     }
     changed_.notify_all();
     QMetaObject::invokeMethod(
-        this, [this] { OnJobEnded(); }, Qt::QueuedConnection);
+        this, [this, number] { OnJobEnded(number); }, Qt::QueuedConnection);
   });
   return true;
 }
 
-void JobThread::OnJobEnded() {
-  if (!running_ || finishing_ || !worker_.joinable()) return;  // Finish takes it
+void JobThread::OnJobEnded(unsigned job) {
+  // Finish took this job, or it is an earlier job's late word.
+  if (job != job_ || !running_ || finishing_ || !worker_.joinable()) return;
   RunPending();
   worker_.join();
   running_ = false;

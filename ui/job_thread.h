@@ -72,7 +72,7 @@ class JobThread : public QObject {
   void Wait(std::function<void()> run);
   void Enqueue(const std::shared_ptr<Pending>& pending);
   void RunPending();
-  void OnJobEnded();
+  void OnJobEnded(unsigned job);
 
   const std::thread::id window_thread_;
   std::mutex mutex_;
@@ -83,6 +83,7 @@ class JobThread : public QObject {
   std::thread worker_;
   bool running_ = false;
   bool finishing_ = false;  // Finish waits: the job's `done` is not to run
+  unsigned job_ = 0;        // the number of the latest job started
   std::function<void(jobs::JobResult)> done_;
   struct Proxies;
   std::unique_ptr<Proxies> proxies_;
