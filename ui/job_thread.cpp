@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/job_thread.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QMetaObject>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <cstdint>
 
 namespace vobrisk::ui {
 namespace {
@@ -143,9 +149,29 @@ struct JobThread::Proxies {
 JobThread::JobThread(QObject* parent)
     : QObject(parent),
       window_thread_(std::this_thread::get_id()),
-      proxies_(std::make_unique<Proxies>()) {}
+      proxies_(std::make_unique<Proxies>()) {
+  wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (wake_fd_ >= 0) {
+    auto* notifier = new QSocketNotifier(wake_fd_, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, [this] { OnWake(); });
+  }
+}
 
-JobThread::~JobThread() { Finish(); }
+JobThread::~JobThread() {
+  Finish();
+  if (wake_fd_ >= 0) close(wake_fd_);
+}
+
+void JobThread::Wake() {
+  if (wake_fd_ < 0) {
+    QMetaObject::invokeMethod(
+        this, [this] { OnWake(); }, Qt::QueuedConnection);
+    return;
+  }
+  const std::uint64_t one = 1;
+  while (write(wake_fd_, &one, sizeof one) < 0 && errno == EINTR) {
+  }
+}
 
 jobs::JobUi JobThread::Wrap(const jobs::JobUi& ui) {
   proxies_->prompts = std::make_unique<PromptsProxy>(*this, *ui.prompts);
@@ -170,8 +196,7 @@ bool JobThread::Start(std::function<jobs::JobResult()> job,
   }
   running_ = true;
   done_ = std::move(done);
-  const unsigned number = ++job_;
-  worker_ = std::thread([this, number, job = std::move(job)] {
+  worker_ = std::thread([this, job = std::move(job)] {
     const jobs::JobResult result = job();
     {
       std::lock_guard lock(mutex_);
@@ -179,23 +204,29 @@ bool JobThread::Start(std::function<jobs::JobResult()> job,
       ended_ = true;
     }
     changed_.notify_all();
-    QMetaObject::invokeMethod(
-        this, [this, number] { OnJobEnded(number); }, Qt::QueuedConnection);
+    Wake();
   });
   return true;
 }
 
-void JobThread::OnJobEnded(unsigned job) {
-  // Finish took this job, or it is an earlier job's late word.
-  if (job != job_ || !running_ || finishing_ || !worker_.joinable()) return;
+void JobThread::OnWake() {
+  if (wake_fd_ >= 0) {
+    std::uint64_t count = 0;
+    while (read(wake_fd_, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+  }
   RunPending();
-  worker_.join();
-  running_ = false;
-  jobs::JobResult result;
+  bool ended = false;
+  jobs::JobResult result = jobs::JobResult::kNotStarted;
   {
     std::lock_guard lock(mutex_);
+    ended = ended_;
     result = result_;
   }
+  // Finish takes the job it waits for; a word from a job Finish took finds none.
+  if (!ended || !running_ || finishing_ || !worker_.joinable()) return;
+  worker_.join();
+  running_ = false;
   std::function<void(jobs::JobResult)> done = std::move(done_);
   done_ = nullptr;
   if (done) done(result);
@@ -242,8 +273,7 @@ void JobThread::Enqueue(const std::shared_ptr<Pending>& pending) {
     queue_.push_back(pending);
   }
   changed_.notify_all();
-  QMetaObject::invokeMethod(
-      this, [this] { RunPending(); }, Qt::QueuedConnection);
+  Wake();
 }
 
 void JobThread::RunPending() {

@@ -71,8 +71,12 @@ class JobThread : public QObject {
   bool OnWindowThread() const { return std::this_thread::get_id() == window_thread_; }
   void Wait(std::function<void()> run);
   void Enqueue(const std::shared_ptr<Pending>& pending);
+  // From the job thread: the window's thread has calls to carry out or a job that
+  // ended. Through an event counter that the window's event loop watches, so no
+  // object made on the job thread is used or freed on the window's thread.
+  void Wake();
+  void OnWake();
   void RunPending();
-  void OnJobEnded(unsigned job);
 
   const std::thread::id window_thread_;
   std::mutex mutex_;
@@ -83,7 +87,7 @@ class JobThread : public QObject {
   std::thread worker_;
   bool running_ = false;
   bool finishing_ = false;  // Finish waits: the job's `done` is not to run
-  unsigned job_ = 0;        // the number of the latest job started
+  int wake_fd_ = -1;        // an eventfd, read by the window's thread
   std::function<void(jobs::JobResult)> done_;
   struct Proxies;
   std::unique_ptr<Proxies> proxies_;

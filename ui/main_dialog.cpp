@@ -860,7 +860,8 @@ void CMainDialog::StopPreviewForJob() {
 
 void CMainDialog::EnableMainWindow(bool enable) {
   main_enabled_ = enable;
-  if (track_queue_ != nullptr) track_queue_->SetPaused(!enable);
+  // The listing shares the encoder library's state: it waits until the job has ended.
+  if (track_queue_ != nullptr) track_queue_->SetPaused(!enable || job_running());
   // Every control of the window; the progress dialog and message boxes are
   // windows of their own and stay live.
   for (QObject* child : children()) {

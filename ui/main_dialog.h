@@ -152,6 +152,8 @@ class CMainDialog : public QDialog, public jobs::MainWindowView, public jobs::So
   bool main_window_enabled() const { return main_enabled_; }
   // A job was started and has not ended yet (it runs on a thread of its own).
   bool job_running() const;
+  // Where the jobs run and their calls come back through.
+  JobThread& job_thread() { return *job_thread_; }
   // The open menu preview, or nullptr.
   CMenuPreviewDialog* menu_preview() const;
 

@@ -471,7 +471,7 @@ class RecordingBuilder : public jobs::MovieBuilder {
 
  private:
   void Look() {
-    OnWindowThread([this] {
+    OnWindowThread(*d_, [this] {
       ui::CProgressDialog* p = d_->progress_dialog();
       seen_->push_back(
           {d_->main_window_enabled(), p->isVisible(), p->windowTitle(), p->status()->text()});
@@ -534,7 +534,7 @@ TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
   h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
     answers.push_back(r.callback(1, 10.0));
     // The user presses Cancel in the progress dialog while the file encodes.
-    OnWindowThread([&] {
+    OnWindowThread(d, [&] {
       QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
       EXPECT_EQ(d.progress_dialog()->status()->text(), "Cancel processing...");
     });

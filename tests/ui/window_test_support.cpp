@@ -8,10 +8,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
-#include <QMetaObject>
 #include <QProgressBar>
 #include <QTest>
-#include <QThread>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 
 #include "jobs/settings.h"
 #include "tests/support/media_fixtures.h"
+#include "ui/job_thread.h"
 #include "ui/language.h"
 #include "ui/progress_dialog.h"
 
@@ -84,12 +83,8 @@ testing::AssertionResult WaitForJob(ui::CMainDialog& dialog) {
       });
 }
 
-void OnWindowThread(const std::function<void()>& call) {
-  if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
-    call();
-    return;
-  }
-  QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::BlockingQueuedConnection);
+void OnWindowThread(ui::CMainDialog& dialog, const std::function<void()>& call) {
+  dialog.job_thread().Call(call);
 }
 
 testing::AssertionResult WaitForPlayerPosition(ui::CMoviePlayer& player, double seconds) {

@@ -50,8 +50,9 @@ testing::AssertionResult WaitWhileProgressing(const std::string& what,
 testing::AssertionResult WaitForJob(ui::CMainDialog& dialog);
 
 // Runs `call` on the window's thread and waits for it: what a scripted worker
-// does to the window from inside a job (a press on Cancel) goes through here.
-void OnWindowThread(const std::function<void()>& call);
+// does to the window from inside a job (a press on Cancel) goes through here,
+// the way the job's own calls to the window go.
+void OnWindowThread(ui::CMainDialog& dialog, const std::function<void()>& call);
 
 // Pumps events until the real player reports a position of at least `seconds`,
 // as long as its position keeps moving (see WaitWhileProgressing).
