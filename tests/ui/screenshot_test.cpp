@@ -108,7 +108,7 @@ TEST(Screenshots, ProgressDialogDuringARealDivxToHdJob) {
     dialog.accept();
     return dialog.result();
   });
-  // Timers run from the job's message pumping.
+  // Timers run on the window's thread while the job works on its own.
   std::vector<std::string> taken;
   QTimer timer;
   timer.setInterval(10);
