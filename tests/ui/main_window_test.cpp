@@ -22,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <filesystem>
 
 #include "tests/ui/window_test_support.h"
@@ -557,6 +558,48 @@ TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
   EXPECT_EQ(boxes.boxes[1].icon, QMessageBox::Information);
   EXPECT_TRUE(d.main_window_enabled());
   EXPECT_FALSE(d.progress_dialog()->isVisible());
+  EXPECT_TRUE(h.burner.burned.empty());
+}
+
+// A step that reports nothing for a while (a slow file, the engine's long pass):
+// the window's own timers and its Cancel button still work meanwhile, and nothing
+// in the job pumps the window's events.
+TEST(MainWindow, TheWindowLivesAndCancelWorksWhileAStepReportsNothing) {
+  WindowHarness h("live_job", 1, "", [] { return std::unique_ptr<jobs::MovieBuilder>(); });
+  ui::CMainDialog& d = h.dialog();
+  BoxRecorder boxes(QMessageBox::Yes);
+  h.AddFiles({{h.dir + "/a.avi", 100}});
+  std::atomic<bool> in_step{false};
+  std::atomic<int> ticks{0};
+  QTimer timer;  // on the window's thread
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!in_step || ticks >= 3) return;
+    // The user presses Cancel once the window has shown it lives.
+    if (ticks == 2) QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
+    ++ticks;
+  });
+  timer.start();
+  bool lived = false;
+  int answer = 0;
+  h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
+    in_step = true;
+    QElapsedTimer waited;
+    waited.start();
+    while (ticks < 3 && waited.elapsed() < kStallMs) QThread::msleep(2);
+    lived = ticks >= 3;
+    answer = r.callback(1, 10.0);
+    return answer == -1 ? 1 : 0;
+  };
+  d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
+  timer.stop();
+  EXPECT_TRUE(lived) << "the window's timers did not run while the step ran";
+  EXPECT_EQ(answer, -1);
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].text, "Do you really want to stop?");
+  EXPECT_EQ(boxes.boxes[1].text, "Stopped");
+  EXPECT_TRUE(d.main_window_enabled());
   EXPECT_TRUE(h.burner.burned.empty());
 }
 
