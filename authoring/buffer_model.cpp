@@ -26,6 +26,7 @@ void add_fault(buffer_model* m, buffer_fault_kind kind, int stream, int64_t time
 
 bool is_video(int id) { return id >= 0xE0 && id <= 0xEF; }
 bool is_mpeg_audio(int id) { return id >= 0xC0 && id <= 0xDF; }
+bool is_subpicture(int id) { return id >= 0x20 && id <= 0x3F; }
 
 int64_t declared_size(const buffer_model* m, int id) {
   if (is_video(id)) return m->video_size;
@@ -264,6 +265,26 @@ void audio_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
   s->unit_ticks = ticks;
 }
 
+// A subpicture unit says its size in its first two bytes and starts a packet
+// whose time stamp it takes; it leaves the buffer at that time. A unit that
+// began before the model did is not judged.
+void subpicture_byte(buffer_model* m, buffer_stream* s, uint8_t b, int64_t t) {
+  if (s->frame_left == 0 && s->header_fill == 0) {
+    const buffer_stream::stamp& packet = s->stamps[1];
+    if (s->es_position != packet.es_start || packet.dts < 0) return;
+    open_unit(m, s, s->es_position, true);
+  }
+  add_byte(s, t);
+  if (s->frame_left > 0) {
+    --s->frame_left;
+    return;
+  }
+  s->header[s->header_fill++] = b;
+  if (s->header_fill < 2) return;
+  s->frame_left = std::max<int64_t>(0, (s->header[0] << 8 | s->header[1]) - 2);
+  s->header_fill = 0;
+}
+
 // A new time base: whatever the buffers hold is decoded on the old one.
 void restart_clock(buffer_model* m) {
   for (buffer_stream& s : m->streams) {
@@ -347,14 +368,16 @@ void buffer_feed(buffer_model* m, const uint8_t* pack) {
       if ((flags & 0x80) && pos + 14 <= end) dts = read_pts27(pack + pos + 9);
       if ((flags & 0xC0) == 0xC0 && pos + 19 <= end) dts = read_pts27(pack + pos + 14);
       int stream = id;
+      bool ac3 = false;
       if (id == 0xBD) {
-        // Only AC-3 sub-streams are modelled; their 4-byte header is not theirs.
+        // AC-3 and subpicture sub-streams are modelled; the sub-stream header (4
+        // bytes of AC-3's, 1 of a subpicture's) is not theirs.
         stream = payload < end ? pack[payload] : 0;
-        payload += 4;
-        if (stream < 0x80 || stream > 0x87) stream = 0;
+        ac3 = stream >= 0x80 && stream <= 0x87;
+        payload += ac3 ? 4 : 1;
+        if (!ac3 && !is_subpicture(stream)) stream = 0;
       }
-      int first_unit =
-          id == 0xBD && payload <= end ? pack[payload - 2] << 8 | pack[payload - 1] : 0;
+      int first_unit = ac3 && payload <= end ? pack[payload - 2] << 8 | pack[payload - 1] : 0;
       if (stream != 0 && payload < end) {
         buffer_stream* s = stream_of(m, stream);
         s->stamps[0] = s->stamps[1];
@@ -366,6 +389,8 @@ void buffer_feed(buffer_model* m, const uint8_t* pack) {
           remove_due(s, t);
           if (is_video(stream)) {
             video_byte(m, s, pack[k], t);
+          } else if (is_subpicture(stream)) {
+            subpicture_byte(m, s, pack[k], t);
           } else {
             audio_byte(m, s, pack[k], t);
           }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoder buffer model of a DVD program stream: the system target decoder of
-// ISO/IEC 13818-1 (P-STD) for the video stream, the MPEG audio streams and the
-// AC-3 sub-streams. Packs are fed in the order a player reads them; each pack's
+// ISO/IEC 13818-1 (P-STD) for the video stream, the MPEG audio streams, the
+// AC-3 sub-streams and the subpicture sub-streams (each unit leaves at its time
+// stamp). Packs are fed in the order a player reads them; each pack's
 // bytes arrive from its SCR on at the multiplex rate its pack header declares,
 // each access unit (picture, audio frame) leaves its buffer at its decoding time,
 // and the buffers are as large as the system header declares.
@@ -28,7 +29,8 @@ enum class buffer_fault_kind { early_pack, late_unit, overflow };
 
 struct buffer_fault {
   buffer_fault_kind kind;
-  int stream;      // 0xE0 video, 0xC0-0xC7 MPEG audio, 0x80-0x87 AC-3; -1 for a pack
+  int stream;      // 0xE0 video, 0xC0-0xC7 MPEG audio, 0x80-0x87 AC-3, 0x20-0x3F subpicture;
+                   // -1 for a pack
   int64_t pack;    // index of the pack in the fed order (0 = first)
   int64_t time;    // 27 MHz: when it happened (arrival, decoding time)
   int64_t amount;  // early_pack, late_unit: 27 MHz ticks; overflow: bytes over the size
@@ -76,8 +78,8 @@ struct buffer_stream {
   int64_t before_prefix = 0;
   bool unit_has_picture = false;
   bool unit_has_slices = false;
-  // Audio: bytes left of the frame under way (0: a frame header comes next), and
-  // the header bytes gathered so far.
+  // Audio and subpictures: bytes left of the frame or unit under way (0: a header
+  // comes next), and the header bytes gathered so far.
   int64_t frame_left = 0;
   uint8_t header[8] = {};
   int header_fill = 0;

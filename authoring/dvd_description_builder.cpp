@@ -360,7 +360,7 @@ const au::menu_set* CDvdDescriptionBuilder::TitleSetMenus(int title_set) const {
   return title_set >= 0 && title_set < title_set_count_ ? slots_[title_set].menus : nullptr;
 }
 
-void CDvdDescriptionBuilder::SetProgressHook(ProgressHook hook) { hook_ = hook; }
+void CDvdDescriptionBuilder::SetProgressHook(ProgressHook hook) { hook_ = std::move(hook); }
 
 const std::string& CDvdDescriptionBuilder::LastError() const { return last_error_; }
 

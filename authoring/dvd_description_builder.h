@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ class CDvdDescriptionBuilder {
   static constexpr int kStopped = -2;
   static constexpr int kMaxTitleSets = 20;
 
-  using ProgressHook = int (*)(int kind, double value);
+  // May carry its own context (a lambda); a plain function converts.
+  using ProgressHook = std::function<int(int kind, double value)>;
 
   CDvdDescriptionBuilder();  // Construct
   virtual ~CDvdDescriptionBuilder();
@@ -58,7 +60,9 @@ class CDvdDescriptionBuilder {
   // `root` makes it the title set's root menu (at most one page). A command-only
   // menu program chain has no picture: it runs `pre` and moves on. `palette`: 16
   // colours 0x00YYCrCb. `go_up`: the menu program chain the remote's Return key
-  // leads to (0 none). Menu program chains are numbered in the order added, from 1.
+  // leads to (0 none). `loop`: the page plays its stream again and again (a
+  // moving or musical page) instead of holding its last picture; the selected
+  // button stays. Menu program chains are numbered in the order added, from 1.
   struct MenuButton {
     int x0, y0, x1, y1;
     int up, down, left, right;
@@ -66,7 +70,8 @@ class CDvdDescriptionBuilder {
   };
   int AddMenuPage(const char* file, const MenuButton* buttons, int count, bool root,
                   const unsigned char (*pre)[8], int pre_count, const int palette[16],
-                  unsigned select_colours, unsigned action_colours, int go_up = 0);
+                  unsigned select_colours, unsigned action_colours, int go_up = 0,
+                  bool loop = false);
   int AddMenuCommandChain(const unsigned char (*pre)[8], int pre_count);
   // The video manager's title menu (the remote's Title key): a program chain
   // without a picture that runs `pre` (1 to 128 commands, e.g. a jump to a title
@@ -101,9 +106,9 @@ class CDvdDescriptionBuilder {
   // The description as Run hands it to the engine.
   std::string DescriptionText() const;
 
-  // Receives the child's progress reports (kind 2 while reading the sources, kind 3
-  // while fixing navigation packs), each only when its value changed. Returning -1
-  // stops the authoring.
+  // Receives the child's progress reports (QUILLONAVS_AUTHOR_PERCENT while reading
+  // the sources, QUILLONAVS_NAVFIX_PERCENT while fixing navigation packs), each only
+  // when its value changed. Returning -1 stops the authoring.
   void SetProgressHook(ProgressHook hook);
   // Ends a running authoring child; Run then returns kStopped. Safe to call from the
   // progress hook, another thread or a signal handler.

@@ -7,6 +7,7 @@
 #include "authoring/dvd_description_builder.h"
 #include "authoring/menu_model.h"
 #include "authoring/model.h"
+#include "authoring/vm_commands.h"
 
 namespace au = vobrisk::authoring;
 
@@ -39,7 +40,7 @@ int CDvdDescriptionBuilder::AddTitleProgramChainWithCommands(const unsigned char
 int CDvdDescriptionBuilder::AddMenuPage(const char* file, const MenuButton* buttons, int count,
                                         bool root, const unsigned char (*pre)[8], int pre_count,
                                         const int palette[16], unsigned select_colours,
-                                        unsigned action_colours, int go_up) {
+                                        unsigned action_colours, int go_up, bool loop) {
   if (title_set_count_ == 0 || file == nullptr || buttons == nullptr || count < 1 ||
       count > au::kMaxButtons || pre_count < 0 || pre_count > 128 || palette == nullptr ||
       go_up < 0 || go_up > 32767) {
@@ -65,8 +66,16 @@ int CDvdDescriptionBuilder::AddMenuPage(const char* file, const MenuButton* butt
   std::memcpy(p->colour_map, palette, 16 * sizeof(int));
   au::pgc_source* source = au::create_pgc_source();
   au::set_source_file_name(source, file);
-  // One cell, shown until the viewer chooses.
-  au::add_cell_range(source, 0, -1, au::kChapterProgram, 255);
+  // One cell, shown until the viewer chooses; a looping page starts its program
+  // again from its cell's own command, so neither the entry commands nor the
+  // button choice run again.
+  au::add_cell_range(source, 0, -1, au::kChapterProgram, loop ? 0 : 255);
+  if (loop) {
+    const au::vm::Command top = au::vm::LinkTopProgram();
+    std::memcpy(p->cell_commands[0], top.data(), 8);
+    p->cell_count_commands = 1;
+    source->ranges[source->range_count - 1].command = 1;
+  }
   au::add_source(p, source);
   au::add_pgc(slot.menu_table, p);
   return 0;

@@ -65,6 +65,9 @@ void append_pgc(std::string* out, const pgc* chain, bool first_play) {
       const cell_range& range = source->ranges[r];
       *out += "range " + std::to_string(range.start) + " " + std::to_string(range.end) + " " +
               std::to_string(range.chapter_kind) + " " + std::to_string(range.pause) + "\n";
+      if (range.command > 0 && range.command <= chain->cell_count_commands) {
+        append_command(out, "cellcommand", chain->cell_commands[range.command - 1]);
+      }
     }
   }
 }
@@ -311,6 +314,13 @@ class Parser {
         add_source(chain_, source_);
       } else if (key == "range") {
         if (!parse_range()) return false;
+      } else if (key == "cellcommand") {
+        if (source_ == nullptr || source_->range_count == 0)
+          return fail("cellcommand outside a range");
+        if (chain_->cell_count_commands >= 16) return fail("more than 16 cell commands");
+        uint8_t* command = chain_->cell_commands[chain_->cell_count_commands];
+        if (!in_.command(command)) return fail("a command is 16 hexadecimal digits");
+        source_->ranges[source_->range_count - 1].command = ++chain_->cell_count_commands;
       } else {
         return fail("unknown record \"" + key + "\"");
       }

@@ -43,6 +43,8 @@
 //                               appends a cell range to the current source:
 //                               START, END in 90 kHz ticks (END < 0: to the end),
 //                               CHAPTER_KIND as in model.h, PAUSE 0..255
+//         cellcommand COMMAND   what the range's last cell runs when it ends
+//                               (at most 16 in a chain)
 //   end
 //
 // Extending: a new kind of record gets a new keyword, read where its parent

@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+#include "encoder/quillonavs_call.h"
+
 namespace vobrisk::authoring {
 
 // "INFO: " + text. The text carries its own line end.
@@ -34,8 +36,9 @@ void set_fatal_handler(fatal_handler_fn handler);
 // Writes a tick count as "%d.%03d" (seconds, milliseconds; both truncating).
 void log_time(int32_t ticks);
 
-// Progress of the engine: kind 2 = authoring percent (scanner, titles only),
-// kind 3 = navigation-pack fix percent. The result is not looked at by the engine.
+// Progress of the engine: QUILLONAVS_AUTHOR_PERCENT (scanner, titles only) and
+// QUILLONAVS_NAVFIX_PERCENT (navigation-pack fix), the kinds every stage shares
+// (encoder/quillonavs_call.h). The result is not looked at by the engine.
 using progress_hook_fn = int (*)(int kind, double value);
 
 // The hook is one global for the whole engine; nullptr (the default) reports nothing.

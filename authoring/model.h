@@ -46,6 +46,7 @@ struct cell_range {
   int32_t end;       // ticks; negative = to the end of the source
   int chapter_kind;  // kChapterNone, kChapterProgram, kProgramOnly
   int pause;         // still seconds after the range's last cell (255 infinite)
+  int command;       // the chain's cell command (1-based) run after the last cell; 0 none
   int first_cell;    // cell layout: first VOBU index, then first cell id
   int end_cell;      // cell layout: end VOBU index, then cell id one past the last
 };
@@ -70,6 +71,8 @@ struct pgc {
   uint8_t pre_commands[128][8];  // raw VM instructions, bytes in file order
   uint8_t post_count;
   uint8_t post_commands[128][8];
+  uint8_t cell_count_commands;  // cell commands, numbered from 1 (cell_range::command)
+  uint8_t cell_commands[16][8];
   int* colour_map;            // 16 entries 0x00YYRRBB; owned, may be shared within a table
   menu_highlight* highlight;  // menu buttons (menu_model.h); owned, nullptr for none
 };

@@ -259,7 +259,7 @@ void fix_nav_packs(const char* base_name, const vob_set* vs, int /*domain_kind*/
       }
       ++fixed;
       int percent = static_cast<int>(static_cast<int64_t>(fixed) * 100 / total);
-      report_progress(3, percent);
+      report_progress(QUILLONAVS_NAVFIX_PERCENT, percent);
       if (fixed % 16 == 0) {
         log_stat("fixing VOBU at %dMB (%d/%d, %d%%)\r", v.start_sector / 512, fixed + 1, total,
                  percent);

@@ -127,10 +127,10 @@ int write_pgc(uint8_t* out, const ifo_context* ctx, int index, bool menu) {
           colour >= kColourUnset || colour < 0 ? 0x00108080u : static_cast<uint32_t>(colour));
   }
   put16(out + 0xE4, 0x00EC);
-  int commands = p->pre_count + p->post_count;
+  int commands = p->pre_count + p->post_count + p->cell_count_commands;
   put16(out + 0xEC, p->pre_count);
   put16(out + 0xEE, p->post_count);
-  put16(out + 0xF0, 0);
+  put16(out + 0xF0, p->cell_count_commands);
   put16(out + 0xF2, static_cast<uint32_t>(8 + 8 * commands - 1));
   int pos = 0xF4;
   for (int i = 0; i < p->pre_count; ++i, pos += 8) {
@@ -138,6 +138,9 @@ int write_pgc(uint8_t* out, const ifo_context* ctx, int index, bool menu) {
   }
   for (int i = 0; i < p->post_count; ++i, pos += 8) {
     std::memcpy(out + pos, p->post_commands[i], 8);
+  }
+  for (int i = 0; i < p->cell_count_commands; ++i, pos += 8) {
+    std::memcpy(out + pos, p->cell_commands[i], 8);
   }
   if (p->source_count == 0) {
     return pos;
@@ -188,6 +191,7 @@ int write_pgc(uint8_t* out, const ifo_context* ctx, int index, bool menu) {
           cell[2] = static_cast<uint8_t>(range.pause);
           not_seamless = true;
         }
+        if (c == range.end_cell - 1) cell[3] = static_cast<uint8_t>(range.command);
         int first = first_vobu_of_cell(vf, c);
         int last = end_vobu_of_cell(vf, c) - 1;
         if (first >= vf->vobu_count || last < first) {

@@ -83,4 +83,6 @@ Command CallRootMenu() { return {0x30, 0x08, 0, 0, 0, 0x83, 0, 0}; }
 
 Command JumpFirstRootMenu() { return {0x30, 0x06, 0, 0x01, 0x01, 0x83, 0, 0}; }
 
+Command LinkTopProgram() { return {0x20, 0x01, 0, 0, 0, 0, 0, 0x05}; }
+
 }  // namespace vobrisk::authoring::vm

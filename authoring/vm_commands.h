@@ -32,5 +32,7 @@ Command LinkProgramChainIfAtLeast(int number, int reg, int value);
 // JumpSS VTSM: the root menu of title set 1 (its title 1). Only the video
 // manager's domains (first play, VMGM) may run it.
 Command JumpFirstRootMenu();
+// LinkTopPG: the current program again from its first cell, the button kept.
+Command LinkTopProgram();
 
 }  // namespace vobrisk::authoring::vm

@@ -960,10 +960,10 @@ int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind) {
         ++file_number;
       }
       if (domain_kind == kDomainVts) {
-        report_progress(
-            2, total_sectors
-                   ? static_cast<double>(static_cast<int64_t>(sector_counter) * 100 / total_sectors)
-                   : 0.0);
+        report_progress(QUILLONAVS_AUTHOR_PERCENT,
+                        total_sectors ? static_cast<double>(static_cast<int64_t>(sector_counter) *
+                                                            100 / total_sectors)
+                                      : 0.0);
       }
       uint8_t* pack = next_sector(source);
       if (!pack) break;

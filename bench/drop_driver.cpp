@@ -26,8 +26,6 @@
 
 namespace {
 
-int ProbeCallback(int, double) { return 0; }
-
 // Notes the paints of the list's rows: when the first and the last wanted row
 // were on screen.
 class RowPaintWatch : public QObject {
@@ -69,19 +67,13 @@ int main(int argc, char** argv) {
   // The window's probe of one file, as adding it costs.
   std::vector<double> probe_ms;
   for (const std::string& f : files) {
-    vobrisk::jobs::EncodeRequest request;
-    request.source = f;
-    request.output = "/dev/null";
-    request.probe = 1;
-    request.callback = &ProbeCallback;
     QElapsedTimer t;
     t.start();
-    std::string error;
-    const int rc =
-        vobrisk::jobs::EncodeFileWithLibrary(vobrisk::jobs::EncoderLibraryPath(), request, &error);
+    const vobrisk::jobs::ProbeInfo info =
+        vobrisk::jobs::ProbeFileWithLibrary(vobrisk::jobs::EncoderLibraryPath(), f);
     probe_ms.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    if (rc != 0 && !error.empty()) {
-      std::fprintf(stderr, "probe of %s failed: %s\n", f.c_str(), error.c_str());
+    if (!info.result.done()) {
+      std::fprintf(stderr, "probe of %s failed: %s\n", f.c_str(), info.result.message.c_str());
       return 1;
     }
   }

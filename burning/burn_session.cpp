@@ -82,8 +82,8 @@ class Session {
     }
     if (!PlaceLayerBreak()) return false;
 
-    if (library_.CreateRecorder(request_.recorder_address, request_.progress, nullptr, &recorder_,
-                                Fresh()) != 0) {
+    if (library_.CreateRecorder(request_.recorder_address, request_.progress,
+                                request_.progress_context, &recorder_, Fresh()) != 0) {
       ShowFailure("Construct DVD burner failed, exception %ld, status %ld, text '%s'");
       return false;
     }
@@ -261,7 +261,8 @@ class Session {
     const DiscReader reader = RecorderReader(library_, recorder_, report_);
     const VerifyProgress progress = [this](std::uint64_t done, std::uint64_t total) {
       long long t = static_cast<long long>(total), d = static_cast<long long>(done);
-      if (request_.progress != nullptr) request_.progress(kBurnEventVerifying, nullptr, &t, &d);
+      if (request_.progress != nullptr)
+        request_.progress(kBurnEventVerifying, request_.progress_context, &t, &d);
       return true;
     };
     const VerifyResult result = VerifyDisc(reader, ExpectedFilesOf(*tree_), progress);

@@ -62,7 +62,8 @@ struct BurnRequest {
   int copies = 1;             // 1 or more; each further copy asks for the next blank disc
   std::FILE* log = stderr;    // where the layer break is told
   std::string label_setting;  // the DVD label setting; empty = label from the folder
-  BurnEventCallback progress = nullptr;  // given to the recorder, context 0
+  BurnEventCallback progress = nullptr;  // given to the recorder
+  void* progress_context = nullptr;      // handed to every progress call
   long long* burn_percent = nullptr;     // the remembered burn percent, 0 before writing
   BurnerReference* burner = nullptr;     // where the live recorder is published
 };

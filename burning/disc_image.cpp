@@ -448,116 +448,125 @@ std::string UdfVolumeLabel(const std::string& label) {
   return EncodeUtf8(UdfLabelCodepoints(label));
 }
 
-std::unique_ptr<DiscImage> DiscImage::Create(const TreeItem& root, const TreeItem& video_ts,
-                                             const TreeItem& audio_ts,
-                                             const VolumeIdentity& identity, std::string* error) {
-  std::unique_ptr<DiscImage> image(new DiscImage);
-  const VolumeIdentity& t = identity;
-  for (const TreeItem* item : video_ts.children) {
-    if (item->directory) {
-      *error = "VIDEO_TS may hold files only";
-      return nullptr;
-    }
-    if (item->size > 0xFFFFFFFFull) {
-      *error = "File " + item->path + " is too large for a DVD file system";
-      return nullptr;
-    }
-    FileExtent f;
-    f.disc_name = UpperAscii(item->name);
-    f.disk_path = item->disk_path.empty() ? item->path : item->disk_path;
-    f.size = item->size;
-    image->files_.push_back(f);
-  }
-  const std::size_t n = image->files_.size();
-  const std::vector<char32_t> udf_label = UdfLabelCodepoints(identity.label);
-  image->udf_label_ = EncodeUtf8(udf_label);
-  image->iso_label_ = IsoVolumeLabel(identity.label);
-  const std::string video_name = UpperAscii(video_ts.name);
-  const std::string audio_name = UpperAscii(audio_ts.name);
-  if (video_ts.parent != &root || audio_ts.parent != &root || !audio_ts.children.empty()) {
-    *error = "The disc tree must be a root holding VIDEO_TS and an empty AUDIO_TS";
-    return nullptr;
-  }
+namespace {
 
+using FileExtent = DiscImage::FileExtent;
+
+// The image's sectors while its builders write them.
+struct Sectors {
+  std::vector<unsigned char>& bytes;
+  unsigned char* at(std::uint32_t s) { return bytes.data() + std::size_t{s} * kSector; }
+  unsigned char* at_lbn(std::uint32_t l) { return at(kPartitionStart + l); }
+};
+
+// Where the UDF structures sit: the first blocks of the partition (numbers
+// relative to it), before the ISO 9660 structures and the files.
+struct UdfLayout {
+  UdfNode root, audio, video;
+  std::vector<UdfNode> files;
+  std::uint32_t root_dir_lbn = 0, audio_dir_lbn = 0, video_dir_lbn = 0;
+  std::size_t root_fid_bytes = 0, audio_fid_bytes = 0, video_fid_bytes = 0;
+  std::vector<DirFid> root_fids, video_fids;
+  std::uint64_t next_uid = 0;  // the next unique id, as the integrity descriptor records it
+  std::uint32_t end_lbn = 0;   // the first block after them
+};
+
+UdfLayout LayOutUdf(const std::vector<FileExtent>& files, const std::string& audio_name,
+                    const std::string& video_name) {
   // UDF nodes and their unique ids: root 0, then 16 and up (1-15 are reserved).
-  UdfNode root_node, audio_node, video_node;
-  std::vector<UdfNode> file_nodes(n);
+  UdfLayout u;
+  const std::size_t n = files.size();
+  u.files.resize(n);
   std::uint32_t lbn = 2;  // 0 file set descriptor, 1 its terminator
-  root_node = {lbn++, 0};
-  const std::uint32_t root_dir_lbn = lbn;
+  u.root = {lbn++, 0};
+  u.root_dir_lbn = lbn;
   std::uint64_t next_uid = 16;
-  audio_node.unique_id = next_uid++;
-  video_node.unique_id = next_uid++;
-  std::vector<DirFid> root_fids = {{audio_name, true, audio_node}, {video_name, true, video_node}};
-  const std::size_t root_fid_bytes = PutDirectoryFids(nullptr, 0, root_node, root_fids);
-  lbn += SectorsOf(root_fid_bytes);
-  audio_node.fe_lbn = lbn++;
-  const std::uint32_t audio_dir_lbn = lbn;
-  const std::size_t audio_fid_bytes = PutDirectoryFids(nullptr, 0, root_node, {});
-  lbn += SectorsOf(audio_fid_bytes);
-  video_node.fe_lbn = lbn++;
-  const std::uint32_t video_dir_lbn = lbn;
-  std::vector<DirFid> video_fids;
+  u.audio.unique_id = next_uid++;
+  u.video.unique_id = next_uid++;
+  u.root_fids = {{audio_name, true, u.audio}, {video_name, true, u.video}};
+  u.root_fid_bytes = PutDirectoryFids(nullptr, 0, u.root, u.root_fids);
+  lbn += SectorsOf(u.root_fid_bytes);
+  u.audio.fe_lbn = lbn++;
+  u.audio_dir_lbn = lbn;
+  u.audio_fid_bytes = PutDirectoryFids(nullptr, 0, u.root, {});
+  lbn += SectorsOf(u.audio_fid_bytes);
+  u.video.fe_lbn = lbn++;
+  u.video_dir_lbn = lbn;
   for (std::size_t i = 0; i < n; ++i) {
-    file_nodes[i].unique_id = next_uid++;
-    video_fids.push_back({image->files_[i].disc_name, false, file_nodes[i]});
+    u.files[i].unique_id = next_uid++;
+    u.video_fids.push_back({files[i].disc_name, false, u.files[i]});
   }
-  const std::size_t video_fid_bytes = PutDirectoryFids(nullptr, 0, root_node, video_fids);
-  lbn += SectorsOf(video_fid_bytes);
+  u.video_fid_bytes = PutDirectoryFids(nullptr, 0, u.root, u.video_fids);
+  lbn += SectorsOf(u.video_fid_bytes);
   for (std::size_t i = 0; i < n; ++i) {
-    file_nodes[i].fe_lbn = lbn++;
-    video_fids[i].node = file_nodes[i];
+    u.files[i].fe_lbn = lbn++;
+    u.video_fids[i].node = u.files[i];
   }
-  root_fids = {{audio_name, true, audio_node}, {video_name, true, video_node}};
+  u.root_fids = {{audio_name, true, u.audio}, {video_name, true, u.video}};
+  u.next_uid = next_uid;
+  u.end_lbn = lbn;
+  return u;
+}
 
-  // ISO 9660 structures follow in the partition: path tables, then directories.
-  std::uint32_t sector = kPartitionStart + lbn;
-  const std::uint32_t l_path = sector++;
-  const std::uint32_t m_path = sector++;
-  const std::uint32_t iso_root = sector++;
-  const std::uint32_t iso_audio = sector++;
-  const std::uint32_t iso_video = sector;
-  std::vector<IsoEntry> video_entries = {{std::string(1, '\0'), iso_video, 0, true},
-                                         {std::string(1, '\1'), iso_root, kSector, true}};
-  std::vector<std::size_t> iso_order(n);
-  for (std::size_t i = 0; i < n; ++i) iso_order[i] = i;
-  std::stable_sort(iso_order.begin(), iso_order.end(), [&](std::size_t a, std::size_t b) {
-    return IsoNameLess(image->files_[a].disc_name, image->files_[b].disc_name);
+// Where the ISO 9660 structures sit: after the UDF ones in the partition, the
+// path tables, then the directories.
+struct IsoLayout {
+  std::uint32_t l_path = 0, m_path = 0;
+  std::uint32_t iso_root = 0, iso_audio = 0, iso_video = 0;
+  std::uint32_t iso_video_sectors = 0;
+  std::vector<IsoEntry> video_entries;  // the files' extents once PlaceIsoFiles ran
+  std::vector<std::size_t> order;       // indexes of the files in ISO name order
+  std::uint32_t end_sector = 0;         // the first sector after them
+};
+
+IsoLayout LayOutIso(const std::vector<FileExtent>& files, std::uint32_t sector) {
+  IsoLayout l;
+  const std::size_t n = files.size();
+  l.l_path = sector++;
+  l.m_path = sector++;
+  l.iso_root = sector++;
+  l.iso_audio = sector++;
+  l.iso_video = sector;
+  l.video_entries = {{std::string(1, '\0'), l.iso_video, 0, true},
+                     {std::string(1, '\1'), l.iso_root, kSector, true}};
+  l.order.resize(n);
+  for (std::size_t i = 0; i < n; ++i) l.order[i] = i;
+  std::stable_sort(l.order.begin(), l.order.end(), [&](std::size_t a, std::size_t b) {
+    return IsoNameLess(files[a].disc_name, files[b].disc_name);
   });
-  for (std::size_t i : iso_order) {
-    video_entries.push_back({image->files_[i].disc_name + ";1", 0, 0, false});
-  }
-  const std::uint32_t iso_video_sectors = IsoDirectorySectors(video_entries);
-  sector += iso_video_sectors;
+  for (std::size_t i : l.order) l.video_entries.push_back({files[i].disc_name + ";1", 0, 0, false});
+  l.iso_video_sectors = IsoDirectorySectors(l.video_entries);
+  l.end_sector = sector + l.iso_video_sectors;
+  return l;
+}
 
-  // File data: contiguous, in tree order.
-  image->data_start_ = sector;
-  for (FileExtent& f : image->files_) {
-    f.sector = sector;
-    sector += SectorsOf(f.size);
+// The files' extents in VIDEO_TS's directory, once their sectors are known.
+void PlaceIsoFiles(const std::vector<FileExtent>& files, IsoLayout* l) {
+  l->video_entries[0].length = l->iso_video_sectors * kSector;
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    const FileExtent& f = files[l->order[k]];
+    l->video_entries[k + 2].extent = f.sector;
+    l->video_entries[k + 2].length = static_cast<std::uint32_t>(f.size);
   }
-  const std::uint32_t data_end = sector;
-  image->total_sectors_ = data_end + 1;  // the second anchor
-  const std::uint32_t partition_length = data_end - kPartitionStart;
+}
 
-  video_entries[0].length = iso_video_sectors * kSector;
-  for (std::size_t k = 0; k < n; ++k) {
-    const FileExtent& f = image->files_[iso_order[k]];
-    video_entries[k + 2].extent = f.sector;
-    video_entries[k + 2].length = static_cast<std::uint32_t>(f.size);
-  }
+// The ISO 9660 bridge: primary volume descriptor, terminator, path tables and
+// the three directories.
+void WriteIso(Sectors& sectors, const IsoLayout& l, const std::string& audio_name,
+              const std::string& video_name, const std::string& iso_label,
+              std::uint32_t total_sectors, const VolumeIdentity& identity) {
+  const VolumeIdentity& t = identity;
+  auto at = [&](std::uint32_t s) { return sectors.at(s); };
+  const std::uint32_t l_path = l.l_path, m_path = l.m_path;
+  const std::uint32_t iso_root = l.iso_root, iso_audio = l.iso_audio, iso_video = l.iso_video;
+  const std::vector<IsoEntry>& video_entries = l.video_entries;
   const std::vector<IsoEntry> root_entries = {
       {std::string(1, '\0'), iso_root, kSector, true},
       {std::string(1, '\1'), iso_root, kSector, true},
       {audio_name, iso_audio, kSector, true},
-      {video_name, iso_video, iso_video_sectors * kSector, true}};
+      {video_name, iso_video, l.iso_video_sectors * kSector, true}};
   const std::vector<IsoEntry> audio_entries = {{std::string(1, '\0'), iso_audio, kSector, true},
                                                {std::string(1, '\1'), iso_root, kSector, true}};
-
-  std::vector<unsigned char>& m = image->metadata_;
-  m.assign(std::size_t{image->data_start_} * kSector, 0);
-  auto at = [&](std::uint32_t s) { return m.data() + std::size_t{s} * kSector; };
-  auto at_lbn = [&](std::uint32_t l) { return at(kPartitionStart + l); };
 
   // ISO 9660 primary volume descriptor and terminator.
   {
@@ -566,8 +575,8 @@ std::unique_ptr<DiscImage> DiscImage::Create(const TreeItem& root, const TreeIte
     std::memcpy(p + 1, "CD001", 5);
     p[6] = 1;
     PutIsoText(p + 8, 32, "");
-    PutIsoText(p + 40, 32, image->iso_label_);
-    PutBoth32(p + 80, image->total_sectors_);
+    PutIsoText(p + 40, 32, iso_label);
+    PutBoth32(p + 80, total_sectors);
     PutBoth16(p + 120, 1);
     PutBoth16(p + 124, 1);
     PutBoth16(p + 128, static_cast<std::uint16_t>(kSector));
@@ -623,6 +632,19 @@ std::unique_ptr<DiscImage> DiscImage::Create(const TreeItem& root, const TreeIte
     PutIsoDirectory(at(iso_audio), audio_entries, t);
     PutIsoDirectory(at(iso_video), video_entries, t);
   }
+}
+
+// The UDF volume: recognition sequence, volume descriptor sequences, integrity
+// descriptor and both anchors (the last one into *last_anchor).
+void WriteUdfVolume(Sectors& sectors, std::vector<unsigned char>* last_anchor, const UdfLayout& u,
+                    std::size_t file_count, const std::vector<char32_t>& udf_label,
+                    const std::string& udf_label_text, std::uint32_t data_end,
+                    const VolumeIdentity& identity) {
+  const VolumeIdentity& t = identity;
+  auto at = [&](std::uint32_t s) { return sectors.at(s); };
+  const std::size_t n = file_count;
+  const std::uint32_t partition_length = data_end - kPartitionStart;
+  const std::uint64_t next_uid = u.next_uid;
 
   // UDF volume recognition sequence.
   const char* vsd[] = {"BEA01", "NSR02", "TEA01"};
@@ -658,9 +680,9 @@ std::unique_ptr<DiscImage> DiscImage::Create(const TreeItem& root, const TreeIte
       const std::uint32_t when = static_cast<std::uint32_t>(timegm(&tm));
       char set_id[32];
       std::snprintf(set_id, sizeof set_id, "%08X%08X", when,
-                    static_cast<unsigned>(DescriptorCrc(
-                        reinterpret_cast<const unsigned char*>(image->udf_label_.data()),
-                        image->udf_label_.size())));
+                    static_cast<unsigned>(
+                        DescriptorCrc(reinterpret_cast<const unsigned char*>(udf_label_text.data()),
+                                      udf_label_text.size())));
       PutDstring(p + 72, 128, Ascii(set_id));
       PutCharspec(p + 200);
       PutCharspec(p + 264);
@@ -755,8 +777,18 @@ std::unique_ptr<DiscImage> DiscImage::Create(const TreeItem& root, const TreeIte
     FinishTag(p, kTagAnchor, s, 512);
   };
   put_anchor(at(kAnchorSector), kAnchorSector);
-  image->anchor_.assign(kSector, 0);
-  put_anchor(image->anchor_.data(), data_end);
+  last_anchor->assign(kSector, 0);
+  put_anchor(last_anchor->data(), data_end);
+}
+
+// The UDF file tree: file set descriptor, directories and file entries.
+void WriteUdfFiles(Sectors& sectors, const UdfLayout& u, const std::vector<FileExtent>& files,
+                   const std::vector<char32_t>& udf_label, const VolumeIdentity& identity) {
+  const VolumeIdentity& t = identity;
+  auto at_lbn = [&](std::uint32_t l) { return sectors.at_lbn(l); };
+  const std::size_t n = files.size();
+  const UdfNode &root_node = u.root, &audio_node = u.audio, &video_node = u.video;
+  const std::vector<UdfNode>& file_nodes = u.files;
 
   {  // file set descriptor and its terminator
     unsigned char* p = at_lbn(0);
@@ -779,19 +811,72 @@ std::unique_ptr<DiscImage> DiscImage::Create(const TreeItem& root, const TreeIte
   // Directories and files. The root is named by its own parent entry and by the
   // parent entries of its two directories.
   PutFileEntry(at_lbn(root_node.fe_lbn), root_node.fe_lbn,
-               {true, 3, root_fid_bytes, root_dir_lbn, root_node.unique_id}, t);
-  PutDirectoryFids(at_lbn(root_dir_lbn), root_dir_lbn, root_node, root_fids);
+               {true, 3, u.root_fid_bytes, u.root_dir_lbn, root_node.unique_id}, t);
+  PutDirectoryFids(at_lbn(u.root_dir_lbn), u.root_dir_lbn, root_node, u.root_fids);
   PutFileEntry(at_lbn(audio_node.fe_lbn), audio_node.fe_lbn,
-               {true, 1, audio_fid_bytes, audio_dir_lbn, audio_node.unique_id}, t);
-  PutDirectoryFids(at_lbn(audio_dir_lbn), audio_dir_lbn, root_node, {});
+               {true, 1, u.audio_fid_bytes, u.audio_dir_lbn, audio_node.unique_id}, t);
+  PutDirectoryFids(at_lbn(u.audio_dir_lbn), u.audio_dir_lbn, root_node, {});
   PutFileEntry(at_lbn(video_node.fe_lbn), video_node.fe_lbn,
-               {true, 1, video_fid_bytes, video_dir_lbn, video_node.unique_id}, t);
-  PutDirectoryFids(at_lbn(video_dir_lbn), video_dir_lbn, root_node, video_fids);
+               {true, 1, u.video_fid_bytes, u.video_dir_lbn, video_node.unique_id}, t);
+  PutDirectoryFids(at_lbn(u.video_dir_lbn), u.video_dir_lbn, root_node, u.video_fids);
   for (std::size_t i = 0; i < n; ++i) {
-    const FileExtent& f = image->files_[i];
+    const FileExtent& f = files[i];
     PutFileEntry(at_lbn(file_nodes[i].fe_lbn), file_nodes[i].fe_lbn,
                  {false, 1, f.size, f.sector - kPartitionStart, file_nodes[i].unique_id}, t);
   }
+}
+
+}  // namespace
+
+std::unique_ptr<DiscImage> DiscImage::Create(const TreeItem& root, const TreeItem& video_ts,
+                                             const TreeItem& audio_ts,
+                                             const VolumeIdentity& identity, std::string* error) {
+  std::unique_ptr<DiscImage> image(new DiscImage);
+  for (const TreeItem* item : video_ts.children) {
+    if (item->directory) {
+      *error = "VIDEO_TS may hold files only";
+      return nullptr;
+    }
+    if (item->size > 0xFFFFFFFFull) {
+      *error = "File " + item->path + " is too large for a DVD file system";
+      return nullptr;
+    }
+    FileExtent f;
+    f.disc_name = UpperAscii(item->name);
+    f.disk_path = item->disk_path.empty() ? item->path : item->disk_path;
+    f.size = item->size;
+    image->files_.push_back(f);
+  }
+  const std::vector<char32_t> udf_label = UdfLabelCodepoints(identity.label);
+  image->udf_label_ = EncodeUtf8(udf_label);
+  image->iso_label_ = IsoVolumeLabel(identity.label);
+  const std::string video_name = UpperAscii(video_ts.name);
+  const std::string audio_name = UpperAscii(audio_ts.name);
+  if (video_ts.parent != &root || audio_ts.parent != &root || !audio_ts.children.empty()) {
+    *error = "The disc tree must be a root holding VIDEO_TS and an empty AUDIO_TS";
+    return nullptr;
+  }
+
+  const UdfLayout udf = LayOutUdf(image->files_, audio_name, video_name);
+  IsoLayout iso = LayOutIso(image->files_, kPartitionStart + udf.end_lbn);
+  // File data: contiguous, in tree order.
+  std::uint32_t sector = iso.end_sector;
+  image->data_start_ = sector;
+  for (FileExtent& f : image->files_) {
+    f.sector = sector;
+    sector += SectorsOf(f.size);
+  }
+  const std::uint32_t data_end = sector;
+  image->total_sectors_ = data_end + 1;  // the second anchor
+  PlaceIsoFiles(image->files_, &iso);
+
+  image->metadata_.assign(std::size_t{image->data_start_} * kSector, 0);
+  Sectors sectors{image->metadata_};
+  WriteIso(sectors, iso, audio_name, video_name, image->iso_label_, image->total_sectors_,
+           identity);
+  WriteUdfVolume(sectors, &image->anchor_, udf, image->files_.size(), udf_label, image->udf_label_,
+                 data_end, identity);
+  WriteUdfFiles(sectors, udf, image->files_, udf_label, identity);
   return image;
 }
 

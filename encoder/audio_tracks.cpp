@@ -32,8 +32,7 @@ bool AudioTrack::OpenDecoder(AVFormatContext* input, const std::string& source_n
   if (item_.stream < 0) return true;
   if (item_.stream >= static_cast<int>(input->nb_streams) ||
       input->streams[item_.stream]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO) {
-    std::fprintf(stderr, "encoder: stream %d of %s is not an audio track\n", item_.stream,
-                 source_name.c_str());
+    Tell("stream %d of %s is not an audio track\n", item_.stream, source_name.c_str());
     return false;
   }
   AVStream* st = input->streams[item_.stream];
@@ -44,8 +43,8 @@ bool AudioTrack::OpenDecoder(AVFormatContext* input, const std::string& source_n
     decoder_->pkt_timebase = st->time_base;
   }
   if (!codec || avcodec_open2(decoder_.get(), codec, nullptr) < 0) {
-    std::fprintf(stderr, "encoder: cannot decode audio stream %d of %s; writing silence\n",
-                 item_.stream, source_name.c_str());
+    Tell("cannot decode audio stream %d of %s; writing silence\n", item_.stream,
+         source_name.c_str());
     decoder_.reset();
   }
   return true;
@@ -54,7 +53,7 @@ bool AudioTrack::OpenDecoder(AVFormatContext* input, const std::string& source_n
 bool AudioTrack::OpenEncoder(const EncodeOptions& o) {
   const AVCodec* codec = avcodec_find_encoder_by_name("ac3");
   if (!codec) {
-    std::fprintf(stderr, "encoder: FFmpeg lacks the AC-3 encoder\n");
+    Tell("FFmpeg lacks the AC-3 encoder\n");
     return false;
   }
   encoder_.reset(avcodec_alloc_context3(codec));
@@ -71,7 +70,7 @@ bool AudioTrack::OpenEncoder(const EncodeOptions& o) {
   }
   av_channel_layout_copy(&a->ch_layout, &layout);
   if (avcodec_open2(a, codec, nullptr) < 0) {
-    std::fprintf(stderr, "encoder: cannot open the AC-3 encoder\n");
+    Tell("cannot open the AC-3 encoder\n");
     return false;
   }
   fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, a->ch_layout.nb_channels, a->frame_size * 4));
@@ -326,7 +325,7 @@ void AudioTrack::Run(const AudioContext& c) {
     ok = SendOutput();
   }
   if (!ok && !*c.aborted) {
-    std::fprintf(stderr, "encoder: the audio could not be converted\n");
+    Tell("the audio could not be converted\n");
     *c.failed = true;
   }
   output_.Close();

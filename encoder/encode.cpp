@@ -112,7 +112,7 @@ class Encoder {
  private:
   int RunMeasuring();
   int Report(double position) const {
-    return o_.callback(1, pass_.progress_offset + pass_.progress_scale * position);
+    return o_.sink(1, pass_.progress_offset + pass_.progress_scale * position);
   }
   bool OpenSource();
   bool OpenEncoders();
@@ -218,14 +218,13 @@ bool Encoder::OpenSource() {
   std::string error;
   input_ = OpenInput(o_.source, true, &error);
   if (!input_) {
-    std::fprintf(stderr, "encoder: cannot read %s: %s\n", o_.source.c_str(), error.c_str());
+    o_.sink.Tell("cannot read %s: %s\n", o_.source.c_str(), error.c_str());
     return false;
   }
   const AVCodec* vcodec = nullptr;
   video_index_ = FindVideoStream(input_.get(), &vcodec);
   if (video_index_ < 0 || !vcodec) {
-    std::fprintf(stderr, "encoder: %s has no video stream this encoder can decode\n",
-                 o_.source.c_str());
+    o_.sink.Tell("%s has no video stream this encoder can decode\n", o_.source.c_str());
     return false;
   }
   AVStream* vst = input_->streams[video_index_];
@@ -234,8 +233,9 @@ bool Encoder::OpenSource() {
   vdec_->thread_count = std::min(CoreCount(), 8);
   vdec_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
   vdec_->pkt_timebase = vst->time_base;
+  vdec_->opaque = LogScope::Current();  // its worker threads' log lines
   if (avcodec_open2(vdec_.get(), vcodec, nullptr) < 0) {
-    std::fprintf(stderr, "encoder: cannot decode the video of %s\n", o_.source.c_str());
+    o_.sink.Tell("cannot decode the video of %s\n", o_.source.c_str());
     return false;
   }
   SourceInfo info = ReadSourceInfo(input_.get(), video_index_);
@@ -286,7 +286,7 @@ bool Encoder::OpenEncoders() {
   FrameSize(o_, &frame_w_, &frame_h_);
   const AVCodec* vcodec = avcodec_find_encoder(AV_CODEC_ID_MPEG2VIDEO);
   if (!vcodec) {
-    std::fprintf(stderr, "encoder: FFmpeg lacks the MPEG-2 encoder\n");
+    o_.sink.Tell("FFmpeg lacks the MPEG-2 encoder\n");
     return false;
   }
   // The lanes share one rate control and one buffer contract, so their count
@@ -397,17 +397,17 @@ bool Encoder::OpenSubtitles() {
       av_guess_sample_aspect_ratio(input_.get(), input_->streams[video_index_], nullptr);
   canvas.picture = PlacePicture(o_, canvas.source_width, canvas.source_height, sar);
   canvas.frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
-  // Subtitles count from the film's first picture, which is the disc's first
-  // frame even where a sound track starts a little before it.
-  canvas.origin =
-      vst->start_time != AV_NOPTS_VALUE ? vst->start_time * av_q2d(vst->time_base) : origin_;
+  // A subtitle stream's times move onto the disc as the picture's do, so that a
+  // cue starts with the picture it starts with in the source, also where a sound
+  // track starts a little before the first picture.
+  canvas.origin = origin_;
   canvas.file_origin = 0;
   canvas.film_seconds = std::max(0.0, DeclaredSeconds());
   // A long track takes a while to read and draw: the stop request is heard
   // meanwhile, at the pass's start position.
   auto last_asked = std::chrono::steady_clock::now();
   canvas.stop_requested = [&] {
-    if (stopped_opening_ || !o_.callback) return stopped_opening_;
+    if (stopped_opening_ || !o_.sink) return stopped_opening_;
     const auto now = std::chrono::steady_clock::now();
     if (now - last_asked < std::chrono::milliseconds(20)) return false;
     last_asked = now;
@@ -436,7 +436,7 @@ bool Encoder::OpenSubtitles() {
     }
     if (stopped_opening_) return false;
     images->clear();
-    std::fprintf(stderr, "encoder: cannot read the subtitles %s: %s; that track stays empty\n",
+    o_.sink.Tell("cannot read the subtitles %s: %s; that track stays empty\n",
                  item.file.empty()
                      ? ("of stream " + std::to_string(item.stream) + " of " + o_.source).c_str()
                      : item.file.c_str(),
@@ -447,7 +447,7 @@ bool Encoder::OpenSubtitles() {
   if (o_.subtitles.empty()) return true;
   spu_ = OpenSubpictureEncoder(canvas);
   if (!spu_) {
-    std::fprintf(stderr, "encoder: FFmpeg lacks the DVD subtitle encoder\n");
+    o_.sink.Tell("FFmpeg lacks the DVD subtitle encoder\n");
     return false;
   }
   for (const SubtitleItem& item : o_.subtitles) {
@@ -467,8 +467,8 @@ bool Encoder::OpenSubtitles() {
       images.insert(images.begin(), keeper);
     }
     std::vector<SubpicturePacket> packets;
-    if (!EncodeSubpictures(spu_.get(), images, &packets)) {
-      std::fprintf(stderr, "encoder: the DVD subtitle encoder failed\n");
+    if (!EncodeSubpictures(spu_.get(), images, canvas.frame_seconds, &packets)) {
+      o_.sink.Tell("the DVD subtitle encoder failed\n");
       return false;
     }
     subpictures_.emplace_back(packets.begin(), packets.end());
@@ -479,13 +479,12 @@ bool Encoder::OpenSubtitles() {
 bool Encoder::OpenOutput() {
   AVFormatContext* raw = nullptr;
   if (avformat_alloc_output_context2(&raw, nullptr, "dvd", nullptr) < 0 || !raw) {
-    std::fprintf(stderr, "encoder: FFmpeg lacks the DVD multiplexer\n");
+    o_.sink.Tell("FFmpeg lacks the DVD multiplexer\n");
     return false;
   }
   output_.reset(raw);
   std::vector<AVCodecContext*> codecs = {venc_.get()};
   for (const auto& track : audio_) codecs.push_back(track->encoder());
-  for (size_t i = 0; i < subpictures_.size(); ++i) codecs.push_back(spu_.get());
   for (AVCodecContext* c : codecs) {
     AVStream* st = avformat_new_stream(raw, nullptr);
     avcodec_parameters_from_context(st->codecpar, c);
@@ -511,14 +510,21 @@ bool Encoder::OpenOutput() {
   auto writer = std::make_unique<PackWriter>();
   std::string error;
   if (!writer->Open(o_.output, &error)) {
-    std::fprintf(stderr, "encoder: cannot write %s: %s\n", o_.output.c_str(), error.c_str());
+    o_.sink.Tell("cannot write %s: %s\n", o_.output.c_str(), error.c_str());
     return false;
   }
   raw->pb = writer->MakeContext();
   if (!raw->pb) {
-    std::fprintf(stderr, "encoder: cannot write %s: out of memory\n", o_.output.c_str());
+    o_.sink.Tell("cannot write %s: out of memory\n", o_.output.c_str());
     return false;
   }
+  // The subpicture streams go out through the writer, in packs of their own.
+  for (size_t k = 0; k < subpictures_.size(); ++k) {
+    for (SubpicturePacket& spu : subpictures_[k]) {
+      writer->AddSubpicture(static_cast<int>(k), spu.pts, std::move(spu.data));
+    }
+  }
+  subpictures_.clear();
   writer.release();  // the context owns it
   raw->flags |= AVFMT_FLAG_CUSTOM_IO;
   int rc = 0;
@@ -527,7 +533,7 @@ bool Encoder::OpenOutput() {
   rc = avformat_write_header(raw, &mux_opts);
   av_dict_free(&mux_opts);
   if (rc < 0) {
-    std::fprintf(stderr, "encoder: cannot start %s: %s\n", o_.output.c_str(), AvError(rc).c_str());
+    o_.sink.Tell("cannot start %s: %s\n", o_.output.c_str(), AvError(rc).c_str());
     return false;
   }
   return true;
@@ -601,7 +607,7 @@ void Encoder::FilterVideoFrame(AVFrame* frame) {
   if (!filter_.is_open()) {
     if (!frame) return;
     if (!filter_.Open(plan_.filters, frame, tb, input_->streams[video_index_]->avg_frame_rate)) {
-      std::fprintf(stderr, "encoder: cannot set up the picture filters; frames go unfiltered\n");
+      o_.sink.Tell("cannot set up the picture filters; frames go unfiltered\n");
       plan_.filters.clear();
       EmitVideoFrame(frame, tb);
       return;
@@ -710,7 +716,9 @@ void Encoder::LaneLoop(int index) {
     if (out && !burn_.empty()) {
       // The frame shares its pixels with the held picture: draw on a copy.
       if (av_frame_make_writable(out.get()) < 0) return nullptr;
-      BurnSubtitle(burn_, static_cast<double>(item.index) * o_.fps_den / o_.fps_num,
+      // What is shown at the frame's middle: cue times are whole frames, and a
+      // frame's own start, computed again, can land a hair before its cue's.
+      BurnSubtitle(burn_, (static_cast<double>(item.index) + 0.5) * o_.fps_den / o_.fps_num,
                    &lane.burn_next, out.get());
     }
     return out;
@@ -820,9 +828,9 @@ void Encoder::LaneLoop(int index) {
       }
     }
   }
-  if (scale_failed) std::fprintf(stderr, "encoder: cannot scale the picture\n");
+  if (scale_failed) o_.sink.Tell("cannot scale the picture\n");
   if (!ok && !aborted_) {
-    if (!scale_failed) std::fprintf(stderr, "encoder: the MPEG-2 encoder failed\n");
+    if (!scale_failed) o_.sink.Tell("the MPEG-2 encoder failed\n");
     failed_ = true;
   }
   if (!ok) rate_->Abort();
@@ -889,11 +897,11 @@ int Encoder::WriteVideo(PacketPtr packet) {
 
 int Encoder::RunMeasuring() {
   std::vector<std::thread> threads;
-  threads.emplace_back(&Encoder::DemuxLoop, this);
-  threads.emplace_back(&Encoder::VideoDecodeLoop, this);
+  threads.push_back(CallThread(&Encoder::DemuxLoop, this));
+  threads.push_back(CallThread(&Encoder::VideoDecodeLoop, this));
   lanes_running_ = static_cast<int>(lanes_.size());
   for (size_t i = 0; i < lanes_.size(); ++i) {
-    threads.emplace_back(&Encoder::LaneLoop, this, static_cast<int>(i));
+    threads.push_back(CallThread(&Encoder::LaneLoop, this, static_cast<int>(i)));
   }
   double frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
   bool stopped = false;
@@ -911,7 +919,7 @@ int Encoder::RunMeasuring() {
     } else if (wait == BoundedQueue<int>::Wait::kEnd) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    if (o_.callback && Report(position) == -1) {
+    if (o_.sink && Report(position) == -1) {
       stopped = true;
       break;
     }
@@ -919,7 +927,7 @@ int Encoder::RunMeasuring() {
   Abort();
   for (std::thread& t : threads) t.join();
   if (stopped) {
-    std::fprintf(stderr, "encoder: stopped at %.1f s of %s\n", position, o_.source.c_str());
+    o_.sink.Tell("stopped at %.1f s of %s\n", position, o_.source.c_str());
     return 2;
   }
   if (failed_) return 1;
@@ -952,8 +960,8 @@ int Encoder::Run() {
     return 1;
   }
   std::vector<std::thread> threads;
-  threads.emplace_back(&Encoder::DemuxLoop, this);
-  threads.emplace_back(&Encoder::VideoDecodeLoop, this);
+  threads.push_back(CallThread(&Encoder::DemuxLoop, this));
+  threads.push_back(CallThread(&Encoder::VideoDecodeLoop, this));
   AudioContext audio_context;
   audio_context.options = &o_;
   audio_context.input = input_.get();
@@ -965,11 +973,11 @@ int Encoder::Run() {
   audio_context.decode_errors = &decode_errors_;
   audio_context.failed = &failed_;
   for (const auto& track : audio_) {
-    threads.emplace_back(&AudioTrack::Run, track.get(), std::cref(audio_context));
+    threads.push_back(CallThread(&AudioTrack::Run, track.get(), std::cref(audio_context)));
   }
   lanes_running_ = static_cast<int>(lanes_.size());
   for (size_t i = 0; i < lanes_.size(); ++i) {
-    threads.emplace_back(&Encoder::LaneLoop, this, static_cast<int>(i));
+    threads.push_back(CallThread(&Encoder::LaneLoop, this, static_cast<int>(i)));
   }
 
   double frame_seconds = static_cast<double>(o_.fps_den) / o_.fps_num;
@@ -998,13 +1006,7 @@ int Encoder::Run() {
     return true;
   };
   int merging = -1;  // the lane whose group is being written
-  auto subpictures_left = [&] {
-    for (const auto& queue : subpictures_) {
-      if (!queue.empty()) return true;
-    }
-    return false;
-  };
-  while (!video_done || !audio_finished() || subpictures_left()) {
+  while (!video_done || !audio_finished()) {
     for (size_t t = 0; t < audio_.size(); ++t) {
       AudioOut& out = audio_out[t];
       AVCodecContext* codec = audio_[t]->encoder();
@@ -1033,26 +1035,6 @@ int Encoder::Run() {
       }
       if (video_done) out.pending.clear();  // past the last picture
     }
-    for (size_t k = 0; k < subpictures_.size(); ++k) {
-      std::deque<SubpicturePacket>& queue = subpictures_[k];
-      while (!queue.empty() && (video_done || queue.front().pts / 90000.0 <= position + 1.0)) {
-        const SubpicturePacket& spu = queue.front();
-        PacketPtr packet(av_packet_alloc());
-        if (av_new_packet(packet.get(), static_cast<int>(spu.data.size())) < 0) {
-          write_failed = true;
-          break;
-        }
-        std::memcpy(packet->data, spu.data.data(), spu.data.size());
-        int stream = static_cast<int>(1 + audio_.size() + k);
-        packet->pts = packet->dts = spu.pts;
-        packet->duration = spu.duration;
-        av_packet_rescale_ts(packet.get(), AVRational{1, 90000},
-                             output_->streams[stream]->time_base);
-        packet->stream_index = stream;
-        if (av_interleaved_write_frame(output_.get(), packet.get()) < 0) write_failed = true;
-        queue.pop_front();
-      }
-    }
     // Video packets of the current group from the lane that encodes it.
     if (!video_done) {
       auto timeout = std::chrono::milliseconds(audio_ended() ? 50 : 2);
@@ -1080,8 +1062,7 @@ int Encoder::Run() {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (write_failed) {
-      std::fprintf(stderr, "encoder: cannot write %s: %s\n", o_.output.c_str(),
-                   AvError(write_error).c_str());
+      o_.sink.Tell("cannot write %s: %s\n", o_.output.c_str(), AvError(write_error).c_str());
       Abort();
       break;
     }
@@ -1089,7 +1070,7 @@ int Encoder::Run() {
       Abort();
       break;
     }
-    if (o_.callback && position >= reported + 0.1) {
+    if (o_.sink && position >= reported + 0.1) {
       reported = position;
       if (Report(position) == -1) {
         stopped = true;
@@ -1101,26 +1082,26 @@ int Encoder::Run() {
   for (std::thread& t : threads) t.join();
 
   int rc = write_failed ? -1 : av_write_trailer(output_.get());
-  if (rc >= 0 && !stopped && o_.callback && position > reported) Report(position);
+  // The last subpicture units and the end code go out as the file closes.
+  if (rc >= 0) rc = PackWriter::CloseContext(&output_->pb);
+  if (rc >= 0 && !stopped && o_.sink && position > reported) Report(position);
   output_.reset();
 
   if (stopped) {
-    std::fprintf(stderr, "encoder: stopped at %.1f s of %s\n", position, o_.source.c_str());
+    o_.sink.Tell("stopped at %.1f s of %s\n", position, o_.source.c_str());
     return 2;
   }
   if (write_failed || rc < 0) {
     // A write that failed (a full disk) says so; the picture itself was fine.
     std::remove(o_.output.c_str());
     if (!write_failed) {
-      std::fprintf(stderr, "encoder: cannot finish %s: %s\n", o_.output.c_str(),
-                   AvError(rc).c_str());
+      o_.sink.Tell("cannot finish %s: %s\n", o_.output.c_str(), AvError(rc).c_str());
     }
     return 1;
   }
   if (video_frames_encoded_ == 0 || failed_) {
     std::remove(o_.output.c_str());
-    std::fprintf(stderr, "encoder: no picture could be converted from %s; nothing written\n",
-                 o_.source.c_str());
+    o_.sink.Tell("no picture could be converted from %s; nothing written\n", o_.source.c_str());
     return 1;
   }
   // The output's length: sped-up film is that much shorter.
@@ -1130,17 +1111,16 @@ int Encoder::Run() {
   declared /= o_.speed;
   if (o_.end_seconds >= 0) declared = std::min(declared, o_.end_seconds);
   if (declared > 0 && position + frame_seconds + 1.0 < declared) {
-    std::fprintf(stderr, "encoder: %s ends at %.1f s of the %.1f s its header gives\n",
-                 o_.source.c_str(), position, declared);
+    o_.sink.Tell("%s ends at %.1f s of the %.1f s its header gives\n", o_.source.c_str(), position,
+                 declared);
   }
   if (read_error_ != 0 || decode_errors_ > 0 || LogScope::Errors() > 0) {
-    std::fprintf(stderr, "encoder: %s is damaged (%s, %d undecodable packets); wrote %.1f s\n",
-                 o_.source.c_str(), read_error_ ? AvError(read_error_).c_str() : "read to its end",
+    o_.sink.Tell("%s is damaged (%s, %d undecodable packets); wrote %.1f s\n", o_.source.c_str(),
+                 read_error_ ? AvError(read_error_).c_str() : "read to its end",
                  decode_errors_.load(), position);
   }
   if (LogScope::Underflows() > 0) {
-    std::fprintf(stderr, "encoder: the multiplexer reported %d buffer underflows\n",
-                 LogScope::Underflows());
+    o_.sink.Tell("the multiplexer reported %d buffer underflows\n", LogScope::Underflows());
   }
   return 0;
 }

@@ -159,7 +159,7 @@ CodecPtr OpenVideoEncoder(const VideoSetup& s) {
   int rc = avcodec_open2(v, vcodec, &opts);
   av_dict_free(&opts);
   if (rc < 0) {
-    std::fprintf(stderr, "encoder: cannot open the MPEG-2 encoder: %s\n", AvError(rc).c_str());
+    Tell("cannot open the MPEG-2 encoder: %s\n", AvError(rc).c_str());
     return nullptr;
   }
   return codec;

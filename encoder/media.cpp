@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 extern "C" {
@@ -25,28 +27,33 @@ extern "C" {
 namespace quillonavs {
 namespace {
 
-std::atomic<int> g_underflows{0};
-std::atomic<int> g_logged_lines{0};
-std::atomic<int> g_errors{0};
+thread_local LogScope* t_scope = nullptr;
 
-void LogToStderr(void* avcl, int level, const char* fmt, va_list args) {
+// The scopes of the calls running now: a codec context's `opaque` is taken for
+// a scope only when it is one of them.
+std::mutex g_scopes_lock;
+std::set<const LogScope*> g_scopes;
+
+LogScope* ScopeOf(void* avcl) {
+  if (t_scope) return t_scope;
+  if (!avcl) return nullptr;
+  const AVClass* cls = *static_cast<const AVClass* const*>(avcl);
+  if (!cls || std::strcmp(cls->class_name, "AVCodecContext") != 0) return nullptr;
+  auto* scope = static_cast<LogScope*>(static_cast<AVCodecContext*>(avcl)->opaque);
+  std::lock_guard<std::mutex> hold(g_scopes_lock);
+  return g_scopes.count(scope) ? scope : nullptr;
+}
+
+void LogLine(void* avcl, int level, const char* fmt, va_list args) {
   if (level > AV_LOG_ERROR) return;
   char line[1024];
   int prefix = 1;
   av_log_format_line2(avcl, level, fmt, args, line, sizeof line, &prefix);
-  // The picture encoder's own buffer model: the lanes keep the real buffer
-  // (each group is checked and coded again when it does not fit), and that
-  // model, started afresh for every group, misses what the others left.
-  if (std::strstr(line, "rc buffer underflow")) return;
-  // The multiplexer's complaints about its buffers (a dense subtitle track
-  // can cause them) say nothing about damage to the source.
-  if (std::strstr(line, "buffer underflow") || std::strstr(line, "packet too large")) {
-    g_underflows++;
+  if (LogScope* scope = ScopeOf(avcl)) {
+    scope->Line(level, line);
   } else {
-    g_errors++;
+    std::fprintf(stderr, "encoder: %s", line);
   }
-  // Damaged files can make a decoder complain on every frame.
-  if (g_logged_lines++ < 20) std::fprintf(stderr, "encoder: %s", line);
 }
 
 // Demuxers that read one file and never open another: AVI, Matroska/WebM,
@@ -280,19 +287,57 @@ PictureRect PlacePicture(const EncodeOptions& o, int source_width, int source_he
   return rect;
 }
 
-LogScope::LogScope() {
-  g_underflows = 0;
-  g_logged_lines = 0;
-  g_errors = 0;
-  av_log_set_callback(LogToStderr);
+// The library is unloaded after its calls: FFmpeg must not keep a writer in it.
+__attribute__((destructor)) void ForgetLogWriter() { av_log_set_callback(av_log_default_callback); }
+
+LogScope::LogScope(const Sink& sink) : sink_(sink) {
+  // Installed once: a per-call swap would take the lines of a call beside.
+  static std::once_flag installed;
+  std::call_once(installed, [] { av_log_set_callback(LogLine); });
+  std::lock_guard<std::mutex> hold(g_scopes_lock);
+  g_scopes.insert(this);
 }
 
-// The default writer again: the library may be unloaded after the call.
-LogScope::~LogScope() { av_log_set_callback(av_log_default_callback); }
+LogScope::~LogScope() {
+  std::lock_guard<std::mutex> hold(g_scopes_lock);
+  g_scopes.erase(this);
+}
 
-int LogScope::Underflows() { return g_underflows; }
-int LogScope::Errors() { return g_errors; }
-void LogScope::ForgetErrorsSince(int count) { g_errors = std::min<int>(g_errors, count); }
+void LogScope::Line(int /*level*/, const char* line) {
+  // The picture encoder's own buffer model: the lanes keep the real buffer
+  // (each group is checked and coded again when it does not fit), and that
+  // model, started afresh for every group, misses what the others left.
+  if (std::strstr(line, "rc buffer underflow")) return;
+  // The multiplexer's complaints about its buffers (a dense subtitle track
+  // can cause them) say nothing about damage to the source.
+  if (std::strstr(line, "buffer underflow") || std::strstr(line, "packet too large")) {
+    underflows_++;
+  } else {
+    errors_++;
+  }
+  // Damaged files can make a decoder complain on every frame.
+  if (logged_lines_++ < 20) std::fprintf(stderr, "encoder: %s", line);
+}
+
+void Tell(const char* format, ...) {
+  char text[2048];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  const Sink none;
+  (t_scope ? t_scope->sink() : none).Tell("%s", text);
+}
+
+LogScope::Binding::Binding(LogScope* scope) : previous_(t_scope) { t_scope = scope; }
+LogScope::Binding::~Binding() { t_scope = previous_; }
+
+LogScope* LogScope::Current() { return t_scope; }
+int LogScope::Underflows() { return t_scope ? t_scope->underflows_.load() : 0; }
+int LogScope::Errors() { return t_scope ? t_scope->errors_.load() : 0; }
+void LogScope::ForgetErrorsSince(int count) {
+  if (t_scope) t_scope->errors_ = std::min<int>(t_scope->errors_, count);
+}
 
 int CoreCount() {
   // The cores this process may run on (a container or taskset may allow fewer

@@ -8,8 +8,11 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "encoder/options.h"
 
@@ -58,17 +61,62 @@ struct PictureRect {
 PictureRect PlacePicture(const EncodeOptions& options, int source_width, int source_height,
                          AVRational source_sar);
 
-// Sends FFmpeg's error lines to stderr (prefixed, at most 20 per call) and
-// counts the multiplexer's buffer underflows, for the duration of one call.
+// One call's share of FFmpeg's log: its error lines go to stderr (prefixed,
+// at most 20 per call) and the multiplexer's buffer underflows and the other
+// errors are counted for the call. FFmpeg's log callback is installed once for
+// the process and finds the scope of a line through the thread that logs it
+// (the call's thread, threads made with CallThread) or through the codec
+// context (`opaque` = the scope, for FFmpeg's own worker threads). Lines of no
+// call go to stderr. The static counters read the calling thread's scope.
 class LogScope {
  public:
-  LogScope();
+  explicit LogScope(const Sink& sink);
   ~LogScope();
+  LogScope(const LogScope&) = delete;
+  LogScope& operator=(const LogScope&) = delete;
+
   static int Underflows();
   static int Errors();  // other error lines, e.g. of a decoder on damaged data
   // Forgets the error lines counted after Errors() returned `count`.
   static void ForgetErrorsSince(int count);
+  // This thread's scope, or null.
+  static LogScope* Current();
+
+  // Makes `scope` the scope of this thread while it lives.
+  class Binding {
+   public:
+    explicit Binding(LogScope* scope);
+    ~Binding();
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+
+   private:
+    LogScope* previous_;
+  };
+
+  void Line(int level, const char* line);
+  const Sink& sink() const { return sink_; }
+
+ private:
+  std::atomic<int> underflows_{0};
+  std::atomic<int> logged_lines_{0};
+  std::atomic<int> errors_{0};
+  Sink sink_;
+  Binding binding_{this};
 };
+
+// A line of the calling thread's call: see Sink::Tell (stderr only outside a call).
+void Tell(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// A thread that belongs to the calling thread's call (see LogScope).
+template <class F, class... Args>
+std::thread CallThread(F&& f, Args&&... args) {
+  return std::thread([scope = LogScope::Current(), f = std::forward<F>(f),
+                      ... args = std::forward<Args>(args)]() mutable {
+    LogScope::Binding binding(scope);
+    std::invoke(f, args...);
+  });
+}
 
 // Number of processor cores to use: those this process may run on, at most
 // VOBRISK_CORES when that holds a positive number; 1 to 64. Any thread.

@@ -1,15 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the argument vector of divx_to_vob asks for, parsed and checked before
-// anything is opened or written.
+// What a call of the library asks for, read from its request and checked
+// before anything is opened or written.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "encoder/quillonavs_call.h"
+
 namespace quillonavs {
 
-using ProgressFn = int (*)(int kind, double value);
+// The caller's sink of one call: progress reports and reasons. Copies share
+// one lock, so reasons from several threads of a call come one at a time.
+class Sink {
+ public:
+  Sink() = default;
+  explicit Sink(const quillonavs_sink* sink);
+  // True when progress is listened to.
+  explicit operator bool() const { return sink_.progress != nullptr; }
+  // The sink's answer (negative: stop); 0 when nobody listens.
+  int operator()(int kind, double value) const;
+  // One line ("encoder: " + text on standard error, the text to the sink),
+  // printf-style; a line end at the end of the format is not part of the text.
+  void Tell(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+ private:
+  quillonavs_sink sink_{};
+  std::shared_ptr<std::mutex> lock_ = std::make_shared<std::mutex>();
+};
 
 struct ScaleSpec {
   int width = 0;  // < 0: follows from the source's display shape
@@ -43,7 +64,7 @@ struct EncodeOptions {
   std::string source;
   std::string output;
   bool probe = false;
-  ProgressFn callback = nullptr;
+  Sink sink;
 
   // Picture: the source is scaled to `scale`, and when `expand` is set, placed
   // in the centre of an expand_width x expand_height frame.
@@ -87,9 +108,10 @@ struct EncodeOptions {
   bool has_burn = false;
 };
 
-// Parses the vector (index 1 the source, the last two the probe flag and the
-// callback address). On failure returns false and sets *error to one line.
-bool ParseVector(int count, char** vector, EncodeOptions* options, std::string* error);
+// Reads and checks a request (see quillonavs_call.h for the ranges). On
+// failure returns false and sets *error to one line naming the field.
+bool ReadRequest(const quillonavs_request& request, const quillonavs_sink* sink,
+                 EncodeOptions* options, std::string* error);
 
 // Frame size of the output picture (expand frame, else the scale size).
 void FrameSize(const EncodeOptions& options, int* width, int* height);

@@ -79,8 +79,8 @@ int Probe(const EncodeOptions& o) {
   // decodes a little) only when they leave something out keeps the probe fast.
   InputPtr input = OpenInput(o.source, false, &error);
   if (!input) {
-    std::fprintf(stderr, "encoder: cannot read %s: %s\n", o.source.c_str(), error.c_str());
-    return kResultFailed;
+    o.sink.Tell("cannot read %s: %s", o.source.c_str(), error.c_str());
+    return QUILLONAVS_FAILED;
   }
   auto known = [&](int i) {
     if (i < 0) return false;
@@ -91,22 +91,22 @@ int Probe(const EncodeOptions& o) {
   int index = FindVideoStream(input.get(), &decoder);
   if (!known(index) || !decoder) {
     if (avformat_find_stream_info(input.get(), nullptr) < 0) {
-      std::fprintf(stderr, "encoder: cannot read %s\n", o.source.c_str());
-      return kResultFailed;
+      o.sink.Tell("cannot read %s", o.source.c_str());
+      return QUILLONAVS_FAILED;
     }
     index = FindVideoStream(input.get(), &decoder);
     if (index < 0) {
-      std::fprintf(stderr, "encoder: %s holds no video\n", o.source.c_str());
-      return kResultNoVideo;
+      o.sink.Tell("%s holds no video", o.source.c_str());
+      return QUILLONAVS_NO_VIDEO;
     }
     if (!decoder) {
-      std::fprintf(stderr, "encoder: no decoder here reads the %s video of %s\n",
-                   avcodec_get_name(input->streams[index]->codecpar->codec_id), o.source.c_str());
-      return kResultUndecodable;
+      o.sink.Tell("no decoder here reads the %s video of %s",
+                  avcodec_get_name(input->streams[index]->codecpar->codec_id), o.source.c_str());
+      return QUILLONAVS_UNDECODABLE;
     }
     if (!known(index)) {
-      std::fprintf(stderr, "encoder: %s has no readable video\n", o.source.c_str());
-      return kResultFailed;
+      o.sink.Tell("%s has no readable video", o.source.c_str());
+      return QUILLONAVS_FAILED;
     }
   }
   SourceInfo info = ReadSourceInfo(input.get(), index);
@@ -114,19 +114,19 @@ int Probe(const EncodeOptions& o) {
     const double length = TransportStreamLength(input.get(), index);
     if (length > info.duration + 1) info.duration = length;
   }
-  if (!o.callback) return 0;
-  o.callback(-1, info.duration);
-  o.callback(-2, info.display_width);
-  o.callback(-3, info.display_height);
+  if (!o.sink) return QUILLONAVS_DONE;
+  o.sink(QUILLONAVS_PROBE_DURATION, info.duration);
+  o.sink(QUILLONAVS_PROBE_WIDTH, info.display_width);
+  o.sink(QUILLONAVS_PROBE_HEIGHT, info.display_height);
   if (o.film_fast) {
-    // Asked for: how much faster film plays on a PAL disc (kind -4, > 1).
+    // Asked for: how much faster film plays on a PAL disc (> 1).
     EncodeOptions pal = o;
     pal.fps_num = 25;
     pal.fps_den = 1;
     PlanFilm(&pal);
-    if (pal.speed != 1) o.callback(-4, pal.speed);
+    if (pal.speed != 1) o.sink(QUILLONAVS_PROBE_FILM_SPEED, pal.speed);
   }
-  return 0;
+  return QUILLONAVS_DONE;
 }
 
 }  // namespace quillonavs

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Probe and encode, the two things divx_to_vob does.
+// Probe and encode, the two things quillonavs_call does.
 #pragma once
 
 extern "C" {
@@ -10,19 +10,14 @@ extern "C" {
 
 namespace quillonavs {
 
-// Results of divx_to_vob besides 0 (done) and 2 (stopped by the callback). The
-// job names the reason from them when it refuses a file.
-inline constexpr int kResultFailed = 1;       // not a media file this library reads
-inline constexpr int kResultNoVideo = 3;      // a media file without any picture
-inline constexpr int kResultUndecodable = 4;  // a picture in a form no decoder here reads
-
-// Reports kind -1 duration (seconds), -2 width, -3 height (of the picture as
-// shown, after its rotation); nothing when the file cannot be read. Returns 0
-// when it reported, else one of the results above.
+// Reports the source's duration, width and height (of the picture as shown,
+// after its rotation), and the film speed when asked; nothing when the file
+// cannot be read. Returns QUILLONAVS_DONE when it reported, else
+// QUILLONAVS_FAILED, _NO_VIDEO or _UNDECODABLE with the reason told.
 int Probe(const EncodeOptions& options);
 
-// Writes the DVD program stream. Returns 0 on success, 2 when the callback
-// asked to stop, 1 on failure.
+// Writes the DVD program stream. Returns a quillonavs_result: DONE, STOPPED
+// when the sink asked to stop, FAILED (the reason told).
 int Encode(const EncodeOptions& options);
 
 // The main picture stream: the largest video stream that is not a cover image,

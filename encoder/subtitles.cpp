@@ -325,8 +325,8 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
   auto leave_out = [&](int64_t pos, const std::string& why) {
     if (++left_out > 10) return;
     const int line = file_text.empty() ? 0 : LineAt(file_text, pos);
-    std::fprintf(stderr, "encoder: %s%s: %s; left out\n", track_name.c_str(),
-                 line > 0 ? (" line " + std::to_string(line)).c_str() : "", why.c_str());
+    Tell("%s%s: %s; left out\n", track_name.c_str(),
+         line > 0 ? (" line " + std::to_string(line)).c_str() : "", why.c_str());
   };
   size_t entries = 0;
   bool too_many = false;
@@ -406,8 +406,7 @@ bool ReadSubtitleImages(const SubtitleItem& item, const std::string& source,
     return false;
   }
   if (left_out > 10) {
-    std::fprintf(stderr, "encoder: %s: %d more entries left out\n", track_name.c_str(),
-                 left_out - 10);
+    Tell("%s: %d more entries left out\n", track_name.c_str(), left_out - 10);
   }
   // The last entry: its own end, else five seconds.
   if (pending.open) {
@@ -573,10 +572,9 @@ std::string ClockText(double seconds) {
   return text;
 }
 
-// FFmpeg's DVD multiplexer models a subpicture buffer of 16 KiB, below the
-// DVD's 53,220 bytes: a larger unit goes out in pieces mixed with the next
-// one's, and players lose both. Units are kept within it.
-constexpr size_t kMuxedSubpictureLimit = 16 * 1024;
+// Units closer than this share the player's subpicture buffer: the second
+// cannot wait for the first to leave and still arrive in time, so each gets half.
+constexpr double kCloseUnitSeconds = 0.2;
 
 // The image with less detail, for a unit that would be too large: from step 1
 // on each pair of lines is one line (drawn on both fields), from step 2 on
@@ -649,55 +647,150 @@ std::vector<uint8_t> SharedFields(const std::vector<uint8_t>& unit) {
   return out;
 }
 
-// The image as one valid unit the multiplexer carries whole: when its unit is
-// too large, in its two main colours, then with less and less detail (see
-// Coarsened), with a warning. False when it cannot be written.
-bool EncodeFitting(AVCodecContext* encoder, const SubtitleImage& im, std::vector<uint8_t>* buffer,
-                   std::vector<SubpicturePacket>* packets) {
+// One valid unit of the image within `budget` bytes, tried from `first_step` to
+// `last_step` of simplification (-1 none, 0 two colours, from 1 on less and less
+// detail: see Coarsened), with the step it took; empty when every step is too
+// large, or with *wrong when a unit is not valid.
+std::vector<uint8_t> FittingUnit(AVCodecContext* encoder, const SubtitleImage& im, size_t budget,
+                                 int first_step, int last_step, std::vector<uint8_t>* buffer,
+                                 int* step, size_t* full, std::string* wrong) {
   std::vector<uint8_t> unit;
-  std::string wrong;
-  size_t full = 0;
-  int step = -1;
-  for (; step <= 6; ++step) {
-    const SubtitleImage drawn = Coarsened(im, step);
-    unit = EncodeUnit(encoder, drawn, step < 0 ? 0xFFFF : TwoMainColours(im), buffer);
-    if (unit.size() >= 4 && step >= 1) unit = SharedFields(unit);
+  for (*step = first_step; *step <= last_step; ++*step) {
+    const SubtitleImage drawn = Coarsened(im, *step);
+    unit = EncodeUnit(encoder, drawn, *step < 0 ? 0xFFFF : TwoMainColours(im), buffer);
+    if (unit.size() >= 4 && *step >= 1) unit = SharedFields(unit);
     PadToEven(&unit);
-    wrong = unit.empty()
-                ? std::string("the encoder failed")
-                : CheckSubpictureUnit(unit.data(), unit.size(), encoder->width, encoder->height);
-    if (step < 0) full = unit.size();
-    if (unit.size() <= kMuxedSubpictureLimit) break;
+    *wrong = unit.empty()
+                 ? std::string("the encoder failed")
+                 : CheckSubpictureUnit(unit.data(), unit.size(), encoder->width, encoder->height);
+    if (*step < 0) *full = unit.size();
+    if (unit.size() > budget) continue;
+    if (!wrong->empty()) return {};
+    return unit;
   }
-  if (step >= 0) {
-    std::fprintf(stderr,
-                 "encoder: warning: the subtitle at %s takes %zu bytes, more than a DVD "
-                 "subpicture holds here: drawn in two colours%s\n",
-                 ClockText(im.start).c_str(), full,
-                 step == 0   ? ""
-                 : step == 1 ? " at half its height"
-                             : " at less of its detail");
+  wrong->clear();  // only too large
+  return {};
+}
+
+// Rows [from, to) of the image, shown from `start` to `end`.
+SubtitleImage Rows(const SubtitleImage& im, int from, int to, double start, double end) {
+  SubtitleImage part = im;
+  part.start = start;
+  part.end = end;
+  part.y = im.y + from;
+  part.height = to - from;
+  const size_t row = static_cast<size_t>(im.width) * 4;
+  part.rgba.assign(im.rgba.begin() + static_cast<ptrdiff_t>(row * from),
+                   im.rgba.begin() + static_cast<ptrdiff_t>(row * to));
+  return part;
+}
+
+// Where to cut the image in two: the row of its middle third that draws the
+// fewest pixels (between two lines of text, say), the middle one of equals.
+int CutRow(const SubtitleImage& im) {
+  int best = im.height / 2;
+  long fewest = -1;
+  for (int y = im.height / 3; y <= im.height - im.height / 3 && y < im.height; ++y) {
+    long drawn = 0;
+    for (int x = 0; x < im.width; ++x) {
+      drawn += im.rgba[(static_cast<size_t>(y) * im.width + x) * 4 + 3] >= 96 ? 1 : 0;
+    }
+    const bool nearer = std::abs(y - im.height / 2) < std::abs(best - im.height / 2);
+    if (fewest < 0 || drawn < fewest || (drawn == fewest && nearer)) {
+      fewest = drawn;
+      best = y;
+    }
   }
-  if (!wrong.empty() || unit.size() > kMuxedSubpictureLimit) {
-    std::fprintf(stderr, "encoder: the subtitle at %s cannot be a DVD subpicture: %s\n",
-                 ClockText(im.start).c_str(), wrong.empty() ? "too large" : wrong.c_str());
-    return false;
-  }
+  return std::clamp(best, 1, im.height - 1);
+}
+
+void AddPacket(const SubtitleImage& im, std::vector<uint8_t> unit,
+               std::vector<SubpicturePacket>* packets) {
   SubpicturePacket packet;
   packet.pts = std::llround(im.start * 90000);
   packet.duration = std::llround((im.end - im.start) * 90000);
   packet.data = std::move(unit);
   packets->push_back(std::move(packet));
+}
+
+// The image as valid units of at most `budget` bytes. One that would be larger
+// is simplified, with a warning: drawn in its two main colours; then, when it is
+// shown for two frames or more, cut in two across a row and shown half the time
+// each, the upper half first (each half again in two colours and, if need be,
+// with less detail); else with less and less detail. False when it cannot be
+// written.
+bool EncodeFitting(AVCodecContext* encoder, const SubtitleImage& im, size_t budget,
+                   double frame_seconds, std::vector<uint8_t>* buffer,
+                   std::vector<SubpicturePacket>* packets) {
+  int step = -1;
+  size_t full = 0;
+  std::string wrong;
+  std::vector<uint8_t> unit = FittingUnit(encoder, im, budget, -1, 0, buffer, &step, &full, &wrong);
+  const char* how = step <= 0 ? "" : step == 1 ? " at half its height" : " at less of its detail";
+  const int frames = static_cast<int>(std::lround((im.end - im.start) / frame_seconds));
+  if (unit.empty() && wrong.empty() && frames >= 2 && im.height >= 2) {
+    const double middle = im.start + (frames / 2) * frame_seconds;
+    const int cut = CutRow(im);
+    const SubtitleImage parts[2] = {Rows(im, 0, cut, im.start, middle),
+                                    Rows(im, cut, im.height, middle, im.end)};
+    // Two halves close together share the buffer.
+    const size_t part_budget = middle - im.start < kCloseUnitSeconds ? budget / 2 : budget;
+    std::vector<uint8_t> units[2];
+    int steps[2] = {0, 0};
+    bool fit = true;
+    for (int k = 0; k < 2 && fit; ++k) {
+      size_t ignored = 0;
+      units[k] =
+          FittingUnit(encoder, parts[k], part_budget, 0, 6, buffer, &steps[k], &ignored, &wrong);
+      fit = !units[k].empty();
+    }
+    if (fit) {
+      const int most = std::max(steps[0], steps[1]);
+      Tell(
+          "warning: the subtitle at %s takes %zu bytes, more than a DVD "
+          "subpicture holds: shown in two parts one after the other, in two colours%s\n",
+          ClockText(im.start).c_str(), full,
+          most <= 0   ? ""
+          : most == 1 ? " at half their height"
+                      : " at less of their detail");
+      AddPacket(parts[0], std::move(units[0]), packets);
+      AddPacket(parts[1], std::move(units[1]), packets);
+      return true;
+    }
+    wrong.clear();
+  }
+  if (unit.empty() && wrong.empty()) {
+    unit = FittingUnit(encoder, im, budget, 1, 6, buffer, &step, &full, &wrong);
+    how = step == 1 ? " at half its height" : " at less of its detail";
+  }
+  if (step >= 0) {
+    Tell(
+        "warning: the subtitle at %s takes %zu bytes, more than a DVD "
+        "subpicture holds: drawn in two colours%s\n",
+        ClockText(im.start).c_str(), full, how);
+  }
+  if (unit.empty()) {
+    Tell("the subtitle at %s cannot be a DVD subpicture: %s\n", ClockText(im.start).c_str(),
+         wrong.empty() ? "too large" : wrong.c_str());
+    return false;
+  }
+  AddPacket(im, std::move(unit), packets);
   return true;
 }
 
 }  // namespace
 
 bool EncodeSubpictures(AVCodecContext* encoder, const std::vector<SubtitleImage>& images,
-                       std::vector<SubpicturePacket>* packets) {
+                       double frame_seconds, std::vector<SubpicturePacket>* packets) {
   std::vector<uint8_t> buffer(1 << 20);
-  for (const SubtitleImage& im : images) {
-    if (!EncodeFitting(encoder, im, &buffer, packets)) return false;
+  for (size_t i = 0; i < images.size(); ++i) {
+    const bool close =
+        (i > 0 && images[i].start - images[i - 1].start < kCloseUnitSeconds) ||
+        (i + 1 < images.size() && images[i + 1].start - images[i].start < kCloseUnitSeconds);
+    const size_t budget = close ? kMaxSubpictureUnit / 2 : kMaxSubpictureUnit;
+    if (!EncodeFitting(encoder, images[i], budget & ~size_t{1}, frame_seconds, &buffer, packets)) {
+      return false;
+    }
   }
   return true;
 }

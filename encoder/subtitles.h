@@ -4,7 +4,7 @@
 // text is drawn with libass in a readable TV style, pictures are scaled onto
 // the frame; every change of what is shown becomes one picture on the output
 // frame, which FFmpeg's DVD subtitle encoder turns into a subpicture unit in
-// the disc's 16 colours (subpicture_palette.h).
+// the disc's 16 colours (subpicture_palette.h); the pack writer sends the units.
 #pragma once
 
 #include <cstdint>
@@ -72,12 +72,18 @@ struct SubpicturePacket {
 // the disc palette; null when FFmpeg lacks it.
 CodecPtr OpenSubpictureEncoder(const SubtitleCanvas& canvas);
 
-// Encodes the images (in time order) in the disc palette.
+// Encodes the images (in time order, times whole frames of `frame_seconds`) in
+// the disc palette, each checked as a player reads it: at most
+// kMaxSubpictureUnit bytes (half that for one starting within 0.2 s of its
+// neighbour, as the two share the player's buffer). An image too large is
+// simplified with a warning (fewer colours, cut in two, less detail). False when
+// one cannot be written.
 bool EncodeSubpictures(AVCodecContext* encoder, const std::vector<SubtitleImage>& images,
-                       std::vector<SubpicturePacket>* packets);
+                       double frame_seconds, std::vector<SubpicturePacket>* packets);
 
-// Draws the image shown at output time t (if any) into a YUV 4:2:0 frame.
-// `next` is the caller's cursor into the (time-ordered) images.
+// Draws the image shown at output time t (if any) into a YUV 4:2:0 frame; a
+// frame's t is its middle. `next` is the caller's cursor into the (time-ordered)
+// images.
 void BurnSubtitle(const std::vector<SubtitleImage>& images, double t, size_t* next, AVFrame* frame);
 
 }  // namespace quillonavs

@@ -44,11 +44,11 @@ std::string Flags(const AVStream* st) {
 extern "C" __attribute__((visibility("default"))) int quillonavs_tracks(const char* source,
                                                                         char* out, int size) {
   if (!source) return -1;
-  quillonavs::LogScope log;
+  quillonavs::LogScope log{quillonavs::Sink()};
   std::string error;
   quillonavs::InputPtr input = quillonavs::OpenInput(source, true, &error);
   if (!input) {
-    std::fprintf(stderr, "encoder: cannot read %s: %s\n", source, error.c_str());
+    quillonavs::Tell("cannot read %s: %s\n", source, error.c_str());
     return -1;
   }
   std::string text;

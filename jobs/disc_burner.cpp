@@ -17,6 +17,26 @@ std::string ImagePathOf(const std::string& address) {
   return address.compare(0, prefix.size(), prefix) == 0 ? address.substr(prefix.size()) : "";
 }
 
+// One burn's listener: the recorder's events become the stage's reports.
+struct BurnListener {
+  ProgressSink* progress;
+  const CancelToken* cancel;
+  LibraryDiscBurner* burner;
+};
+
+int HearBurn(int event, void* context, long long* total, long long* done) {
+  auto* l = static_cast<BurnListener*>(context);
+  if (event == burning::kBurnEventWriting || event == burning::kBurnEventVerifying) {
+    l->progress->Progress(kBurnTotal, static_cast<double>(total != nullptr ? *total : 0));
+    l->progress->Progress(event == burning::kBurnEventWriting ? kBurnWritten : kBurnVerified,
+                          static_cast<double>(done != nullptr ? *done : 0));
+  } else {
+    l->progress->Progress(kBurnEvent, event);
+  }
+  if (l->cancel->Cancelled()) l->burner->CancelLiveRecorder();
+  return 0;
+}
+
 }  // namespace
 
 LibraryDiscBurner::LibraryDiscBurner(burning::BurnLibrary& library,
@@ -25,25 +45,27 @@ LibraryDiscBurner::LibraryDiscBurner(burning::BurnLibrary& library,
 
 int LibraryDiscBurner::UsableRecorderCount() { return recorders_.usable.count; }
 
-int LibraryDiscBurner::BurnFolder(const std::string& folder, int recorder_index,
-                                  const std::string& label, long long* burn_percent) {
+StageResult LibraryDiscBurner::BurnFolder(const std::string& folder, int recorder_index,
+                                          const std::string& label, long long* burn_percent,
+                                          ProgressSink& progress, const CancelToken& cancel) {
+  const StageResult failed = StageResult::Failed("", -1);  // the user was told
   if (recorder_index < 0 || recorder_index >= recorders_.usable.count) {
-    return -1;
+    return failed;
   }
   const std::string image = ImagePathOf(recorders_.usable.records[recorder_index].address);
   StagedFile staged;
   if (!image.empty()) {
-    if (!CheckTarget(folder, inputs_, recorder_index)) return -1;
+    if (!CheckTarget(folder, inputs_, recorder_index)) return failed;
     std::string error;
     if (!staged.Create(image, &error)) {
       ShowMessage("Cannot write the disc image " + image + "\n" + error);
-      return -1;
+      return failed;
     }
   }
   burning::CallReport report;
   if (library_.Start(report) != burning::kExceptionNone) {
     ShowMessage("Fail to start the burning library: " + report.text);
-    return -1;
+    return failed;
   }
   burning::BurnRequest request;
   request.folder = folder;
@@ -57,24 +79,26 @@ int LibraryDiscBurner::BurnFolder(const std::string& folder, int recorder_index,
   // An image file is one disc; copies of it are copies of the file.
   request.copies = image.empty() ? options_.copies : 1;
   request.label_setting = label;
-  request.progress = &BurnProgressCallback;
+  BurnListener listener{&progress, &cancel, this};
+  request.progress = &HearBurn;
+  request.progress_context = &listener;
   request.burn_percent = burn_percent;
   request.burner = &burner_;
   live_ = BurnLive{};
   long status = burning::BurnDvdFolder(library_, *this, request);
   library_.Stop();
   burner_ = {};
-  if (status != 0) return -1;
+  if (status != 0) return StageResult::Failed("", static_cast<int>(status));
   // A simulation writes nothing: an older image stays as it was.
   if (!image.empty() && !options_.simulate) {
     std::string error;
     if (!staged.Commit(&error)) {
       ShowMessage(error);
-      return -1;
+      return failed;
     }
     approved_image_.clear();
   }
-  return 0;
+  return {};
 }
 
 std::string LibraryDiscBurner::ImagePath(int recorder_index) {

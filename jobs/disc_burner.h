@@ -23,8 +23,9 @@ class LibraryDiscBurner : public DiscBurner, private burning::BurnPrompts {
                     const JobUi& ui);
 
   int UsableRecorderCount() override;
-  int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
-                 long long* burn_percent) override;
+  StageResult BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
+                         long long* burn_percent, ProgressSink& progress,
+                         const CancelToken& cancel) override;
   void CancelLiveRecorder() override;
   void SetOptions(const BurnOptions& options) override { options_ = options; }
   BurnLive Live() override;

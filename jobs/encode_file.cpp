@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <mutex>
 
 #include "authoring/install_places.h"
 
@@ -31,8 +32,6 @@ constexpr double kNavPackKbps = 28;
 // whole file (bench/fit); the margin keeps the disc from overfilling.
 constexpr double kRateControlMargin = 0.02;
 constexpr int kMinVideoKbps = 1000;
-
-using EntryFn = int (*)(int, char**);
 
 }  // namespace
 
@@ -86,70 +85,72 @@ std::string ScalingFilter(int tv_mode, int horizontal, int vertical) {
   return "scale=" + frame + ",harddup";
 }
 
-std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps, int audio_kbps_total) {
-  int peak = PeakVideoKbps(audio_kbps_total);
-  int average = std::clamp(video_kbps, kMinVideoKbps, peak);
-  // The aspect picks the interval as it always has; the TV system caps it at what a
-  // DVD allows (15 pictures for PAL, 18 for NTSC).
-  int keyint = std::min(aspect_ratio == 1 ? 18 : 15, tv_mode == 1 ? 18 : 15);
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "aspect=%s:vcodec=mpeg2video:vbitrate=%d:acodec=ac3:abitrate=%d:keyint=%d:"
-                "vrc_buf_size=1835:vrc_maxrate=%d",
-                aspect_ratio == 1 ? "16/9" : "4/3", average, kAudioKbps, keyint, peak);
-  return text;
+int KeyInterval(int tv_mode, int aspect_ratio) {
+  return std::min(aspect_ratio == 1 ? 18 : 15, tv_mode == 1 ? 18 : 15);
 }
 
-std::vector<std::string> BuildEncoderVector(const EncodeRequest& r) {
-  char address[32];
-  std::snprintf(address, sizeof address, "%" PRIdPTR,
-                reinterpret_cast<intptr_t>(reinterpret_cast<void*>(r.callback)));
-  std::vector<std::string> texts = {
-      "quillonavs",
-      r.source,
-      "-o",
-      r.output,
-      "-oac",
-      "lavc",
-      "-ovc",
-      "lavc",
-      "-of",
-      "mpeg",
-      "-mpegopts",
-      "format=dvd",
-      "-vf",
-      ScalingFilter(r.tv_mode, r.horizontal, r.vertical),
-      "-ofps",
-      r.tv_mode == 1 ? "30000/1001" : "25",
-      "-srate",
-      "48000",
-      "-af",
-      "lavcresample=48000",
-      "-endpos",
-      "9:0:0",
-      "-lavcopts",
-      CodecOptions(r.tv_mode, r.aspect_ratio, r.video_kbps, r.audio_kbps_total),
-      r.probe ? "1" : "0",
-      address};
-  auto at = texts.end() - 2;  // options end before the probe flag
-  for (const AudioStreamPlan& a : r.audio) {
-    at = texts.insert(at, {"-audio", std::to_string(a.stream) + "," + std::to_string(a.channels) +
-                                         "," + std::to_string(a.kbps)}) +
-         2;
-  }
-  auto subtitle = [](const SubtitlePlan& s) {
-    std::string forced = s.forced ? "forced+" : "";
-    if (!s.file.empty()) return forced + "file=" + s.file;
-    return s.stream >= 0 ? forced + "stream=" + std::to_string(s.stream) : std::string("none");
+void LibraryRequest::Fill(const EncodeRequest& r) {
+  source_ = r.source;
+  output_ = r.output;
+  quillonavs_request& q = request_;
+  q.version = QUILLONAVS_CALL_VERSION;
+  q.size = sizeof q;
+  q.source = source_.c_str();
+  q.output = output_.c_str();
+  const int frame_height = r.tv_mode == 1 ? 480 : 576;
+  // Pillarbox: the height fills, the width follows the shape; letterbox the
+  // other way round; otherwise the frame is filled.
+  q.scale_width = r.horizontal > 0 ? -3 : 720;
+  q.scale_height = r.horizontal <= 0 && r.vertical > 0 ? -3 : frame_height;
+  q.expand = r.horizontal > 0 || r.vertical > 0;
+  q.frame_width = q.expand ? 720 : 0;
+  q.frame_height = q.expand ? frame_height : 0;
+  q.harddup = 1;
+  q.fps_num = r.tv_mode == 1 ? 30000 : 25;
+  q.fps_den = r.tv_mode == 1 ? 1001 : 1;
+  q.sample_rate = 48000;
+  q.end_seconds = 9 * 3600;  // the longest title a job makes
+  q.aspect_num = r.aspect_ratio == 1 ? 16 : 4;
+  q.aspect_den = r.aspect_ratio == 1 ? 9 : 3;
+  const int peak = PeakVideoKbps(r.audio_kbps_total);
+  q.video_kbps = std::clamp(r.video_kbps, kMinVideoKbps, peak);
+  q.video_max_kbps = peak;
+  q.video_buffer_kbit = 1835;
+  q.audio_kbps = kAudioKbps;
+  q.keyint = KeyInterval(r.tv_mode, r.aspect_ratio);
+  for (const AudioStreamPlan& a : r.audio) audio_.push_back({a.stream, a.channels, a.kbps});
+  q.audio = audio_.data();
+  q.audio_count = static_cast<int>(audio_.size());
+  // Pointers into files_ are taken once it stops growing.
+  for (const SubtitlePlan& s : r.subtitles) files_.push_back(s.file);
+  files_.push_back(r.burn.file);
+  // An empty stream (neither a file nor a stream) keeps the numbering only.
+  auto item = [](const SubtitlePlan& s, const std::string& file) -> quillonavs_subtitle {
+    if (!s.file.empty()) return {-1, file.c_str(), s.forced ? 1 : 0};
+    if (s.stream >= 0) return {s.stream, nullptr, s.forced ? 1 : 0};
+    return {-1, nullptr, 0};
   };
-  for (const SubtitlePlan& s : r.subtitles) {
-    at = texts.insert(at, {"-subtitle", subtitle(s)}) + 2;
+  for (size_t i = 0; i < r.subtitles.size(); ++i) {
+    subtitles_.push_back(item(r.subtitles[i], files_[i]));
   }
-  if (r.has_burn) at = texts.insert(at, {"-burn-subtitle", subtitle(r.burn)}) + 2;
-  if (r.film_fast && (r.probe == 1 || r.tv_mode != 1)) {
-    at = texts.insert(at, {"-film-speed", "fast"}) + 2;
+  q.subtitles = subtitles_.data();
+  q.subtitle_count = static_cast<int>(subtitles_.size());
+  if (r.has_burn) {
+    burn_ = item(r.burn, files_.back());
+    q.burn = &burn_;
   }
-  return texts;
+  q.film_fast = r.film_fast && r.tv_mode != 1 ? 1 : 0;
+}
+
+LibraryRequest::LibraryRequest(const EncodeRequest& request) { Fill(request); }
+
+LibraryRequest::LibraryRequest(const std::string& source, bool film_speed) {
+  EncodeRequest r;
+  r.source = source;
+  r.output = "/dev/null";  // a probe writes nothing
+  Fill(r);
+  request_.probe = 1;
+  request_.film_fast = film_speed ? 1 : 0;
 }
 
 std::string ShortOutputProblem(const std::string& source, double encoded_seconds,
@@ -187,18 +188,73 @@ void* OpenEntry(const std::string& library_path, const char* entry_name, void** 
 
 }  // namespace
 
-int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
-                          std::string* error) {
+namespace {
+
+// What one call hears from the library: progress goes on to the stage's sink,
+// the last reason line is kept for a failure.
+struct CallContext {
+  ProgressSink* progress = nullptr;
+  const CancelToken* cancel = nullptr;
+  ProbeInfo* probe = nullptr;  // a probe's facts
+  std::mutex lock;
+  std::string reason;
+};
+
+int HearProgress(void* context, int kind, double value) {
+  auto* c = static_cast<CallContext*>(context);
+  if (c->probe) {
+    ProbeInfo& p = *c->probe;
+    if (kind == kProbeDuration) p.duration = value;
+    if (kind == kProbeWidth) p.width = static_cast<int>(value);
+    if (kind == kProbeHeight) p.height = static_cast<int>(value);
+    if (kind == kProbeFilmSpeed) p.film_speed = value;
+    if (kind < 0) p.reports++;
+  }
+  if (c->progress) c->progress->Progress(kind, value);
+  return c->cancel && c->cancel->Cancelled() ? -1 : 0;
+}
+
+void HearReason(void* context, const char* line) {
+  auto* c = static_cast<CallContext*>(context);
+  std::lock_guard<std::mutex> hold(c->lock);
+  c->reason = line ? line : "";
+}
+
+StageResult CallWithLibrary(const std::string& library_path, const quillonavs_request& request,
+                            CallContext* context) {
   void* library = nullptr;
-  auto entry =
-      reinterpret_cast<EntryFn>(OpenEntry(library_path, kEncoderEntryName, &library, error));
-  if (!entry) return -1;
-  std::vector<std::string> texts = BuildEncoderVector(request);
-  std::vector<char*> vector;
-  for (std::string& t : texts) vector.push_back(t.data());
-  int result = entry(static_cast<int>(vector.size()), vector.data());
+  std::string error;
+  auto entry = reinterpret_cast<quillonavs_call_fn>(
+      OpenEntry(library_path, kEncoderEntryName, &library, &error));
+  if (!entry) return StageResult::Failed(error, -1);
+  const quillonavs_sink sink{context, &HearProgress, &HearReason};
+  const int rc = entry(&request, &sink);
   dlclose(library);
-  return result;
+  if (rc == QUILLONAVS_DONE) return {};
+  if (rc == QUILLONAVS_STOPPED) return StageResult::Stopped();
+  std::lock_guard<std::mutex> hold(context->lock);
+  return StageResult::Failed(context->reason, rc);
+}
+
+}  // namespace
+
+StageResult EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
+                                  ProgressSink& progress, const CancelToken& cancel) {
+  const LibraryRequest call(request);
+  CallContext context;
+  context.progress = &progress;
+  context.cancel = &cancel;
+  return CallWithLibrary(library_path, call.request(), &context);
+}
+
+ProbeInfo ProbeFileWithLibrary(const std::string& library_path, const std::string& source,
+                               bool film_speed) {
+  const LibraryRequest call(source, film_speed);
+  ProbeInfo info;
+  CallContext context;
+  context.probe = &info;
+  info.result = CallWithLibrary(library_path, call.request(), &context);
+  return info;
 }
 
 namespace {
@@ -225,13 +281,11 @@ int WithLibrary(const std::function<int(const std::string&, std::string*)>& call
   return result;
 }
 
-using TrackListFn = int (*)(const char*, char*, int);
-
 int ListTracksWithLibrary(const std::string& library_path, const std::string& source,
                           std::string* listing, std::string* error) {
   void* library = nullptr;
-  auto entry =
-      reinterpret_cast<TrackListFn>(OpenEntry(library_path, kTrackListEntryName, &library, error));
+  auto entry = reinterpret_cast<quillonavs_tracks_fn>(
+      OpenEntry(library_path, kTrackListEntryName, &library, error));
   if (!entry) return -1;
   std::string text(4096, '\0');
   int length = entry(source.c_str(), text.data(), static_cast<int>(text.size()));
@@ -251,36 +305,33 @@ int ListTracksWithLibrary(const std::string& library_path, const std::string& so
 
 }  // namespace
 
-int EncodeFile(const EncodeRequest& request, std::string* error) {
-  return WithLibrary([&](const std::string& path,
-                         std::string* e) { return EncodeFileWithLibrary(path, request, e); },
-                     error);
-}
-
-namespace {
-ProbeFacts* g_probe_facts = nullptr;
-
-int CollectProbeFacts(int kind, double value) {
-  if (!g_probe_facts) return 0;
-  if (kind == -1) g_probe_facts->duration = value;
-  if (kind == -2) g_probe_facts->width = static_cast<int>(value);
-  if (kind == -3) g_probe_facts->height = static_cast<int>(value);
-  if (kind < 0) g_probe_facts->reports++;
-  return 0;
-}
-}  // namespace
-
-int ProbeFile(const std::string& source, ProbeFacts* facts, std::string* error) {
-  *facts = ProbeFacts{};
-  EncodeRequest request;
-  request.source = source;
-  request.output = "/dev/null";  // a probe writes nothing
-  request.probe = 1;
-  request.callback = &CollectProbeFacts;
-  g_probe_facts = facts;
-  const int result = EncodeFile(request, error);
-  g_probe_facts = nullptr;
+StageResult EncodeFile(const EncodeRequest& request, ProgressSink& progress,
+                       const CancelToken& cancel) {
+  StageResult result;
+  std::string error;
+  WithLibrary(
+      [&](const std::string& path, std::string* e) {
+        result = EncodeFileWithLibrary(path, request, progress, cancel);
+        if (result.code == -1 && e) *e = result.message;
+        return result.code;
+      },
+      &error);
+  if (result.code == -1) result.message = error;
   return result;
+}
+
+ProbeInfo ProbeFile(const std::string& source, bool film_speed) {
+  ProbeInfo info;
+  std::string error;
+  WithLibrary(
+      [&](const std::string& path, std::string* e) {
+        info = ProbeFileWithLibrary(path, source, film_speed);
+        if (info.result.code == -1 && e) *e = info.result.message;
+        return info.result.code;
+      },
+      &error);
+  if (info.result.code == -1) info.result.message = error;
+  return info;
 }
 
 int ListTracks(const std::string& source, std::string* listing, std::string* error) {

@@ -1,22 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The call into the encoder library (libquillonavs.so): the 26-text argument
-// vector, the padding and bitrate choices that go into it, and loading the
-// library around every single call.
+// The call into the encoder library (libquillonavs.so): the request it reads
+// (quillonavs_call.h), the padding and bitrate choices that go into it, and
+// loading the library around every single call.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "encoder/quillonavs_call.h"
+#include "jobs/stage.h"
+
 namespace vobrisk::jobs {
 
-// The progress callback the library calls: kinds -1/-2/-3 (probe: duration,
-// width, height), 1 (position in seconds while encoding). Returning -1 asks
-// the library to stop.
-using EncoderCallback = int (*)(int kind, double value);
-
-inline constexpr int kEncoderVectorSize = 26;
 inline constexpr const char kEncoderLibraryFile[] = "libquillonavs.so";
-inline constexpr const char kEncoderEntryName[] = "divx_to_vob";
+inline constexpr const char kEncoderEntryName[] = QUILLONAVS_CALL_ENTRY;
 
 // Rates in kbit/s. The multiplex of a DVD carries at most 10.08 Mbit/s of packs.
 inline constexpr int kDvdMuxKbps = 10080;
@@ -38,29 +35,60 @@ struct SubtitlePlan {
   bool forced = false;  // the whole track is forced
 };
 
-// One call of the library.
+// One encoding of a listed file. New options go here and into LibraryRequest.
 struct EncodeRequest {
   std::string source;  // the listed file
   std::string output;  // the intermediate file
-  int horizontal = 0;  // paddings from ComputePadding; both 0 when probing
+  int horizontal = 0;  // paddings from ComputePadding
   int vertical = 0;
-  int probe = 0;                          // 1: report duration/width/height only; 0: encode
   int tv_mode = 0;                        // 1 NTSC, else PAL
   int aspect_ratio = 0;                   // 1 16:9, else 4:3
   int video_kbps = kMaxAverageVideoKbps;  // average video bitrate, see FitVideoBitrate
-  EncoderCallback callback = nullptr;
-  // The DVD audio streams, in order (a "-audio" pair each, before the probe
-  // flag). Empty: the source's best track, and the vector keeps its 26 texts.
+  // The DVD audio streams, in order. Empty: the source's best track.
   std::vector<AudioStreamPlan> audio;
   int audio_kbps_total = kAudioKbps;  // all audio streams, for the peak video rate
-  // Subpicture streams in order ("-subtitle"), and the track drawn into the
-  // picture ("-burn-subtitle") when has_burn.
+  // Subpicture streams in order, and the track drawn into the picture when has_burn.
   std::vector<SubtitlePlan> subtitles;
   SubtitlePlan burn;
   bool has_burn = false;
-  // PAL: film (23.976/24 fps) plays at 25 ("-film-speed fast"). Probing (any
-  // system): the probe also reports the film's speed-up as kind -4.
+  // PAL: film (23.976/24 fps) plays at 25.
   bool film_fast = false;
+};
+
+// What a probe found. result.code is QUILLONAVS_DONE, a refusal
+// (QUILLONAVS_FAILED, _NO_VIDEO, _UNDECODABLE; result.message says why), or -1
+// when the library could not be called. `reports` counts the facts reported
+// (3 when duration, width and height all came).
+struct ProbeInfo {
+  StageResult result;
+  double duration = 0;  // seconds
+  int width = 0;        // of the picture as shown
+  int height = 0;
+  double film_speed = 0;  // film's PAL speed-up (> 1) when asked for and film; else 0
+  int reports = 0;
+};
+
+// The library's request for one call, with the storage its pointers use.
+// Neither copied nor moved: the request points into the object itself.
+class LibraryRequest {
+ public:
+  // An encoding of `request`.
+  explicit LibraryRequest(const EncodeRequest& request);
+  // A probe of `source`; film_speed: also report film's PAL speed-up.
+  LibraryRequest(const std::string& source, bool film_speed);
+  LibraryRequest(const LibraryRequest&) = delete;
+  LibraryRequest& operator=(const LibraryRequest&) = delete;
+
+  const quillonavs_request& request() const { return request_; }
+
+ private:
+  void Fill(const EncodeRequest& request);
+  std::string source_, output_;
+  std::vector<quillonavs_audio> audio_;
+  std::vector<std::string> files_;  // subtitle files, the burnt-in one last
+  std::vector<quillonavs_subtitle> subtitles_;
+  quillonavs_subtitle burn_{};
+  quillonavs_request request_{};
 };
 
 // Paddings of a w x h source (square pixels assumed) on the 720 x H frame shown
@@ -87,14 +115,13 @@ int FitVideoBitrate(double total_seconds, int audio_kbps_total = kAudioKbps,
 // video, audio, their pack headers and the navigation packs.
 long long EstimatedStreamBytes(double seconds, int video_kbps);
 
-// Frame filter chain (vector index 13) and codec options (index 23).
+// The picture plan as FFmpeg-style filter text, for people to read (the
+// console tool prints it).
 std::string ScalingFilter(int tv_mode, int horizontal, int vertical);
-std::string CodecOptions(int tv_mode, int aspect_ratio, int video_kbps,
-                         int audio_kbps_total = kAudioKbps);
 
-// The texts of the vector, in order: 26, plus two per planned audio stream,
-// subtitle stream and burnt-in subtitle, and two for a PAL film speed-up.
-std::vector<std::string> BuildEncoderVector(const EncodeRequest& request);
+// Pictures per group: the aspect picks the interval as it always has; the TV
+// system caps it at what a DVD allows (15 pictures for PAL, 18 for NTSC).
+int KeyInterval(int tv_mode, int aspect_ratio);
 
 // Empty when an encoded file of `encoded_seconds` is as long as the probe said
 // (`probed_seconds`), within a second; otherwise the message that says so.
@@ -105,31 +132,25 @@ std::string ShortOutputProblem(const std::string& source, double encoded_seconds
 std::string EncoderLibraryPath();
 
 // Loads the library (the program's folder first, then the folder it is
-// installed in, then the system's search),
-// calls divx_to_vob with the vector, unloads it. Returns the library's result
-// (0 success), or -1 without any call when the library or its entry cannot be
-// found; then *error names the library and the reason.
-int EncodeFile(const EncodeRequest& request, std::string* error = nullptr);
+// installed in, then the system's search), encodes, unloads it. Progress
+// (kEncodePosition) goes to `progress` on the calling thread or the library's;
+// a cancelled token stops the encoding at its next report (kStopped). A failure
+// carries the library's reason, or, with code -1 and no call made, why the
+// library or its entry could not be found. Any thread; calls may run side by side.
+StageResult EncodeFile(const EncodeRequest& request, ProgressSink& progress,
+                       const CancelToken& cancel);
 
 // As EncodeFile, with the library taken from library_path only.
-int EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
-                          std::string* error = nullptr);
-
-// What the library's probe reported about one file; `reports` counts the
-// kinds it gave (3 when duration, width and height all came).
-struct ProbeFacts {
-  double duration = 0;
-  int width = 0;
-  int height = 0;
-  int reports = 0;
-};
+StageResult EncodeFileWithLibrary(const std::string& library_path, const EncodeRequest& request,
+                                  ProgressSink& progress, const CancelToken& cancel);
 
 // Probes `source` through the library, which opens only single-file media.
-// Returns as EncodeFile (0, a refusal result, or -1 with *error); *facts holds
-// what was reported. One call at a time: the callback keeps no context.
-int ProbeFile(const std::string& source, ProbeFacts* facts, std::string* error = nullptr);
+// Any thread.
+ProbeInfo ProbeFile(const std::string& source, bool film_speed = false);
+ProbeInfo ProbeFileWithLibrary(const std::string& library_path, const std::string& source,
+                               bool film_speed = false);
 
-inline constexpr const char kTrackListEntryName[] = "quillonavs_tracks";
+inline constexpr const char kTrackListEntryName[] = QUILLONAVS_TRACKS_ENTRY;
 // The library's listing of the audio and subtitle tracks of `source` (see
 // ParseTrackListing). 0 with *listing set; -1 when the library, its entry or
 // the file cannot be read (*error says which).

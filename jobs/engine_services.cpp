@@ -9,8 +9,12 @@ namespace {
 
 class LibraryEncoderCall : public EncoderCall {
  public:
-  int Encode(const EncodeRequest& request, std::string* error) override {
-    return EncodeFile(request, error);
+  StageResult Encode(const EncodeRequest& request, ProgressSink& progress,
+                     const CancelToken& cancel) override {
+    return EncodeFile(request, progress, cancel);
+  }
+  ProbeInfo Probe(const std::string& source, bool film_speed) override {
+    return ProbeFile(source, film_speed);
   }
   int ListTracks(const std::string& source, std::string* listing, std::string* error) override {
     return jobs::ListTracks(source, listing, error);
@@ -49,12 +53,12 @@ class EngineBuilder : public MovieBuilder {
   int AddMenuPage(const std::string& file,
                   const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
                   const Commands& pre, const int palette[16], unsigned select_colours,
-                  unsigned action_colours, int go_up) override {
+                  unsigned action_colours, int go_up, bool loop) override {
     using Raw = const unsigned char(*)[8];
     return builder_.AddMenuPage(file.c_str(), buttons.data(), static_cast<int>(buttons.size()),
                                 root, reinterpret_cast<Raw>(pre.data()),
                                 static_cast<int>(pre.size()), palette, select_colours,
-                                action_colours, go_up);
+                                action_colours, go_up, loop);
   }
   int AddMenuCommandChain(const Commands& pre) override {
     using Raw = const unsigned char(*)[8];
@@ -66,10 +70,16 @@ class EngineBuilder : public MovieBuilder {
     return builder_.AddManagerTitleMenu(reinterpret_cast<Raw>(pre.data()),
                                         static_cast<int>(pre.size()));
   }
-  void SetProgressHook(ProgressHook hook) override { builder_.SetProgressHook(hook); }
-  int Run() override {
-    int rc = builder_.Run();
-    return rc == CDvdDescriptionBuilder::kStopped ? kStopped : rc;
+  StageResult Run(ProgressSink& progress, const CancelToken& cancel) override {
+    builder_.SetProgressHook([&](int kind, double value) {
+      progress.Progress(kind, value);
+      return cancel.Cancelled() ? -1 : 0;
+    });
+    const int rc = builder_.Run();
+    builder_.SetProgressHook(nullptr);
+    if (rc == 0) return {};
+    if (rc == CDvdDescriptionBuilder::kStopped) return StageResult::Stopped();
+    return StageResult::Failed(builder_.LastError(), rc);
   }
   std::string LastError() override { return builder_.LastError(); }
 
@@ -80,10 +90,10 @@ class EngineBuilder : public MovieBuilder {
 class StillWriter : public MenuPageWriter {
  public:
   int Write(const menu::PageContent& content, const menu::PageLayout& layout,
-            const std::string& file, std::string* error) override {
+            const menu::PageLook& look, const std::string& file, std::string* error) override {
     std::vector<unsigned char> rgb;
-    return menu::RenderPage(content, layout, &rgb, error) &&
-                   menu::WritePageStream(content, layout, rgb, file, error)
+    return menu::RenderPage(content, layout, &rgb, error, nullptr, look) &&
+                   menu::WritePageStream(content, layout, rgb, file, error, look)
                ? 0
                : -1;
   }

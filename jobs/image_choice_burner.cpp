@@ -11,20 +11,21 @@ ImageChoiceBurner::ImageChoiceBurner(DiscBurner& recorders, burning::BurnLibrary
 
 int ImageChoiceBurner::UsableRecorderCount() { return recorders_.UsableRecorderCount() + 1; }
 
-int ImageChoiceBurner::BurnFolder(const std::string& folder, int recorder_index,
-                                  const std::string& label, long long* burn_percent) {
+StageResult ImageChoiceBurner::BurnFolder(const std::string& folder, int recorder_index,
+                                          const std::string& label, long long* burn_percent,
+                                          ProgressSink& progress, const CancelToken& cancel) {
   if (recorder_index != ImageIndex()) {
-    return recorders_.BurnFolder(folder, recorder_index, label, burn_percent);
+    return recorders_.BurnFolder(folder, recorder_index, label, burn_percent, progress, cancel);
   }
   // Normally chosen by CheckTarget before the job; asked now otherwise.
-  if (!image_ && !ChooseImage(folder)) return -1;
+  if (!image_ && !ChooseImage(folder)) return StageResult::Failed("", -1);
   std::unique_ptr<LibraryDiscBurner> burner = std::move(image_);
   // Checked again (the replace question is not asked twice): the folder or
   // the file may have changed while the job ran.
   burner->SetOptions(options_);
-  if (!burner->CheckTarget(folder, inputs_, 0)) return -1;
+  if (!burner->CheckTarget(folder, inputs_, 0)) return StageResult::Failed("", -1);
   image_burner_ = burner.get();
-  const int result = burner->BurnFolder(folder, 0, label, burn_percent);
+  const StageResult result = burner->BurnFolder(folder, 0, label, burn_percent, progress, cancel);
   image_burner_ = nullptr;
   return result;
 }

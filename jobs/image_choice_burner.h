@@ -38,8 +38,9 @@ class ImageChoiceBurner : public DiscBurner {
   // The image entry: one burn session into the file CheckTarget chose (asked
   // for now when it did not; -1 when cancelled). Other indexes go to the
   // recorders' burner.
-  int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
-                 long long* burn_percent) override;
+  StageResult BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
+                         long long* burn_percent, ProgressSink& progress,
+                         const CancelToken& cancel) override;
   void CancelLiveRecorder() override;
   void SetOptions(const BurnOptions& options) override;
   BurnLive Live() override;

@@ -18,12 +18,14 @@
 
 namespace vobrisk::jobs {
 
-// One call of the encoder library (see EncodeFile). Returns 0 on success;
-// otherwise *error says why when the call could not be made or failed.
+// The encoder library's stages (see EncodeFile and ProbeFile).
 class EncoderCall {
  public:
   virtual ~EncoderCall() = default;
-  virtual int Encode(const EncodeRequest& request, std::string* error) = 0;
+  virtual StageResult Encode(const EncodeRequest& request, ProgressSink& progress,
+                             const CancelToken& cancel) = 0;
+  // film_speed: also report film's PAL speed-up.
+  virtual ProbeInfo Probe(const std::string& source, bool film_speed) = 0;
   // The source's track listing (see ListTracks). -1 when it is not known;
   // the job then leaves each file its best audio track.
   virtual int ListTracks(const std::string& source, std::string* listing, std::string* error) {
@@ -37,8 +39,6 @@ class EncoderCall {
 // A DVD description and one authoring run (CDvdDescriptionBuilder).
 class MovieBuilder {
  public:
-  static constexpr int kStopped = -2;  // Run's result after a confirmed stop
-
   virtual ~MovieBuilder() = default;
   virtual int SetOutputFolder(const std::string& folder) = 0;
   virtual int AddTitleSet() = 0;
@@ -54,10 +54,11 @@ class MovieBuilder {
   virtual int SetSubpicturePalette(const std::vector<uint32_t>& colours) = 0;
   // Subpicture stream `stream` (0-31) is shown from the start of the title.
   virtual int ShowSubpicture(int stream) = 0;
-  virtual void SetProgressHook(ProgressHook hook) = 0;
-  // 0 on success, kStopped after a stop, any other value on an authoring error.
-  virtual int Run() = 0;
-  virtual std::string LastError() = 0;  // the engine's "ERR:" line after a failed Run
+  // Authors the description: kAuthorPercent and kNavFixPercent reports go to
+  // `progress` (on the calling thread); a cancelled token ends the engine
+  // (kStopped). A failure carries the engine's "ERR:" line.
+  virtual StageResult Run(ProgressSink& progress, const CancelToken& cancel) = 0;
+  virtual std::string LastError() = 0;  // the engine's "ERR:" line after a failed call
 
   // A disc with a menu (menu_disc.h); see CDvdDescriptionBuilder. -1 where absent.
   using Commands = std::vector<std::array<uint8_t, 8>>;
@@ -68,9 +69,9 @@ class MovieBuilder {
   virtual int AddMenuPage(const std::string& file,
                           const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
                           const Commands& pre, const int palette[16], unsigned select_colours,
-                          unsigned action_colours, int go_up) {
+                          unsigned action_colours, int go_up, bool loop) {
     (void)file, (void)buttons, (void)root, (void)pre, (void)palette, (void)select_colours,
-        (void)action_colours, (void)go_up;
+        (void)action_colours, (void)go_up, (void)loop;
     return -1;
   }
   virtual int AddMenuCommandChain(const Commands& pre) {
@@ -85,14 +86,14 @@ class MovieBuilder {
 
 using MovieBuilderFactory = std::function<std::unique_ptr<MovieBuilder>()>;
 
-// Draws one DVD menu page and writes its still stream (menu_still.h's RenderPage
-// and WritePageStream). Write returns 0, or -1 with *error saying why; a partly
-// written file is removed.
+// Draws one DVD menu page and writes its stream (menu_still.h's RenderPage and
+// WritePageStream) in `look`. Write returns 0, or -1 with *error saying why; a
+// partly written file is removed.
 class MenuPageWriter {
  public:
   virtual ~MenuPageWriter() = default;
   virtual int Write(const menu::PageContent& content, const menu::PageLayout& layout,
-                    const std::string& file, std::string* error) = 0;
+                    const menu::PageLook& look, const std::string& file, std::string* error) = 0;
 };
 
 // What a running burn tells besides its bytes.
@@ -117,12 +118,15 @@ class DiscBurner {
     return {};
   }
   virtual int UsableRecorderCount() = 0;
-  // Starts the library, burns `folder` to usable recorder `recorder_index` (the
-  // session shows its own messages and reports through BurnProgressCallback),
+  // Starts the library, burns `folder` to usable recorder `recorder_index`,
   // shuts the library down. `label` is the DVD label setting (empty: the folder's
-  // name); *burn_percent is the remembered burn percent. 0 when the disc was written.
-  virtual int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
-                         long long* burn_percent) = 0;
+  // name); *burn_percent is the remembered burn percent. The burn's kBurnTotal,
+  // kBurnWritten, kBurnVerified and kBurnEvent reports go to `progress` on the
+  // calling thread; a cancelled token cancels the recorder. The session shows
+  // its own messages, so a failure's message is empty.
+  virtual StageResult BurnFolder(const std::string& folder, int recorder_index,
+                                 const std::string& label, long long* burn_percent,
+                                 ProgressSink& progress, const CancelToken& cancel) = 0;
   // The Cancel button during a burn: cancels the live recorder object, if any.
   virtual void CancelLiveRecorder() = 0;
   // Called when a job starts, before any work: false (the user was told) when

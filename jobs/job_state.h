@@ -7,10 +7,6 @@
 
 namespace vobrisk::jobs {
 
-// Progress reports of the encoder (kinds -1, -2, -3, 1) and the authoring engine
-// (kinds 2, 3). Returning -1 asks the caller to stop.
-using ProgressHook = int (*)(int kind, double value);
-
 // A job may run on a thread of its own: the two stop requests are the only fields
 // another thread (the window's Cancel button, a signal) writes while it runs.
 struct JobState {
@@ -28,7 +24,6 @@ struct JobState {
   int last_progress_kind = 0;
   double last_progress_value = 999.0;
   int pump_counter = 0;
-  ProgressHook progress_hook = nullptr;
   long long burn_percent = 0;  // last burn percent shown
   // The write speed is measured from this point of the copy being written:
   // bytes done then (-1: not yet) and the clock.

@@ -25,8 +25,6 @@
 namespace vobrisk::jobs {
 namespace {
 
-JobControl* g_active = nullptr;
-
 // Only the messages this file formats itself go through here.
 __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
   va_list args;
@@ -188,29 +186,45 @@ int SweepDvdFiles(const std::string& folder, bool check_only) {
   return 0;
 }
 
-extern "C" int ProgressCallback(int kind, double value) {
-  JobControl* control = JobControl::Active();
-  return control != nullptr ? control->ProgressReport(kind, value) : 0;
-}
+namespace {
 
-extern "C" int BurnProgressCallback(int event, void* /*context*/, long long* total,
-                                    long long* done) {
-  JobControl* control = JobControl::Active();
-  if (control == nullptr) return 0;
-  return control->BurnProgressReport(event, total != nullptr ? *total : 0,
-                                     done != nullptr ? *done : 0);
-}
+// A stage's progress goes to the job; the job's stop (asked and confirmed
+// there) cancels the stage.
+class ControlSink : public ProgressSink {
+ public:
+  explicit ControlSink(JobControl* control) : control_(control) {}
+  void Progress(int kind, double value) override {
+    switch (kind) {
+      case kBurnTotal:
+        burn_total_ = static_cast<long long>(value);
+        return;
+      case kBurnWritten:
+      case kBurnVerified:
+        control_->BurnProgressReport(
+            kind == kBurnWritten ? burning::kBurnEventWriting : burning::kBurnEventVerifying,
+            burn_total_, static_cast<long long>(value));
+        return;
+      case kBurnEvent:
+        control_->BurnProgressReport(static_cast<int>(value), 0, 0);
+        return;
+      default:
+        if (control_->ProgressReport(kind, value) == -1) cancel.Cancel();
+    }
+  }
+  CancelToken cancel;
+
+ private:
+  JobControl* control_;
+  long long burn_total_ = 0;
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // JobControl
 
 JobControl::JobControl(Project& project, const JobUi& ui, const JobServices& services)
-    : project_(project),
-      settings_(project.settings),
-      ui_(ui),
-      services_(services),
-      previous_active_(g_active) {
-  g_active = this;
+    : project_(project), settings_(project.settings), ui_(ui), services_(services) {
   project_.sources.SetObserver([this](const SourceList& list, const SourceListChange& change) {
     ui_.list->SourcesChanged(list, change);
   });
@@ -218,12 +232,7 @@ JobControl::JobControl(Project& project, const JobUi& ui, const JobServices& ser
   ui_.prompts = pausing_prompts_.get();
 }
 
-JobControl::~JobControl() {
-  project_.sources.SetObserver(nullptr);
-  if (g_active == this) g_active = previous_active_;
-}
-
-JobControl* JobControl::Active() { return g_active; }
+JobControl::~JobControl() { project_.sources.SetObserver(nullptr); }
 
 void JobControl::Show(const std::string& text) {
   ui_.prompts->ShowMessage(text, kAppName, MessageIcon::kNone);
@@ -401,6 +410,7 @@ bool JobControl::CheckTitleLimits() {
   if (problem.empty() && settings_.dvd_menu) {
     // With a menu every file is a title of its own.
     problem = MenuTitleCountProblem(sources().size());
+    if (problem.empty()) problem = MenuLookProblem(settings_.menu_look);
     for (int i = 0; i < sources().size() && problem.empty(); ++i) {
       problem = TitleLimitProblem({durations[static_cast<size_t>(i)]}, kChapterInterval, i + 1);
     }
@@ -470,7 +480,6 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   ui_.progress->SetRange(0, 1000);
   ui_.progress->Show();
 
-  state_.progress_hook = &ProgressCallback;
   state_.seconds_encoded = 0;
   const FileTrackChoices chosen = sources().TrackChoices();
   const TitleTracks tracks =
@@ -492,7 +501,6 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     request.source = source;
     request.output = intermediate;
     ComputePadding(i, &request.horizontal, &request.vertical);
-    request.probe = 0;
     request.tv_mode = settings_.tv_mode;
     request.aspect_ratio = settings_.aspect_ratio;
     request.film_fast = settings_.film_speed_fast;
@@ -504,11 +512,10 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
       request.burn = subtitles.burn[static_cast<size_t>(i)];
       request.has_burn = request.burn.stream >= 0 || !request.burn.file.empty();
     }
-    request.callback = &ProgressCallback;
-    std::string error;
+    ControlSink progress(this);
     state_.encoded_position = 0;
     state_.file_number = i + 1;
-    int rc = services_.encoder->Encode(request, &error);
+    const StageResult encoded = services_.encoder->Encode(request, progress, progress.cancel);
     state_.seconds_encoded += DiscSeconds(i);
 
     if (state_.cancel_requested) {
@@ -518,15 +525,14 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     struct stat st;
     bool made = stat(intermediate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
     std::string why;
-    if (rc != 0 || !made) {
-      if (!error.empty()) {
-        why = error;
-      } else {
-        const std::string full = DiskFullHint(intermediate);
-        why = !full.empty() ? "Cannot write " + intermediate + full
-              : !made       ? "No vob file was written to " + intermediate
-                            : "";
-      }
+    if (!encoded.done() || !made) {
+      // A full disk is named as such (the encoder says only that a write
+      // failed); otherwise the encoder's own reason.
+      const std::string full = encoded.code == -1 ? "" : DiskFullHint(intermediate);
+      why = !full.empty()              ? "Cannot write " + intermediate + full
+            : !encoded.message.empty() ? encoded.message
+            : !made                    ? "No vob file was written to " + intermediate
+                                       : "";
     } else if (AcceptEncodedLength(i, source, &why)) {
       continue;
     }
@@ -598,16 +604,16 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   if (builder->MenuLanguage() != 0) {
     return fail(builder->LastError());
   }
-  builder->SetProgressHook(state_.progress_hook);
-  int rc = builder->Run();
+  ControlSink progress(this);
+  const StageResult authored = builder->Run(progress, progress.cancel);
   remove_menu_files();
-  if (rc == MovieBuilder::kStopped) {
+  if (authored.outcome == Outcome::kStopped) {
     DeleteIntermediateFiles(sources().size());
     CleanUpMovie(movie);
     return EndWork(JobResult::kStopped);
   }
-  if (rc != 0) {
-    return fail(builder->LastError());
+  if (!authored.done()) {
+    return fail(authored.message);
   }
   std::string install_problem;
   if (!InstallMovie(movie, &install_problem)) return fail(install_problem);
@@ -646,6 +652,7 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder) {
   request.wide = settings_.aspect_ratio == 1;
   request.work_folder = working_folder;
   request.chapter_interval = kChapterInterval;
+  request.look = settings_.menu_look;
   for (int i = 0; i < sources().size(); ++i) {
     request.titles.push_back({intermediates_[i], MenuTitleName(sources()[i].path), DiscSeconds(i)});
   }
@@ -897,8 +904,11 @@ int JobControl::BurnMovie() {
   state_.burn_rate_bytes = -1;
   state_.verifying = false;
   services_.burner->SetOptions(settings_.burn);
-  if (services_.burner->BurnFolder(folder, recorder, settings_.dvd_label, &state_.burn_percent) !=
-      0) {
+  ControlSink progress(this);
+  if (!services_.burner
+           ->BurnFolder(folder, recorder, settings_.dvd_label, &state_.burn_percent, progress,
+                        progress.cancel)
+           .done()) {
     return -1;
   }
   ui_.progress->SetStatusText(state_.verifying ? "Verifying data,finished 100%"
@@ -912,13 +922,7 @@ int JobControl::BurnMovie() {
 // Progress and stop
 
 int JobControl::ProgressReport(int kind, double value) {
-  if (kind == -1 || kind == -2 || kind == -3 || kind == -4) {
-    if (kind == -1) probing_.duration = value;
-    if (kind == -4 && value >= 1 && value < 1.1) probing_.film_speed = value;
-    if (kind == -2) probing_.width = static_cast<int>(value);
-    if (kind == -3) probing_.height = static_cast<int>(value);
-    return 0;
-  }
+  if (kind < 0) return 0;  // a probe's facts come with its result
   if (++state_.pump_counter >= 100) {
     ui_.pump->PumpOneMessage();
     state_.pump_counter = 0;
@@ -930,14 +934,14 @@ int JobControl::ProgressReport(int kind, double value) {
     }
     state_.cancel_requested = 0;
   }
-  if (state_.last_progress_kind == 2 && kind == 3) {
+  if (state_.last_progress_kind == kAuthorPercent && kind == kNavFixPercent) {
     const std::string title = Format("Step 3 of %d, Fixing dvd movie", state_.step_count);
     ui_.progress->SetCaption(title);
     ui_.progress->SetStatusText(title);
   }
   state_.last_progress_kind = kind;
 
-  if (kind == 1) {
+  if (kind == kEncodePosition) {
     state_.encoded_position = std::max(state_.encoded_position, value);
     ui_.pump->PumpOneMessage();
     if (value == state_.last_progress_value) return 0;
@@ -964,13 +968,13 @@ int JobControl::ProgressReport(int kind, double value) {
     ui_.pump->PumpOneMessage();
     return 0;
   }
-  if (kind == 2 || kind == 3) {
+  if (kind == kAuthorPercent || kind == kNavFixPercent) {
     ui_.pump->PumpOneMessage();
     if (value == state_.last_progress_value) return 0;
     state_.last_progress_value = value;
     const int n = static_cast<int>(value);
-    ui_.progress->SetStatusText(kind == 2 ? Format("Generate dvd movie...%d%%", n)
-                                          : Format("Fixing dvd movie...%d%%", n));
+    ui_.progress->SetStatusText(kind == kAuthorPercent ? Format("Generate dvd movie...%d%%", n)
+                                                       : Format("Fixing dvd movie...%d%%", n));
     ui_.progress->SetPosition(n);
     ui_.pump->PumpOneMessage();
     return 0;
@@ -1076,26 +1080,22 @@ bool JobControl::AddFile(const std::string& path) {
     Show(Format("The list holds at most %d files; %s was not added", kMaxSources, path.c_str()));
     return false;
   }
-  // A probe that reports nothing must not leave an older file's numbers behind.
-  probing_ = ProbeInfo{};
-
-  EncodeRequest request;
-  request.source = path;
-  request.output = MakeIntermediateName(path);
-  request.probe = 1;
-  request.tv_mode = settings_.tv_mode;
-  request.aspect_ratio = settings_.aspect_ratio;
   // The probe reports the film's speed-up whatever the TV system and the
   // setting now: both may change before the job.
-  request.film_fast = true;
-  request.callback = &ProgressCallback;
-  state_.progress_hook = &ProgressCallback;
-  std::string error;
-  int rc = services_.encoder->Encode(request, &error);
-  probe_error_ = rc != 0 ? error : std::string();
+  const ProbeInfo probe = services_.encoder->Probe(path, true);
+  const int rc = probe.result.code;
+  probe_error_ = rc == -1 ? probe.result.message : std::string();
   if (!probe_error_.empty()) {
-    Show(Format("Cannot read %s", path.c_str()) + "\n" + error);
+    Show(Format("Cannot read %s", path.c_str()) + "\n" + probe_error_);
     return false;
+  }
+  // Only the facts the probe reported are kept.
+  ProbeInfo facts;
+  if (probe.reports > 0) {
+    facts.duration = probe.duration;
+    facts.width = probe.width;
+    facts.height = probe.height;
+    facts.film_speed = probe.film_speed >= 1 && probe.film_speed < 1.1 ? probe.film_speed : 1;
   }
   // A file that is not there (or not readable) is named for that, not for its content.
   if (rc != 0 && access(path.c_str(), R_OK) != 0) {
@@ -1107,14 +1107,14 @@ bool JobControl::AddFile(const std::string& path) {
     Show(Format("%s was not added: ", path.c_str()) + reason);
     return false;
   }
-  if (!(probing_.duration > 0) || probing_.width <= 0 || probing_.height <= 0) {
+  if (!(facts.duration > 0) || facts.width <= 0 || facts.height <= 0) {
     Show(Format("Cannot read %s: it has no duration or picture size and was not added",
                 path.c_str()));
     return false;
   }
   Source source;
   source.path = path;
-  source.probe = probing_;
+  source.probe = facts;
   project_.sources.Append(std::move(source));
   ShowSpaceUsed();
   return true;

@@ -50,7 +50,6 @@ class JobControl {
  public:
   // The project is the process's record (its settings loaded and saved by the
   // caller) and must outlive this; while this lives, ui.list shows its sources.
-  // The newest JobControl is the one the C callbacks below report to.
   JobControl(Project& project, const JobUi& ui, const JobServices& services);
   ~JobControl();
   JobControl(const JobControl&) = delete;
@@ -92,7 +91,8 @@ class JobControl {
   // started afterwards stops at once.
   void ForceStop();
 
-  // Bodies of ProgressCallback and BurnProgressCallback.
+  // A stage's progress (ProgressKind; -1: the user confirmed a stop) and the
+  // burning library's events, as the job's sinks hand them on.
   int ProgressReport(int kind, double value);
   int BurnProgressReport(int event, long long total, long long done);
 
@@ -116,9 +116,6 @@ class JobControl {
   // Shared with the folder dialogs: the text they show, and the movie folder to burn.
   std::string& folder_dialog_text() { return folder_dialog_text_; }
   std::string& burn_source_folder() { return burn_source_folder_; }
-
-  // The instance the C callbacks report to, or nullptr.
-  static JobControl* Active();
 
  private:
   // Makes the working folder, takes the label and clears old DVD files after asking;
@@ -196,16 +193,7 @@ class JobControl {
   std::atomic<std::thread::id> job_thread_{};       // none while no job runs
   std::atomic<bool> burner_cancel_pending_{false};  // for the burning thread's next report
   std::string probe_error_;                         // the encoder call's error of the last probe
-  ProbeInfo probing_;                               // what the running probe reported so far
-  JobControl* previous_active_ = nullptr;
 };
-
-// The encoder's and the engine's progress callback (its address goes to the
-// encoder library as text). Reports to JobControl::Active(); 0 when none.
-extern "C" int ProgressCallback(int kind, double value);
-
-// The burning library's write callback: event 12 is progress (total, done).
-extern "C" int BurnProgressCallback(int event, void* context, long long* total, long long* done);
 
 // "%02d:%02d:%02d" of whole seconds.
 std::string FormatHms(int seconds);

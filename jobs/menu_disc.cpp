@@ -5,6 +5,7 @@
 #include <SimpleIni.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -21,12 +22,6 @@ namespace vm = authoring::vm;
 using Commands = std::vector<std::array<uint8_t, 8>>;
 
 constexpr int kPerPage = menu::kItemsPerPage;
-
-// Menu colours (0x00YYCrCb): 0 black, 1 yellow (selected), 2 red (activated), 3 white.
-constexpr int kPalette[16] = {0x00108080, 0x00D29210, 0x0051F05A, 0x00EB8080};
-// Pattern pixels (the outline) opaque in colour 1 or 2; everything else clear.
-constexpr unsigned kSelectColours = 0x001000F0;
-constexpr unsigned kActionColours = 0x002000F0;
 
 int Pages(int items) { return std::max(1, (items + kPerPage - 1) / kPerPage); }
 
@@ -67,6 +62,13 @@ Commands PageEntryCommands(const MenuDiscPlan& plan, const MenuPagePlan& page,
 }
 
 }  // namespace
+
+menu::PageLook PageLookOfPage(const MenuDiscRequest& request, const MenuDiscPlan& plan,
+                              const MenuPagePlan& page) {
+  menu::PageLook look = PageLookOf(request.look);
+  look.motion = look.motion && (!page.chapter_page || plan.pages.size() <= kMaxMovingPages);
+  return look;
+}
 
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request) {
   MenuDiscPlan plan;
@@ -162,9 +164,12 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
   }
 
   const int main_pages = Pages(n);
+  const menu::HighlightColours colours =
+      menu::HighlightColoursOf(menu::DesignOf(PageLookOf(request.look)));
   for (const MenuPagePlan& page : plan.pages) {
+    const menu::PageLook look = PageLookOfPage(request, plan, page);
     const menu::PageContent content = MenuPageContent(request, plan, page);
-    const menu::PageLayout layout = menu::LayoutPage(content);
+    const menu::PageLayout layout = menu::LayoutPage(content, look);
     const Commands enter = PageEntryCommands(plan, page, layout);
     std::vector<CDvdDescriptionBuilder::MenuButton> buttons;
     for (const menu::Button& b : layout.buttons) {
@@ -200,15 +205,16 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
     std::snprintf(name, sizeof name, "MENU_%03d.vob", page.number);
     std::string file = request.work_folder + "/" + name;
     std::string why;
-    if (pages.Write(content, layout, file, &why) != 0) {
+    if (pages.Write(content, layout, look, file, &why) != 0) {
       *error = "Cannot make the DVD menu: " + why;
       return -1;
     }
     made->push_back(file);
     // Return on a chapter page goes back to its title's main page.
     const int up = page.chapter_page ? page.title / kPerPage + 1 : 0;
-    if (builder->AddMenuPage(file, buttons, page.number == 1, enter, kPalette, kSelectColours,
-                             kActionColours, up) != 0) {
+    if (builder->AddMenuPage(file, buttons, page.number == 1, enter, colours.palette,
+                             colours.select_colours, colours.action_colours, up,
+                             menu::Loops(look)) != 0) {
       *error = "Cannot describe the DVD menu";
       return -1;
     }
@@ -233,17 +239,82 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
 bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned char>* rgb,
                          int* width, int* height, std::vector<int>* unreadable,
                          std::string* error) {
+  return RenderMenuPage(request, 0, rgb, width, height, unreadable, error);
+}
+
+int MenuButtonPage(const MenuDiscPlan& plan, size_t page, const menu::Button& button) {
+  const MenuPagePlan& p = plan.pages[page];
+  int number = 0;  // the menu program chain the button links to, as DescribeMenuDisc links it
+  switch (button.kind) {
+    case menu::ButtonKind::kChapters:
+      for (const MenuPagePlan& q : plan.pages) {
+        if (q.chapter_page && q.first_item == 0 && q.title == p.first_item + button.item) {
+          number = q.number;
+        }
+      }
+      break;
+    case menu::ButtonKind::kPrevious:
+      number = p.number - 1;
+      break;
+    case menu::ButtonKind::kNext:
+      number = p.number + 1;
+      break;
+    case menu::ButtonKind::kBack:
+      number = p.title / kPerPage + 1;
+      break;
+    default:
+      return -1;
+  }
+  for (size_t i = 0; i < plan.pages.size(); ++i) {
+    if (plan.pages[i].number == number) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool RenderMenuPage(const MenuDiscRequest& request, size_t page, std::vector<unsigned char>* rgb,
+                    int* width, int* height, std::vector<int>* unreadable, std::string* error) {
   if (request.titles.empty()) {
     *error = "The list is empty";
     return false;
   }
   const MenuDiscPlan plan = PlanMenuDisc(request);
-  const menu::PageContent content = MenuPageContent(request, plan, plan.pages.front());
-  const menu::PageLayout layout = menu::LayoutPage(content);
-  if (!menu::RenderPage(content, layout, rgb, error, unreadable)) return false;
+  if (page >= plan.pages.size()) {
+    *error = "The menu has no page " + std::to_string(page + 1);
+    return false;
+  }
+  const menu::PageLook look = PageLookOfPage(request, plan, plan.pages[page]);
+  const menu::PageContent content = MenuPageContent(request, plan, plan.pages[page]);
+  const menu::PageLayout layout = menu::LayoutPage(content, look);
+  if (!menu::RenderPage(content, layout, rgb, error, unreadable, look)) return false;
   *width = layout.width;
   *height = layout.height;
   return true;
+}
+
+menu::PageLook PageLookOf(const MenuLook& look) {
+  menu::PageLook page;
+  page.design = menu::FindMenuDesign(look.design);
+  page.background = look.background;
+  page.music = look.music;
+  page.motion = look.motion;
+  return page;
+}
+
+std::string MenuDesignNames() {
+  std::string names;
+  for (const menu::MenuDesign& d : menu::MenuDesigns()) {
+    names += (names.empty() ? "" : ", ") + std::string(d.name);
+  }
+  return names;
+}
+
+std::string MenuLookProblem(const MenuLook& look) {
+  if (!look.design.empty() && menu::FindMenuDesign(look.design) == nullptr) {
+    return "There is no menu design \"" + look.design + "\"; the designs are " + MenuDesignNames();
+  }
+  std::string why = menu::LookProblem(PageLookOf(look));
+  if (!why.empty()) why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+  return why;
 }
 
 std::string ProfilePath() { return ConfigDirectory() + "vobrisk.ini"; }
@@ -272,6 +343,30 @@ constexpr char kFilmSpeedKey[] = "Film speed on PAL discs";
 
 int SaveMenuSetting(const std::string& profile_path, bool on) {
   return SaveDiscValue(profile_path, "DVD menu", on ? "1" : "0");
+}
+
+MenuLook LoadMenuLook(const std::string& profile_path) {
+  CSimpleIniA ini;
+  ini.LoadFile(profile_path.c_str());
+  MenuLook look;
+  look.design = ini.GetValue("Disc", "Menu design", "");
+  look.background = ini.GetValue("Disc", "Menu background", "");
+  look.music = ini.GetValue("Disc", "Menu music", "");
+  look.motion = std::string(ini.GetValue("Disc", "Motion menu", "0")) == "1";
+  return look;
+}
+
+int SaveMenuLook(const std::string& profile_path, const MenuLook& look) {
+  CSimpleIniA ini;
+  ini.SetSpaces(false);
+  ini.LoadFile(profile_path.c_str());  // other keys and sections stay
+  ini.SetValue("Disc", "Menu design", look.design.c_str());
+  ini.SetValue("Disc", "Menu background", look.background.c_str());
+  ini.SetValue("Disc", "Menu music", look.music.c_str());
+  ini.SetValue("Disc", "Motion menu", look.motion ? "1" : "0");
+  std::string text;
+  if (ini.Save(text) < 0) return -1;
+  return WriteFileReplacing(profile_path, text) ? 0 : -1;
 }
 
 bool LoadFilmSpeedSetting(const std::string& profile_path) {

@@ -29,7 +29,17 @@ struct MenuDiscRequest {
   bool wide = false;
   std::string work_folder;  // receives the menu streams (MENU_nnn.vob), removed by the caller
   int chapter_interval = 300;
+  MenuLook look;  // the design, own picture and music, motion
 };
+
+// The look of every page of the request's menu (its design found by name; an
+// unknown name gets the first design: MenuLookProblem tells first).
+menu::PageLook PageLookOf(const MenuLook& look);
+// Why the menu cannot look as asked (an unknown design, a picture or sound that
+// cannot be read, named); empty when it can. Reads the files.
+std::string MenuLookProblem(const MenuLook& look);
+// The built-in designs' names, separated by ", ", for messages and usage texts.
+std::string MenuDesignNames();
 
 // Menu program chain numbers and what each page shows, in the order the builder
 // gets them; pure, for the layout tests.
@@ -46,6 +56,14 @@ struct MenuDiscPlan {
   std::vector<int> chapters;        // per title
 };
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request);
+
+// A moving page takes up to 7.5 MB of the title set's menu space, which holds
+// 1 GB: on a disc of more pages than this only the title pages move, the
+// chapter pages stand still (with their music, if any).
+inline constexpr size_t kMaxMovingPages = 60;
+// The look of one page of the plan.
+menu::PageLook PageLookOfPage(const MenuDiscRequest& request, const MenuDiscPlan& plan,
+                              const MenuPagePlan& page);
 
 // A disc with a menu holds at most this many titles, one per listed file.
 inline constexpr int kMaxMenuTitles = 99;
@@ -74,11 +92,21 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
 // False with *error when the page cannot be drawn. Keeps no state; any thread.
 bool RenderFirstMenuPage(const MenuDiscRequest& request, std::vector<unsigned char>* rgb,
                          int* width, int* height, std::vector<int>* unreadable, std::string* error);
+// The same for page `page` (0-based index into PlanMenuDisc(request).pages).
+bool RenderMenuPage(const MenuDiscRequest& request, size_t page, std::vector<unsigned char>* rgb,
+                    int* width, int* height, std::vector<int>* unreadable, std::string* error);
+// The page (index into plan.pages) the button at `button` of page `page` opens;
+// -1 when it plays a title instead.
+int MenuButtonPage(const MenuDiscPlan& plan, size_t page, const menu::Button& button);
 
 // The "DVD menu" setting, in section "Disc" of the program's profile
 // (vobrisk.ini in the configuration folder). Missing: off.
 bool LoadMenuSetting(const std::string& profile_path);
 int SaveMenuSetting(const std::string& profile_path, bool on);
+// The menu's look in section "Disc" of the profile: "Menu design", "Menu
+// background", "Menu music", "Motion menu" (0 or 1). Missing: MenuLook{}.
+MenuLook LoadMenuLook(const std::string& profile_path);
+int SaveMenuLook(const std::string& profile_path, const MenuLook& look);
 std::string ProfilePath();
 // "Film speed on PAL discs" in the profile: true (the default) plays film 4 %
 // faster, false keeps its length.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/encode_file.h"
 #include "jobs/settings.h"
 #include "jobs/track_choice.h"
 
@@ -18,15 +19,6 @@ namespace vobrisk::jobs {
 
 // Most files one list holds.
 inline constexpr int kMaxSources = 1024;
-
-// What the encoder's probe reports of a file.
-struct ProbeInfo {
-  double duration = 0;  // seconds, > 0 for a listed file
-  int width = 0;        // pixels, > 0 for a listed file
-  int height = 0;
-  // Film's PAL speed-up (25 / its frame rate, in (1, 1.1)); 1 for other video.
-  double film_speed = 1;
-};
 
 // A chapter mark inside one source: where it starts and what the menu calls it.
 struct Chapter {
@@ -37,6 +29,8 @@ struct Chapter {
 // One listed file.
 struct Source {
   std::string path;
+  // What the probe found (encode_file.h): duration, width and height > 0 for a
+  // listed file; film_speed in (1, 1.1) for film, else at most 1.
   ProbeInfo probe;
   // The file's own track choice ("Tracks" dialog); none: the language lists decide.
   std::optional<FileTrackChoice> tracks;

@@ -23,6 +23,16 @@ struct BurnOptions {
   bool operator==(const BurnOptions&) const = default;
 };
 
+// How a disc's menu looks and sounds. Kept in the program's profile
+// (LoadMenuLook, menu_disc.h), not in option.ini.
+struct MenuLook {
+  std::string design;      // a built-in design's name (menu_still.h); "" the first
+  std::string background;  // an image file behind the menu; "" the design's own
+  std::string music;       // an audio file the menu plays in a loop; "" silent
+  bool motion = false;     // the titles' pictures move, the menu loops
+  bool operator==(const MenuLook&) const = default;
+};
+
 struct JobSettings {
   int tv_mode = 1;                 // 1 NTSC, any other value PAL (the radio button stores 2)
   int aspect_ratio = 1;            // 1 16:9, any other value 4:3 (the radio button stores 2)
@@ -38,6 +48,7 @@ struct JobSettings {
   // "DVD menu": one title per file and a menu. Kept in the program's profile
   // (LoadMenuSetting, menu_disc.h), not in option.ini.
   bool dvd_menu = false;
+  MenuLook menu_look;
   BurnOptions burn;  // kept in the program's profile (LoadBurnOptions)
   // "Film speed on PAL discs": true plays 23.976/24 fps film 4 % faster at 25
   // (the sound's pitch kept; subtitles, chapters and the disc fit follow the

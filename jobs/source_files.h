@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "encoder/quillonavs_call.h"
+
 namespace vobrisk::jobs {
 
 // Extensions (lower case, no dot) of the single-file containers the encoder
@@ -19,10 +21,10 @@ std::string CaseFreePattern(const std::string& extension);
 // True when the name ends in one of VideoFileExtensions, in any case.
 bool HasVideoFileExtension(const std::string& path);
 
-// Results of the encoder library's probe besides 0, as it documents them.
-inline constexpr int kProbeUnreadable = 1;
-inline constexpr int kProbeNoVideo = 3;
-inline constexpr int kProbeUndecodable = 4;
+// Results of the encoder library's probe besides QUILLONAVS_DONE.
+inline constexpr int kProbeUnreadable = QUILLONAVS_FAILED;
+inline constexpr int kProbeNoVideo = QUILLONAVS_NO_VIDEO;
+inline constexpr int kProbeUndecodable = QUILLONAVS_UNDECODABLE;
 
 // The reason a probe result gives for refusing a file, e.g. "it holds no
 // video"; empty for 0 and for results that give no reason.

@@ -102,6 +102,7 @@ CMainDialog::CMainDialog(MainDialogOptions options)
   settings_ = jobs::DefaultSettings();
   jobs::LoadSettings(settings_, settings_files_);
   settings_.dvd_menu = jobs::LoadMenuSetting(MenuSettingPath());
+  settings_.menu_look = jobs::LoadMenuLook(MenuSettingPath());
   settings_.burn = jobs::LoadBurnOptions(MenuSettingPath());
   settings_.film_speed_fast = jobs::LoadFilmSpeedSetting(MenuSettingPath());
   if (options_.help) {

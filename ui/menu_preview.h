@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The preview of the DVD menu before a job: the first main page drawn by the
-// same renderer and from the same description as the disc's (jobs/menu_disc.h),
-// its pictures taken from the listed source files at 10 % of their length.
+// The preview of the DVD menu before a job: its pages drawn by the same renderer
+// and from the same description as the disc's (jobs/menu_disc.h), in the chosen
+// look, the pictures taken from the listed source files at 10 % of their length
+// and framed as the encoder frames them. The highlight shows on the selected
+// button as the player shows it; the arrow keys move it, Enter follows it.
 #pragma once
 
 #include <QDialog>
 #include <QImage>
 #include <QString>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,25 +17,41 @@
 #include "jobs/menu_disc.h"
 
 class QLabel;
+class QVBoxLayout;
 
 namespace vobrisk::ui {
 
 // The request the preview draws: one title per source (`durations` index for
-// index, seconds), the label as heading, the disc's TV system and aspect.
+// index, seconds), the label as heading, the disc's TV system and aspect, the look.
 jobs::MenuDiscRequest MenuPreviewRequest(const std::vector<std::string>& sources,
                                          const std::vector<double>& durations,
-                                         const std::string& label, bool ntsc, bool wide);
+                                         const std::string& label, bool ntsc, bool wide,
+                                         const jobs::MenuLook& look = {});
 
-// A small dialog that shows the page. Drawing starts when it is made, on a
-// thread of its own, while the dialog says "Drawing the menu page..."; a file
-// whose picture cannot be taken, or a page that cannot be drawn, is named in
-// the message line. GUI thread only; destroying it waits for the drawing.
+// A resizable dialog that shows a page at the disc's display shape. Drawing
+// starts when it is made (and when the page or the look changes), on a thread
+// of its own, while the dialog says "Drawing the menu page..."; a file whose
+// picture cannot be taken, or a page that cannot be drawn, is named in the
+// message line. Above the page: the design, the own picture and music, moving
+// pictures; a change is kept in the profile through `on_look`. GUI thread only;
+// destroying it waits for the drawing.
 class CMenuPreviewDialog : public QDialog {
   Q_OBJECT
 
  public:
   explicit CMenuPreviewDialog(jobs::MenuDiscRequest request, QWidget* parent = nullptr);
   ~CMenuPreviewDialog() override;
+
+  // Called with the new look after the user changed it here.
+  std::function<void(const jobs::MenuLook&)> on_look;
+  // The page shown (index into the plan's pages) and its selected button (0-based).
+  int page_index() const { return page_index_; }
+  int selected() const { return selected_; }
+  const menu::PageLayout& layout() const { return layout_; }
+  // Chooses the look as the controls above the page do.
+  void SetLook(const jobs::MenuLook& look);
+  // The page as shown: its picture with the selected button's highlight.
+  QImage Shown() const;
 
   bool drawn() const { return drawn_; }
   // The page in the disc's pixels (720 x 576 or 720 x 480); null until drawn or
@@ -56,8 +75,18 @@ class CMenuPreviewDialog : public QDialog {
     std::string error;
   };
   void Show(const Result& result);
+  void Draw(int page);
+  void UpdatePicture();
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void AddLookControls(QVBoxLayout* layout);
 
   jobs::MenuDiscRequest request_;
+  jobs::MenuDiscPlan plan_;
+  menu::PageLayout layout_;
+  int page_index_ = 0;
+  int selected_ = 0;
+  int generation_ = 0;
   QLabel* picture_ = nullptr;
   QLabel* message_ = nullptr;
   QImage page_;

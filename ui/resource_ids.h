@@ -80,6 +80,11 @@ inline constexpr int kButtonMenuPreview = 1061;  // "Preview..." beside "DVD men
 inline constexpr int kButtonBurnOptions = 1062;  // "Options..." beside the recorder box
 inline constexpr int kCheckBurnSubtitles = 1050;
 inline constexpr int kCheckFilmSpeed = 1063;  // "Film speed on PAL discs": 4 % faster
+// The menu's look, above the page in the "DVD menu" preview.
+inline constexpr int kComboMenuDesign = 1064;
+inline constexpr int kButtonMenuBackground = 1065;  // "Picture..."
+inline constexpr int kButtonMenuMusic = 1066;       // "Music..."
+inline constexpr int kCheckMotionMenu = 1067;       // "Moving pictures"
 
 // Progress dialog (130).
 inline constexpr int kStaticProgressStatus = 1032;

@@ -121,6 +121,7 @@ std::vector<jobs::Source> LoadSourceList(const QString& profile) {
   for (long i = 1; i <= *count && i <= 1024; ++i) {
     const std::string n = std::to_string(i);
     jobs::Source row;
+    row.probe.film_speed = 1;  // no film unless the row says so
     row.path = Decode(keys["File" + n]);
     const std::optional<double> duration = Decimal(keys["Duration" + n]);
     const bool duration_ok = duration.has_value();

@@ -30,9 +30,12 @@ constexpr int kChapterInterval = 300;
 // cannot be read. The library's probe opens only a single media file, so a
 // playlist named .vob cannot make it read others.
 int DurationSeconds(const std::string& path, std::string* why) {
-  vobrisk::jobs::ProbeFacts facts;
-  const int result = vobrisk::jobs::ProbeFile(path, &facts, why);
-  if (result == -1) return -1;
+  const vobrisk::jobs::ProbeInfo facts = vobrisk::jobs::ProbeFile(path);
+  const int result = facts.result.code;
+  if (result == -1) {
+    *why = facts.result.message;
+    return -1;
+  }
   if (result != 0 || !(facts.duration > 0)) {
     *why = vobrisk::jobs::ProbeRefusalReason(result);
     return -1;

@@ -20,6 +20,8 @@ namespace {
 
 constexpr const char kUsage[] =
     "dvd [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] [--menu|--no-menu] "
+    "[--menu-design NAME] [--menu-background IMAGE] [--menu-music FILE] "
+    "[--motion-menu|--still-menu] "
     "[--label NAME] "
     "[--recorder N | --image FILE.iso] [--audio LANGS] [--subtitles LANGS|none] "
     "[--burn-subtitles] [--disc dvd5|dvd9|mini|SIZE] [--no-verify] [--speed fastest|N] "

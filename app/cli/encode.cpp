@@ -24,27 +24,12 @@
 namespace vobrisk::cli {
 namespace {
 
-double g_duration = 0;
-double g_film_speed = 1;  // kind -4: film's PAL speed-up
-int g_width = 0;
-int g_height = 0;
-
-int ProbeCallback(int kind, double value) {
-  if (kind == -1) g_duration = value;
-  if (kind == -4 && value >= 1 && value < 1.1) g_film_speed = value;
-  if (kind == -2) g_width = static_cast<int>(value);
-  if (kind == -3) g_height = static_cast<int>(value);
-  return 0;
-}
-
-int g_shown = -1;
-double g_encoded = 0;
 volatile sig_atomic_t g_stop = 0;
 
 extern "C" void OnStopSignal(int) { g_stop = 1; }
 
 // What the encoder library writes on stderr, passed on line by line and never
-// glued to the progress line; its last line is the cause of a failure.
+// glued to the progress line.
 class LibraryMessages {
  public:
   // Puts a pipe in place of stderr; the progress line goes to the real one.
@@ -82,12 +67,6 @@ class LibraryMessages {
     if (line_open_) Write("\n");
     line_open_ = false;
   }
-  // The library's last message without its "encoder: ", or empty.
-  std::string Cause() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    const std::string prefix = "encoder: ";
-    return last_.compare(0, prefix.size(), prefix) == 0 ? last_.substr(prefix.size()) : last_;
-  }
 
  private:
   void Write(const std::string& text) {
@@ -116,31 +95,40 @@ class LibraryMessages {
     if (line_open_) Write("\n");
     line_open_ = false;
     Write(line + "\n");
-    if (!line.empty()) last_ = line;
   }
 
   std::mutex mutex_;
   std::thread reader_;
   int terminal_ = -1;
   bool line_open_ = false;
-  std::string last_;
 };
 
 LibraryMessages g_messages;
 
-int ProgressCallback(int kind, double value) {
-  // Ctrl-C, SIGTERM and SIGHUP stop the encoder, so the half-written file is removed.
-  if (g_stop) return -1;
-  if (kind == 1 && value > g_encoded) g_encoded = value;
-  // One line, rewritten once per second of material.
-  if (kind == 1 && static_cast<int>(value) != g_shown) {
-    g_shown = static_cast<int>(value);
-    char text[64];
-    std::snprintf(text, sizeof text, "encoding: %d of %.0f s", g_shown, g_duration);
-    g_messages.Progress(text);
+// The encoding's progress line; Ctrl-C, SIGTERM and SIGHUP cancel, so the
+// half-written file is removed.
+class ProgressLine : public jobs::ProgressSink {
+ public:
+  explicit ProgressLine(double duration) : duration_(duration) {}
+  void Progress(int kind, double value) override {
+    if (g_stop) cancel.Cancel();
+    if (kind != jobs::kEncodePosition) return;
+    if (value > encoded) encoded = value;
+    // One line, rewritten once per second of material.
+    if (static_cast<int>(value) != shown_) {
+      shown_ = static_cast<int>(value);
+      char text[64];
+      std::snprintf(text, sizeof text, "encoding: %d of %.0f s", shown_, duration_);
+      g_messages.Progress(text);
+    }
   }
-  return 0;
-}
+  jobs::CancelToken cancel;
+  double encoded = 0;
+
+ private:
+  double duration_;
+  int shown_ = -1;
+};
 
 int Usage() {
   std::fprintf(
@@ -226,31 +214,31 @@ int RunEncode(const std::vector<std::string>& args) {
   request.tv_mode = tv_mode;
   request.aspect_ratio = aspect_ratio;
   request.film_fast = film_fast.value_or(jobs::LoadFilmSpeedSetting(jobs::ProfilePath()));
-  request.probe = 1;
-  request.callback = &ProbeCallback;
-  std::string error;
-  if (jobs::EncodeFile(request, &error) == -1) {
-    std::fprintf(stderr, "vobrisk-cli: %s\n", error.c_str());
+  const jobs::ProbeInfo probe = jobs::ProbeFile(source, request.film_fast);
+  if (probe.result.code == -1) {
+    std::fprintf(stderr, "vobrisk-cli: %s\n", probe.result.message.c_str());
     return 1;
   }
-  if (jobs::ComputePadding(tv_mode, aspect_ratio, g_width, g_height, &request.horizontal,
+  double duration = probe.duration;
+  if (jobs::ComputePadding(tv_mode, aspect_ratio, probe.width, probe.height, &request.horizontal,
                            &request.vertical) != 0) {
     std::fprintf(stderr, "vobrisk-cli: cannot read %s\n", source.c_str());
     return 1;
   }
   if (!disc) disc = jobs::LoadBurnOptions(jobs::ProfilePath()).disc;
   // Film sped up for PAL is that much shorter on the disc.
-  if (tv_mode != 1 && request.film_fast) g_duration /= g_film_speed;
-  request.video_kbps = jobs::FitVideoBitrate(total > 0 ? total : g_duration, jobs::kAudioKbps, 0,
+  if (tv_mode != 1 && request.film_fast && probe.film_speed >= 1 && probe.film_speed < 1.1) {
+    duration /= probe.film_speed;
+  }
+  request.video_kbps = jobs::FitVideoBitrate(total > 0 ? total : duration, jobs::kAudioKbps, 0,
                                              static_cast<long long>(disc->sectors));
-  request.probe = 0;
-  request.callback = &ProgressCallback;
   std::fprintf(stderr, "video %d kbit/s (peak %d), filter %s\n", request.video_kbps,
                jobs::PeakVideoKbps(),
                jobs::ScalingFilter(tv_mode, request.horizontal, request.vertical).c_str());
   // Written beside the output and renamed over it at the end: a failure leaves an
   // older file as it was.
   jobs::StagedFile staged;
+  std::string error;
   if (!staged.Create(output, &error)) return fail(error);
   for (int number : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction action {};
@@ -261,26 +249,27 @@ int RunEncode(const std::vector<std::string>& args) {
   }
   request.output = staged.path();
   g_messages.Start();
-  int result = jobs::EncodeFile(request, &error);
+  ProgressLine progress(duration);
+  const jobs::StageResult result = jobs::EncodeFile(request, progress, progress.cancel);
   g_messages.EndLine();
   g_messages.Stop();
-  if (result == -1) return fail(error);
+  if (result.code == -1) return fail(result.message);
   if (g_stop) {
     std::fprintf(stderr, "vobrisk-cli encode: stopped; %s was not written\n", output.c_str());
     return 130;
   }
   struct stat st;
-  if (result != 0 || stat(staged.path().c_str(), &st) != 0 || st.st_size == 0) {
+  if (!result.done() || stat(staged.path().c_str(), &st) != 0 || st.st_size == 0) {
     // The hint first: removing the temporary file frees the space again.
     const std::string full = jobs::DiskFullHint(output);
-    std::string cause = g_messages.Cause();
+    std::string cause = result.message;
     // The user knows the file by its own name, not by the temporary one.
     for (size_t at; (at = cause.find(staged.path())) != std::string::npos;) {
       cause.replace(at, staged.path().size(), output);
     }
     return fail(output + " was not written" + (cause.empty() ? "" : ": " + cause) + full);
   }
-  const std::string short_output = jobs::ShortOutputProblem(source, g_encoded, g_duration);
+  const std::string short_output = jobs::ShortOutputProblem(source, progress.encoded, duration);
   if (!short_output.empty() && !yes) {
     return fail(short_output + "; --yes keeps such a file");
   }

@@ -16,6 +16,8 @@ namespace {
 
 constexpr const char kUsage[] =
     "hd [--tv pal|ntsc] [--aspect 4:3|16:9] [--film-speed fast|keep] [--menu|--no-menu] "
+    "[--menu-design NAME] [--menu-background IMAGE] [--menu-music FILE] "
+    "[--motion-menu|--still-menu] "
     "[--label NAME] [--audio LANGS] [--subtitles LANGS|none] [--burn-subtitles] "
     "[--disc dvd5|dvd9|mini|SIZE] [--yes] OUTDIR FILE...";
 

@@ -10,6 +10,7 @@
 
 #include "app/cli/command.h"
 #include "burning/burn_session.h"
+#include "encoder/menu/menu_still.h"
 #include "jobs/menu_disc.h"
 #include "jobs/tracks.h"
 
@@ -65,6 +66,24 @@ bool ParseJobOption(const std::vector<std::string>& args, size_t& i, bool accept
     }
   } else if (accept_tv && (a == "--menu" || a == "--no-menu")) {
     options.menu = a == "--menu";
+  } else if (accept_tv && a == "--menu-design") {
+    const std::string* v = value();
+    if (v == nullptr || menu::FindMenuDesign(*v) == nullptr) {
+      error = "--menu-design takes one of " + jobs::MenuDesignNames();
+    } else {
+      options.menu_design = menu::FindMenuDesign(*v)->name;
+    }
+  } else if (accept_tv && (a == "--menu-background" || a == "--menu-music")) {
+    const std::string* v = value();
+    if (v == nullptr) {
+      error = a + (a == "--menu-music" ? " takes an audio file" : " takes an image file");
+    } else {
+      // "" leaves the profile's choice off for this job.
+      (a == "--menu-music" ? options.menu_music : options.menu_background) =
+          v->empty() ? *v : Absolute(*v);
+    }
+  } else if (accept_tv && (a == "--motion-menu" || a == "--still-menu")) {
+    options.motion_menu = a == "--motion-menu";
   } else if (a == "--yes") {
     options.yes = true;
   } else {
@@ -152,6 +171,11 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
   if (options.subtitle_languages) settings.subtitle_languages = *options.subtitle_languages;
   if (options.burn_subtitles) settings.burn_subtitles = 1;
   settings.dvd_menu = options.menu.value_or(jobs::LoadMenuSetting(jobs::ProfilePath()));
+  settings.menu_look = jobs::LoadMenuLook(jobs::ProfilePath());
+  if (options.menu_design) settings.menu_look.design = *options.menu_design;
+  if (options.menu_background) settings.menu_look.background = *options.menu_background;
+  if (options.menu_music) settings.menu_look.music = *options.menu_music;
+  if (options.motion_menu) settings.menu_look.motion = *options.motion_menu;
   settings.burn = jobs::LoadBurnOptions(jobs::ProfilePath());
   if (options.disc) settings.burn.disc = *options.disc;
   if (options.no_verify) settings.burn.verify = false;

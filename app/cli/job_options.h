@@ -18,6 +18,11 @@ struct JobOptions {
   int aspect_ratio = 0;
   std::optional<std::string> label;
   std::optional<bool> menu;  // --menu / --no-menu; absent: the "DVD menu" setting
+  // The menu's look, each laid over the profile's (LoadMenuLook).
+  std::optional<std::string> menu_design;      // --menu-design NAME
+  std::optional<std::string> menu_background;  // --menu-background IMAGE (absolute)
+  std::optional<std::string> menu_music;       // --menu-music FILE (absolute)
+  std::optional<bool> motion_menu;             // --motion-menu / --still-menu
   // --film-speed fast|keep; absent: the "Film speed on PAL discs" setting
   std::optional<bool> film_fast;
   bool yes = false;

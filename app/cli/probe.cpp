@@ -16,15 +16,13 @@ int RunProbe(const std::vector<std::string>& args) {
   }
   int status = 0;
   for (const std::string& file : args) {
-    jobs::ProbeFacts facts;
-    std::string error;
-    const int result = jobs::ProbeFile(file, &facts, &error);
-    if (result == -1) {
-      std::fprintf(stderr, "vobrisk-cli: %s\n", error.c_str());
+    const jobs::ProbeInfo facts = jobs::ProbeFile(file);
+    if (facts.result.code == -1) {
+      std::fprintf(stderr, "vobrisk-cli: %s\n", facts.result.message.c_str());
       return 1;
     }
     if (facts.reports < 3) {
-      const std::string reason = jobs::ProbeRefusalReason(result);
+      const std::string reason = jobs::ProbeRefusalReason(facts.result.code);
       std::fprintf(stderr, "vobrisk-cli: cannot probe %s%s%s\n", file.c_str(),
                    reason.empty() ? "" : ": ", reason.c_str());
       status = 1;

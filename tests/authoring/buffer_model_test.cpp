@@ -6,6 +6,7 @@
 #include <dvdread/ifo_read.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,20 @@ Pack Ac3FromInside(int64_t scr, int64_t pts) {
   return test::PrivatePack(scr, 0x80, 1, 101, Concat({Bytes(100, 0x33), frame}), pts);
 }
 
+// The packs of a subpicture unit of `size` bytes (sub-stream 0x20) shown at `pts`,
+// 147 ticks apart from `scr` on; the time stamp on the first.
+std::vector<Pack> SubpicturePacks(int64_t scr, int64_t pts, int size) {
+  Bytes unit(static_cast<size_t>(size), 0x11);
+  unit[0] = static_cast<uint8_t>(size >> 8);
+  unit[1] = static_cast<uint8_t>(size);
+  std::vector<Pack> packs;
+  for (int at = 0; at < size; at += 2000, scr += 147) {
+    const Bytes part(unit.begin() + at, unit.begin() + std::min(size, at + 2000));
+    packs.push_back(test::PesPack(scr, 0xBD, Concat({Bytes(1, 0x20), part}), at == 0 ? pts : -1));
+  }
+  return packs;
+}
+
 // A navigation pack whose system header declares `video` and `private1` buffer
 // bounds (scale and size bytes as coded).
 Pack Nav(int64_t scr, uint16_t video = 0xE0E8, uint16_t private1 = 0xE03A) {
@@ -76,6 +91,12 @@ TEST(BufferModel, FindsEachKindOfFault) {
   // frame apart and due well after they arrive.
   std::vector<Pack> clean = {Nav(0), PicturePack(147, 9000, true), PicturePack(294, 12600),
                              Ac3Pack(441, 9000), PicturePack(588, 16200)};
+  for (const Pack& p : SubpicturePacks(735, 18000, 3000)) clean.push_back(p);
+  // A unit's second pack arrives at 294 + 147 ticks: due at 300.
+  std::vector<Pack> late_unit = {Nav(0)};
+  for (const Pack& p : SubpicturePacks(147, 300, 3000)) late_unit.push_back(p);
+  std::vector<Pack> large_unit = {Nav(0, 0xE0E8, 0xE002)};
+  for (const Pack& p : SubpicturePacks(147, 9000, 3000)) large_unit.push_back(p);
   const ModelCase cases[] = {
       {"clean", clean, 0, 0, 0, 0},
       // FFmpeg's DVD muxer: 146 ticks, 10.0997 Mbit/s.
@@ -107,6 +128,8 @@ TEST(BufferModel, FindsEachKindOfFault) {
       // A model started inside an AC-3 frame finds the next one by the packet's
       // first access unit pointer, and judges it.
       {"AC-3 from inside a frame", {Nav(0), Ac3FromInside(147, 100)}, 0, 1, 0, 0x80},
+      {"subpicture unit due before its last byte arrives", late_unit, 0, 1, 0, 0x20},
+      {"subpicture unit over a private stream 1 bound of 2 KiB", large_unit, 0, 0, 1, 0x20},
       // A new title restarts the clock: neither early nor late.
       {"clock restart",
        {Nav(90000), PicturePack(90147, 99000, true), Nav(0), PicturePack(147, 9000, true)},

@@ -35,6 +35,12 @@ au::authoring_description EveryRecord() {
       au::set_source_file_name(source, name.c_str());
       au::add_cell_range(source, 0, 0.5, au::kChapterProgram, 0);
       au::add_cell_range(source, 0.5, -1, au::kProgramOnly, 255);
+      if (title == 1) {  // its last cell starts its program again
+        const uint8_t top[8] = {0x20, 0x01, 0, 0, 0, 0, 0, 0x05};
+        std::memcpy(chain->cell_commands[0], top, 8);
+        chain->cell_count_commands = 1;
+        source->ranges[1].command = 1;
+      }
       au::add_source(chain, source);
       au::add_pgc(s.titles, chain);
     }
@@ -80,6 +86,10 @@ TEST(EngineDescription, EveryRecordReadsBackAsWritten) {
   EXPECT_EQ(title->sources[0]->ranges[1].end, -89999);
   EXPECT_EQ(title->sources[0]->ranges[1].pause, 255);
   EXPECT_EQ(title->post_commands[0][7], 0xFF);
+  ASSERT_EQ(title->cell_count_commands, 1);
+  EXPECT_EQ(title->cell_commands[0][7], 0x05);
+  EXPECT_EQ(title->sources[0]->ranges[1].command, 1);
+  EXPECT_EQ(title->sources[0]->ranges[0].command, 0);
   const au::vob_set* space = back.title_sets[1].titles->vobs;
   EXPECT_EQ(space->audio[1].language_flag, 2);
   EXPECT_STREQ(space->audio[1].language, "fr");
@@ -109,6 +119,9 @@ TEST(EngineDescription, BadTextIsRefusedWithItsLine) {
       {"unknown record", head + "titleset\nbuttons 3\nend\n", "line 4: unknown record \"buttons\""},
       {"range before a source", head + "titleset\ntitles\npgc 0 0\nrange 0 -1 1 0\nend\n",
        "line 6: range outside a source"},
+      {"cell command before a range",
+       head + "titleset\ntitles\npgc 0 0\nsource 1:a\ncellcommand 2001000000000005\nend\n",
+       "line 7: cellcommand outside a range"},
       {"source outside a chain", head + "titleset\nsource 3:a.v\nend\n",
        "line 4: source outside a program chain"},
       {"text longer than the rest", head + "titleset\ntitles\npgc 0 0\nsource 99:a\nend\n",

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -297,82 +298,110 @@ TEST(Encode, BrokenInputsFailCleanly) {
   EXPECT_NE(run.errors.find("is damaged"), std::string::npos) << run.errors;
 }
 
-// The vector a job sends, with some texts replaced.
-std::vector<std::string> JobVector(const std::string& source, const std::string& output) {
-  jobs::EncodeRequest r;
-  r.source = source;
-  r.output = output;
-  return jobs::BuildEncoderVector(r);
-}
+// The request a job sends, for a test to change some fields.
+struct JobCall {
+  JobCall(const std::string& source, const std::string& output)
+      : call(Encoding(source, output)), request(call.request()) {}
+  static jobs::EncodeRequest Encoding(const std::string& source, const std::string& output) {
+    jobs::EncodeRequest r;
+    r.source = source;
+    r.output = output;
+    return r;
+  }
+  jobs::LibraryRequest call;
+  quillonavs_request request;  // points into `call`
+};
 
 TEST(Encode, EndPositionEndsTheOutput) {
   std::string out = ScratchDir("encode_endpos") + "/two.vob";
-  std::vector<std::string> v = JobVector(Source("mono_long"), out);
-  v[21] = "0:0:2.5";
+  JobCall job(Source("mono_long"), out);
+  job.request.end_seconds = 2.5;
   std::string errors;
-  ASSERT_EQ(CallLibrary(v, &errors), 0) << errors;
+  ASSERT_EQ(CallLibrary(job.request, &errors), 0) << errors;
   EXPECT_NEAR(FormatDuration(out), 2.5, 0.15);
 }
 
-TEST(Encode, CodecOptionsOfTheVectorAreHonoured) {
+TEST(Encode, CodecFieldsOfTheRequestAreHonoured) {
   // A shorter group and a small decoder buffer (one picture at the peak).
   std::string out = ScratchDir("encode_codec_options") + "/short_groups.vob";
-  std::vector<std::string> v = JobVector(Source("xvid_mp3_cbr"), out);
-  v[23] =
-      "aspect=16/9:vcodec=mpeg2video:vbitrate=4000:acodec=ac3:abitrate=448:keyint=12:"
-      "vrc_buf_size=500:vrc_maxrate=9000";
+  JobCall job(Source("xvid_mp3_cbr"), out);
+  job.request.aspect_num = 16;
+  job.request.aspect_den = 9;
+  job.request.video_kbps = 4000;
+  job.request.keyint = 12;
+  job.request.video_buffer_kbit = 500;
+  job.request.video_max_kbps = 9000;
   std::string errors;
-  ASSERT_EQ(CallLibrary(v, &errors), 0) << errors;
+  ASSERT_EQ(CallLibrary(job.request, &errors), 0) << errors;
   std::vector<int> gaps = KeyFrameGaps(out);
   ASSERT_FALSE(gaps.empty());
   EXPECT_LE(*std::max_element(gaps.begin(), gaps.end()), 12);
   EXPECT_EQ(StreamInfo(out, "v:0")["display_aspect_ratio"], "16:9");
 }
 
-TEST(Encode, UnknownOptionsAreRefusedBeforeWriting) {
+TEST(Encode, BadFieldsAreRefusedBeforeWriting) {
   std::string dir = ScratchDir("encode_options");
   struct Case {
-    size_t index;
-    const char* text;
-    const char* named;
+    const char* named;  // in the reason
+    void (*spoil)(quillonavs_request*);
   };
-  for (const Case& c :
-       {Case{12, "-vfx", "-vfx"}, Case{13, "scale=720:576,crop=1:2", "crop"},
-        Case{23, "aspect=4/3:vcodec=mpeg2video:turbo=1", "turbo"}, Case{7, "x264", "x264"},
-        Case{24, "2", "probe"}, Case{25, "12abc", "callback"}, Case{21, "9:x:0", "-endpos"}}) {
-    SCOPED_TRACE(c.text);
+  for (const Case& c : {
+           Case{"version", [](quillonavs_request* r) { r->version = 99; }},
+           Case{"version", [](quillonavs_request* r) { r->size = 8; }},
+           Case{"scale", [](quillonavs_request* r) { r->scale_width = 5000; }},
+           Case{"free dimension",
+                [](quillonavs_request* r) {
+                  r->expand = 0;
+                  r->scale_width = -3;
+                }},
+           Case{"frame rate", [](quillonavs_request* r) { r->fps_num = 0; }},
+           Case{"frame rate", [](quillonavs_request* r) { r->fps_num = 121; }},
+           Case{"sample rate", [](quillonavs_request* r) { r->sample_rate = 22050; }},
+           Case{"probe", [](quillonavs_request* r) { r->probe = 2; }},
+           Case{"end position", [](quillonavs_request* r) { r->end_seconds = NAN; }},
+           Case{"keyint", [](quillonavs_request* r) { r->keyint = 0; }},
+           Case{"video_kbps", [](quillonavs_request* r) { r->video_kbps = 50; }},
+           Case{"audio_kbps", [](quillonavs_request* r) { r->audio_kbps = 700; }},
+           Case{"no source", [](quillonavs_request* r) { r->source = nullptr; }},
+       }) {
+    SCOPED_TRACE(c.named);
     std::string out = dir + "/out.vob";
-    std::vector<std::string> v = JobVector(Source("xvid_mp3_cbr"), out);
-    v[c.index] = c.text;
+    JobCall job(Source("xvid_mp3_cbr"), out);
+    c.spoil(&job.request);
     std::string errors;
-    EXPECT_NE(CallLibrary(v, &errors), 0);
+    EXPECT_EQ(CallLibrary(job.request, &errors), QUILLONAVS_FAILED);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_NE(errors.find(c.named), std::string::npos) << errors;
   }
-  std::string errors;
-  EXPECT_NE(CallLibrary({"quillonavs"}, &errors), 0);
-  EXPECT_FALSE(errors.empty());
 }
 
 TEST(Encode, BadAudioStreamItemsAreRefusedBeforeWriting) {
   std::string dir = ScratchDir("encode_audio_items");
   // Stream 0 of the source is its picture; 7 does not exist.
-  for (const char* item : {"1", "1,4", "1,2,700", "-2,2", "x,2", "1,2,448,1", "0,2", "7,2"}) {
-    SCOPED_TRACE(item);
+  for (const quillonavs_audio item : {quillonavs_audio{1, 4, 448},
+                                      {1, 2, 700},
+                                      {-2, 2, 448},
+                                      {1, 2, 20},
+                                      {0, 2, 448},
+                                      {7, 2, 448}}) {
+    SCOPED_TRACE(testing::Message() << item.stream << "," << item.channels << "," << item.kbps);
     std::string out = dir + "/out.vob";
-    std::vector<std::string> v = JobVector(Source("xvid_mp3_cbr"), out);
-    v.insert(v.end() - 2, {"-audio", item});
+    JobCall job(Source("xvid_mp3_cbr"), out);
+    job.request.audio = &item;
+    job.request.audio_count = 1;
     std::string errors;
-    EXPECT_NE(CallLibrary(v, &errors), 0);
+    EXPECT_NE(CallLibrary(job.request, &errors), 0);
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(errors.empty());
   }
   // Nine streams are one more than a DVD holds.
-  std::vector<std::string> v = JobVector(Source("xvid_mp3_cbr"), dir + "/out.vob");
-  for (int i = 0; i < 9; ++i) v.insert(v.end() - 2, {"-audio", "-1,2"});
+  JobCall job(Source("xvid_mp3_cbr"), dir + "/out.vob");
+  const std::vector<quillonavs_audio> nine(9, {-1, 2, 448});
+  job.request.audio = nine.data();
+  job.request.audio_count = 9;
   std::string errors;
-  EXPECT_NE(CallLibrary(v, &errors), 0);
-  EXPECT_NE(errors.find("-audio"), std::string::npos) << errors;
+  EXPECT_NE(CallLibrary(job.request, &errors), 0);
+  EXPECT_NE(errors.find("audio stream count"), std::string::npos) << errors;
 }
 
 TEST(Encode, PathsStartingWithDashAreFiles) {

@@ -105,34 +105,35 @@ std::string ReadAll(const std::string& path) {
   return s.str();
 }
 
-ProbeReport* g_probe = nullptr;
-int ProbeCallback(int kind, double value) {
-  if (!g_probe) return 0;
-  g_probe->kinds.push_back(kind);
-  if (kind == -1) g_probe->duration = value;
-  if (kind == -2) g_probe->width = static_cast<int>(value);
-  if (kind == -3) g_probe->height = static_cast<int>(value);
-  if (kind == -4) g_probe->film_speed = value;
+int ProbeKinds(void* context, int kind, double value) {
+  auto* report = static_cast<ProbeReport*>(context);
+  report->kinds.push_back(kind);
+  if (kind == QUILLONAVS_PROBE_DURATION) report->duration = value;
+  if (kind == QUILLONAVS_PROBE_WIDTH) report->width = static_cast<int>(value);
+  if (kind == QUILLONAVS_PROBE_HEIGHT) report->height = static_cast<int>(value);
+  if (kind == QUILLONAVS_PROBE_FILM_SPEED) report->film_speed = value;
   return 0;
 }
 
-EncodeRun* g_run = nullptr;
-double g_stop_at = -1;
-bool g_stopped = false;
-int EncodeCallback(int kind, double value) {
-  if (!g_run) return 0;
-  if (g_stopped) g_run->calls_after_stop++;
-  if (kind != 1) {
-    g_run->other_kinds++;
-    return 0;
+// Records an encoding's positions and cancels from setup.stop_at on.
+class RunRecorder : public jobs::ProgressSink {
+ public:
+  RunRecorder(EncodeRun* run, double stop_at) : run_(run), stop_at_(stop_at) {}
+  void Progress(int kind, double value) override {
+    if (cancel.Cancelled()) run_->calls_after_stop++;
+    if (kind != jobs::kEncodePosition) {
+      run_->other_kinds++;
+      return;
+    }
+    run_->progress.push_back(value);
+    if (stop_at_ >= 0 && value >= stop_at_) cancel.Cancel();
   }
-  g_run->progress.push_back(value);
-  if (g_stop_at >= 0 && value >= g_stop_at) {
-    g_stopped = true;
-    return -1;
-  }
-  return 0;
-}
+  jobs::CancelToken cancel;
+
+ private:
+  EncodeRun* run_;
+  double stop_at_;
+};
 
 // Runs fn with standard error sent to a file and returns what was written.
 template <typename Fn>
@@ -297,15 +298,9 @@ std::string Source(const std::string& kind) {
 
 ProbeReport ProbeFile(const std::string& path, bool film_fast) {
   ProbeReport report;
-  g_probe = &report;
-  jobs::EncodeRequest request;
-  request.source = path;
-  request.output = path + ".vob";
-  request.probe = 1;
-  request.film_fast = film_fast;
-  request.callback = &ProbeCallback;
-  jobs::EncodeFile(request);
-  g_probe = nullptr;
+  const jobs::LibraryRequest call(path, film_fast);
+  const quillonavs_sink sink{&report, &ProbeKinds, nullptr};
+  CallLibrary(call.request(), nullptr, &sink);
   return report;
 }
 
@@ -323,26 +318,23 @@ EncodeRun EncodeWithJobRules(const std::string& source, const std::string& outpu
                        &request.horizontal, &request.vertical);
   request.video_kbps =
       jobs::FitVideoBitrate(setup.total_seconds > 0 ? setup.total_seconds : probe.duration);
-  request.callback = &EncodeCallback;
   EncodeRun run;
-  g_run = &run;
-  g_stop_at = setup.stop_at;
-  g_stopped = false;
-  run.errors = WithStderrCaptured([&] { run.result = jobs::EncodeFile(request); });
-  g_run = nullptr;
+  RunRecorder recorder(&run, setup.stop_at);
+  run.errors = WithStderrCaptured([&] {
+    const jobs::StageResult result = jobs::EncodeFile(request, recorder, recorder.cancel);
+    run.result = result.code;
+    run.reason = result.message;
+  });
   return run;
 }
 
-int CallLibrary(const std::vector<std::string>& vector, std::string* errors) {
+int CallLibrary(const quillonavs_request& request, std::string* errors,
+                const quillonavs_sink* sink) {
   void* library = dlopen(jobs::EncoderLibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) throw std::runtime_error("the encoder library is not built");
-  auto entry = reinterpret_cast<int (*)(int, char**)>(dlsym(library, "divx_to_vob"));
-  std::vector<std::string> texts = vector;
-  std::vector<char*> args;
-  for (std::string& t : texts) args.push_back(t.data());
+  auto entry = reinterpret_cast<quillonavs_call_fn>(dlsym(library, QUILLONAVS_CALL_ENTRY));
   int result = -1;
-  std::string text =
-      WithStderrCaptured([&] { result = entry(static_cast<int>(args.size()), args.data()); });
+  std::string text = WithStderrCaptured([&] { result = entry(&request, sink); });
   if (errors) *errors = text;
   dlclose(library);
   return result;

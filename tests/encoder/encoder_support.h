@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "encoder/quillonavs_call.h"
+
 namespace vobrisk::test {
 
 // Generated AVI sources (cached fixtures). Names: see encoder_support.cpp.
@@ -26,7 +28,8 @@ ProbeReport ProbeFile(const std::string& path, bool film_fast = false);
 
 // One encode the way a job does it (probe, paddings, fitted bitrate).
 struct EncodeRun {
-  int result = 0;                // the library's result
+  int result = 0;                // the library's result (a quillonavs_result)
+  std::string reason;            // the failure's reason, as the job gets it
   std::vector<double> progress;  // kind-1 values
   int other_kinds = 0;           // reports of any other kind
   int calls_after_stop = 0;
@@ -43,9 +46,10 @@ struct EncodeSetup {
 EncodeRun EncodeWithJobRules(const std::string& source, const std::string& output,
                              const EncodeSetup& setup);
 
-// Calls divx_to_vob of the built library with a vector of our own; *errors
-// gets what it wrote on standard error.
-int CallLibrary(const std::vector<std::string>& vector, std::string* errors);
+// Calls the built library with a request of our own; *errors gets what it
+// wrote on standard error.
+int CallLibrary(const quillonavs_request& request, std::string* errors,
+                const quillonavs_sink* sink = nullptr);
 
 // Runs a program and returns its standard error (stdout is dropped).
 std::string StderrOf(const std::vector<std::string>& argv, int* status);

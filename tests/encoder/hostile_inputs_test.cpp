@@ -56,8 +56,7 @@ TEST(HostileInputs, FourHundredBitFlippedFilmsNeitherCrashNorHang) {
       }
       const std::string file = dir + "/flipped" + (i % 2 ? ".mp4" : ".mkv");
       std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-      jobs::ProbeFacts facts;
-      const int probed = jobs::ProbeFile(file, &facts);
+      const int probed = jobs::ProbeFile(file).result.code;
       std::string listing;
       jobs::ListTracks(file, &listing);
       if (i % 25 != 0 || probed != 0) continue;
@@ -69,7 +68,8 @@ TEST(HostileInputs, FourHundredBitFlippedFilmsNeitherCrashNorHang) {
       for (const jobs::SourceTrack& t : jobs::ParseTrackListing(listing)) {
         if (t.kind == jobs::SourceTrack::Kind::kSubtitle) request.subtitles.push_back({t.stream});
       }
-      jobs::EncodeFile(request);
+      jobs::NoProgress progress;
+      jobs::EncodeFile(request, progress, jobs::CancelToken());
     }
     _exit(0);
   }

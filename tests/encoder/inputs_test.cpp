@@ -51,12 +51,8 @@ TEST(Inputs, EveryContainerAndCodecFamilyBecomesADvdStream) {
 
 // Probes through the job's call and returns the library's result.
 int ProbeResult(const std::string& path, ProbeReport* report) {
-  jobs::EncodeRequest request;
-  request.source = path;
-  request.output = path + ".vob";
-  request.probe = 1;
   *report = ProbeFile(path);
-  return jobs::EncodeFile(request);
+  return jobs::ProbeFile(path).result.code;
 }
 
 // A local listening socket, to see whether anything tries to reach it.

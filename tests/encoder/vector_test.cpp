@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The argument vector, the paddings and the bitrate a job hands the encoder.
+// The request, the paddings and the bitrate a job hands the encoder.
 #include <gtest/gtest.h>
 
-#include <cinttypes>
 #include <cstdio>
 
 #include "jobs/encode_file.h"
 
 namespace vobrisk::jobs {
 namespace {
-
-int DummyCallback(int, double) { return 0; }
 
 struct PaddingCase {
   int tv_mode, aspect_ratio, width, height;
@@ -69,7 +66,7 @@ TEST(ComputePadding, MissingSizeGivesPlainScaling) {
   }
 }
 
-TEST(EncoderVector, JobAndProbeVectors) {
+TEST(LibraryRequest, JobAndProbeRequests) {
   EncodeRequest r;
   r.source = "/films/holiday.avi";
   r.output = "/home/u/my dvd/holiday.vob";
@@ -78,72 +75,80 @@ TEST(EncoderVector, JobAndProbeVectors) {
   r.horizontal = -232;
   r.vertical = 141;
   r.video_kbps = 4000;
-  r.callback = &DummyCallback;
-  std::vector<std::string> v = BuildEncoderVector(r);
-  ASSERT_EQ(v.size(), static_cast<size_t>(kEncoderVectorSize));
-  const std::vector<std::string> fixed = {"quillonavs", "/films/holiday.avi",
-                                          "-o",         "/home/u/my dvd/holiday.vob",
-                                          "-oac",       "lavc",
-                                          "-ovc",       "lavc",
-                                          "-of",        "mpeg",
-                                          "-mpegopts",  "format=dvd",
-                                          "-vf"};
-  for (size_t i = 0; i < fixed.size(); ++i) EXPECT_EQ(v[i], fixed[i]) << i;
-  EXPECT_EQ(v[13], "scale=720:-3,harddup,expand=720:576");
-  EXPECT_EQ(v[14], "-ofps");
-  EXPECT_EQ(v[15], "25");
-  EXPECT_EQ(v[16], "-srate");
-  EXPECT_EQ(v[17], "48000");
-  EXPECT_EQ(v[18], "-af");
-  EXPECT_EQ(v[19], "lavcresample=48000");
-  EXPECT_EQ(v[20], "-endpos");
-  EXPECT_EQ(v[21], "9:0:0");
-  EXPECT_EQ(v[22], "-lavcopts");
-  char options[256];
-  std::snprintf(options, sizeof options,
-                "aspect=16/9:vcodec=mpeg2video:vbitrate=4000:acodec=ac3:abitrate=448:keyint=15:"
-                "vrc_buf_size=1835:vrc_maxrate=%d",
-                PeakVideoKbps());
-  EXPECT_EQ(v[23], options);
-  EXPECT_EQ(v[24], "0");
+  const LibraryRequest job(r);
+  const quillonavs_request& q = job.request();
+  EXPECT_EQ(q.version, static_cast<uint32_t>(QUILLONAVS_CALL_VERSION));
+  EXPECT_EQ(q.size, sizeof(quillonavs_request));
+  EXPECT_STREQ(q.source, "/films/holiday.avi");
+  EXPECT_STREQ(q.output, "/home/u/my dvd/holiday.vob");
+  EXPECT_EQ(q.probe, 0);
+  // Letterboxed: "scale=720:-3,harddup,expand=720:576".
+  EXPECT_EQ(q.scale_width, 720);
+  EXPECT_EQ(q.scale_height, -3);
+  EXPECT_EQ(q.expand, 1);
+  EXPECT_EQ(q.frame_width, 720);
+  EXPECT_EQ(q.frame_height, 576);
+  EXPECT_EQ(q.harddup, 1);
+  EXPECT_EQ(q.fps_num, 25);
+  EXPECT_EQ(q.fps_den, 1);
+  EXPECT_EQ(q.sample_rate, 48000);
+  EXPECT_EQ(q.end_seconds, 9 * 3600);
+  EXPECT_EQ(q.aspect_num, 16);
+  EXPECT_EQ(q.aspect_den, 9);
+  EXPECT_EQ(q.video_kbps, 4000);
+  EXPECT_EQ(q.video_max_kbps, PeakVideoKbps());
+  EXPECT_EQ(q.video_buffer_kbit, 1835);
+  EXPECT_EQ(q.audio_kbps, 448);
+  EXPECT_EQ(q.keyint, 15);
+  EXPECT_EQ(q.audio_count, 0);
+  EXPECT_EQ(q.subtitle_count, 0);
+  EXPECT_EQ(q.burn, nullptr);
+  EXPECT_EQ(q.film_fast, 0);
 
-  // NTSC 4:3, 640x480 fills; a probe carries the plain filter and "1".
+  // NTSC 4:3, 640x480 fills the frame; the average stays within its bounds.
   r.tv_mode = 1;
   r.aspect_ratio = 0;
   r.horizontal = 0;
   r.vertical = 0;
-  r.probe = 1;
-  v = BuildEncoderVector(r);
-  EXPECT_EQ(v[13], "scale=720:480,harddup");
-  EXPECT_EQ(v[15], "30000/1001");
-  EXPECT_EQ(v[23].substr(0, 11), "aspect=4/3:");
-  EXPECT_NE(v[23].find(":keyint=15:"), std::string::npos);
-  EXPECT_EQ(v[24], "1");
+  r.video_kbps = 20000;
+  const LibraryRequest ntsc(r);
+  EXPECT_EQ(ntsc.request().scale_width, 720);
+  EXPECT_EQ(ntsc.request().scale_height, 480);
+  EXPECT_EQ(ntsc.request().expand, 0);
+  EXPECT_EQ(ntsc.request().fps_num, 30000);
+  EXPECT_EQ(ntsc.request().fps_den, 1001);
+  EXPECT_EQ(ntsc.request().aspect_num, 4);
+  EXPECT_EQ(ntsc.request().video_kbps, PeakVideoKbps());
+  // Pillarboxed: the height fills, the width follows the shape.
+  r.horizontal = 180;
+  r.vertical = -160;
+  const LibraryRequest pillar(r);
+  EXPECT_EQ(pillar.request().scale_width, -3);
+  EXPECT_EQ(pillar.request().scale_height, 480);
+  EXPECT_EQ(pillar.request().expand, 1);
+
+  // A probe: the source, the flag, and film speed only when asked.
+  const LibraryRequest probe("/films/holiday.avi", false);
+  EXPECT_STREQ(probe.request().source, "/films/holiday.avi");
+  EXPECT_EQ(probe.request().probe, 1);
+  EXPECT_EQ(probe.request().film_fast, 0);
+  EXPECT_EQ(LibraryRequest("/films/holiday.avi", true).request().film_fast, 1);
 }
 
-TEST(EncoderVector, CallbackAddressAtFullWidth) {
+TEST(LibraryRequest, FilmSpeedUpOnlyForPal) {
   EncodeRequest r;
-  r.callback = &DummyCallback;
-  std::vector<std::string> v = BuildEncoderVector(r);
-  char expected[32];
-  std::snprintf(expected, sizeof expected, "%" PRIdPTR,
-                reinterpret_cast<intptr_t>(reinterpret_cast<void*>(&DummyCallback)));
-  EXPECT_EQ(v[25], expected);
-  // The text gives the very address back, not its low 32 bits.
-  intptr_t back = static_cast<intptr_t>(std::strtoll(v[25].c_str(), nullptr, 10));
-  EXPECT_EQ(reinterpret_cast<void*>(back), reinterpret_cast<void*>(&DummyCallback));
-  r.callback = nullptr;
-  EXPECT_EQ(BuildEncoderVector(r)[25], "0");
+  r.film_fast = true;
+  EXPECT_EQ(LibraryRequest(r).request().film_fast, 1);
+  r.tv_mode = 1;
+  EXPECT_EQ(LibraryRequest(r).request().film_fast, 0);
 }
 
 TEST(EncoderRates, KeyIntervalFollowsAspectWithinTvLimit) {
   struct {
-    int tv_mode, aspect;
-    const char* keyint;
-  } cases[] = {
-      {0, 0, ":keyint=15:"}, {0, 1, ":keyint=15:"}, {1, 0, ":keyint=15:"}, {1, 1, ":keyint=18:"}};
+    int tv_mode, aspect, keyint;
+  } cases[] = {{0, 0, 15}, {0, 1, 15}, {1, 0, 15}, {1, 1, 18}};
   for (const auto& c : cases) {
-    EXPECT_NE(CodecOptions(c.tv_mode, c.aspect, 5000).find(c.keyint), std::string::npos)
+    EXPECT_EQ(KeyInterval(c.tv_mode, c.aspect), c.keyint)
         << "tv " << c.tv_mode << " aspect " << c.aspect;
   }
 }
@@ -185,15 +190,22 @@ TEST(EncodeFile, MissingLibraryMakesNoCallAndNamesIt) {
   EncodeRequest r;
   r.source = "a.avi";
   r.output = "a.vob";
-  std::string error;
-  EXPECT_EQ(EncodeFileWithLibrary("/nonexistent/libquillonavs.so", r, &error), -1);
-  EXPECT_NE(error.find("/nonexistent/libquillonavs.so"), std::string::npos) << error;
+  NoProgress progress;
+  StageResult result =
+      EncodeFileWithLibrary("/nonexistent/libquillonavs.so", r, progress, CancelToken());
+  EXPECT_EQ(result.outcome, Outcome::kFailed);
+  EXPECT_EQ(result.code, -1);
+  EXPECT_NE(result.message.find("/nonexistent/libquillonavs.so"), std::string::npos)
+      << result.message;
 
-  // A library without the entry point (the C library has no divx_to_vob).
-  error.clear();
-  EXPECT_EQ(EncodeFileWithLibrary("libc.so.6", r, &error), -1);
-  EXPECT_NE(error.find("libc.so.6"), std::string::npos) << error;
-  EXPECT_NE(error.find("divx_to_vob"), std::string::npos) << error;
+  // A library without the entry point (the C library has no quillonavs_call).
+  result = EncodeFileWithLibrary("libc.so.6", r, progress, CancelToken());
+  EXPECT_EQ(result.code, -1);
+  EXPECT_NE(result.message.find("libc.so.6"), std::string::npos) << result.message;
+  EXPECT_NE(result.message.find(QUILLONAVS_CALL_ENTRY), std::string::npos) << result.message;
+  const ProbeInfo probe = ProbeFileWithLibrary("libc.so.6", "a.avi");
+  EXPECT_EQ(probe.result.code, -1);
+  EXPECT_EQ(probe.reports, 0);
 }
 
 TEST(EncodeFile, LooksBesideTheProgram) {

@@ -215,6 +215,19 @@ TEST_F(CliSafetyTest, SourcesInsideTheMovieBeingWrittenAreRefused) {
   EXPECT_TRUE(ReadAll(vob) == bytes);
 }
 
+// A file that fails while it encodes: the console's last line is the encoder's
+// reason, said once, after the job's own line.
+TEST_F(CliSafetyTest, AnEncodingFailureEndsWithTheEncodersReason) {
+  const std::string avi = vobrisk::test::UnconvertiblePictures();
+  EXPECT_EQ(RunCli({"hd", "--label", "movie", out_, avi}), 1) << Log();
+  std::string log = Log();
+  while (!log.empty() && log.back() == '\n') log.pop_back();
+  const std::string reason = "no picture could be converted from " + avi + "; nothing written";
+  EXPECT_EQ(log.substr(log.rfind('\n') + 1), reason) << log;
+  EXPECT_TRUE(Logged("Vobrisk: Fail to convert " + avi + "\n" + reason)) << log;
+  EXPECT_EQ(log.find("Fail to convert"), log.rfind("Fail to convert")) << log;
+}
+
 // A full disk, a folder that cannot be written and a missing file are named as
 // such, before the encoding where that can be known.
 TEST_F(CliSafetyTest, MessagesNameTheRealCause) {

@@ -30,16 +30,24 @@ TrackPick Beside(const std::string& file, bool keep, const std::string& language
   return p;
 }
 
-// The track options of one encoder call, e.g. "-audio 1,2,448 -subtitle none".
+// The track fields of one encoder call, e.g. "-audio 1,2,448 -subtitle none".
 std::string TrackOptions(const EncodeRequest& request) {
-  const std::vector<std::string> v = BuildEncoderVector(request);
+  const LibraryRequest call(request);
+  const quillonavs_request& q = call.request();
   std::string text;
-  for (size_t i = 0; i + 1 < v.size(); ++i) {
-    if (v[i] == "-audio" || v[i] == "-subtitle" || v[i] == "-burn-subtitle") {
-      text += (text.empty() ? "" : " ") + v[i] + " " + v[i + 1];
-      ++i;
-    }
+  auto add = [&](const std::string& item) { text += (text.empty() ? "" : " ") + item; };
+  auto subtitle = [](const quillonavs_subtitle& s) {
+    const std::string forced = s.forced ? "forced+" : "";
+    if (s.file) return forced + "file=" + s.file;
+    return s.stream >= 0 ? forced + "stream=" + std::to_string(s.stream) : std::string("none");
+  };
+  for (int i = 0; i < q.audio_count; ++i) {
+    const quillonavs_audio& a = q.audio[i];
+    add("-audio " + std::to_string(a.stream) + "," + std::to_string(a.channels) + "," +
+        std::to_string(a.kbps));
   }
+  for (int i = 0; i < q.subtitle_count; ++i) add("-subtitle " + subtitle(q.subtitles[i]));
+  if (q.burn) add("-burn-subtitle " + subtitle(*q.burn));
   return text;
 }
 
@@ -129,9 +137,9 @@ TEST(FileTrackChoice, EachFileKeepsExactlyItsChosenTracksAndLanguages) {
     rig.settings.subtitle_languages = c.subtitle_languages;
     rig.settings.burn_subtitles = c.burn ? 1 : 0;
     ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
-    ASSERT_EQ(rig.encoder.requests.size(), 4u);
-    EXPECT_EQ(TrackOptions(rig.encoder.requests[2]), c.want_a);
-    EXPECT_EQ(TrackOptions(rig.encoder.requests[3]), c.want_b);
+    ASSERT_EQ(rig.encoder.requests.size(), 2u);
+    EXPECT_EQ(TrackOptions(rig.encoder.requests[0]), c.want_a);
+    EXPECT_EQ(TrackOptions(rig.encoder.requests[1]), c.want_b);
     std::vector<std::string> languages;
     for (const std::string& line : rig.Lines("builder ")) {
       if (line.find("-language ") != std::string::npos) languages.push_back(line.substr(8));

@@ -108,7 +108,9 @@ class FakeEncoder : public EncoderCall {
     double film_speed = 0;  // > 0: film, reported as kind -4 when the probe asks
   };
   explicit FakeEncoder(Log& log) : log_(log) {}
-  int Encode(const EncodeRequest& request, std::string* error) override;
+  StageResult Encode(const EncodeRequest& request, ProgressSink& progress,
+                     const CancelToken& cancel) override;
+  ProbeInfo Probe(const std::string& source, bool film_speed) override;
   int ListTracks(const std::string& source, std::string* listing, std::string* error) override;
 
   std::map<std::string, Media> media;  // by source path; a missing path reports nothing
@@ -116,7 +118,12 @@ class FakeEncoder : public EncoderCall {
       probe_results;  // by source path: a probe returns this, reporting nothing
   // Track listings by source path; a missing path answers -1 (not known).
   std::map<std::string, std::string> listings;
-  std::vector<EncodeRequest> requests;
+  std::vector<EncodeRequest> requests;  // the encodings
+  struct ProbeCall {
+    std::string source;
+    bool film_speed = false;
+  };
+  std::vector<ProbeCall> probes;
   // Positions reported (kind 1) while encoding; the last one is the duration.
   int reports_per_file = 4;
   // Runs before report `report` of encoding number `index` (0-based among encodings).
@@ -124,7 +131,7 @@ class FakeEncoder : public EncoderCall {
   bool write_output = true;
   // When set, the output is a copy of this file (a real program stream).
   std::string content_file;
-  int result = 0;
+  int result = 0;  // != 0: every call fails with this code and error_text
   std::string error_text;
   int encodings = 0;
 
@@ -155,15 +162,14 @@ class FakeBuilder : public MovieBuilder {
   int SetSubpictureLanguage(int stream, const std::string& language) override;
   int SetSubpicturePalette(const std::vector<uint32_t>& colours) override;
   int ShowSubpicture(int stream) override;
-  void SetProgressHook(ProgressHook hook) override;
-  int Run() override;
+  StageResult Run(ProgressSink& progress, const CancelToken& cancel) override;
   std::string LastError() override { return script_.last_error; }
   // The menu disc's calls, logged with their commands in hexadecimal.
   int AddTitleProgramChainWithCommands(const Commands& post, const Commands& pre) override;
   int AddMenuPage(const std::string& file,
                   const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons, bool root,
                   const Commands& pre, const int palette[16], unsigned select_colours,
-                  unsigned action_colours, int go_up) override;
+                  unsigned action_colours, int go_up, bool loop) override;
   int AddMenuCommandChain(const Commands& pre) override;
   int AddManagerTitleMenu(const Commands& pre) override;
 
@@ -171,15 +177,15 @@ class FakeBuilder : public MovieBuilder {
   Log& log_;
   Script& script_;
   std::string folder_;
-  ProgressHook hook_ = nullptr;
 };
 
 class FakeBurner : public DiscBurner {
  public:
   explicit FakeBurner(Log& log) : log_(log) {}
   int UsableRecorderCount() override { return recorders; }
-  int BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
-                 long long* burn_percent) override;
+  StageResult BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
+                         long long* burn_percent, ProgressSink& progress,
+                         const CancelToken& cancel) override;
   void CancelLiveRecorder() override;
   void SetOptions(const BurnOptions& o) override { options = o; }
   BurnLive Live() override { return live; }
@@ -199,9 +205,10 @@ class FakeMenuPages : public MenuPageWriter {
  public:
   explicit FakeMenuPages(Log& log) : log_(log) {}
   int Write(const menu::PageContent& content, const menu::PageLayout& layout,
-            const std::string& file, std::string* error) override;
+            const menu::PageLook& look, const std::string& file, std::string* error) override;
 
   std::vector<menu::PageContent> pages;
+  std::vector<menu::PageLook> looks;
   std::vector<int> button_counts;  // per page, of its layout
 
  private:

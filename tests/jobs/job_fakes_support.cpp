@@ -184,28 +184,42 @@ void FakeUi::SetMeter(const std::string& text, int value) {
 // ---------------------------------------------------------------------------
 // FakeEncoder
 
-int FakeEncoder::Encode(const EncodeRequest& request, std::string* error) {
+ProbeInfo FakeEncoder::Probe(const std::string& source, bool film_speed) {
+  probes.push_back({source, film_speed});
+  ProbeInfo info;
+  if (result != 0) {
+    log_.push_back("encode-failed " + source);
+    info.result = StageResult::Failed(error_text, result);
+    return info;
+  }
+  log_.push_back("probe " + source);
+  auto refused = probe_results.find(source);
+  if (refused != probe_results.end()) {
+    info.result = StageResult::Failed("", refused->second);
+    return info;
+  }
+  auto found = media.find(source);
+  if (found != media.end()) {
+    info.duration = found->second.duration;
+    info.width = found->second.width;
+    info.height = found->second.height;
+    info.reports = 3;
+    if (film_speed && found->second.film_speed > 0) {
+      info.film_speed = found->second.film_speed;
+      info.reports++;
+    }
+  }
+  return info;
+}
+
+StageResult FakeEncoder::Encode(const EncodeRequest& request, ProgressSink& progress,
+                                const CancelToken& cancel) {
   requests.push_back(request);
   if (result != 0) {
-    if (error != nullptr) *error = error_text;
     log_.push_back("encode-failed " + request.source);
-    return result;
+    return StageResult::Failed(error_text, result);
   }
   auto found = media.find(request.source);
-  if (request.probe == 1) {
-    log_.push_back("probe " + request.source);
-    auto refused = probe_results.find(request.source);
-    if (refused != probe_results.end()) return refused->second;
-    if (found != media.end()) {
-      request.callback(-1, found->second.duration);
-      request.callback(-2, found->second.width);
-      request.callback(-3, found->second.height);
-      if (request.film_fast && found->second.film_speed > 0) {
-        request.callback(-4, found->second.film_speed);
-      }
-    }
-    return 0;
-  }
   const int index = encodings++;
   log_.push_back("encode " + request.source + " -> " + request.output);
   double duration = found != media.end() ? found->second.duration : 0;
@@ -218,7 +232,8 @@ int FakeEncoder::Encode(const EncodeRequest& request, std::string* error) {
   for (int r = 0; r < reports_per_file && !stopped; ++r) {
     if (on_report) on_report(index, r);
     double position = reports_per_file > 1 ? duration * r / (reports_per_file - 1) : duration;
-    stopped = request.callback(1, position) == -1;
+    progress.Progress(kEncodePosition, position);
+    stopped = cancel.Cancelled();
   }
   if (write_output && !content_file.empty() && !stopped) {
     std::ifstream in(content_file, std::ios::binary);
@@ -226,7 +241,8 @@ int FakeEncoder::Encode(const EncodeRequest& request, std::string* error) {
   } else if (write_output) {
     Touch(request.output, stopped ? "partial" : "mpeg program stream");
   }
-  return 0;
+  // The library returns stopped; the job decides by its own stop flag.
+  return stopped ? StageResult::Stopped() : StageResult{};
 }
 
 int FakeEncoder::ListTracks(const std::string& source, std::string* listing, std::string*) {
@@ -309,10 +325,10 @@ int FakeBuilder::AddTitleProgramChainWithCommands(const Commands& post, const Co
 int FakeBuilder::AddMenuPage(const std::string& file,
                              const std::vector<CDvdDescriptionBuilder::MenuButton>& buttons,
                              bool root, const Commands& pre, const int*, unsigned, unsigned,
-                             int go_up) {
+                             int go_up, bool loop) {
   log_.push_back("builder menu-page " + file + (root ? " root" : "") + " buttons " +
                  std::to_string(buttons.size()) + Hex(pre) +
-                 (go_up != 0 ? " up " + std::to_string(go_up) : ""));
+                 (go_up != 0 ? " up " + std::to_string(go_up) : "") + (loop ? " loop" : ""));
   return 0;
 }
 
@@ -327,17 +343,16 @@ int FakeBuilder::AddManagerTitleMenu(const Commands& pre) {
 }
 
 int FakeMenuPages::Write(const menu::PageContent& content, const menu::PageLayout& layout,
-                         const std::string& file, std::string*) {
+                         const menu::PageLook& look, const std::string& file, std::string*) {
   log_.push_back("menu-page-write " + file);
   pages.push_back(content);
+  looks.push_back(look);
   button_counts.push_back(static_cast<int>(layout.buttons.size()));
   Touch(file);
   return 0;
 }
 
-void FakeBuilder::SetProgressHook(ProgressHook hook) { hook_ = hook; }
-
-int FakeBuilder::Run() {
+StageResult FakeBuilder::Run(ProgressSink& progress, const CancelToken& cancel) {
   log_.push_back("builder run");
   mkdir(folder_.c_str(), 0777);
   mkdir((folder_ + "VIDEO_TS").c_str(), 0777);
@@ -345,31 +360,33 @@ int FakeBuilder::Run() {
   Touch(folder_ + "VIDEO_TS/VTS_01_1.VOB");
   auto report = [&](int kind, double value) {
     if (script_.on_report) script_.on_report(kind, value);
-    return hook_ != nullptr && hook_(kind, value) == -1;
+    progress.Progress(kind, value);
+    return cancel.Cancelled();
   };
   for (double v : script_.kind2) {
-    if (report(2, v)) return kStopped;
+    if (report(kAuthorPercent, v)) return StageResult::Stopped();
   }
   Touch(folder_ + "VIDEO_TS/VTS_01_0.IFO");
   for (double v : script_.kind3) {
-    if (report(3, v)) return kStopped;
+    if (report(kNavFixPercent, v)) return StageResult::Stopped();
   }
-  if (script_.result != 0) return script_.result;
+  if (script_.result != 0) return StageResult::Failed(script_.last_error, script_.result);
   Touch(folder_ + "VIDEO_TS/VTS_01_0.BUP");
   Touch(folder_ + "VIDEO_TS/VIDEO_TS.IFO");
   Touch(folder_ + "VIDEO_TS/VIDEO_TS.BUP");
-  return 0;
+  return {};
 }
 
 // ---------------------------------------------------------------------------
 // FakeBurner
 
-int FakeBurner::BurnFolder(const std::string& folder, int recorder_index, const std::string& label,
-                           long long* burn_percent) {
+StageResult FakeBurner::BurnFolder(const std::string& folder, int recorder_index,
+                                   const std::string& label, long long* burn_percent, ProgressSink&,
+                                   const CancelToken&) {
   log_.push_back("burn " + folder + " #" + std::to_string(recorder_index) + " label " + label +
                  " percent " + std::to_string(burn_percent != nullptr ? *burn_percent : -1));
   if (during_burn) during_burn();
-  return result;
+  return result == 0 ? StageResult{} : StageResult::Failed("", result);
 }
 
 void FakeBurner::CancelLiveRecorder() { log_.push_back("burner-cancel"); }

@@ -83,13 +83,13 @@ TEST_F(JobsTest, DivxToHdRunsItsThreeSteps) {
   EXPECT_TRUE(rig_.Lines("burn ").empty());
 
   // The encoder got the paddings, the settings and one bitrate for the whole list.
-  ASSERT_EQ(rig_.encoder.requests.size(), 4u);
-  const EncodeRequest& first = rig_.encoder.requests[2];
+  ASSERT_EQ(rig_.encoder.probes.size(), 2u);
+  ASSERT_EQ(rig_.encoder.requests.size(), 2u);
+  const EncodeRequest& first = rig_.encoder.requests[0];
   int h = 0, v = 0;
   ComputePadding(rig_.settings.tv_mode, rig_.settings.aspect_ratio, 640, 480, &h, &v);
   EXPECT_EQ(first.horizontal, h);
   EXPECT_EQ(first.vertical, v);
-  EXPECT_EQ(first.probe, 0);
   EXPECT_EQ(first.tv_mode, rig_.settings.tv_mode);
   EXPECT_EQ(first.video_kbps, FitVideoBitrate(1061.9));
 
@@ -100,7 +100,6 @@ TEST_F(JobsTest, DivxToHdRunsItsThreeSteps) {
   EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kNotStarted);
   EXPECT_EQ(rig_.log.front(), "output-folder-dialog " + out);
   EXPECT_EQ(rig_.settings.temporary_folder, dir_ + "/tmp/");
-  EXPECT_EQ(first.callback, &ProgressCallback);
 }
 
 TEST_F(JobsTest, FilmOnPalDiscsIsFitAndChapteredAtItsFasterLength) {

@@ -300,8 +300,10 @@ const MenuFolder& Author(int count) {
   builder->SetOutputFolder(m.folder);
   builder->AddTitleSet();
   if (DescribeMenuDisc(builder.get(), r, &made, &m.error) == 0 && builder->MenuLanguage() == 0) {
-    m.rc = builder->Run();
-    if (m.rc != 0) m.error = builder->LastError();
+    NoProgress progress;
+    const StageResult authored = builder->Run(progress, CancelToken());
+    m.rc = authored.code;
+    m.error = authored.message;
   }
   if (m.rc == 0) {
     EXPECT_EQ("", vobrisk::test::DiscStreamFaults(m.folder)) << count << " titles";
@@ -613,21 +615,36 @@ TEST(MenuDiscReaders, LibdvdreadLsdvdAndMpvReadTheDisc) {
   EXPECT_EQ(0, mpv);
 }
 
-// The rendered main page as a player shows it: the menu VOB's picture (ffmpeg) with
+// The main page as a player shows it: the menu VOB's picture (ffmpeg, RGB) with
 // the highlight subpicture of the selected first button laid over in the PCI's
-// select colours and the PGC's palette. Kept in build/screenshots/.
-TEST(MenuDiscScreenshot, PictureWithTheFirstButtonHighlighted) {
-  const MenuFolder& m = Author(3);
-  ASSERT_EQ(0, m.rc) << m.error;
+// select colours and the PGC's palette.
+struct MainPage {
+  static constexpr int kWidth = 720, kHeight = 576;
+  std::vector<unsigned char> plain;        // the picture alone, RGB
+  std::vector<unsigned char> highlighted;  // with the highlight
+  std::vector<bool> drawn;                 // the pixels the highlight draws
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;      // button 1
+  std::string error;
+};
+
+MainPage ShowMainPage(const MenuFolder& m) {
+  MainPage page;
+  const int w = MainPage::kWidth, h = MainPage::kHeight;
   const std::string vob = m.folder + "/VIDEO_TS/VTS_01_0.VOB";
   std::string raw = m.folder + "/../menu.rgb";
-  ASSERT_EQ(0, test::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", vob, "-frames:v",
-                                 "1", "-f", "rawvideo", "-pix_fmt", "rgb24", raw}));
+  if (test::RunProgram({"ffmpeg", "-nostdin", "-v", "error", "-y", "-i", vob, "-frames:v", "1",
+                        "-f", "rawvideo", "-pix_fmt", "rgb24", raw}) != 0) {
+    page.error = "ffmpeg could not decode the menu picture";
+    return page;
+  }
   std::ifstream in_rgb(raw, std::ios::binary);
   std::vector<unsigned char> rgb((std::istreambuf_iterator<char>(in_rgb)),
                                  std::istreambuf_iterator<char>());
-  const int w = 720, h = 576;
-  ASSERT_EQ(static_cast<size_t>(w * h * 3), rgb.size());
+  if (static_cast<size_t>(w * h * 3) != rgb.size()) {
+    page.error = "a menu picture of " + std::to_string(rgb.size()) + " bytes";
+    return page;
+  }
+  page.plain = rgb;
 
   // The subpicture unit: the payload of the 0x20 packets of the first VOBU.
   std::ifstream in_vob(vob, std::ios::binary);
@@ -645,8 +662,10 @@ TEST(MenuDiscScreenshot, PictureWithTheFirstButtonHighlighted) {
     spu.insert(spu.end(), p + payload + 1, p + payload + 1 + length);
     if (spu.size() >= 2 && spu.size() >= static_cast<size_t>(spu[0] << 8 | spu[1])) break;
   }
-  ASSERT_GE(spu.size(), 4u);
-  ASSERT_NE(pci, nullptr);
+  if (spu.size() < 4 || pci == nullptr) {
+    page.error = "no highlight subpicture or PCI in the menu";
+    return page;
+  }
   const int dcsq = spu[2] << 8 | spu[3];
   // SET_DSPXA gives the two fields' offsets.
   int fields[2] = {0, 0};
@@ -691,24 +710,29 @@ TEST(MenuDiscScreenshot, PictureWithTheFirstButtonHighlighted) {
   const unsigned char* hli = pci + 96;
   uint32_t select = static_cast<uint32_t>(hli[22] << 24 | hli[23] << 16 | hli[24] << 8 | hli[25]);
   const unsigned char* b = hli + 46;
-  int x0 = (b[0] & 0x3F) << 4 | b[1] >> 4, x1 = (b[1] & 3) << 8 | b[2];
-  int y0 = (b[3] & 0x3F) << 4 | b[4] >> 4, y1 = (b[4] & 3) << 8 | b[5];
+  const int x0 = (b[0] & 0x3F) << 4 | b[1] >> 4, x1 = (b[1] & 3) << 8 | b[2];
+  const int y0 = (b[3] & 0x3F) << 4 | b[4] >> 4, y1 = (b[4] & 3) << 8 | b[5];
+  page.x0 = x0, page.y0 = y0, page.x1 = x1, page.y1 = y1;
   dvd_reader_t* dvd = DVDOpen(m.folder.c_str());
-  ifo_handle_t* vts = ifoOpen(dvd, 1);
-  ASSERT_NE(vts, nullptr);
+  ifo_handle_t* vts = dvd ? ifoOpen(dvd, 1) : nullptr;
+  if (vts == nullptr) {
+    if (dvd) DVDClose(dvd);
+    page.error = "libdvdread cannot open the title set";
+    return page;
+  }
   uint32_t palette[16];
   const pgc_t* menu_pgc = vts->pgci_ut->lu[0].pgcit->pgci_srp[0].pgc;
   for (int i = 0; i < 16; ++i) palette[i] = menu_pgc->palette[i];
   ifoClose(vts);
   DVDClose(dvd);
-  int outline = 0;
+  page.drawn.assign(static_cast<size_t>(w * h), false);
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
       unsigned kind = pixels[static_cast<size_t>(y * w + x)];
       unsigned colour = select >> (16 + 4 * kind) & 0xF;
       unsigned contrast = select >> (4 * kind) & 0xF;
       if (contrast == 0) continue;
-      ++outline;
+      page.drawn[static_cast<size_t>(y * w + x)] = true;
       uint32_t ycrcb = palette[colour];
       double Y = ycrcb >> 16 & 0xFF, cr = (ycrcb >> 8 & 0xFF) - 128.0, cb = (ycrcb & 0xFF) - 128.0;
       double a = (contrast + 1) / 16.0;
@@ -719,15 +743,81 @@ TEST(MenuDiscScreenshot, PictureWithTheFirstButtonHighlighted) {
       }
     }
   }
-  // Only the outline is drawn: three pixels along each edge of the button.
-  const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
-  EXPECT_EQ(bw * bh - (bw - 6) * (bh - 6), outline);
+  page.highlighted = std::move(rgb);
+  return page;
+}
+
+// Keeps an RGB picture of the page's size as build/screenshots/`name` (a PNG),
+// made through a PPM file in `scratch`.
+void KeepScreenshot(const std::vector<unsigned char>& rgb, const std::string& scratch,
+                    const std::string& name) {
   fs::create_directories(VOBRISK_BUILD_DIR "/screenshots");
-  std::string ppm = m.folder + "/../menu.ppm";
-  std::ofstream(ppm, std::ios::binary) << "P6\n" << w << " " << h << "\n255\n";
+  const std::string ppm = scratch + "/" + name + ".ppm";
+  std::ofstream(ppm, std::ios::binary) << "P6\n"
+                                       << MainPage::kWidth << " " << MainPage::kHeight << "\n255\n";
   std::ofstream(ppm, std::ios::binary | std::ios::app)
       .write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-  EXPECT_EQ(0, test::RunProgram({"convert", ppm, VOBRISK_BUILD_DIR "/screenshots/menu_page.png"}));
+  EXPECT_EQ(0, test::RunProgram({"convert", ppm, VOBRISK_BUILD_DIR "/screenshots/" + name}));
+}
+
+// Kept in build/screenshots/.
+TEST(MenuDiscScreenshot, PictureWithTheFirstButtonHighlighted) {
+  const MenuFolder& m = Author(3);
+  ASSERT_EQ(0, m.rc) << m.error;
+  const MainPage page = ShowMainPage(m);
+  ASSERT_EQ("", page.error);
+  // Only the outline is drawn: three pixels along each edge of the button.
+  const int bw = page.x1 - page.x0 + 1, bh = page.y1 - page.y0 + 1;
+  EXPECT_EQ(bw * bh - (bw - 6) * (bh - 6), std::count(page.drawn.begin(), page.drawn.end(), true));
+  KeepScreenshot(page.highlighted, m.folder + "/..", "menu_page.png");
+}
+
+// VLC, playing the menu disc through libdvdnav into raw pictures (its YUV video
+// output, which needs no display), draws the selected button's highlight: the
+// pixels of the outline are in the highlight's colour, those around and inside it
+// as the picture has them. Its last picture is kept in build/screenshots/.
+TEST(MenuDiscScreenshot, VlcDrawsTheHighlightOfTheSelectedButton) {
+  const MenuFolder& m = Author(3);
+  ASSERT_EQ(0, m.rc) << m.error;
+  const MainPage page = ShowMainPage(m);
+  ASSERT_EQ("", page.error);
+  // Stopped two seconds after the highlight reached the decoder.
+  const test::VlcPictures run = test::PlayInVlc(m.folder, {}, "buttonUpdate 1", m.folder + "/..");
+  if (run.error == "VLC (cvlc) is not installed") GTEST_SKIP() << run.error;
+  ASSERT_EQ("", run.error) << run.log.substr(0, 4000);
+  EXPECT_EQ(run.log.find("unknown SPU command"), std::string::npos);
+  const std::vector<unsigned char> vlc = test::VlcPicture(run, run.frames - 1);
+  ASSERT_EQ(page.plain.size(), vlc.size());
+  KeepScreenshot(vlc, m.folder + "/..", "menu_page_vlc.png");
+  // Per pixel: the largest difference of a colour component.
+  auto apart = [&](const std::vector<unsigned char>& a, size_t i) {
+    int most = 0;
+    for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(a[i * 3 + c] - vlc[i * 3 + c]));
+    return most;
+  };
+  // Pixels inside an edge's three (chroma blends across the edge), and a ring of
+  // pixels around the button and its inside, away from its edges.
+  int outline = 0, highlit = 0, unlike_plain = 0, around = 0, as_plain = 0;
+  for (int y = page.y0 - 8; y <= page.y1 + 8; ++y) {
+    for (int x = page.x0 - 8; x <= page.x1 + 8; ++x) {
+      if (x < 0 || y < 0 || x >= MainPage::kWidth || y >= MainPage::kHeight) continue;
+      const size_t i = static_cast<size_t>(y * MainPage::kWidth + x);
+      const int edge =
+          std::min(std::min(x - page.x0, page.x1 - x), std::min(y - page.y0, page.y1 - y));
+      if (edge == 1 && page.drawn[i]) {
+        ++outline;
+        highlit += apart(page.highlighted, i) <= 48 ? 1 : 0;
+        unlike_plain += apart(page.plain, i) > 48 ? 1 : 0;
+      } else if (edge < -4 || (edge > 8 && y < page.y0 + 20)) {
+        ++around;
+        as_plain += apart(page.plain, i) <= 24 ? 1 : 0;
+      }
+    }
+  }
+  ASSERT_GT(outline, 100);
+  EXPECT_GE(highlit * 10, outline * 9) << highlit << " of " << outline;
+  EXPECT_GE(unlike_plain * 10, outline * 9) << unlike_plain << " of " << outline;
+  EXPECT_GE(as_plain * 10, around * 9) << as_plain << " of " << around;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "authoring/dvd_description_builder.h"
 #include "jobs/jobs.h"
+#include "jobs/menu_disc.h"
 #include "tests/jobs/job_fakes.h"
 
 namespace vobrisk::jobs {
@@ -156,6 +157,56 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
     // The menu's streams go with the intermediate files.
     for (const std::string& f : files) EXPECT_FALSE(test::Exists(f)) << f;
   }
+}
+
+// The menu's look goes to every page as chosen, and a moving menu's pages loop.
+TEST(MenuJob, TheLookReachesEveryPageAndAMovingMenuLoops) {
+  for (bool motion : {false, true}) {
+    SCOPED_TRACE(motion ? "moving" : "still");
+    test::JobRig rig;
+    const std::string dir = test::TestDir() + (motion ? "/moving" : "/still");
+    rig.ui.temporary_folder_edit = dir + "/tmp/";
+    rig.ui.output_folder_choice = dir + "/out";
+    rig.ui.dvd_label_edit = "Holiday";
+    rig.settings.dvd_menu = true;
+    rig.settings.menu_look.design = "paper";
+    rig.settings.menu_look.motion = motion;
+    for (const Source& s : kSources) rig.AddMedia(s.path, s.seconds);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.menu_pages.looks.size(), 5u);
+    for (const menu::PageLook& look : rig.menu_pages.looks) {
+      EXPECT_STREQ("paper", menu::DesignOf(look).name);
+      EXPECT_EQ(motion, look.motion);
+    }
+    const std::vector<std::string> pages = rig.Lines("builder menu-page ");
+    ASSERT_EQ(pages.size(), 5u);
+    for (const std::string& line : pages) {
+      EXPECT_EQ(motion, line.ends_with(" loop")) << line;
+    }
+  }
+}
+
+// Moving chapter pages would outgrow the menu space on a disc of many pages:
+// there only the title pages move.
+TEST(MenuJob, OnADiscOfManyPagesOnlyTheTitlePagesMove) {
+  test::JobRig rig;
+  const std::string dir = test::TestDir() + "/many";
+  rig.ui.temporary_folder_edit = dir + "/tmp/";
+  rig.ui.output_folder_choice = dir + "/out";
+  rig.ui.dvd_label_edit = "Many";
+  rig.settings.dvd_menu = true;
+  rig.settings.menu_look.motion = true;
+  for (int i = 0; i < 70; ++i) rig.AddMedia("/src/clip" + std::to_string(i) + ".avi", 100);
+  ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
+  const std::vector<menu::PageContent>& pages = rig.menu_pages.pages;
+  ASSERT_GT(pages.size(), kMaxMovingPages);
+  int moving = 0;
+  for (size_t p = 0; p < pages.size(); ++p) {
+    const bool chapter_page = pages[p].back;
+    EXPECT_EQ(!chapter_page, rig.menu_pages.looks[p].motion) << p;
+    moving += rig.menu_pages.looks[p].motion ? 1 : 0;
+  }
+  EXPECT_EQ(12, moving);  // 70 titles, six to a page
 }
 
 }  // namespace

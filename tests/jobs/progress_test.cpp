@@ -22,7 +22,9 @@ class ProgressTest : public ::testing::Test {
     if (seconds <= 0) return;
     Source source;
     source.path = "/listed.avi";
-    source.probe = {seconds, 640, 480};
+    source.probe.duration = seconds;
+    source.probe.width = 640;
+    source.probe.height = 480;
     list.Append(source);
   }
   test::JobRig rig_;
@@ -33,16 +35,17 @@ TEST_F(ProgressTest, ProbeReportsLandInTheNextPlace) {
   rig_.AddMedia("/b.avi", 20);
   const int pumps = rig_.ui.pumps;
   state().cancel_requested = 1;  // probes are never asked about
-  EXPECT_EQ(ProgressCallback(-1, 12.5), 0);
-  EXPECT_EQ(ProgressCallback(-2, 704.9), 0);
-  EXPECT_EQ(ProgressCallback(-3, 396), 0);
-  // They wait for the next probe; the listed files keep their numbers.
+  // Stray probe kinds are no progress: nothing is pumped or asked.
+  EXPECT_EQ(rig_.control->ProgressReport(kProbeDuration, 1), 0);
+  rig_.encoder.media["/c.avi"] = {12.5, 704, 396};
+  rig_.ui.files_to_add = {"/c.avi"};
+  rig_.control->AddChosenFiles();
   const SourceList& t = rig_.control->sources();
-  ASSERT_EQ(t.size(), 3);
-  EXPECT_EQ(t[1].probe.duration, 10);
+  ASSERT_EQ(t.size(), 4);
+  EXPECT_EQ(t[3].probe.duration, 12.5);
+  EXPECT_EQ(t[3].probe.width, 704);
+  EXPECT_EQ(t[3].probe.height, 396);
   EXPECT_EQ(t[2].probe.duration, 20);
-  EXPECT_EQ(t[2].probe.width, 640);
-  EXPECT_EQ(t[2].probe.height, 480);
   EXPECT_EQ(rig_.ui.pumps, pumps);
   EXPECT_TRUE(rig_.Lines("yesno").empty());
 }
@@ -67,7 +70,7 @@ TEST_F(ProgressTest, EncodingTextsAndPerMille) {
     state().seconds_encoded = c.encoded;
     state().start_tick = c.start;
     rig_.clock.now = c.start + c.elapsed_ms;
-    EXPECT_EQ(ProgressCallback(1, c.position), 0);
+    EXPECT_EQ(rig_.control->ProgressReport(1, c.position), 0);
     EXPECT_EQ(rig_.ui.status, c.text);
     EXPECT_EQ(rig_.ui.position, c.bar);
   }
@@ -76,41 +79,41 @@ TEST_F(ProgressTest, EncodingTextsAndPerMille) {
 TEST_F(ProgressTest, LongJobsDoNotOverflowTheEstimate) {
   ListSeconds(9 * 3600);
   rig_.clock.now = 1000 + 3 * 3600 * 1000;  // three hours: elapsed x 1000 needs 64 bits
-  ProgressCallback(1, 3 * 3600);
+  rig_.control->ProgressReport(1, 3 * 3600);
   EXPECT_EQ(rig_.ui.status, "Total time:09:00:00;Elapsed time:03:00:00;Finished 33.3%");
 }
 
 TEST_F(ProgressTest, RepeatedAndOutOfRangeValuesChangeNothingButStillPump) {
-  ProgressCallback(1, 3.5);
+  rig_.control->ProgressReport(1, 3.5);
   const std::string status = rig_.ui.status;
   const size_t lines = rig_.log.size();
   int pumps = rig_.ui.pumps;
-  ProgressCallback(1, 3.5);
+  rig_.control->ProgressReport(1, 3.5);
   EXPECT_EQ(rig_.ui.pumps, pumps + 1);
   EXPECT_EQ(rig_.log.size(), lines);
 
   pumps = rig_.ui.pumps;
-  ProgressCallback(1, 5000);  // beyond 1000 per mille
+  rig_.control->ProgressReport(1, 5000);  // beyond 1000 per mille
   EXPECT_EQ(rig_.ui.status, status);
   EXPECT_EQ(rig_.log.size(), lines);
   EXPECT_EQ(rig_.ui.pumps, pumps + 1);
 
   // The last value is shared by all kinds: a kind-2 report repeating the last
   // kind-1 value is dropped too.
-  ProgressCallback(2, 5000);
+  rig_.control->ProgressReport(2, 5000);
   EXPECT_EQ(rig_.log.size(), lines);
 }
 
 TEST_F(ProgressTest, NoDurationAtAllShowsZero) {
   ListSeconds(0);
-  ProgressCallback(1, 12);
+  rig_.control->ProgressReport(1, 12);
   EXPECT_EQ(rig_.ui.status, "Total time:00:00:00;Elapsed time:00:00:00;Finished 0.0%");
 }
 
 TEST_F(ProgressTest, EveryHundredthReportPumpsOnce) {
-  for (int i = 0; i < 99; ++i) ProgressCallback(7, i);
+  for (int i = 0; i < 99; ++i) rig_.control->ProgressReport(7, i);
   EXPECT_EQ(rig_.ui.pumps, 0);
-  ProgressCallback(7, 0);
+  rig_.control->ProgressReport(7, 0);
   EXPECT_EQ(rig_.ui.pumps, 1);
   EXPECT_EQ(state().pump_counter, 0);
 }
@@ -122,17 +125,17 @@ TEST_F(ProgressTest, AuthoringTextsAndTheStepThreeCaption) {
     state().step_count = steps;
     state().last_progress_kind = 0;
     state().last_progress_value = 999;
-    ProgressCallback(2, 37.8);
+    rig_.control->ProgressReport(2, 37.8);
     EXPECT_EQ(rig_.ui.status, "Generate dvd movie...37%");
     EXPECT_EQ(rig_.ui.position, 37);
-    ProgressCallback(2, 100);
+    rig_.control->ProgressReport(2, 100);
     const std::string title = "Step 3 of " + std::to_string(steps) + ", Fixing dvd movie";
-    ProgressCallback(3, 0);
+    rig_.control->ProgressReport(3, 0);
     EXPECT_EQ(rig_.ui.caption, title);
     EXPECT_EQ(rig_.ui.status, "Fixing dvd movie...0%");
     EXPECT_EQ(rig_.Lines("caption"), std::vector<std::string>{"caption " + title});
     EXPECT_TRUE(rig_.HasLine("status " + title));
-    ProgressCallback(3, 1);
+    rig_.control->ProgressReport(3, 1);
     EXPECT_EQ(rig_.Lines("caption").size(), 1u) << "only the first kind-3 report sets it";
   }
 }
@@ -140,16 +143,16 @@ TEST_F(ProgressTest, AuthoringTextsAndTheStepThreeCaption) {
 TEST_F(ProgressTest, StopQuestion) {
   state().cancel_requested = 1;
   rig_.ui.yes_no_answers = {true};
-  EXPECT_EQ(ProgressCallback(1, 10), -1);
+  EXPECT_EQ(rig_.control->ProgressReport(1, 10), -1);
   EXPECT_EQ(state().cancel_requested, 1) << "a confirmed stop stays requested";
   EXPECT_EQ(rig_.Lines("yesno"),
             std::vector<std::string>{"yesno[Vobrisk|question] Do you really want to stop? -> yes"});
 
   rig_.ui.yes_no_answers = {false};
-  EXPECT_EQ(ProgressCallback(1, 20), 0);
+  EXPECT_EQ(rig_.control->ProgressReport(1, 20), 0);
   EXPECT_EQ(state().cancel_requested, 0);
   EXPECT_EQ(rig_.ui.status, "Total time:00:00:00;Elapsed time:00:00:00;Finished 0.5%");
-  EXPECT_EQ(ProgressCallback(1, 30), 0);
+  EXPECT_EQ(rig_.control->ProgressReport(1, 30), 0);
   EXPECT_EQ(rig_.Lines("yesno").size(), 2u);
 }
 
@@ -162,22 +165,22 @@ TEST_F(ProgressTest, CancelRequestAndBurnProgress) {
   rig_.ui.position = 77;
   long long total = 200, done = 0;
   state().burn_percent = -1;
-  EXPECT_EQ(BurnProgressCallback(12, nullptr, &total, &done), 0);
+  EXPECT_EQ(rig_.control->BurnProgressReport(12, total, done), 0);
   EXPECT_EQ(rig_.ui.status, "Writing data,finished 0% ");
   EXPECT_EQ(rig_.ui.position, 77) << "0 % leaves the bar where it was";
   done = 101;
-  BurnProgressCallback(12, nullptr, &total, &done);
+  rig_.control->BurnProgressReport(12, total, done);
   EXPECT_EQ(rig_.ui.status, "Writing data,finished 50% ");
   EXPECT_EQ(rig_.ui.position, 50);
   const size_t lines = rig_.log.size();
-  BurnProgressCallback(12, nullptr, &total, &done);
-  BurnProgressCallback(5, nullptr, &total, &done);
-  BurnProgressCallback(6, nullptr, &total, &done);
+  rig_.control->BurnProgressReport(12, total, done);
+  rig_.control->BurnProgressReport(5, total, done);
+  rig_.control->BurnProgressReport(6, total, done);
   EXPECT_EQ(rig_.log.size(), lines + 3) << "only the three pumps";
   EXPECT_EQ(rig_.Lines("pump-all").size(), 5u);
   total = 1LL << 40;  // bigger than 32 bits
   done = total;
-  BurnProgressCallback(12, nullptr, &total, &done);
+  rig_.control->BurnProgressReport(12, total, done);
   EXPECT_EQ(rig_.ui.status, "Writing data,finished 100% ");
 }
 
@@ -207,7 +210,7 @@ TEST_F(ProgressTest, BurnLineShowsCopySpeedTimeLeftAndBufferThenTheCheck) {
     SCOPED_TRACE(c.detail);
     rig_.clock.now = c.at_ms;
     long long t = total, d = c.done;
-    BurnProgressCallback(c.event, nullptr, &t, &d);
+    rig_.control->BurnProgressReport(c.event, t, d);
     EXPECT_EQ(rig_.ui.status, c.status);
     EXPECT_EQ(rig_.ui.detail, c.detail);
   }
@@ -235,7 +238,7 @@ TEST_F(ProgressTest, SecondLineNamesTheFileAndTheTimeLeftFromTheMeasuredRate) {
     state().file_number = c.file;
     state().seconds_encoded = c.encoded;
     rig_.clock.now = state().start_tick + c.elapsed_ms;
-    ProgressCallback(1, c.position);
+    rig_.control->ProgressReport(1, c.position);
     EXPECT_EQ(rig_.ui.detail, c.detail);
   }
 }
@@ -246,7 +249,7 @@ TEST_F(ProgressTest, TimeInTheStopQuestionIsNotCountedAsWork) {
   rig_.ui.yes_no_answers = {false};
   state().cancel_requested = 1;
   rig_.clock.now = state().start_tick + 600000;
-  ProgressCallback(1, 1000);
+  rig_.control->ProgressReport(1, 1000);
   // 15 minutes passed, 5 of them in the box: 10 minutes of work for 25 %.
   EXPECT_EQ(rig_.ui.status, "Total time:00:40:00;Elapsed time:00:10:00;Finished 25.0%");
   EXPECT_EQ(state().paused_ms, 300000u);

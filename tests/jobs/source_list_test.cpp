@@ -40,12 +40,11 @@ TEST_F(SourceListTest, AddingProbesEachFileAndFillsRowsAndMeter) {
   EXPECT_EQ(sources()[2].probe.height, 272);
   EXPECT_EQ(rig_.ui.meter_text, "Use space 83.3%");
   EXPECT_EQ(rig_.ui.meter_position, 833);
-  ASSERT_EQ(rig_.encoder.requests.size(), 3u);
-  const EncodeRequest& probe = rig_.encoder.requests[0];
-  EXPECT_EQ(probe.probe, 1);
-  EXPECT_EQ(probe.horizontal, 0);
-  EXPECT_EQ(probe.vertical, 0);
-  EXPECT_EQ(probe.callback, &ProgressCallback);
+  ASSERT_EQ(rig_.encoder.probes.size(), 3u);
+  EXPECT_TRUE(rig_.encoder.requests.empty());
+  EXPECT_EQ(rig_.encoder.probes[0].source, "/m/a.avi");
+  // Film speed is asked for whatever the settings: they may change before the job.
+  EXPECT_TRUE(rig_.encoder.probes[0].film_speed);
 }
 
 TEST_F(SourceListTest, MeterTexts) {
@@ -61,7 +60,12 @@ TEST_F(SourceListTest, MeterTexts) {
   for (const Case& c : cases) {
     SourceList& list = rig_.project.sources;
     while (!list.empty()) list.Remove(0);
-    if (c.total > 0) list.Append(Source{"/m/a.avi", {c.total, 640, 480}, {}, {}, {}, false});
+    Source source;
+    source.path = "/m/a.avi";
+    source.probe.duration = c.total;
+    source.probe.width = 640;
+    source.probe.height = 480;
+    if (c.total > 0) list.Append(source);
     rig_.control->ShowSpaceUsed();
     EXPECT_EQ(rig_.ui.meter_text, c.text);
     EXPECT_EQ(rig_.ui.meter_position, c.bar) << c.text;
@@ -213,12 +217,12 @@ TEST_F(SourceListTest, TheListHoldsAtMost1024Files) {
   rig_.control->AddChosenFiles();
   EXPECT_EQ(sources().size(), kMaxSources);
   EXPECT_EQ(rig_.ui.RowCount(), kMaxSources);
-  EXPECT_EQ(rig_.encoder.requests.size(), static_cast<size_t>(kMaxSources));
+  EXPECT_EQ(rig_.encoder.probes.size(), static_cast<size_t>(kMaxSources));
   EXPECT_EQ(rig_.Lines("message"),
             std::vector<std::string>{"message[Vobrisk|] The list holds at most 1024 files; these "
                                      "were not added:\n/many/1024.avi\n/many/1025.avi"});
-  // A probe report while the list is full lands nowhere.
-  ProgressCallback(-1, 99);
+  // A stray probe report while the list is full lands nowhere.
+  rig_.control->ProgressReport(kProbeDuration, 99);
   EXPECT_EQ(sources()[kMaxSources - 1].probe.duration, 1);
 }
 
@@ -235,7 +239,9 @@ TEST(SourceListModel, ChangesReachTheObserverAndBadRowsChangeNothing) {
   for (const char* path : {"/a.avi", "/b.avi", "/a.avi"}) {
     Source source;
     source.path = path;
-    source.probe = {100, 640, 480};
+    source.probe.duration = 100;
+    source.probe.width = 640;
+    source.probe.height = 480;
     ASSERT_TRUE(list.Append(source));
   }
   list.Swap(0, 1);

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -292,13 +294,32 @@ TEST(SubtitlesOnDisc, EveryTrackIsAStreamWithItsLanguageTimeAndPalette) {
   // Each entry shows on the frame of its start and goes within a frame of its
   // end (the unit's delay counts in steps of 1024/90000 s).
   const std::string vob = movie + "/VIDEO_TS/VTS_01_1.VOB";
+  // The tracks inside the film start with its pictures, which (as the sound's
+  // priming lead moved them in the container) come a little after the sound's
+  // start: the disc's time 0. So do their cues; the file beside it counts from 0.
+  const std::string picture = vobrisk::test::CaptureProgram(
+      {"ffprobe", "-v", "error", "-select_streams", "v:0", "-read_intervals", "%+#1",
+       "-show_entries", "packet=pts_time", "-of", "csv=p=0", film});
+  EXPECT_GT(std::atof(picture.c_str()), 0.01) << "the film's picture starts late";
+  std::stringstream cues(
+      vobrisk::test::CaptureProgram({"ffprobe", "-v", "error", "-select_streams", "s",
+                                     "-show_entries", "packet=pts_time", "-of", "csv=p=0", film}));
+  std::vector<double> sources;
+  for (std::string line; std::getline(cues, line);) sources.push_back(std::atof(line.c_str()));
+  for (const double* entry : kEntries) sources.push_back(entry[0]);
+  std::vector<double> expected;
+  for (double t : sources) expected.push_back(std::round(t / 0.04) * 0.04);
+  std::sort(expected.begin(), expected.end());
   std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
   ASSERT_EQ(times.size(), 6u);
+  std::vector<double> starts;
   for (const auto& [start, end] : times) {
+    starts.push_back(start);
     const double* entry = start < 2 ? kEntries[0] : kEntries[1];
-    EXPECT_NEAR(start, entry[0], 0.02);
     EXPECT_NEAR(end, entry[1], 0.04 + 0.012);
   }
+  std::sort(starts.begin(), starts.end());
+  for (size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(expected[i], starts[i], 0.002) << i;
   // Over the picture, inside the title safe area, white in the disc palette.
   for (int sub = 0; sub < 3; ++sub) {
     SCOPED_TRACE(sub);
@@ -419,6 +440,87 @@ TEST(SubtitlesOnDisc, BurntSubtitleIsInThePictureAndLanguageListsChoose) {
   std::string usage = RunHd(dir + "/out2", film, {"--subtitles", "klingon"}, &status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(usage.find("--subtitles takes languages"), std::string::npos) << usage;
+}
+
+// Frames of a VOB as gray pictures, `height` lines of 720.
+std::vector<std::string> GrayFrames(const std::string& vob, int height) {
+  const std::string pixels = vobrisk::test::CaptureProgram(
+      {"ffmpeg", "-v", "error", "-i", vob, "-f", "rawvideo", "-pix_fmt", "gray", "-"});
+  std::vector<std::string> frames;
+  const size_t size = static_cast<size_t>(720 * height);
+  for (size_t at = 0; at + size <= pixels.size(); at += size)
+    frames.push_back(pixels.substr(at, size));
+  return frames;
+}
+
+// A cue starts with the source picture it starts with, burnt in or as a stream,
+// whatever the frame rates: a film whose top turns gray at frame N has a cue from
+// that frame's time (a whole number of milliseconds, rounded up); on the disc the
+// first frame with the gray top is the first with the cue. (29.97 fps frame times
+// computed again came out a hair before their cues': burnt cues were a frame late.)
+TEST(SubtitlesOnDisc, CuesStartWithTheirSourcePicture) {
+  struct Case {
+    const char* rate;
+    int fps_num, fps_den;
+    const char* tv;
+    int frame;  // of the source where the top turns gray
+  };
+  const Case cases[] = {{"30000/1001", 30000, 1001, "ntsc", 30},
+                        {"24000/1001", 24000, 1001, "ntsc", 24},
+                        {"30000/1001", 30000, 1001, "pal", 31}};
+  const std::string base = test::TestDir();
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string dir = base + "/" + std::to_string(n++);
+    SCOPED_TRACE(std::string(c.rate) + " fps to " + c.tv);
+    fs::create_directories(dir);
+    const std::string made = vobrisk::test::FfmpegFixture(
+        std::string("subtitles_gray_top_") + c.tv + std::to_string(c.fps_num) + "_" +
+            std::to_string(c.frame) + ".mp4",
+        {"-f", "lavfi", "-i",
+         std::string("color=black:size=320x240:rate=") + c.rate + ":duration=2", "-vf",
+         "drawbox=x=0:y=0:w=320:h=60:color=gray:t=fill:enable='gte(n," + std::to_string(c.frame) +
+             ")'",
+         "-c:v", "mpeg4", "-an"});
+    const std::string film = dir + "/film.mp4";
+    fs::copy_file(made, film);
+    const long ms = (static_cast<long>(c.frame) * c.fps_den * 1000 + c.fps_num - 1) / c.fps_num;
+    char srt[128];
+    std::snprintf(srt, sizeof srt, "1\n00:00:%02ld,%03ld --> 00:00:01,900\nHello\n", ms / 1000,
+                  ms % 1000);
+    Write(dir + "/film.en.srt", srt);
+    const int height = std::string(c.tv) == "pal" ? 576 : 480;
+    for (const bool burn : {true, false}) {
+      SCOPED_TRACE(burn ? "burnt in" : "a stream");
+      const std::string out = dir + (burn ? "/burnt" : "/stream");
+      int status = -1;
+      std::vector<std::string> extra = {"--tv", c.tv};
+      if (burn) extra.push_back("--burn-subtitles");
+      const std::string log = RunHd(out, film, extra, &status);
+      ASSERT_EQ(status, 0) << log;
+      const std::string vob = out + "/subs/VIDEO_TS/VTS_01_1.VOB";
+      const std::vector<std::string> frames = GrayFrames(vob, height);
+      int gray = -1, cue = -1;
+      for (size_t f = 0; f < frames.size(); ++f) {
+        const std::string& p = frames[f];
+        if (gray < 0 && static_cast<uint8_t>(p[720 * (height / 20) + 360]) > 60) {
+          gray = static_cast<int>(f);
+        }
+        const bool bright = std::any_of(p.begin() + 720 * (height / 2), p.end(),
+                                        [](char v) { return static_cast<uint8_t>(v) > 180; });
+        if (cue < 0 && bright) cue = static_cast<int>(f);
+      }
+      ASSERT_GT(gray, 0);
+      if (burn) {
+        EXPECT_EQ(gray, cue);
+      } else {
+        const double frame_seconds = std::string(c.tv) == "pal" ? 0.04 : 1001.0 / 30000;
+        std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
+        ASSERT_EQ(times.size(), 1u);
+        EXPECT_NEAR(gray * frame_seconds, times[0].first, 0.002);
+      }
+    }
+  }
 }
 
 // The start command in the first control sequence of the first subpicture
@@ -661,18 +763,28 @@ std::vector<std::vector<uint8_t>> SubpictureUnits(const std::string& vob) {
   return units;
 }
 
-// A drawing of one-pixel stripes over most of the picture (1 to 2 s) and a cue of
-// 70 lines (3 to 4 s) are too much for a DVD subpicture: each is simplified (two
-// colours, then less detail) with a warning, every unit on the disc is valid and
-// within the limit, and both still show.
-TEST(SubtitlesOnDisc, OversizedCuesAreSimplifiedWithAWarning) {
-  const std::string dir = test::TestDir();
-  const std::string film = PlainFilm(dir);
-  std::string stripes = "m 0 0 l 1 0 1 440 0 440";
-  for (int x = 3; x < 640; x += 3) {
-    stripes += " m " + std::to_string(x) + " 0 l " + std::to_string(x + 1) + " 0 " +
-               std::to_string(x + 1) + " 440 " + std::to_string(x) + " 440";
+// ASS drawing commands of one-pixel stripes `every` pixels apart, `width` x `height`.
+std::string Stripes(int every, int width, int height) {
+  std::string drawing;
+  const std::string h = std::to_string(height);
+  for (int x = 0; x < width; x += every) {
+    const std::string l = std::to_string(x), r = std::to_string(x + 1);
+    drawing += " m " + l + " 0 l " + r + " 0 " + r + " " + h + " " + l + " " + h;
   }
+  return drawing;
+}
+
+// Subpictures up to the DVD's 53,220 bytes go on the disc whole: a cue of 70 lines
+// (3 to 4 s, some 22 KB) as it is. Larger ones are simplified with a warning: a
+// drawing of stripes over most of the picture (1 to 2 s) is cut in two, its upper
+// half shown first, and one shown for a single frame (5 s) loses detail. Every
+// unit on the disc is valid and within the limit, and everything still shows.
+// The plain film with an ASS track beside it of cues too large for a DVD
+// subpicture and one just within: a drawing of stripes over most of the picture
+// (1 to 2 s), a cue of 70 lines (3 to 4 s), a drawing of denser stripes shown for
+// one frame (5 s).
+std::string OversizedCuesFilm(const std::string& dir) {
+  const std::string film = PlainFilm(dir);
   std::string lines;
   for (int i = 1; i <= 70; ++i) {
     lines +=
@@ -687,28 +799,92 @@ TEST(SubtitlesOnDisc, OversizedCuesAreSimplifiedWithAWarning) {
         "100,0,0,1,2,0,7,0,0,0,1\n\n[Events]\nFormat: Layer, Start, End, Style, Name, "
         "MarginL, MarginR, MarginV, Effect, Text\n"
         "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,{\\bord0\\pos(0,0)\\p1}" +
-            stripes +
+            Stripes(3, 640, 440) +
             "\n"
             "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,," +
-            lines + "\n");
+            lines +
+            "\n"
+            "Dialogue: 0,0:00:05.00,0:00:05.04,Default,,0,0,0,,{\\bord0\\pos(0,0)\\p1}" +
+            Stripes(2, 720, 576) + "\n");
+  return film;
+}
+
+TEST(SubtitlesOnDisc, OversizedCuesAreCutInTwoOrSimplifiedWithAWarning) {
+  const std::string dir = test::TestDir();
+  const std::string film = OversizedCuesFilm(dir);
   int status = -1;
   std::string log = RunHd(dir + "/out", film, {}, &status);
   ASSERT_EQ(status, 0) << log;
-  EXPECT_NE(log.find("warning: the subtitle at 0:00:01.000 takes"), std::string::npos) << log;
-  EXPECT_NE(log.find("warning: the subtitle at 0:00:03.000 takes"), std::string::npos) << log;
+  EXPECT_NE(log.find("warning: the subtitle at 0:00:01.000 takes 75576 bytes, more than a DVD "
+                     "subpicture holds: shown in two parts one after the other"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("the subtitle at 0:00:03.000"), std::string::npos) << log;
+  EXPECT_NE(log.find("warning: the subtitle at 0:00:05.000 takes"), std::string::npos) << log;
+  EXPECT_NE(log.find("drawn in two colours at"), std::string::npos) << log;
   const std::string vob = dir + "/out/subs/VIDEO_TS/VTS_01_1.VOB";
   std::vector<std::vector<uint8_t>> units = SubpictureUnits(vob);
-  // The track opens with a clear unit in the title's first VOBU, then both cues.
-  EXPECT_EQ(units.size(), 3u);
+  // The clear unit opening the track, two halves, the long cue, the one frame.
+  ASSERT_EQ(units.size(), 5u);
   for (size_t i = 0; i < units.size(); ++i) {
     EXPECT_EQ("", quillonavs::CheckSubpictureUnit(units[i].data(), units[i].size(), 720, 576))
         << "unit " << i;
   }
-  // Both cues still show, all their time.
-  for (double at : {1.2, 1.8, 3.2, 3.8}) {
-    EXPECT_GT(BrightPixels(vob, at, 0).count, 500) << at << " s";
-  }
+  EXPECT_GT(units[3].size(), 16u * 1024);  // above what FFmpeg's muxer buffers
+  const Bright upper = BrightPixels(vob, 1.2, 0), lower = BrightPixels(vob, 1.8, 0);
+  EXPECT_GT(upper.count, 500);
+  EXPECT_GT(lower.count, 500);
+  EXPECT_LE(upper.y1, lower.y0 + 1);
+  for (double at : {3.2, 3.8}) EXPECT_GT(BrightPixels(vob, at, 0).count, 500) << at << " s";
   EXPECT_EQ(BrightPixels(vob, 2.5, 0).count, 0);
+  // Every unit but the clear one, shown when it should be.
+  std::vector<std::pair<double, double>> times = SubpictureTimes(vob);
+  ASSERT_EQ(times.size(), 4u);
+  const double starts[] = {1, 1.48, 3, 5};
+  for (size_t i = 0; i < times.size(); ++i) EXPECT_NEAR(starts[i], times[i].first, 0.002) << i;
+}
+
+// VLC, playing the disc through libdvdnav, shows units past FFmpeg's 16 KiB as
+// they are: both halves of the stripes, each in its place, and the long cue.
+TEST(SubtitlesOnDisc, VlcShowsTheLargeUnits) {
+  const std::string dir = test::TestDir();
+  const std::string film = OversizedCuesFilm(dir);
+  int status = -1;
+  std::string log = RunHd(dir + "/out", film, {}, &status);
+  ASSERT_EQ(status, 0) << log;
+  const vobrisk::test::VlcPictures run =
+      vobrisk::test::PlayInVlc(dir + "/out/subs", {"--sub-track", "0"}, "", dir);
+  if (run.error == "VLC (cvlc) is not installed") GTEST_SKIP() << run.error;
+  ASSERT_EQ("", run.error) << run.log.substr(0, 4000);
+  EXPECT_EQ(run.log.find("unknown SPU command"), std::string::npos);
+  ASSERT_EQ(720, run.width);
+  // Each picture's bright rows: the first and the last, and how many pixels. VLC
+  // may skip pictures on a busy machine: the order of what it showed counts.
+  struct Rows {
+    int first = -1, last = -1, count = 0;
+  };
+  std::vector<Rows> shown;
+  for (int i = 0; i < run.frames; ++i) {
+    const std::string luma = vobrisk::test::VlcLuma(run, i);
+    Rows r;
+    for (size_t k = 0; k < luma.size(); ++k) {
+      if (static_cast<uint8_t>(luma[k]) < 180) continue;
+      const int y = static_cast<int>(k / 720);
+      if (r.first < 0) r.first = y;
+      r.last = y;
+      ++r.count;
+    }
+    if (r.count > 2000) shown.push_back(r);
+  }
+  // The upper half of the stripes, then the lower half below it, then the long
+  // cue from the top again.
+  ASSERT_FALSE(shown.empty());
+  const Rows upper = shown.front();
+  auto lower = std::find_if(shown.begin(), shown.end(),
+                            [&](const Rows& r) { return r.first >= upper.last - 1; });
+  ASSERT_NE(lower, shown.end());
+  EXPECT_GT(lower->last, upper.last + 100);
+  EXPECT_TRUE(std::any_of(lower, shown.end(), [&](const Rows& r) { return r.first < upper.last; }));
 }
 
 TEST(SubtitlesOnDisc, EveryOtherKindOfTrackIsAStreamShownOnTime) {

@@ -94,22 +94,24 @@ TEST(PlanTitleAudio, AtMostEightStreamsAndSilenceWithoutAnyAudio) {
   EXPECT_EQ(plan.total_kbps, kAudioKbps);
 }
 
-TEST(EncoderVector, AudioPlanAddsPairsBeforeTheProbeFlag) {
+TEST(LibraryRequest, AudioPlanGoesInOrder) {
   EncodeRequest r;
   r.source = "in.mkv";
   r.output = "out.vob";
-  EXPECT_EQ(BuildEncoderVector(r).size(), static_cast<size_t>(kEncoderVectorSize));
+  EXPECT_EQ(LibraryRequest(r).request().audio_count, 0);
   r.audio = {{1, 6, 448}, {-1, 2, 192}};
   r.audio_kbps_total = 640;
-  std::vector<std::string> v = BuildEncoderVector(r);
-  ASSERT_EQ(v.size(), static_cast<size_t>(kEncoderVectorSize) + 4);
-  EXPECT_EQ(v[v.size() - 6], "-audio");
-  EXPECT_EQ(v[v.size() - 5], "1,6,448");
-  EXPECT_EQ(v[v.size() - 4], "-audio");
-  EXPECT_EQ(v[v.size() - 3], "-1,2,192");
-  EXPECT_EQ(v[v.size() - 2], "0");
+  const LibraryRequest call(r);
+  const quillonavs_request& q = call.request();
+  ASSERT_EQ(q.audio_count, 2);
+  EXPECT_EQ(q.audio[0].stream, 1);
+  EXPECT_EQ(q.audio[0].channels, 6);
+  EXPECT_EQ(q.audio[0].kbps, 448);
+  EXPECT_EQ(q.audio[1].stream, -1);
+  EXPECT_EQ(q.audio[1].channels, 2);
+  EXPECT_EQ(q.audio[1].kbps, 192);
   // The peak video rate leaves room for every audio stream.
-  EXPECT_NE(v[23].find("vrc_maxrate=" + std::to_string(PeakVideoKbps(640))), std::string::npos);
+  EXPECT_EQ(q.video_max_kbps, PeakVideoKbps(640));
   EXPECT_LT(PeakVideoKbps(640), PeakVideoKbps());
 }
 

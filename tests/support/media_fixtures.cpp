@@ -130,6 +130,13 @@ std::string PartlyDownloaded(const std::string& source, const std::string& path)
   return path;
 }
 
+std::string UnconvertiblePictures() {
+  // The noise filter's damage is the same on every run.
+  return FfmpegFixture("damaged_pictures_320x240_2s.avi",
+                       {"-f", "lavfi", "-i", "testsrc=size=320x240:rate=25:duration=2", "-c:v",
+                        "mpeg4", "-bsf:v", "noise=amount=1"});
+}
+
 int WaitAtMost(int pid, int seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   int status = 0;
@@ -167,6 +174,79 @@ std::vector<std::string> AsPlayer(const std::string& folder, std::string* disc) 
     ::chmod(entry.path().c_str(), entry.is_directory() ? 0755 : 0644);
   }
   return {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "env", "HOME=/tmp"};
+}
+
+VlcPictures PlayInVlc(const std::string& folder, const std::vector<std::string>& options,
+                      const std::string& until, const std::string& scratch) {
+  namespace fs = std::filesystem;
+  VlcPictures run;
+  if (CaptureProgram({"sh", "-c", "command -v cvlc"}).empty()) {
+    run.error = "VLC (cvlc) is not installed";
+    return run;
+  }
+  // A folder the player (maybe another user) may write in.
+  const std::string out = scratch + "/vlc_pictures";
+  std::error_code ignored;
+  fs::remove_all(out, ignored);
+  fs::create_directories(out);
+  fs::permissions(out, fs::perms::all);
+  run.file = out + "/pictures.y4m";
+  const std::string log = out + "/vlc.txt";
+  std::string disc;
+  std::vector<std::string> argv = AsPlayer(folder, &disc);
+  argv.insert(argv.end(), {"cvlc", "-vv", "--intf", "dummy", "--aout", "dummy", "--vout", "yuv",
+                           "--yuv-file", run.file, "--yuv-yuv4mpeg2", "--yuv-chroma", "I420",
+                           "--no-video-title-show", "--play-and-exit"});
+  argv.insert(argv.end(), options.begin(), options.end());
+  argv.push_back("dvd://" + disc);
+  const std::string wait =
+      until.empty() ? "! kill -0 $p 2>/dev/null" : "grep -q '" + until + "' '" + log + "'";
+  const std::string line = "\"$@\" >'" + log +
+                           "' 2>&1 & p=$!; for i in $(seq 120); do sleep 0.5; " + wait +
+                           " && break; done; " + (until.empty() ? "" : "sleep 2; ") +
+                           "kill -INT $p 2>/dev/null; wait $p; exit 0";
+  argv.insert(argv.begin(), {"sh", "-c", line, "vlc"});
+  const int status = RunProgram(argv);
+  if (disc != folder) fs::remove_all(fs::path(disc).parent_path(), ignored);
+  std::ifstream in_log(log);
+  run.log.assign(std::istreambuf_iterator<char>(in_log), std::istreambuf_iterator<char>());
+  std::ifstream in(run.file, std::ios::binary);
+  std::string header;
+  if (status != 0 || !std::getline(in, header)) {
+    run.error = "VLC wrote no pictures";
+    return run;
+  }
+  const size_t w = header.find(" W"), h = header.find(" H");
+  if (w != std::string::npos) run.width = std::atoi(header.c_str() + w + 2);
+  if (h != std::string::npos) run.height = std::atoi(header.c_str() + h + 2);
+  run.header = header.size() + 1;
+  const uintmax_t size = fs::file_size(run.file, ignored);
+  const uintmax_t frame = 6 + static_cast<uintmax_t>(run.width) * run.height * 3 / 2;
+  if (run.width > 0 && run.height > 0 && size > header.size() + 1) {
+    run.frames = static_cast<int>((size - header.size() - 1) / frame);
+  }
+  if (run.frames == 0) run.error = "VLC wrote no pictures";
+  return run;
+}
+
+std::string VlcLuma(const VlcPictures& run, int index) {
+  if (index < 0 || index >= run.frames) return "";
+  const size_t luma = static_cast<size_t>(run.width) * run.height;
+  std::ifstream in(run.file, std::ios::binary);
+  // Each picture: "FRAME\n", then its three planes.
+  in.seekg(static_cast<std::streamoff>(run.header + index * (6 + luma * 3 / 2) + 6));
+  std::string plane(luma, '\0');
+  if (!in.read(plane.data(), static_cast<std::streamsize>(luma))) return "";
+  return plane;
+}
+
+std::vector<unsigned char> VlcPicture(const VlcPictures& run, int index) {
+  if (index < 0 || index >= run.frames) return {};
+  const std::string rgb =
+      CaptureProgram({"ffmpeg", "-nostdin", "-v", "error", "-i", run.file, "-vf",
+                      "select=eq(n\\," + std::to_string(index) + ")", "-frames:v", "1", "-f",
+                      "rawvideo", "-pix_fmt", "rgb24", "-"});
+  return std::vector<unsigned char>(rgb.begin(), rgb.end());
 }
 
 }  // namespace vobrisk::test

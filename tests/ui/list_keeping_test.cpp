@@ -271,7 +271,7 @@ TEST(Drops, RowsComeOneByOneAndAJobTakesTheWholeDrop) {
     h.encoder.media[files.back()] = ScriptedEncoder::Media{60, 640, 480};
     urls.push_back(File(files.back()));
   }
-  h.encoder.during_probe = [](const jobs::EncodeRequest&) { QThread::msleep(60); };
+  h.encoder.during_probe = [](const std::string&) { QThread::msleep(60); };
   // The turns of the event loop, and at which turn each row came.
   int turns = 0;
   QTimer ticker;

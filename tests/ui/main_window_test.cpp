@@ -460,13 +460,12 @@ class RecordingBuilder : public jobs::MovieBuilder {
   int SetSubpictureLanguage(int, const std::string&) override { return 0; }
   int SetSubpicturePalette(const std::vector<uint32_t>&) override { return 0; }
   int ShowSubpicture(int) override { return 0; }
-  void SetProgressHook(jobs::ProgressHook hook) override { hook_ = hook; }
-  int Run() override {
-    hook_(2, 50);
+  jobs::StageResult Run(jobs::ProgressSink& progress, const jobs::CancelToken&) override {
+    progress.Progress(jobs::kAuthorPercent, 50);
     Look();
-    hook_(3, 10);
+    progress.Progress(jobs::kNavFixPercent, 10);
     Look();
-    return 0;
+    return {};
   }
   std::string LastError() override { return {}; }
 
@@ -480,7 +479,6 @@ class RecordingBuilder : public jobs::MovieBuilder {
   }
   ui::CMainDialog* d_;
   std::vector<Seen>* seen_;
-  jobs::ProgressHook hook_ = nullptr;
   std::string folder_;
 };
 
@@ -532,15 +530,15 @@ TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
   BoxRecorder boxes(QMessageBox::Yes);
   h.AddFiles({{h.dir + "/a.avi", 100}, {h.dir + "/b.avi", 100}});
   std::vector<int> answers;
-  h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
-    answers.push_back(r.callback(1, 10.0));
+  h.encoder.during_encode = [&](const ScriptedEncoder::Call& call) {
+    answers.push_back(call.Report(10.0));
     // The user presses Cancel in the progress dialog while the file encodes.
     OnWindowThread(d, [&] {
       QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
       EXPECT_EQ(d.progress_dialog()->status()->text(), "Cancel processing...");
     });
-    answers.push_back(r.callback(1, 20.0));
-    return answers.back() == -1 ? 1 : 0;
+    answers.push_back(call.Report(20.0));
+    return answers.back() == -1 ? jobs::StageResult::Stopped() : jobs::StageResult{};
   };
   d.OnCommand(ids::kButtonDivxToDvd);
   EXPECT_TRUE(WaitForJob(d));
@@ -582,14 +580,14 @@ TEST(MainWindow, TheWindowLivesAndCancelWorksWhileAStepReportsNothing) {
   timer.start();
   bool lived = false;
   int answer = 0;
-  h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
+  h.encoder.during_encode = [&](const ScriptedEncoder::Call& call) {
     in_step = true;
     QElapsedTimer waited;
     waited.start();
     while (ticks < 3 && waited.elapsed() < kStallMs) QThread::msleep(2);
     lived = ticks >= 3;
-    answer = r.callback(1, 10.0);
-    return answer == -1 ? 1 : 0;
+    answer = call.Report(10.0);
+    return answer == -1 ? jobs::StageResult::Stopped() : jobs::StageResult{};
   };
   d.OnCommand(ids::kButtonDivxToDvd);
   EXPECT_TRUE(WaitForJob(d));
@@ -613,16 +611,16 @@ TEST(MainWindow, TerminationStopsTheJobWithoutAQuestionAndClosesTheWindow) {
   h.AddFiles({{h.dir + "/a.avi", 100}, {h.dir + "/b.avi", 100}});
   std::string intermediate;
   int reports = 0;
-  h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
-    intermediate = r.output;
+  h.encoder.during_encode = [&](const ScriptedEncoder::Call& call) {
+    intermediate = call.request.output;
     raise(SIGTERM);
     // The window's thread hears of it while the job goes on.
     QElapsedTimer waited;
     waited.start();
     while (d.jobs().state().stop_forced == 0 && waited.elapsed() < kStallMs) QThread::msleep(2);
-    while (reports < 10 && r.callback(1, ++reports) != -1) {
+    while (reports < 10 && call.Report(++reports) != -1) {
     }
-    return 2;
+    return jobs::StageResult::Stopped();
   };
   d.OnCommand(ids::kButtonDivxToDvd);
   EXPECT_TRUE(WaitForJob(d));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,8 +131,11 @@ TEST(MenuPreview, DrawsTheDiscsFirstPageForTheTvSystemAndLabel) {
       EXPECT_EQ(dialog->message(), "");
       pages[k] = dialog->page().convertToFormat(QImage::Format_RGB888);
       ASSERT_EQ(pages[k].size(), QSize(720, c.ntsc ? 480 : 576));
-      EXPECT_EQ(dialog->picture()->size(), c.shown);
       ASSERT_FALSE(dialog->picture()->pixmap().isNull());
+      // At least half size, in the disc's display shape.
+      const QSize shown = dialog->picture()->pixmap().size();
+      EXPECT_GE(shown.height(), c.shown.height());
+      EXPECT_NEAR(shown.width(), shown.height() * c.shown.width() / c.shown.height(), 1);
       if (k == 0 && !c.ntsc) {
         std::filesystem::create_directories(VOBRISK_BUILD_DIR "/screenshots");
         dialog->show();
@@ -141,7 +145,7 @@ TEST(MenuPreview, DrawsTheDiscsFirstPageForTheTvSystemAndLabel) {
       dialog->close();
     }
     // The heading is the label: the band above the pictures differs, the rest not.
-    const int band = pages[0].height() / 6;
+    const int band = pages[0].height() * 116 / 576;
     EXPECT_NE(pages[0].copy(0, 0, 720, band), pages[1].copy(0, 0, 720, band));
     EXPECT_EQ(pages[0].copy(0, band, 720, pages[0].height() - band),
               pages[1].copy(0, band, 720, pages[1].height() - band));
@@ -160,6 +164,68 @@ TEST(MenuPreview, DrawsTheDiscsFirstPageForTheTvSystemAndLabel) {
     EXPECT_TRUE(unreadable.empty());
     EXPECT_EQ(QImage(rgb.data(), w, height, w * 3, QImage::Format_RGB888), pages[1]);
   }
+}
+
+// The highlight shows on the selected button as the player's would, the arrows
+// move it along the buttons' links, Enter on "Chapters" opens that title's
+// chapter page and "Back" returns; the window keeps a design chosen here.
+TEST(MenuPreview, ArrowsMoveTheHighlightAndEnterFollowsTheButtons) {
+  WindowHarness h("menu_preview_keys");
+  ui::CMainDialog& d = h.dialog();
+  h.AddFiles({{PreviewAvi(8, "640x480"), 8}, {PreviewAvi(5, "320x240"), 5}});
+  Click(FindById<QCheckBox>(&d, ids::kCheckDvdMenu));
+  ui::CMenuPreviewDialog* dialog = OpenPreview(d);
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_EQ(0, dialog->selected());
+  const QImage plain = dialog->page().convertToFormat(QImage::Format_RGB888);
+  const QImage lit = dialog->Shown();
+  const menu::Box first = dialog->layout().buttons[0].box;
+  int changed = 0, outside = 0;
+  for (int y = 0; y < plain.height(); ++y) {
+    for (int x = 0; x < plain.width(); ++x) {
+      if (plain.pixel(x, y) == lit.pixel(x, y)) continue;
+      ++changed;
+      if (x < first.x0 || x > first.x1 || y < first.y0 || y > first.y1) ++outside;
+    }
+  }
+  EXPECT_GT(changed, 500);
+  EXPECT_EQ(0, outside);
+  // The frame in the player's colour for the default design's selection, yellow.
+  const QColor frame = lit.pixelColor(first.x0 + 1, (first.y0 + first.y1) / 2);
+  EXPECT_GT(frame.red(), 220);
+  EXPECT_GT(frame.green(), 190);
+  EXPECT_LT(frame.blue(), 40);
+  // Title 1's picture, then down to its "Chapters".
+  QTest::keyClick(dialog, Qt::Key_Down);
+  EXPECT_EQ(dialog->layout().buttons[0].down, dialog->selected());
+  ASSERT_EQ(menu::ButtonKind::kChapters,
+            dialog->layout().buttons[static_cast<size_t>(dialog->selected())].kind);
+  QTest::keyClick(dialog, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->drawn(); }, kEventWaitMs));
+  EXPECT_NE(0, dialog->page_index());
+  bool back = false;
+  for (size_t b = 0; b < dialog->layout().buttons.size(); ++b) {
+    if (dialog->layout().buttons[b].kind != menu::ButtonKind::kBack) continue;
+    back = true;
+    while (dialog->selected() != static_cast<int>(b)) {
+      const int before = dialog->selected();
+      QTest::keyClick(dialog, Qt::Key_Down);
+      if (dialog->selected() == before) QTest::keyClick(dialog, Qt::Key_Right);
+      if (dialog->selected() == before) break;
+    }
+  }
+  ASSERT_TRUE(back);
+  QTest::keyClick(dialog, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->drawn(); }, kEventWaitMs));
+  EXPECT_EQ(0, dialog->page_index());
+  // A design chosen here draws the page again and is kept in the profile.
+  auto* designs = FindById<QComboBox>(dialog, ids::kComboMenuDesign);
+  ASSERT_NE(designs, nullptr);
+  designs->setCurrentIndex(designs->findData(QStringLiteral("paper")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->drawn(); }, kEventWaitMs));
+  EXPECT_NE(plain, dialog->page().convertToFormat(QImage::Format_RGB888));
+  EXPECT_EQ("paper", jobs::LoadMenuLook(h.profile).design);
+  dialog->close();
 }
 
 TEST(MenuPreview, AFileWithoutAPictureIsNamedAndThePageStillDrawn) {

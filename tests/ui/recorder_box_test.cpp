@@ -147,9 +147,9 @@ TEST(RecorderBox, DivxToDvdAsksForTheImageFileBeforeConverting) {
   d.SetTemporaryFolderText(h.dir + "/tmp/");
   BoxRecorder boxes;
   size_t asked_before_encoding = 99;
-  h.encoder.during_encode = [&](const jobs::EncodeRequest&) {
+  h.encoder.during_encode = [&](const ScriptedEncoder::Call&) {
     if (asked_before_encoding == 99) asked_before_encoding = h.image_suggestions.size();
-    return 0;
+    return jobs::StageResult{};
   };
   h.image_path.reset();
   d.OnCommand(ids::kButtonDivxToDvd);

@@ -144,10 +144,19 @@ TEST(TrackChoiceStore, ChoicesReadBackWholeOrNotAtAll) {
   }
   // Through the profile file: the choice stays with its row, a broken one is dropped.
   const std::string profile = ScratchDir("track_choice_store") + "/vobrisk.ini";
-  ASSERT_TRUE(
-      ui::SaveSourceList(QString::fromStdString(profile),
-                         {{"/f/a.mkv", {5, 320, 240, 25 / (24000.0 / 1001)}, choice, {}, {}, false},
-                          {"/f/b.mkv", {6, 320, 240}, {}, {}, {}, false}}));
+  std::vector<jobs::Source> saved(2);
+  saved[0].path = "/f/a.mkv";
+  saved[0].probe.duration = 5;
+  saved[0].probe.film_speed = 25 / (24000.0 / 1001);
+  saved[0].tracks = choice;
+  saved[1].path = "/f/b.mkv";
+  saved[1].probe.duration = 6;
+  saved[1].probe.film_speed = 1;
+  for (jobs::Source& source : saved) {
+    source.probe.width = 320;
+    source.probe.height = 240;
+  }
+  ASSERT_TRUE(ui::SaveSourceList(QString::fromStdString(profile), saved));
   std::vector<jobs::Source> rows = ui::LoadSourceList(QString::fromStdString(profile));
   ASSERT_EQ(rows.size(), 2u);
   // Film's PAL speed-up stays with its row too.
@@ -285,12 +294,12 @@ TEST(TracksDialog, NoRowIsListedBesideAnEncoding) {
   h.AddFiles({{a, 100}});
   ASSERT_EQ(h.encoder.track_listings, 0) << "the row waits for a turn of the event loop";
   int during = -1;
-  h.encoder.during_encode = [&](const jobs::EncodeRequest& r) {
+  h.encoder.during_encode = [&](const ScriptedEncoder::Call& call) {
     const int before = h.encoder.track_listings;  // the job's own listing is done
-    r.callback(1, 10.0);
+    call.Report(10.0);
     QThread::msleep(100);  // the window's event loop turns meanwhile
     during = h.encoder.track_listings - before;
-    return 1;  // the job ends here, failed
+    return jobs::StageResult::Failed("");  // the job ends here, failed
   };
   h.dialog().OnCommand(ids::kButtonDivxToDvd);
   EXPECT_TRUE(WaitForJob(h.dialog()));

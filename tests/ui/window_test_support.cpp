@@ -130,29 +130,35 @@ int ScriptedEncoder::ListTracks(const std::string& source, std::string* listing,
   return 0;
 }
 
-int ScriptedEncoder::Encode(const jobs::EncodeRequest& request, std::string* error) {
-  if (request.probe == 1) {
-    if (during_probe) during_probe(request);
-    auto it = media.find(request.source);
-    if (it == media.end()) {
-      if (error) *error = "no such file";
-      return -1;
-    }
-    request.callback(-1, it->second.duration);
-    request.callback(-2, it->second.width);
-    request.callback(-3, it->second.height);
-    return 0;
+jobs::ProbeInfo ScriptedEncoder::Probe(const std::string& source, bool) {
+  if (during_probe) during_probe(source);
+  jobs::ProbeInfo info;
+  auto it = media.find(source);
+  if (it == media.end()) {
+    info.result = jobs::StageResult::Failed("no such file", -1);
+    return info;
   }
+  info.duration = it->second.duration;
+  info.width = it->second.width;
+  info.height = it->second.height;
+  info.reports = 3;
+  return info;
+}
+
+jobs::StageResult ScriptedEncoder::Encode(const jobs::EncodeRequest& request,
+                                          jobs::ProgressSink& progress,
+                                          const jobs::CancelToken& cancel) {
   ++encodes;
+  const Call call{request, progress, cancel};
   if (during_encode) {
-    const int rc = during_encode(request);
-    if (rc != 0) return rc;
+    jobs::StageResult result = during_encode(call);
+    if (!result.done()) return result;
   }
   std::ofstream(request.output, std::ios::binary) << "not really a program stream";
   // As the library does: the last position is the length of what was written.
   auto it = media.find(request.source);
-  if (it != media.end() && request.callback) request.callback(1, it->second.duration);
-  return 0;
+  if (it != media.end()) call.Report(it->second.duration);
+  return {};
 }
 
 BoxRecorder::BoxRecorder(QMessageBox::StandardButton a) : answer(a) {

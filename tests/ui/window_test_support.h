@@ -91,7 +91,9 @@ class ScriptedEncoder : public jobs::EncoderCall {
     int width = 640;
     int height = 480;
   };
-  int Encode(const jobs::EncodeRequest& request, std::string* error) override;
+  jobs::StageResult Encode(const jobs::EncodeRequest& request, jobs::ProgressSink& progress,
+                           const jobs::CancelToken& cancel) override;
+  jobs::ProbeInfo Probe(const std::string& source, bool film_speed) override;
   // Answers from `listings` (by path); a missing path cannot be listed.
   int ListTracks(const std::string& source, std::string* listing, std::string* error) override;
 
@@ -99,19 +101,31 @@ class ScriptedEncoder : public jobs::EncoderCall {
   std::map<std::string, std::string> listings;
   int track_listings = 0;
   int encodes = 0;
-  // Runs inside each encoding, before the intermediate file is written; returns
-  // what the encoder returns.
-  std::function<int(const jobs::EncodeRequest&)> during_encode;
+  // One encoding as during_encode sees it: Report passes a position on and
+  // answers -1 once the job cancelled, as the library does.
+  struct Call {
+    const jobs::EncodeRequest& request;
+    jobs::ProgressSink& progress;
+    const jobs::CancelToken& cancel;
+    int Report(double position) const {
+      progress.Progress(jobs::kEncodePosition, position);
+      return cancel.Cancelled() ? -1 : 0;
+    }
+  };
+  // Runs inside each encoding, before the intermediate file is written; a
+  // result other than done is what the encoder returns.
+  std::function<jobs::StageResult(const Call&)> during_encode;
   // Runs at the start of each probe (a slow disk, say).
-  std::function<void(const jobs::EncodeRequest&)> during_probe;
+  std::function<void(const std::string& source)> during_probe;
 };
 
 class FakeBurner : public jobs::DiscBurner {
  public:
   int UsableRecorderCount() override { return recorders; }
-  int BurnFolder(const std::string& folder, int, const std::string&, long long*) override {
+  jobs::StageResult BurnFolder(const std::string& folder, int, const std::string&, long long*,
+                               jobs::ProgressSink&, const jobs::CancelToken&) override {
     burned.push_back(folder);
-    return 0;
+    return {};
   }
   void CancelLiveRecorder() override {}
 

@@ -337,6 +337,10 @@
         <source>Do you want to quit Vobrisk?</source>
         <translation>Möchten Sie Vobrisk beenden?</translation>
     </message>
+    <message>
+        <source>The menu as the disc shows it; its design, picture, music and motion are chosen there</source>
+        <translation>Das Menü, wie die Disc es zeigt; dort werden Design, Bild, Musik und Bewegung gewählt</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>
@@ -355,6 +359,58 @@
     <message>
         <source>Cannot read a picture from %1; its button shows a plain panel.</source>
         <translation>Aus %1 lässt sich kein Bild lesen; seine Schaltfläche zeigt eine leere Fläche.</translation>
+    </message>
+    <message>
+        <source>The menu&apos;s design</source>
+        <translation>Das Design des Menüs</translation>
+    </message>
+    <message>
+        <source>Picture...</source>
+        <translation>Bild...</translation>
+    </message>
+    <message>
+        <source>Remove picture</source>
+        <translation>Bild entfernen</translation>
+    </message>
+    <message>
+        <source>A picture of your own behind the menu, filling the screen in its own shape</source>
+        <translation>Ein eigenes Bild hinter dem Menü, das den Bildschirm in seiner eigenen Form füllt</translation>
+    </message>
+    <message>
+        <source>Pictures (*.jpg *.jpeg *.png *.bmp *.webp);;All files (*)</source>
+        <translation>Bilder (*.jpg *.jpeg *.png *.bmp *.webp);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Music...</source>
+        <translation>Musik...</translation>
+    </message>
+    <message>
+        <source>Remove music</source>
+        <translation>Musik entfernen</translation>
+    </message>
+    <message>
+        <source>Music the menu plays in a loop of 20 seconds</source>
+        <translation>Musik, die das Menü in einer Schleife von 20 Sekunden spielt</translation>
+    </message>
+    <message>
+        <source>Sound (*.mp3 *.ogg *.flac *.wav *.m4a *.aac *.opus);;All files (*)</source>
+        <translation>Ton (*.mp3 *.ogg *.flac *.wav *.m4a *.aac *.opus);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Moving pictures</source>
+        <translation>Bewegte Bilder</translation>
+    </message>
+    <message>
+        <source>The titles&apos; pictures move and the menu plays in a loop</source>
+        <translation>Die Bilder der Titel bewegen sich und das Menü läuft in einer Schleife</translation>
+    </message>
+    <message>
+        <source>This button plays every title.</source>
+        <translation>Diese Schaltfläche spielt alle Titel ab.</translation>
+    </message>
+    <message>
+        <source>This button plays its title or chapter.</source>
+        <translation>Diese Schaltfläche spielt ihren Titel oder ihr Kapitel ab.</translation>
     </message>
 </context>
 <context>

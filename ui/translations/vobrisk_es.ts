@@ -337,6 +337,10 @@
         <source>Do you want to quit Vobrisk?</source>
         <translation>¿Desea salir de Vobrisk?</translation>
     </message>
+    <message>
+        <source>The menu as the disc shows it; its design, picture, music and motion are chosen there</source>
+        <translation>El menú tal como lo muestra el disco; allí se eligen su diseño, imagen, música y movimiento</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>
@@ -355,6 +359,58 @@
     <message>
         <source>Cannot read a picture from %1; its button shows a plain panel.</source>
         <translation>No se puede leer una imagen de %1; su botón muestra un panel liso.</translation>
+    </message>
+    <message>
+        <source>The menu&apos;s design</source>
+        <translation>El diseño del menú</translation>
+    </message>
+    <message>
+        <source>Picture...</source>
+        <translation>Imagen...</translation>
+    </message>
+    <message>
+        <source>Remove picture</source>
+        <translation>Quitar la imagen</translation>
+    </message>
+    <message>
+        <source>A picture of your own behind the menu, filling the screen in its own shape</source>
+        <translation>Una imagen propia detrás del menú, que llena la pantalla con su propia forma</translation>
+    </message>
+    <message>
+        <source>Pictures (*.jpg *.jpeg *.png *.bmp *.webp);;All files (*)</source>
+        <translation>Imágenes (*.jpg *.jpeg *.png *.bmp *.webp);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Music...</source>
+        <translation>Música...</translation>
+    </message>
+    <message>
+        <source>Remove music</source>
+        <translation>Quitar la música</translation>
+    </message>
+    <message>
+        <source>Music the menu plays in a loop of 20 seconds</source>
+        <translation>Música que el menú reproduce en un bucle de 20 segundos</translation>
+    </message>
+    <message>
+        <source>Sound (*.mp3 *.ogg *.flac *.wav *.m4a *.aac *.opus);;All files (*)</source>
+        <translation>Sonido (*.mp3 *.ogg *.flac *.wav *.m4a *.aac *.opus);;Todos los archivos (*)</translation>
+    </message>
+    <message>
+        <source>Moving pictures</source>
+        <translation>Imágenes en movimiento</translation>
+    </message>
+    <message>
+        <source>The titles&apos; pictures move and the menu plays in a loop</source>
+        <translation>Las imágenes de los títulos se mueven y el menú se repite en bucle</translation>
+    </message>
+    <message>
+        <source>This button plays every title.</source>
+        <translation>Este botón reproduce todos los títulos.</translation>
+    </message>
+    <message>
+        <source>This button plays its title or chapter.</source>
+        <translation>Este botón reproduce su título o capítulo.</translation>
     </message>
 </context>
 <context>

@@ -337,6 +337,10 @@
         <source>Do you want to quit Vobrisk?</source>
         <translation>Voulez-vous quitter Vobrisk ?</translation>
     </message>
+    <message>
+        <source>The menu as the disc shows it; its design, picture, music and motion are chosen there</source>
+        <translation>Le menu tel que le disque le montre ; son style, son image, sa musique et son mouvement s&apos;y choisissent</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>
@@ -355,6 +359,58 @@
     <message>
         <source>Cannot read a picture from %1; its button shows a plain panel.</source>
         <translation>Impossible de lire une image de %1 ; son bouton montre un panneau uni.</translation>
+    </message>
+    <message>
+        <source>The menu&apos;s design</source>
+        <translation>Le style du menu</translation>
+    </message>
+    <message>
+        <source>Picture...</source>
+        <translation>Image...</translation>
+    </message>
+    <message>
+        <source>Remove picture</source>
+        <translation>Retirer l&apos;image</translation>
+    </message>
+    <message>
+        <source>A picture of your own behind the menu, filling the screen in its own shape</source>
+        <translation>Une image à vous derrière le menu, qui remplit l&apos;écran dans sa propre forme</translation>
+    </message>
+    <message>
+        <source>Pictures (*.jpg *.jpeg *.png *.bmp *.webp);;All files (*)</source>
+        <translation>Images (*.jpg *.jpeg *.png *.bmp *.webp);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Music...</source>
+        <translation>Musique...</translation>
+    </message>
+    <message>
+        <source>Remove music</source>
+        <translation>Retirer la musique</translation>
+    </message>
+    <message>
+        <source>Music the menu plays in a loop of 20 seconds</source>
+        <translation>Musique que le menu joue en boucle de 20 secondes</translation>
+    </message>
+    <message>
+        <source>Sound (*.mp3 *.ogg *.flac *.wav *.m4a *.aac *.opus);;All files (*)</source>
+        <translation>Son (*.mp3 *.ogg *.flac *.wav *.m4a *.aac *.opus);;Tous les fichiers (*)</translation>
+    </message>
+    <message>
+        <source>Moving pictures</source>
+        <translation>Images animées</translation>
+    </message>
+    <message>
+        <source>The titles&apos; pictures move and the menu plays in a loop</source>
+        <translation>Les images des titres bougent et le menu tourne en boucle</translation>
+    </message>
+    <message>
+        <source>This button plays every title.</source>
+        <translation>Ce bouton lit tous les titres.</translation>
+    </message>
+    <message>
+        <source>This button plays its title or chapter.</source>
+        <translation>Ce bouton lit son titre ou son chapitre.</translation>
     </message>
 </context>
 <context>

@@ -65,7 +65,8 @@ TEST(Sync, SecondAudioStreamKeepsStepLikeTheFirst) {
   r.audio = {{1, 2, 448}, {2, 2, 192}};
   r.audio_kbps_total = 640;
   std::string errors;
-  ASSERT_EQ(CallLibrary(jobs::BuildEncoderVector(r), &errors), 0) << errors;
+  const jobs::LibraryRequest call(r);
+  ASSERT_EQ(CallLibrary(call.request(), &errors), 0) << errors;
   // Each stream with the picture in a file of its own for the measurement.
   std::vector<std::vector<double>> offsets;
   for (int a = 0; a < 2; ++a) {
