@@ -617,7 +617,9 @@ TEST(MainWindow, TerminationStopsTheJobWithoutAQuestionAndClosesTheWindow) {
     // The window's thread hears of it while the job goes on.
     QElapsedTimer waited;
     waited.start();
-    while (d.jobs().state().stop_forced == 0 && waited.elapsed() < kStallMs) QThread::msleep(2);
+    while (d.jobs().state().cancel_requested == 0 && waited.elapsed() < kStallMs) {
+      QThread::msleep(2);
+    }
     while (reports < 10 && call.Report(++reports) != -1) {
     }
     return jobs::StageResult::Stopped();
