@@ -31,8 +31,8 @@ struct CountingUi : JobPrompts, ProgressView, MessagePump, MainWindowView, Sourc
   std::string DvdLabelText() override { return ""; }
   int RecorderSelection() override { return 0; }
   void StopPreviewForJob() override {}
-  bool RunOutputFolderDialog(std::string&) override { return false; }
-  bool RunBurnFolderDialog(const std::string&, std::string&) override { return false; }
+  bool AskOutputFolder(std::string&) override { return false; }
+  bool AskMovieFolderToBurn(const std::string&, std::string&) override { return false; }
   std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override {
     return std::nullopt;
   }

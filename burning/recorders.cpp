@@ -56,8 +56,16 @@ std::string RecorderDisplayText(const RecorderRecord& record) {
   return record.vendor + " " + record.product;
 }
 
-void DiscoverRecorders(BurnLibrary& library, RecorderTables& tables, RecorderChoice* choice,
-                       int& recorder_index, std::FILE* log) {
+std::vector<std::string> UsableRecorderTexts(const RecorderTables& tables) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < tables.usable.count; ++i) {
+    texts.push_back(RecorderDisplayText(tables.usable.records[i]));
+  }
+  return texts;
+}
+
+void DiscoverRecorders(BurnLibrary& library, RecorderTables& tables, int& recorder_index,
+                       std::FILE* log) {
   tables.devices.count = 0;
   tables.usable.count = 0;
   CallReport report;
@@ -66,11 +74,9 @@ void DiscoverRecorders(BurnLibrary& library, RecorderTables& tables, RecorderCho
       [&](const std::string& address) { AddDevice(library, tables.devices, address); });
   library.Stop();
 
-  if (choice != nullptr) choice->Clear();
   for (int i = 0; i < tables.devices.count; ++i) {
     const RecorderRecord& record = tables.devices.records[i];
     if (record.dvd_writer == 1 && tables.usable.count < kRecorderPlaces) {
-      if (choice != nullptr) choice->AddText(RecorderDisplayText(record));
       tables.usable.records[tables.usable.count++] = record;
     }
     if (log != nullptr) {
@@ -79,7 +85,6 @@ void DiscoverRecorders(BurnLibrary& library, RecorderTables& tables, RecorderCho
   }
   if (tables.usable.count > 0) {
     if (recorder_index >= tables.usable.count || recorder_index < 0) recorder_index = 0;
-    if (choice != nullptr) choice->Select(recorder_index);
   }
 }
 

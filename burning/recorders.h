@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Recorder discovery: every optical drive the burning library finds, and the usable
 // recorders (those that write DVD) in the order found. The usable positions are the
-// recorder index of the settings and the rows of the recorder combo box.
+// recorder index of the settings and the rows a window offers them in.
 #pragma once
 
 #include <array>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "burning/burn_library.h"
 
@@ -35,15 +36,6 @@ struct RecorderTables {
   RecorderTable usable;   // copies of the DVD writers, in the order found
 };
 
-// The recorder combo box (id 1017).
-class RecorderChoice {
- public:
-  virtual ~RecorderChoice() = default;
-  virtual void Clear() = 0;
-  virtual void AddText(const std::string& text) = 0;
-  virtual void Select(int index) = 0;
-};
-
 // The pseudo-recorder that writes the disc into the image file at `image_path`
 // (an absolute path): a DVD writer that always holds a blank disc.
 RecorderRecord ImageFileRecord(const std::string& image_path);
@@ -51,11 +43,14 @@ RecorderRecord ImageFileRecord(const std::string& image_path);
 // "product" when the vendor starts with a blank, else "vendor product".
 std::string RecorderDisplayText(const RecorderRecord& record);
 
-// Starts the library, finds the devices, stops the library, then fills the choice
-// (may be null) and writes one "%d %s %s" line per device to `log`. With at least
-// one usable recorder, a saved index not below their count becomes 0 and is
-// selected; with none, the index is left alone and nothing is selected.
-void DiscoverRecorders(BurnLibrary& library, RecorderTables& tables, RecorderChoice* choice,
-                       int& recorder_index, std::FILE* log = stderr);
+// The usable recorders' display texts, in their order.
+std::vector<std::string> UsableRecorderTexts(const RecorderTables& tables);
+
+// Starts the library, finds the devices, stops the library, then writes one
+// "%d %s %s" line per device to `log` (may be null). With at least one usable
+// recorder, a saved index outside their count becomes 0; with none, the index is
+// left alone.
+void DiscoverRecorders(BurnLibrary& library, RecorderTables& tables, int& recorder_index,
+                       std::FILE* log = stderr);
 
 }  // namespace vobrisk::burning

@@ -37,33 +37,25 @@ std::uint32_t NowMs() { return SystemClock().NowMs(); }
 // ---------------------------------------------------------------------------
 // MemorySourceList
 
-int MemorySourceList::RowCount() { return static_cast<int>(rows_.size()); }
-
-void MemorySourceList::InsertRow(int row, const std::string& number, const std::string& path,
-                                 const std::string& duration) {
-  if (row < 0 || row > RowCount()) row = RowCount();
-  rows_.insert(rows_.begin() + row, Row{{number, path, duration}});
-  if (selected_ >= row) ++selected_;
-}
-
-void MemorySourceList::DeleteRow(int row) {
-  if (row < 0 || row >= RowCount()) return;
-  rows_.erase(rows_.begin() + row);
-  if (selected_ == row) {
-    selected_ = -1;
-  } else if (selected_ > row) {
-    --selected_;
+void MemorySourceList::SourcesChanged(const SourceList& sources, const SourceListChange& change) {
+  sources_ = &sources;
+  if (change.kind == SourceListChange::Kind::kInserted && selected_ >= change.row) {
+    ++selected_;
+  } else if (change.kind == SourceListChange::Kind::kRemoved) {
+    if (selected_ == change.row) {
+      selected_ = -1;
+    } else if (selected_ > change.row) {
+      --selected_;
+    }
   }
 }
 
-std::string MemorySourceList::RowText(int row, int column) {
-  if (row < 0 || row >= RowCount() || column < 0 || column > 2) return "";
-  return rows_[row].text[column];
-}
+int MemorySourceList::RowCount() const { return sources_ != nullptr ? sources_->size() : 0; }
 
-void MemorySourceList::SetRowText(int row, int column, const std::string& text) {
-  if (row < 0 || row >= RowCount() || column < 0 || column > 2) return;
-  rows_[row].text[column] = text;
+std::string MemorySourceList::RowText(int row, int column) const {
+  if (row < 0 || row >= RowCount() || column < 0 || column > 2) return "";
+  const SourceRowTexts texts = RowTexts(*sources_, row);
+  return column == 0 ? texts.number : column == 1 ? texts.path : texts.duration;
 }
 
 int MemorySourceList::SelectedRow() { return selected_; }
@@ -383,24 +375,24 @@ void ConsoleJobUi::EndLine() {
 void ConsoleJobUi::PumpOneMessage() {
   if (g_terminations != 0 && control_ != nullptr) {
     g_terminations = 0;
-    control_->OnForcedStop();
+    control_->ForceStop();
   }
   if (g_interrupts != 0 && control_ != nullptr) {
     g_interrupts = 0;
-    control_->OnCancelRequest();
+    control_->RequestCancel();
   }
 }
 
 void ConsoleJobUi::PumpAllMessages() { PumpOneMessage(); }
 
-bool ConsoleJobUi::RunOutputFolderDialog(std::string& folder_text) {
+bool ConsoleJobUi::AskOutputFolder(std::string& folder_text) {
   if (options_.output_folder.empty()) return false;
   folder_text = options_.output_folder;
   return true;
 }
 
-bool ConsoleJobUi::RunBurnFolderDialog(const std::string& /*folder_text*/,
-                                       std::string& burn_source_folder) {
+bool ConsoleJobUi::AskMovieFolderToBurn(const std::string& /*folder_text*/,
+                                        std::string& burn_source_folder) {
   if (options_.burn_folder.empty()) return false;
   burn_source_folder = options_.burn_folder;
   return true;

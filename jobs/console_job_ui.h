@@ -20,15 +20,11 @@ namespace vobrisk::jobs {
 
 class JobControl;
 
-// Rows of the source list kept in memory, with one selected row.
+// The source list's view without a window: the rows as the window would show
+// them, read from the model, and one selected row.
 class MemorySourceList : public SourceListView {
  public:
-  int RowCount() override;
-  void InsertRow(int row, const std::string& number, const std::string& path,
-                 const std::string& duration) override;
-  void DeleteRow(int row) override;
-  std::string RowText(int row, int column) override;
-  void SetRowText(int row, int column, const std::string& text) override;
+  void SourcesChanged(const SourceList& sources, const SourceListChange& change) override;
   int SelectedRow() override;
   void SelectRow(int row) override;
   void DeselectRow(int row) override;
@@ -36,16 +32,18 @@ class MemorySourceList : public SourceListView {
   void SetMeter(const std::string& text, int position) override;
   std::vector<std::string> AskFilesToAdd() override;
 
+  // The model's rows as shown (0 before the model told anything).
+  int RowCount() const;
+  // Column 0 number, 1 path, 2 duration; "" out of range.
+  std::string RowText(int row, int column) const;
+
   // What AskFilesToAdd returns (once; then it is emptied).
   std::vector<std::string> files_to_add;
   std::string meter_text;
   int meter_position = 0;
 
  protected:
-  struct Row {
-    std::string text[3];
-  };
-  std::vector<Row> rows_;
+  const SourceList* sources_ = nullptr;  // the model last heard from; not owned
   int selected_ = -1;
 };
 
@@ -54,11 +52,11 @@ struct ConsoleOptions {
   bool assume_yes = false;
   // Ask questions on the terminal; defaults to whether stdin and stderr are terminals.
   std::optional<bool> interactive;
-  std::string temporary_folder;  // edit 1018
-  std::string dvd_label;         // edit 1020
-  int recorder_selection = 0;    // combo 1017
-  std::string output_folder;     // what dialog 133 returns on OK (empty: Cancel)
-  std::string burn_folder;       // what dialog 135 returns on OK (empty: Cancel)
+  std::string temporary_folder;  // the window's "Temporary folder" box
+  std::string dvd_label;         // the window's "DVD label" box
+  int recorder_selection = 0;    // the recorder chosen
+  std::string output_folder;     // the output folder asked for (empty: Cancel)
+  std::string burn_folder;       // the movie folder to burn asked for (empty: Cancel)
   // How progress shows; absent: DefaultProgressStyle().
   std::optional<ProgressStyle> progress_style;
 };
@@ -116,9 +114,9 @@ class ConsoleJobUi : public JobPrompts,
   std::string DvdLabelText() override { return options_.dvd_label; }
   int RecorderSelection() override { return options_.recorder_selection; }
   void StopPreviewForJob() override {}
-  bool RunOutputFolderDialog(std::string& folder_text) override;
-  bool RunBurnFolderDialog(const std::string& folder_text,
-                           std::string& burn_source_folder) override;
+  bool AskOutputFolder(std::string& folder_text) override;
+  bool AskMovieFolderToBurn(const std::string& folder_text,
+                            std::string& burn_source_folder) override;
   std::optional<std::string> BrowseForFolder(const std::string&, const std::string&) override {
     return std::nullopt;
   }

@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// State shared by the jobs, the progress callback and the Cancel button, and the
-// numbers kept per listed source file.
+// State shared by the jobs, the progress callback and the Cancel button.
 #pragma once
 
-#include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace vobrisk::jobs {
 
+// A job may run on a thread of its own: the two stop requests are the only fields
+// another thread (the window's Cancel button, a signal) writes while it runs.
 struct JobState {
-  int step_count = 0;            // 4 "Divx to DVD", 3 "Divx to HD", 1 "HD to DVD"
-  int cancel_requested = 0;      // set by the Cancel button
-  int stop_forced = 0;           // the process is asked to end: stop without asking, stay stopped
+  int step_count = 0;                     // 4 "Divx to DVD", 3 "Divx to HD", 1 "HD to DVD"
+  std::atomic<int> cancel_requested = 0;  // set by the Cancel button
+  // The process is asked to end: stop without asking, stay stopped.
+  std::atomic<int> stop_forced = 0;
   std::uint32_t start_tick = 0;  // milliseconds, when the work of a converting job began
   double seconds_encoded = 0;    // durations of the files encoded so far in this job
   // Time spent in message boxes since the job began, and up to the start of its work.
@@ -28,20 +30,6 @@ struct JobState {
   long long burn_rate_bytes = -1;
   std::uint32_t burn_rate_ms = 0;
   bool verifying = false;  // the disc is being read back
-};
-
-inline constexpr int kMaxSources = 1024;
-
-// Index for index with the rows of the source list.
-struct SourceTable {
-  int count = 0;
-  std::array<double, kMaxSources> duration{};  // seconds, from the probe
-  std::array<int, kMaxSources> width{};        // pixels, from the probe
-  std::array<int, kMaxSources> height{};
-  // Film's PAL speed-up (25 / its frame rate; 1 for other video), from the
-  // probe's kind -4 report.
-  std::array<double, kMaxSources> film_speed{};
-  double total_duration = 0;  // sum of the listed durations
 };
 
 }  // namespace vobrisk::jobs

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "jobs/project.h"
+
 namespace vobrisk::jobs {
 
 // Caption of every box that names none of its own.
@@ -30,8 +32,8 @@ class JobPrompts {
                            MessageIcon icon) = 0;
 };
 
-// The one modeless progress dialog (status text 1032, bar 1033, Cancel 1034).
-// Its Cancel, Escape and close box call JobControl::OnCancelRequest.
+// The one modeless progress dialog: the step as its title, a status line, a bar
+// and Cancel. Its Cancel, Escape and close box call JobControl::RequestCancel.
 class ProgressView {
  public:
   virtual ~ProgressView() = default;
@@ -59,37 +61,36 @@ class MainWindowView {
  public:
   virtual ~MainWindowView() = default;
   virtual void EnableMainWindow(bool enable) = 0;
-  virtual std::string TemporaryFolderText() = 0;  // edit 1018
+  virtual std::string TemporaryFolderText() = 0;  // the "Temporary folder" box
   virtual void SetTemporaryFolderText(const std::string& text) = 0;
-  virtual std::string DvdLabelText() = 0;  // edit 1020
-  virtual int RecorderSelection() = 0;     // combo 1017; -1 when nothing is selected
+  virtual std::string DvdLabelText() = 0;  // the "DVD label" box
+  // The row of the recorder box chosen; -1 when nothing is chosen.
+  virtual int RecorderSelection() = 0;
   // The preview stop at the start of a job: stop a playing or paused preview,
   // slider to 0, play glyph; the focus stays where it is.
   virtual void StopPreviewForJob() = 0;
-  // Dialog 133: shows folder_text; on OK writes the edit's text (as typed) into
-  // folder_text and returns true; Cancel returns false and leaves it alone.
-  virtual bool RunOutputFolderDialog(std::string& folder_text) = 0;
-  // Dialog 135: shows folder_text; on OK writes the edit's text into
-  // burn_source_folder and returns true.
-  virtual bool RunBurnFolderDialog(const std::string& folder_text,
-                                   std::string& burn_source_folder) = 0;
+  // "Divx to HD"'s output folder dialog: shows folder_text; on OK writes the
+  // edit's text (as typed) into folder_text and returns true; Cancel returns
+  // false and leaves it alone.
+  virtual bool AskOutputFolder(std::string& folder_text) = 0;
+  // "HD to DVD"'s dialog of the movie folder to burn: shows folder_text; on OK
+  // writes the edit's text into burn_source_folder and returns true.
+  virtual bool AskMovieFolderToBurn(const std::string& folder_text,
+                                    std::string& burn_source_folder) = 0;
   // The folder browser with a title; the picked file-system path as the browser
   // gives it (the caller adds the trailing '/'), or nothing when cancelled.
   virtual std::optional<std::string> BrowseForFolder(const std::string& title,
                                                      const std::string& start) = 0;
 };
 
-// The source list (control 1006: columns 0 number, 1 path, 2 duration), its four
-// commands' dialog and the disc-space meter (static 1007, bar 1008).
+// A view of the project's source list (the window's list: columns number, path,
+// duration), its four commands' dialog and the disc-space meter. The rows are the
+// model's (project.h); the view keeps only what is its own, the selection.
 class SourceListView {
  public:
   virtual ~SourceListView() = default;
-  virtual int RowCount() = 0;
-  virtual void InsertRow(int row, const std::string& number, const std::string& path,
-                         const std::string& duration) = 0;
-  virtual void DeleteRow(int row) = 0;
-  virtual std::string RowText(int row, int column) = 0;
-  virtual void SetRowText(int row, int column, const std::string& text) = 0;
+  // `sources` changed as `change` says; called on the thread that changed it.
+  virtual void SourcesChanged(const SourceList& sources, const SourceListChange& change) = 0;
   virtual int SelectedRow() = 0;  // -1 when none
   // Select the row, scroll it into view and give it the focus mark.
   virtual void SelectRow(int row) = 0;
@@ -101,6 +102,12 @@ class SourceListView {
   // files"). The chosen paths in the dialog's order; empty when cancelled.
   virtual std::vector<std::string> AskFilesToAdd() = 0;
 };
+
+// The texts a list view shows of row `row`: "          N", the path, "HH:MM:SS".
+struct SourceRowTexts {
+  std::string number, path, duration;
+};
+SourceRowTexts RowTexts(const SourceList& sources, int row);
 
 // A monotonic millisecond clock (wraps after 49.7 days like a tick count).
 class Clock {

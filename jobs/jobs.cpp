@@ -108,6 +108,11 @@ std::string DurationText(double seconds) {
 
 std::string RowNumberText(int row) { return Format("          %d", row + 1); }
 
+SourceRowTexts RowTexts(const SourceList& sources, int row) {
+  const Source& source = sources[row];
+  return {RowNumberText(row), source.path, DurationText(source.probe.duration)};
+}
+
 int CreateFolderPath(const std::string& path) {
   std::string p = path;
   if (p.size() > 1 && p.back() == '/') {
@@ -218,13 +223,16 @@ class ControlSink : public ProgressSink {
 // ---------------------------------------------------------------------------
 // JobControl
 
-JobControl::JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services)
-    : settings_(settings), ui_(ui), services_(services) {
+JobControl::JobControl(Project& project, const JobUi& ui, const JobServices& services)
+    : project_(project), settings_(project.settings), ui_(ui), services_(services) {
+  project_.sources.SetObserver([this](const SourceList& list, const SourceListChange& change) {
+    ui_.list->SourcesChanged(list, change);
+  });
   pausing_prompts_ = std::make_unique<PausingPrompts>(ui_.prompts, ui_.clock, &state_.paused_ms);
   ui_.prompts = pausing_prompts_.get();
 }
 
-JobControl::~JobControl() = default;
+JobControl::~JobControl() { project_.sources.SetObserver(nullptr); }
 
 void JobControl::Show(const std::string& text) {
   ui_.prompts->ShowMessage(text, kAppName, MessageIcon::kNone);
@@ -234,11 +242,7 @@ std::string JobControl::MakeIntermediateName(const std::string& source) const {
   return jobs::MakeIntermediateName(settings_.temporary_folder, source);
 }
 
-std::vector<std::string> JobControl::Sources() {
-  std::vector<std::string> sources;
-  for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
-  return sources;
-}
+std::vector<std::string> JobControl::Sources() { return sources().Paths(); }
 
 std::vector<std::string> JobControl::IntermediateNames() {
   const std::vector<std::string> sources = Sources();
@@ -264,8 +268,9 @@ std::vector<std::string> JobControl::IntermediateNames() {
 }
 
 int JobControl::ComputePadding(int index, int* horizontal, int* vertical) const {
-  return jobs::ComputePadding(settings_.tv_mode, settings_.aspect_ratio, table_.width[index],
-                              table_.height[index], horizontal, vertical);
+  return jobs::ComputePadding(settings_.tv_mode, settings_.aspect_ratio,
+                              sources()[index].probe.width, sources()[index].probe.height,
+                              horizontal, vertical);
 }
 
 int JobControl::ConfirmEmptyMovieFolder(const std::string& base, const std::string& label) {
@@ -360,6 +365,10 @@ JobResult JobControl::EndWork(JobResult result) {
 }
 
 bool JobControl::CheckJobLimits(const std::string& working_folder) {
+  return CheckPathLengths(working_folder) && CheckTitleLimits() && CheckFreeSpace(working_folder);
+}
+
+bool JobControl::CheckPathLengths(const std::string& working_folder) {
   const std::string movie = MakeMovieFolder(working_folder, settings_.dvd_label);
   // The engine takes paths of at most 255 characters: refuse before hours of encoding,
   // never cut a path short.
@@ -370,10 +379,10 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
                movie.c_str(), kMaxMovieFolderPath));
     return false;
   }
-  for (int i = 0; i < table_.count; ++i) {
+  for (int i = 0; i < sources().size(); ++i) {
     const std::string& path = intermediates_[i];
     const std::string name = path.substr(path.rfind('/') + 1);
-    const std::string source = ui_.list->RowText(i, 1);
+    const std::string& source = sources()[i].path;
     if (name.size() > NAME_MAX) {
       Show(
           Format("The file name of %s is too long for its converted copy %s (%zu characters, "
@@ -389,16 +398,20 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
       return false;
     }
   }
+  return true;
+}
+
+bool JobControl::CheckTitleLimits() {
   std::vector<double> durations;
-  for (int i = 0; i < table_.count; ++i) durations.push_back(DiscSeconds(i));
+  for (int i = 0; i < sources().size(); ++i) durations.push_back(DiscSeconds(i));
   const double total = DiscTotal();
   // A list too long for any disc is told so first; then what the one title can hold.
   std::string problem = state_.step_count == 4 ? DiscLimitProblem(total, settings_.burn.disc) : "";
   if (problem.empty() && settings_.dvd_menu) {
     // With a menu every file is a title of its own.
-    problem = MenuTitleCountProblem(table_.count);
+    problem = MenuTitleCountProblem(sources().size());
     if (problem.empty()) problem = MenuLookProblem(settings_.menu_look);
-    for (int i = 0; i < table_.count && problem.empty(); ++i) {
+    for (int i = 0; i < sources().size() && problem.empty(); ++i) {
       problem = TitleLimitProblem({durations[static_cast<size_t>(i)]}, kChapterInterval, i + 1);
     }
   } else if (problem.empty()) {
@@ -408,6 +421,11 @@ bool JobControl::CheckJobLimits(const std::string& working_folder) {
     Show(problem);
     return false;
   }
+  return true;
+}
+
+bool JobControl::CheckFreeSpace(const std::string& working_folder) {
+  const double total = DiscTotal();
   // The converted files and the movie made of them are on the disk together.
   const long long needed =
       2 * EstimatedStreamBytes(
@@ -454,7 +472,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
 
   state_.start_tick = ui_.clock->NowMs();
   state_.paused_before_work = state_.paused_ms;
-  state_.cancel_requested = state_.stop_forced;
+  state_.cancel_requested = state_.stop_forced.load();
   ui_.window->EnableMainWindow(false);
 
   ui_.progress->SetCaption(
@@ -463,12 +481,11 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   ui_.progress->Show();
 
   state_.seconds_encoded = 0;
-  std::vector<std::string> sources;
-  for (int i = 0; i < table_.count; ++i) sources.push_back(ui_.list->RowText(i, 1));
+  const FileTrackChoices chosen = sources().TrackChoices();
   const DiscTracks tracks =
-      ListAndGroupTracks(*services_.encoder, sources,
+      ListAndGroupTracks(*services_.encoder, Sources(),
                          {settings_.audio_languages, settings_.subtitle_languages,
-                          settings_.burn_subtitles != 0, &settings_.file_tracks});
+                          settings_.burn_subtitles != 0, &chosen});
   size_t subtitle_streams = 0;
   for (const TitleTracks& group : tracks.groups) {
     for (const std::string& note : group.audio.notes) {
@@ -480,8 +497,8 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
       FitVideoBitrate(DiscTotal(), tracks.max_audio_kbps, static_cast<int>(subtitle_streams),
                       static_cast<long long>(settings_.burn.disc.sectors));
 
-  for (int i = 0; i < table_.count; ++i) {
-    const std::string source = ui_.list->RowText(i, 1);
+  for (int i = 0; i < sources().size(); ++i) {
+    const std::string source = sources()[i].path;
     const std::string& intermediate = intermediates_[i];
 
     EncodeRequest request;
@@ -511,7 +528,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     state_.seconds_encoded += DiscSeconds(i);
 
     if (state_.cancel_requested) {
-      DeleteIntermediateFiles(table_.count);
+      DeleteIntermediateFiles(sources().size());
       return EndWork(JobResult::kStopped);
     }
     struct stat st;
@@ -528,7 +545,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     } else if (AcceptEncodedLength(i, source, &why)) {
       continue;
     }
-    DeleteIntermediateFiles(table_.count);
+    DeleteIntermediateFiles(sources().size());
     Show(Format("Fail to convert %s", source.c_str()) + (why.empty() ? "" : "\n" + why));
     return EndWork(JobResult::kFailed);
   }
@@ -542,7 +559,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     // The engine names the write that failed, not that the disk is full; told
     // before the clean-up frees the space again.
     const std::string full = DiskFullHint(movie);
-    DeleteIntermediateFiles(table_.count);
+    DeleteIntermediateFiles(sources().size());
     CleanUpMovie(movie);
     if (!full.empty()) why += (why.empty() ? "Cannot write " + movie : "") + full;
     Show(why.empty() ? std::string("Fail to generate dvd movie")
@@ -587,7 +604,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
     }
   } else {
     std::vector<PlainDiscFile> files;
-    for (int i = 0; i < table_.count; ++i) {
+    for (int i = 0; i < sources().size(); ++i) {
       files.push_back({intermediates_[i], static_cast<int>(DiscSeconds(i)), tracks.group_of[i]});
     }
     const int interval =
@@ -603,7 +620,7 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   const StageResult authored = builder->Run(progress, progress.cancel);
   remove_menu_files();
   if (authored.outcome == Outcome::kStopped) {
-    DeleteIntermediateFiles(table_.count);
+    DeleteIntermediateFiles(sources().size());
     CleanUpMovie(movie);
     return EndWork(JobResult::kStopped);
   }
@@ -612,21 +629,19 @@ JobResult JobControl::ConvertAndAuthor(std::uint32_t /*t0*/, const std::string& 
   }
   std::string install_problem;
   if (!InstallMovie(movie, &install_problem)) return fail(install_problem);
-  DeleteIntermediateFiles(table_.count);
+  DeleteIntermediateFiles(sources().size());
   return JobResult::kSucceeded;
 }
 
 double JobControl::DiscSeconds(int index) const {
-  const double speed = table_.film_speed[static_cast<size_t>(index)];
-  bool faster = settings_.tv_mode != 1 && settings_.film_speed_fast && speed > 1;
-  return faster ? table_.duration[static_cast<size_t>(index)] / speed
-                : table_.duration[static_cast<size_t>(index)];
+  const ProbeInfo& probe = sources()[index].probe;
+  bool faster = settings_.tv_mode != 1 && settings_.film_speed_fast && probe.film_speed > 1;
+  return faster ? probe.duration / probe.film_speed : probe.duration;
 }
 
 double JobControl::DiscTotal() const {
-  // The list's length less what film sped up for PAL saves.
-  double total = table_.total_duration;
-  for (int i = 0; i < table_.count; ++i) total -= table_.duration[i] - DiscSeconds(i);
+  double total = 0;
+  for (int i = 0; i < sources().size(); ++i) total += DiscSeconds(i);
   return total;
 }
 
@@ -653,20 +668,20 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder,
   request.look = settings_.menu_look;
   request.first_play_title = settings_.first_play_title;
   std::vector<std::string> names;
-  for (int i = 0; i < table_.count; ++i) {
+  for (int i = 0; i < sources().size(); ++i) {
     const size_t k = static_cast<size_t>(i);
     const auto given = settings_.title_names.find(i);
     names.push_back(
-        MenuTitleName(ui_.list->RowText(i, 1), given != settings_.title_names.end() ? given->second
-                                               : k < tracks.titles.size() ? tracks.titles[k].name
-                                                                          : ""));
+        MenuTitleName(sources()[i].path, given != settings_.title_names.end() ? given->second
+                                         : k < tracks.titles.size() ? tracks.titles[k].name
+                                                                    : ""));
   }
   const std::vector<std::string> labels = DistinctLabels(names);
-  for (int i = 0; i < table_.count; ++i) {
+  for (int i = 0; i < sources().size(); ++i) {
     const size_t k = static_cast<size_t>(i);
     MenuDiscTitle title{intermediates_[i], labels[k], DiscSeconds(i), tracks.group_of[k], {}};
     // The marks in the disc's time (film played faster on PAL is shorter).
-    const double duration = table_.duration[k];
+    const double duration = sources()[i].probe.duration;
     const double scale = duration > 0 ? DiscSeconds(i) / duration : 1;
     if (k < tracks.titles.size()) {
       for (ChapterMark mark : tracks.titles[k].chapters) {
@@ -743,7 +758,9 @@ void JobControl::OfferToRemoveLeftovers(const std::string& working_folder) {
 
 std::string JobControl::EncodingDetail(int per_mille, std::uint32_t elapsed_ms) const {
   std::string detail;
-  if (table_.count > 1) detail = Format("file %d of %d", state_.file_number, table_.count);
+  if (sources().size() > 1) {
+    detail = Format("file %d of %d", state_.file_number, sources().size());
+  }
   // From the measured rate, once enough is done for the rate to mean something.
   if (per_mille >= kTimeLeftPerMille && per_mille > 0) {
     const double left_ms = elapsed_ms * (1000.0 - per_mille) / per_mille;
@@ -766,10 +783,11 @@ JobResult JobControl::BurnOutcome(int burn_result) const {
   return state_.cancel_requested ? JobResult::kStopped : JobResult::kFailed;
 }
 
-JobResult JobControl::OnDivxToDvd() {
+JobResult JobControl::ConvertAndBurn() {
+  const RunningJob running(*this);
   state_.paused_ms = 0;
   ui_.window->StopPreviewForJob();
-  if (table_.count == 0) {
+  if (sources().empty()) {
     Show("No file in the list");
     return JobResult::kFailed;
   }
@@ -796,7 +814,7 @@ JobResult JobControl::OnDivxToDvd() {
   if (converted != JobResult::kSucceeded) {
     return converted;
   }
-  int result = BurnMovieFolder();
+  int result = BurnMovie();
   const std::string movie = MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label);
   if (result == 0) {
     // Hours of encoding are only thrown away once the disc holds them.
@@ -808,9 +826,10 @@ JobResult JobControl::OnDivxToDvd() {
   return EndWork(BurnOutcome(result));
 }
 
-JobResult JobControl::OnDivxToHd() {
+JobResult JobControl::ConvertToFolder() {
+  const RunningJob running(*this);
   state_.paused_ms = 0;
-  if (table_.count == 0) {
+  if (sources().empty()) {
     Show("No file in the list");
     return JobResult::kFailed;
   }
@@ -819,7 +838,7 @@ JobResult JobControl::OnDivxToHd() {
   // is the working folder of "Divx to DVD" and stays as the user set it.
   folder_dialog_text_ =
       last_output_folder_.empty() ? ui_.window->TemporaryFolderText() : last_output_folder_;
-  if (!ui_.window->RunOutputFolderDialog(folder_dialog_text_)) {
+  if (!ui_.window->AskOutputFolder(folder_dialog_text_)) {
     return JobResult::kNotStarted;
   }
   ui_.window->StopPreviewForJob();
@@ -848,7 +867,8 @@ JobResult JobControl::OnDivxToHd() {
   return EndWork(JobResult::kSucceeded);
 }
 
-JobResult JobControl::OnHdToDvd() {
+JobResult JobControl::BurnExistingMovie() {
+  const RunningJob running(*this);
   state_.paused_ms = 0;
   if (services_.burner == nullptr || services_.burner->UsableRecorderCount() == 0) {
     Show("No DVD recorder found!");
@@ -858,7 +878,7 @@ JobResult JobControl::OnHdToDvd() {
   settings_.dvd_label = ui_.window->DvdLabelText();
   folder_dialog_text_ =
       MakeMovieFolder(settings_.temporary_folder, settings_.dvd_label) + "VIDEO_TS/";
-  if (!ui_.window->RunBurnFolderDialog(folder_dialog_text_, burn_source_folder_)) {
+  if (!ui_.window->AskMovieFolderToBurn(folder_dialog_text_, burn_source_folder_)) {
     return JobResult::kNotStarted;
   }
   // Here the label only names the disc; empty takes the folder's name.
@@ -880,18 +900,18 @@ JobResult JobControl::OnHdToDvd() {
   ui_.window->StopPreviewForJob();
   const std::uint32_t t0 = ui_.clock->NowMs();
   // The burn step honours a pending stop, so an old one must not block this job.
-  state_.cancel_requested = state_.stop_forced;
+  state_.cancel_requested = state_.stop_forced.load();
   ui_.window->EnableMainWindow(false);
   ui_.progress->Show();
   state_.step_count = 1;
-  int result = BurnMovieFolder();
+  int result = BurnMovie();
   if (result == 0) {
     ShowMissionAccomplished(t0);
   }
   return EndWork(BurnOutcome(result));
 }
 
-int JobControl::BurnMovieFolder() {
+int JobControl::BurnMovie() {
   const int recorder = ui_.window->RecorderSelection();
   settings_.recorder_index = recorder;
   std::string folder;
@@ -1027,6 +1047,9 @@ std::string JobControl::BurnDetail(long long total, long long done) {
 }
 
 int JobControl::BurnProgressReport(int event, long long total, long long done) {
+  if (burner_cancel_pending_.exchange(false) && services_.burner != nullptr) {
+    services_.burner->CancelLiveRecorder();
+  }
   if (event == burning::kBurnEventWriting || event == burning::kBurnEventVerifying) {
     const bool verifying = event == burning::kBurnEventVerifying;
     if (verifying != state_.verifying) {
@@ -1051,16 +1074,30 @@ int JobControl::BurnProgressReport(int event, long long total, long long done) {
   return 0;
 }
 
-void JobControl::OnForcedStop() {
+void JobControl::ForceStop() {
   state_.stop_forced = 1;
-  OnCancelRequest();
+  RequestCancel();
 }
 
-void JobControl::OnCancelRequest() {
+void JobControl::RequestCancel() {
   ui_.progress->SetStatusText("Cancel processing...");
   state_.cancel_requested = 1;
-  if (services_.burner != nullptr) services_.burner->CancelLiveRecorder();
+  // The live recorder belongs to the thread that burns: from any other thread the
+  // request waits for the burn's next progress report.
+  const std::thread::id job = job_thread_.load();
+  if (job == std::thread::id() || job == std::this_thread::get_id()) {
+    if (services_.burner != nullptr) services_.burner->CancelLiveRecorder();
+  } else {
+    burner_cancel_pending_ = true;
+  }
 }
+
+JobControl::RunningJob::RunningJob(JobControl& control) : control_(control) {
+  control_.job_thread_ = std::this_thread::get_id();
+  control_.burner_cancel_pending_ = false;
+}
+
+JobControl::RunningJob::~RunningJob() { control_.job_thread_ = std::thread::id(); }
 
 // ---------------------------------------------------------------------------
 // Source list
@@ -1073,17 +1110,10 @@ void JobControl::ShowSpaceUsed() {
 }
 
 bool JobControl::AddFile(const std::string& path) {
-  if (table_.count >= kMaxSources) {
+  if (sources().full()) {
     Show(Format("The list holds at most %d files; %s was not added", kMaxSources, path.c_str()));
     return false;
   }
-  const int place = table_.count;
-  // A probe that reports nothing must not leave an older file's numbers behind.
-  table_.duration[place] = 0;
-  table_.width[place] = 0;
-  table_.height[place] = 0;
-  table_.film_speed[place] = 1;
-
   // The probe reports the film's speed-up whatever the TV system and the
   // setting now: both may change before the job.
   const ProbeInfo probe = services_.encoder->Probe(path, true);
@@ -1093,12 +1123,13 @@ bool JobControl::AddFile(const std::string& path) {
     Show(Format("Cannot read %s", path.c_str()) + "\n" + probe_error_);
     return false;
   }
+  // Only the facts the probe reported are kept.
+  ProbeInfo facts;
   if (probe.reports > 0) {
-    table_.duration[place] = probe.duration;
-    table_.width[place] = probe.width;
-    table_.height[place] = probe.height;
-    if (probe.film_speed >= 1 && probe.film_speed < 1.1)
-      table_.film_speed[place] = probe.film_speed;
+    facts.duration = probe.duration;
+    facts.width = probe.width;
+    facts.height = probe.height;
+    facts.film_speed = probe.film_speed >= 1 && probe.film_speed < 1.1 ? probe.film_speed : 1;
   }
   // A file that is not there (or not readable) is named for that, not for its content.
   if (rc != 0 && access(path.c_str(), R_OK) != 0) {
@@ -1110,39 +1141,35 @@ bool JobControl::AddFile(const std::string& path) {
     Show(Format("%s was not added: ", path.c_str()) + reason);
     return false;
   }
-  const double d = table_.duration[place];
-  if (!(d > 0) || table_.width[place] <= 0 || table_.height[place] <= 0) {
+  if (!(facts.duration > 0) || facts.width <= 0 || facts.height <= 0) {
     Show(Format("Cannot read %s: it has no duration or picture size and was not added",
                 path.c_str()));
     return false;
   }
-  table_.total_duration += d;
-  ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(d));
-  table_.count = place + 1;
+  Source source;
+  source.path = path;
+  source.probe = facts;
+  project_.sources.Append(std::move(source));
   ShowSpaceUsed();
   return true;
 }
 
-bool JobControl::RestoreFile(const std::string& path, double duration, int width, int height,
-                             double film_speed) {
-  if (table_.count >= kMaxSources || !(duration > 0) || width <= 0 || height <= 0) return false;
-  const int place = table_.count;
-  table_.duration[place] = duration;
-  table_.width[place] = width;
-  table_.height[place] = height;
-  table_.film_speed[place] = film_speed > 1 && film_speed < 1.1 ? film_speed : 1;
-  table_.total_duration += duration;
-  ui_.list->InsertRow(place, RowNumberText(place), path, DurationText(duration));
-  table_.count = place + 1;
+bool JobControl::RestoreSource(Source source) {
+  const ProbeInfo& probe = source.probe;
+  if (sources().full() || !(probe.duration > 0) || probe.width <= 0 || probe.height <= 0) {
+    return false;
+  }
+  if (!(probe.film_speed > 1 && probe.film_speed < 1.1)) source.probe.film_speed = 1;
+  source.restored = true;
+  project_.sources.Append(std::move(source));
   ShowSpaceUsed();
-  restored_.insert(path);
   return true;
 }
 
 bool JobControl::ListedFilesPresent() {
-  for (int i = 0; i < table_.count; ++i) {
-    const std::string path = ui_.list->RowText(i, 1);
-    if (restored_.count(path) == 0) continue;
+  for (const Source& source : sources().all()) {
+    if (!source.restored) continue;
+    const std::string& path = source.path;
     struct stat st;
     if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
       Show(Format("%s is no longer there; put it back or remove it from the list", path.c_str()));
@@ -1152,12 +1179,12 @@ bool JobControl::ListedFilesPresent() {
   return true;
 }
 
-void JobControl::OnAddFiles() { AddFiles(ui_.list->AskFilesToAdd()); }
+void JobControl::AddChosenFiles() { AddFiles(ui_.list->AskFilesToAdd()); }
 
 bool JobControl::AddFiles(const std::vector<std::string>& paths) {
   std::vector<std::string> refused;
   for (const std::string& path : paths) {
-    if (table_.count >= kMaxSources) {
+    if (sources().full()) {
       refused.push_back(path);
       continue;
     }
@@ -1173,55 +1200,29 @@ bool JobControl::AddFiles(const std::vector<std::string>& paths) {
   return true;
 }
 
-void JobControl::RenumberFrom(int row) {
-  for (int r = row; r < table_.count; ++r) {
-    ui_.list->SetRowText(r, 0, RowNumberText(r));
-  }
-}
-
-void JobControl::OnRemoveFile() {
-  if (table_.count == 0) return;
+void JobControl::RemoveSelected() {
+  if (sources().empty()) return;
   const int s = ui_.list->SelectedRow();
-  if (s < 0 || s >= table_.count) return;
-  ui_.list->DeleteRow(s);
-  table_.total_duration -= table_.duration[s];
-  for (int i = s; i + 1 < table_.count; ++i) {
-    table_.height[i] = table_.height[i + 1];
-    table_.width[i] = table_.width[i + 1];
-    table_.duration[i] = table_.duration[i + 1];
-    table_.film_speed[i] = table_.film_speed[i + 1];
-  }
-  table_.count -= 1;
-  // Rounding of many additions and removals must not leave a phantom total.
-  if (table_.count == 0) table_.total_duration = 0;
+  if (s < 0 || s >= sources().size()) return;
+  project_.sources.Remove(s);
   ShowSpaceUsed();
-  RenumberFrom(s);
-  if (s < table_.count) {
+  if (s < sources().size()) {
     ui_.list->SelectRow(s);
     ui_.list->FocusList();
   }
 }
 
 void JobControl::SwapRows(int from, int to) {
-  for (int column = 1; column <= 2; ++column) {
-    std::string a = ui_.list->RowText(from, column);
-    std::string b = ui_.list->RowText(to, column);
-    ui_.list->SetRowText(from, column, b);
-    ui_.list->SetRowText(to, column, a);
-  }
+  project_.sources.Swap(from, to);
   ui_.list->SelectRow(to);
   ui_.list->DeselectRow(from);
   ui_.list->FocusList();
-  std::swap(table_.duration[from], table_.duration[to]);
-  std::swap(table_.width[from], table_.width[to]);
-  std::swap(table_.height[from], table_.height[to]);
-  std::swap(table_.film_speed[from], table_.film_speed[to]);
 }
 
-void JobControl::OnMoveUp() {
-  if (table_.count < 2) return;
+void JobControl::MoveSelectedUp() {
+  if (sources().size() < 2) return;
   const int s = ui_.list->SelectedRow();
-  if (s < 0 || s >= table_.count) {
+  if (s < 0 || s >= sources().size()) {
     ui_.prompts->ShowMessage("No item was selected!", "Warning", MessageIcon::kNone);
     return;
   }
@@ -1232,21 +1233,21 @@ void JobControl::OnMoveUp() {
   SwapRows(s, s - 1);
 }
 
-void JobControl::OnMoveDown() {
-  if (table_.count < 2) return;
+void JobControl::MoveSelectedDown() {
+  if (sources().size() < 2) return;
   const int s = ui_.list->SelectedRow();
-  if (s < 0 || s >= table_.count) {
+  if (s < 0 || s >= sources().size()) {
     ui_.prompts->ShowMessage("No item was selected!", "Warning", MessageIcon::kNone);
     return;
   }
-  if (s == table_.count - 1) {
+  if (s == sources().size() - 1) {
     ui_.list->FocusList();
     return;
   }
   SwapRows(s, s + 1);
 }
 
-void JobControl::OnBrowseTemporaryFolder() {
+void JobControl::BrowseForTemporaryFolder() {
   std::optional<std::string> picked =
       ui_.window->BrowseForFolder("Select a temporary folder", ui_.window->TemporaryFolderText());
   if (!picked) return;

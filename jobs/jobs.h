@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The three jobs ("Divx to DVD", "Divx to HD", "HD to DVD"), the burn step, the
-// source list commands, the progress callbacks and the stop request. Everything
-// runs on the one user-interface thread; windows, encoder, engine and burner are
+// source list commands, the progress callbacks and the stop request. A job runs on
+// the thread that calls it (the window gives it a thread of its own, the console
+// runs it on its main thread); the list commands run on the thread that owns the
+// project and never while a job runs. Windows, encoder, engine and burner are
 // reached through job_ui.h and job_services.h.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jobs/folder_lock.h"
@@ -16,6 +19,7 @@
 #include "jobs/job_state.h"
 #include "jobs/job_ui.h"
 #include "jobs/pausing_prompts.h"
+#include "jobs/project.h"
 #include "jobs/settings.h"
 
 namespace vobrisk::jobs {
@@ -45,49 +49,51 @@ struct DiscTracks;
 
 class JobControl {
  public:
-  // The settings are the process's record (loaded and saved by the caller).
-  JobControl(JobSettings& settings, const JobUi& ui, const JobServices& services);
+  // The project is the process's record (its settings loaded and saved by the
+  // caller) and must outlive this; while this lives, ui.list shows its sources.
+  JobControl(Project& project, const JobUi& ui, const JobServices& services);
   ~JobControl();
   JobControl(const JobControl&) = delete;
   JobControl& operator=(const JobControl&) = delete;
 
-  // Buttons 1000, 1001, 1002.
-  JobResult OnDivxToDvd();
-  JobResult OnDivxToHd();
-  JobResult OnHdToDvd();
+  // The three jobs: convert the list and burn it ("Divx to DVD"), convert it into
+  // a movie folder ("Divx to HD"), burn a movie folder already made ("HD to DVD").
+  JobResult ConvertAndBurn();
+  JobResult ConvertToFolder();
+  JobResult BurnExistingMovie();
   // 0 when the disc was written, -1 otherwise (also when a stop was requested).
-  int BurnMovieFolder();
+  int BurnMovie();
 
-  // List commands (buttons 1025 to 1028, menu items 32775 to 32778).
-  void OnAddFiles();
-  void OnRemoveFile();
-  void OnMoveUp();
-  void OnMoveDown();
+  // The list's commands (its four buttons and its context menu): the selected row
+  // is the view's.
+  void AddChosenFiles();
+  void RemoveSelected();
+  void MoveSelectedUp();
+  void MoveSelectedDown();
   void ShowSpaceUsed();
   // Seconds the listed files play on the disc, at the TV system and film speed
   // set now (film sped up for PAL is shorter); what the meter and the fit use.
   double DiscTotal() const;
-  // Adds one path as OnAddFiles does; false (with a message) when it was refused.
+  // Adds one path as AddChosenFiles does; false (with a message) when it was refused.
   bool AddFile(const std::string& path);
-  // Adds paths in order as OnAddFiles adds the chosen ones (files dropped on the window).
+  // Adds paths in order as AddChosenFiles adds the chosen ones (files dropped on the window).
   // False when the encoder library itself failed: the paths after it were not tried.
   bool AddFiles(const std::vector<std::string>& paths);
   // Lists a file again with the numbers its probe gave in an earlier run (no probe:
-  // the file may have gone missing since). False when the list is full or the
-  // numbers are unusable.
-  // film_speed: the probe's kind -4 report kept with the list (1: none).
-  bool RestoreFile(const std::string& path, double duration, int width, int height,
-                   double film_speed = 1);
+  // the file may have gone missing since; a job checks it first). False when the
+  // list is full or the numbers are unusable.
+  bool RestoreSource(Source source);
 
-  // Button 1019: browse for the temporary folder ("Select a temporary folder").
-  void OnBrowseTemporaryFolder();
+  // The ".." beside the temporary folder: browse for it ("Select a temporary folder").
+  void BrowseForTemporaryFolder();
 
-  // Cancel button, Escape and close box of the progress dialog.
-  void OnCancelRequest();
+  // Cancel button, Escape and close box of the progress dialog. Any thread: a job
+  // may run on a thread of its own while the window's thread asks it to stop.
+  void RequestCancel();
   // The process is asked to end (SIGTERM, SIGHUP): the running job stops at its next
   // progress report without asking and cleans up as after a confirmed stop; a job
   // started afterwards stops at once.
-  void OnForcedStop();
+  void ForceStop();
 
   // A stage's progress (ProgressKind; -1: the user confirmed a stop) and the
   // burning library's events, as the job's sinks hand them on.
@@ -109,8 +115,9 @@ class JobControl {
 
   JobSettings& settings() { return settings_; }
   JobState& state() { return state_; }
-  SourceTable& table() { return table_; }
-  // Shared with the folder dialogs: the text they show, and dialog 135's choice.
+  Project& project() { return project_; }
+  const SourceList& sources() const { return project_.sources; }
+  // Shared with the folder dialogs: the text they show, and the movie folder to burn.
   std::string& folder_dialog_text() { return folder_dialog_text_; }
   std::string& burn_source_folder() { return burn_source_folder_; }
 
@@ -123,6 +130,11 @@ class JobControl {
   // Every limit the list decides (paths, chapters, title length, disc size, free
   // space), before any work; false after telling the user.
   bool CheckJobLimits(const std::string& working_folder);
+  // Its parts: the movie folder's and the intermediates' paths, what the disc and
+  // its titles hold, the room on the disks.
+  bool CheckPathLengths(const std::string& working_folder);
+  bool CheckTitleLimits();
+  bool CheckFreeSpace(const std::string& working_folder);
   // Creates every intermediate file exclusively; false (nothing left) after telling why.
   bool ReserveIntermediates();
   // After an encoding: true when the file is good, or shorter than its probe and the
@@ -148,14 +160,13 @@ class JobControl {
   bool InstallMovie(const std::string& movie_folder, std::string* why);
   void Show(const std::string& text);
   void SwapRows(int from, int to);
-  void RenumberFrom(int row);
 
-  JobSettings& settings_;
+  Project& project_;
+  JobSettings& settings_;  // project_.settings
   JobUi ui_;
   std::unique_ptr<PausingPrompts> pausing_prompts_;  // ui_.prompts while this lives
   JobServices services_;
   JobState state_;
-  SourceTable table_;
   // Seconds of the listed file `index` on the disc: shorter for film sped up
   // for PAL (the "Film speed on PAL discs" setting).
   double DiscSeconds(int index) const;
@@ -171,8 +182,20 @@ class JobControl {
     bool video_ts = false;
     bool audio_ts = false;
   } movie_existed_;
-  std::string probe_error_;         // the encoder call's error of the last probe
-  std::set<std::string> restored_;  // paths listed again without a probe
+  // Marks the thread a job runs on while it runs.
+  class RunningJob {
+   public:
+    explicit RunningJob(JobControl& control);
+    ~RunningJob();
+    RunningJob(const RunningJob&) = delete;
+    RunningJob& operator=(const RunningJob&) = delete;
+
+   private:
+    JobControl& control_;
+  };
+  std::atomic<std::thread::id> job_thread_{};       // none while no job runs
+  std::atomic<bool> burner_cancel_pending_{false};  // for the burning thread's next report
+  std::string probe_error_;                         // the encoder call's error of the last probe
 };
 
 // "%02d:%02d:%02d" of whole seconds.

@@ -46,9 +46,6 @@ struct JobSettings {
   // track, "none" (subtitles only) keeps none.
   std::string audio_languages;
   std::string subtitle_languages;
-  // Files whose tracks were chosen one by one; they ignore the two lists. Kept
-  // with the window's list in the program's profile.
-  FileTrackChoices file_tracks;
   // "DVD menu": one title per file and a menu. Kept in the program's profile
   // (LoadMenuSetting, menu_disc.h), not in option.ini.
   bool dvd_menu = false;

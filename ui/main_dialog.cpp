@@ -36,6 +36,7 @@
 #include "ui/image_file_dialog.h"
 #include "ui/images.h"
 #include "ui/job_texts.h"
+#include "ui/job_thread.h"
 #include "ui/menu_preview.h"
 #include "ui/progress_dialog.h"
 #include "ui/recorder_box.h"
@@ -44,9 +45,6 @@
 #include "ui/widget_ids.h"
 
 namespace vobrisk::ui {
-
-int g_current_preview_index = -1;
-CProgressDialog* g_progress_dialog = nullptr;
 
 namespace {
 
@@ -125,6 +123,13 @@ CMainDialog::CMainDialog(MainDialogOptions options)
 }
 
 CMainDialog::~CMainDialog() {
+  // A job still running stops as when the process is asked to end, before the
+  // list and the settings are saved.
+  if (job_thread_ != nullptr && job_thread_->running()) {
+    jobs_->ForceStop();
+    job_thread_->Finish();
+  }
+  job_input_guard_.reset();
   const bool kept = SaveKeptState();
   if (player_) {
     player_->on_ended = nullptr;
@@ -133,7 +138,6 @@ CMainDialog::~CMainDialog() {
   }
   // The jobs hold the progress dialog; they go first, then the dialog, then the save.
   jobs_.reset();
-  g_progress_dialog = nullptr;
   delete progress_;
   progress_ = nullptr;
   if (jobs::SaveSettings(settings_, settings_files_) != 0) {
@@ -169,43 +173,63 @@ void CMainDialog::CreateControls() {
   setMinimumSize(base_size_);
   resize(base_size_);
 
-  auto image_button = [&](int id, const QString& text, int x, int y, int w, int h,
-                          bool owner_drawn = true) {
-    auto* b = new CImageButton(this, owner_drawn);
-    SetWidgetId(b, id);
-    b->setText(text);
-    b->setGeometry(du.Rect(x, y, w, h));
-    connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-    return b;
-  };
-  auto label = [&](const QString& text, int x, int y, int w, int h) {
-    auto* l = new QLabel(text, this);
-    l->setGeometry(du.Rect(x, y, w, h));
-    return l;
-  };
-  auto radio = [&](int id, const QString& text, int x, int y, int w, int h) {
-    auto* r = new QRadioButton(text, this);
-    SetWidgetId(r, id);
-    // The two pairs are kept apart by re-setting all four marks after each click.
-    r->setAutoExclusive(false);
-    r->setFocusPolicy(Qt::ClickFocus);
-    r->setGeometry(du.Rect(x, y, w, h));
-    GrowToSizeHint(r);
-    connect(r, &QRadioButton::clicked, this, [this, id] { OnRadioClicked(id); });
-    return r;
-  };
-
   // Created in tab order.
-  button_divx_to_dvd_ = image_button(ids::kButtonDivxToDvd, tr("Divx to DVD"), 15, 3, 49, 44);
-  button_divx_to_hd_ = image_button(ids::kButtonDivxToHd, tr("Divx to HD"), 78, 3, 49, 44);
-  button_hd_to_dvd_ = image_button(ids::kButtonHdToDvd, tr("HD to DVD"), 141, 3, 49, 44);
-  button_help_ = image_button(ids::kButtonHelp, tr("Help"), 219, 3, 49, 44);
+  CreateJobButtons();
+  CreateSourceList();
+  CreatePreviewButtons();
+  CreateSettingsControls();
+  CreateListButtons();
+  CreateOptionBoxes();
+  CreatePlayer();
+  SetUpKeyboard();
+}
+
+CImageButton* CMainDialog::MakeImageButton(int id, const QString& text, QRect place,
+                                           bool owner_drawn) {
+  auto* b = new CImageButton(this, owner_drawn);
+  SetWidgetId(b, id);
+  b->setText(text);
+  b->setGeometry(place);
+  connect(b, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+  return b;
+}
+
+QLabel* CMainDialog::MakeLabel(const QString& text, QRect place) {
+  auto* l = new QLabel(text, this);
+  l->setGeometry(place);
+  return l;
+}
+
+QRadioButton* CMainDialog::MakeRadio(int id, const QString& text, QRect place) {
+  auto* r = new QRadioButton(text, this);
+  SetWidgetId(r, id);
+  // The two pairs are kept apart by re-setting all four marks after each click.
+  r->setAutoExclusive(false);
+  r->setFocusPolicy(Qt::ClickFocus);
+  r->setGeometry(place);
+  GrowToSizeHint(r);
+  connect(r, &QRadioButton::clicked, this, [this, id] { OnRadioClicked(id); });
+  return r;
+}
+
+void CMainDialog::CreateJobButtons() {
+  const DialogUnits du(font());
+  button_divx_to_dvd_ =
+      MakeImageButton(ids::kButtonDivxToDvd, tr("Divx to DVD"), du.Rect(15, 3, 49, 44));
+  button_divx_to_hd_ =
+      MakeImageButton(ids::kButtonDivxToHd, tr("Divx to HD"), du.Rect(78, 3, 49, 44));
+  button_hd_to_dvd_ =
+      MakeImageButton(ids::kButtonHdToDvd, tr("HD to DVD"), du.Rect(141, 3, 49, 44));
+  button_help_ = MakeImageButton(ids::kButtonHelp, tr("Help"), du.Rect(219, 3, 49, 44));
 
   auto* hline = new QFrame(this);
   hline->setFrameShape(QFrame::HLine);
   hline->setFrameShadow(QFrame::Sunken);
   hline->setGeometry(du.Rect(15, 50, 384, 1).adjusted(0, 0, 0, 1));
+}
 
+void CMainDialog::CreateSourceList() {
+  const DialogUnits du(font());
   list_ = new SourceListWidget(this);
   SetWidgetId(list_, ids::kListSources);
   list_->setGeometry(du.Rect(15, 55, 384, 113));
@@ -224,7 +248,7 @@ void CMainDialog::CreateControls() {
   list_->on_keyboard_menu = [this] { ShowListContextMenu(ListMenuPoint()); };
   SetUpTracks();
 
-  use_space_ = label(tr("Use space"), 15, 176, 67, 8);
+  use_space_ = MakeLabel(tr("Use space"), du.Rect(15, 176, 67, 8));
   SetWidgetId(use_space_, ids::kStaticUseSpace);
   meter_ = new QProgressBar(this);
   SetWidgetId(meter_, ids::kProgressUseSpace);
@@ -232,9 +256,12 @@ void CMainDialog::CreateControls() {
   meter_->setGeometry(du.Rect(90, 175, 309, 10));
   meter_->setTextVisible(true);
   meter_->setAlignment(Qt::AlignCenter);
+}
 
-  button_play_ = image_button(ids::kButtonPlayPause, QString(), 14, 268, 11, 10);
-  button_stop_ = image_button(ids::kButtonStop, QString(), 29, 268, 11, 10);
+void CMainDialog::CreatePreviewButtons() {
+  const DialogUnits du(font());
+  button_play_ = MakeImageButton(ids::kButtonPlayPause, QString(), du.Rect(14, 268, 11, 10));
+  button_stop_ = MakeImageButton(ids::kButtonStop, QString(), du.Rect(29, 268, 11, 10));
 
   slider_ = new CNiceSliderCtrl(this);
   SetWidgetId(slider_, ids::kSliderPosition);
@@ -242,10 +269,13 @@ void CMainDialog::CreateControls() {
   slider_->setTickPosition(QSlider::NoTicks);
   slider_->setFocusPolicy(Qt::StrongFocus);
   connect(slider_, &CNiceSliderCtrl::ReleasedCapture, this, [this] { SeekPreview(); });
+}
 
-  label(tr("TV mode"), 150, 194, 29, 8);
-  label(tr("Aspect ratio"), 150, 209, 40, 8);
-  label(tr("DVD recorder"), 150, 231, 64, 8);
+void CMainDialog::CreateSettingsControls() {
+  const DialogUnits du(font());
+  MakeLabel(tr("TV mode"), du.Rect(150, 194, 29, 8));
+  MakeLabel(tr("Aspect ratio"), du.Rect(150, 209, 40, 8));
+  MakeLabel(tr("DVD recorder"), du.Rect(150, 231, 64, 8));
   combo_recorder_ = new CRecorderBox(this);
   SetWidgetId(combo_recorder_, ids::kComboRecorder);
   // A drop-down list: the height is that of the closed box.
@@ -255,35 +285,42 @@ void CMainDialog::CreateControls() {
   connect(combo_recorder_, &QComboBox::activated, this,
           [this](int index) { settings_.recorder_index = index; });
 
-  label(tr("Temporary folder"), 150, 250, 66, 8);
+  MakeLabel(tr("Temporary folder"), du.Rect(150, 250, 66, 8));
   edit_temp_folder_ = new QLineEdit(this);
   SetWidgetId(edit_temp_folder_, ids::kEditTempFolder);
   edit_temp_folder_->setGeometry(du.Rect(218, 248, 156, 12));
-  button_browse_ = image_button(ids::kButtonBrowseTemp, QStringLiteral(".."), 389, 248, 20, 13,
-                                /*owner_drawn=*/false);
+  button_browse_ =
+      MakeImageButton(ids::kButtonBrowseTemp, QStringLiteral(".."), du.Rect(389, 248, 20, 13),
+                      /*owner_drawn=*/false);
   button_browse_->setFocusPolicy(Qt::StrongFocus);
 
-  label(tr("DVD label"), 150, 268, 62, 8);
+  MakeLabel(tr("DVD label"), du.Rect(150, 268, 62, 8));
   edit_label_ = new QLineEdit(this);
   SetWidgetId(edit_label_, ids::kEditDvdLabel);
   edit_label_->setGeometry(du.Rect(218, 266, 79, 12));
 
-  radio_pal_ = radio(ids::kRadioPal, QStringLiteral("PAL"), 218, 192, 29, 10);
-  radio_ntsc_ = radio(ids::kRadioNtsc, QStringLiteral("NTSC"), 313, 192, 34, 10);
-  radio_4x3_ = radio(ids::kRadio4x3, QStringLiteral("4:3"), 218, 207, 26, 10);
-  radio_16x9_ = radio(ids::kRadio16x9, QStringLiteral("16:9"), 313, 207, 30, 10);
+  radio_pal_ = MakeRadio(ids::kRadioPal, QStringLiteral("PAL"), du.Rect(218, 192, 29, 10));
+  radio_ntsc_ = MakeRadio(ids::kRadioNtsc, QStringLiteral("NTSC"), du.Rect(313, 192, 34, 10));
+  radio_4x3_ = MakeRadio(ids::kRadio4x3, QStringLiteral("4:3"), du.Rect(218, 207, 26, 10));
+  radio_16x9_ = MakeRadio(ids::kRadio16x9, QStringLiteral("16:9"), du.Rect(313, 207, 30, 10));
 
   auto* vline = new QFrame(this);
   vline->setFrameShape(QFrame::VLine);
   vline->setFrameShadow(QFrame::Sunken);
   vline->setEnabled(false);
   vline->setGeometry(du.Rect(204, 12, 1, 28).adjusted(0, 0, 1, 0));
+}
 
-  button_add_ = image_button(ids::kButtonAdd, QString(), 405, 68, 18, 17);
-  button_remove_ = image_button(ids::kButtonRemove, QString(), 405, 95, 18, 17);
-  button_up_ = image_button(ids::kButtonMoveUp, QString(), 405, 122, 18, 17);
-  button_down_ = image_button(ids::kButtonMoveDown, QString(), 405, 149, 18, 17);
+void CMainDialog::CreateListButtons() {
+  const DialogUnits du(font());
+  button_add_ = MakeImageButton(ids::kButtonAdd, QString(), du.Rect(405, 68, 18, 17));
+  button_remove_ = MakeImageButton(ids::kButtonRemove, QString(), du.Rect(405, 95, 18, 17));
+  button_up_ = MakeImageButton(ids::kButtonMoveUp, QString(), du.Rect(405, 122, 18, 17));
+  button_down_ = MakeImageButton(ids::kButtonMoveDown, QString(), du.Rect(405, 149, 18, 17));
+}
 
+void CMainDialog::CreateOptionBoxes() {
+  const DialogUnits du(font());
   check_delete_ = new QCheckBox(tr("Delete tmp files"), this);
   SetWidgetId(check_delete_, ids::kCheckDeleteTmp);
   check_delete_->setGeometry(du.Rect(313, 267, 85, 8).adjusted(0, -2, 0, 2));
@@ -340,7 +377,10 @@ void CMainDialog::CreateControls() {
       ShowSettingsNotSaved(MenuSettingPath());
     }
   });
+}
 
+void CMainDialog::CreatePlayer() {
+  const DialogUnits du(font());
   PlayerFactory factory = options_.make_player ? options_.make_player : MakeMoviePlayer;
   player_ = factory(this);
   QWidget* player_widget = player_->Widget();
@@ -360,8 +400,6 @@ void CMainDialog::CreateControls() {
   // The player draws over the black frame that shares its rectangle.
   black_frame_->lower();
   player_widget->raise();
-
-  SetUpKeyboard();
 }
 
 void CMainDialog::OnInitDialog() {
@@ -386,18 +424,29 @@ void CMainDialog::OnInitDialog() {
   use_space_->setText(JobText("Use space 0.0%"));
   ShowMeterNote();
 
+  SetUpJobs();
+  DiscoverRecorders();
+  combo_recorder_->SetRefreshHandler([this] { DiscoverRecorders(); });
+  SetUpResizing();
+  RestoreKeptState();
+  button_divx_to_dvd_->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainDialog::SetUpJobs() {
   progress_ = new CProgressDialog(this);
-  g_progress_dialog = progress_;
   progress_->CentreOnScreen();
   progress_->hide();
 
-  jobs::JobUi ui;
-  ui.prompts = &prompts_;
-  ui.progress = progress_;
-  ui.pump = &pump_;
-  ui.window = this;
-  ui.list = this;
-  ui.clock = &jobs::SystemClock();
+  job_thread_ = new JobThread(this);
+  jobs::JobUi own;
+  own.prompts = &prompts_;
+  own.progress = progress_;
+  own.pump = &pump_;
+  own.window = this;
+  own.list = this;
+  own.clock = &jobs::SystemClock();
+  // What the jobs and the burners reach, from the job thread or this one.
+  const jobs::JobUi ui = job_thread_->Wrap(own);
 
   // The image entry writes through libburn's pseudo-recorder even when the real
   // recorders are someone else's burner.
@@ -407,8 +456,9 @@ void CMainDialog::OnInitDialog() {
     own_burner_ = std::make_unique<jobs::LibraryDiscBurner>(*burn_library_, recorders_, ui);
     burner = own_burner_.get();
   }
-  image_burner_ = std::make_unique<jobs::ImageChoiceBurner>(*burner, *burn_library_, ui,
-                                                            [this] { return AskImagePath(); });
+  image_burner_ = std::make_unique<jobs::ImageChoiceBurner>(*burner, *burn_library_, ui, [this] {
+    return job_thread_->Call([this] { return AskImagePath(); });
+  });
   burner = image_burner_.get();
   jobs::JobServices services;
   services.encoder = options_.encoder != nullptr ? options_.encoder : &jobs::LibraryEncoder();
@@ -416,23 +466,21 @@ void CMainDialog::OnInitDialog() {
                               ? options_.make_builder
                               : jobs::MovieBuilderFactory(jobs::MakeEngineBuilder);
   services.burner = burner;
-  jobs_ = std::make_unique<jobs::JobControl>(settings_, ui, services);
-  jobs_->table().total_duration = 0;
-  progress_->SetCancelHandler([this] { jobs_->OnCancelRequest(); });
-
-  DiscoverRecorders();
-  combo_recorder_->SetRefreshHandler([this] { DiscoverRecorders(); });
-  SetUpResizing();
-  RestoreKeptState();
-  button_divx_to_dvd_->setFocus(Qt::OtherFocusReason);
+  jobs_ = std::make_unique<jobs::JobControl>(project_, ui, services);
+  progress_->SetCancelHandler([this] { jobs_->RequestCancel(); });
 }
 
 void CMainDialog::DiscoverRecorders() {
   if (options_.discover) {
-    options_.discover(recorders_, this, settings_.recorder_index);
+    options_.discover(recorders_, settings_.recorder_index);
   } else {
-    burning::DiscoverRecorders(*burn_library_, recorders_, this, settings_.recorder_index);
+    burning::DiscoverRecorders(*burn_library_, recorders_, settings_.recorder_index);
   }
+  combo_recorder_->clear();
+  for (const std::string& text : burning::UsableRecorderTexts(recorders_)) {
+    combo_recorder_->addItem(QString::fromStdString(text));
+  }
+  if (recorders_.usable.count > 0) combo_recorder_->setCurrentIndex(settings_.recorder_index);
   combo_recorder_->AddImageEntry();
 }
 
@@ -524,17 +572,19 @@ void CMainDialog::OnRadioClicked(int id) {
 void CMainDialog::OnCommand(int id) {
   switch (id) {
     case ids::kButtonDivxToDvd:
+      if (job_running()) break;
       FinishDroppedFiles();
       OfferDualLayerDisc();
-      ShowJobOutcome(jobs_->OnDivxToDvd());
+      StartJob([this] { return jobs_->ConvertAndBurn(); });
       break;
     case ids::kButtonDivxToHd:
+      if (job_running()) break;
       FinishDroppedFiles();
       OfferDualLayerDisc();
-      ShowJobOutcome(jobs_->OnDivxToHd());
+      StartJob([this] { return jobs_->ConvertToFolder(); });
       break;
     case ids::kButtonHdToDvd:
-      ShowJobOutcome(jobs_->OnHdToDvd());
+      StartJob([this] { return jobs_->BurnExistingMovie(); });
       break;
     case ids::kButtonHelp:
       ShowHelpPopup(QCursor::pos());
@@ -553,19 +603,19 @@ void CMainDialog::OnCommand(int id) {
       break;
     case ids::kButtonAdd:
     case ids::kCmdAddFiles:
-      jobs_->OnAddFiles();
+      jobs_->AddChosenFiles();
       break;
     case ids::kButtonRemove:
     case ids::kCmdRemoveFile:
-      jobs_->OnRemoveFile();
+      jobs_->RemoveSelected();
       break;
     case ids::kButtonMoveUp:
     case ids::kCmdMoveUp:
-      jobs_->OnMoveUp();
+      jobs_->MoveSelectedUp();
       break;
     case ids::kButtonMoveDown:
     case ids::kCmdMoveDown:
-      jobs_->OnMoveDown();
+      jobs_->MoveSelectedDown();
       break;
     case ids::kButtonPlayPause:
     case ids::kCmdPlayPause:
@@ -582,7 +632,7 @@ void CMainDialog::OnCommand(int id) {
       OpenTrackLanguagesDialog();
       break;
     case ids::kButtonBrowseTemp:
-      jobs_->OnBrowseTemporaryFolder();
+      jobs_->BrowseForTemporaryFolder();
       break;
     case ids::kSysCmdAbout:
       OnSysCommand(id);
@@ -758,10 +808,11 @@ void CMainDialog::TogglePreview() {
   if (row < 0) row = 0;
   preview_state_ = Playing;
   SetPlayGlyph(true);
-  const QString path = QString::fromStdString(RowText(row, 1));
+  const bool listed = row < project_.sources.size();
+  const QString path = QString::fromStdString(listed ? project_.sources[row].path : "");
   FocusList();
-  g_current_preview_index = row;
-  const double duration = row < jobs::kMaxSources ? jobs_->table().duration[row] : 0.0;
+  current_preview_index_ = row;
+  const double duration = listed ? project_.sources[row].probe.duration : 0.0;
   slider_->setRange(0, static_cast<int>(duration));
   SetSliderZero();
   player_->SetFileName(path);
@@ -809,7 +860,7 @@ void CMainDialog::PlaySelectedInPreview() {
   if (RowCount() == 0) return;
   const int row = SelectedRow();
   if (row < 0) return;
-  if (row != g_current_preview_index && preview_state_ != Stopped) {
+  if (row != current_preview_index_ && preview_state_ != Stopped) {
     player_->Stop();
     preview_state_ = Stopped;
   }
@@ -829,7 +880,8 @@ void CMainDialog::StopPreviewForJob() {
 
 void CMainDialog::EnableMainWindow(bool enable) {
   main_enabled_ = enable;
-  if (track_queue_ != nullptr) track_queue_->SetPaused(!enable);
+  // The listing shares the encoder library's state: it waits until the job has ended.
+  if (track_queue_ != nullptr) track_queue_->SetPaused(!enable || job_running());
   // Every control of the window; the progress dialog and message boxes are
   // windows of their own and stay live.
   for (QObject* child : children()) {
@@ -848,13 +900,13 @@ std::string CMainDialog::DvdLabelText() { return edit_label_->text().toStdString
 
 int CMainDialog::RecorderSelection() { return combo_recorder_->currentIndex(); }
 
-bool CMainDialog::RunOutputFolderDialog(std::string& folder_text) {
+bool CMainDialog::AskOutputFolder(std::string& folder_text) {
   COutputFolderDialog dialog(folder_text);
   return RunFolderDialog(dialog) == QDialog::Accepted;
 }
 
-bool CMainDialog::RunBurnFolderDialog(const std::string& folder_text,
-                                      std::string& burn_source_folder) {
+bool CMainDialog::AskMovieFolderToBurn(const std::string& folder_text,
+                                       std::string& burn_source_folder) {
   CBurnFolderDialog dialog(folder_text, burn_source_folder);
   return RunFolderDialog(dialog) == QDialog::Accepted;
 }
@@ -866,44 +918,53 @@ std::optional<std::string> CMainDialog::BrowseForFolder(const std::string& title
   return picked->toStdString();
 }
 
-int CMainDialog::RowCount() { return list_->topLevelItemCount(); }
+void CMainDialog::SourcesChanged(const jobs::SourceList& sources,
+                                 const jobs::SourceListChange& change) {
+  using Kind = jobs::SourceListChange::Kind;
+  switch (change.kind) {
+    case Kind::kInserted: {
+      auto* item = new QTreeWidgetItem();
+      item->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
+      list_->insertTopLevelItem(change.row, item);
+      ShowSourceRow(sources, change.row);
+      break;
+    }
+    case Kind::kRemoved:
+      // Qt would select a neighbour of a removed current row; the list must not.
+      list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+      delete list_->takeTopLevelItem(change.row);
+      for (int r = change.row; r < sources.size(); ++r) {
+        if (QTreeWidgetItem* item = list_->topLevelItem(r)) {
+          item->setText(0, QString::fromStdString(jobs::RowNumberText(r)));
+        }
+      }
+      break;
+    case Kind::kSwapped:
+      ShowSourceRow(sources, change.row);
+      ShowSourceRow(sources, change.other);
+      break;
+    case Kind::kUpdated:
+      ShowSourceRow(sources, change.row);
+      break;
+  }
+}
 
-void CMainDialog::InsertRow(int row, const std::string& number, const std::string& path,
-                            const std::string& duration) {
-  auto* item = new QTreeWidgetItem();
-  item->setText(0, QString::fromStdString(number));
-  item->setText(1, QString::fromStdString(path));
-  item->setText(2, QString::fromStdString(duration));
-  item->setTextAlignment(2, Qt::AlignHCenter | Qt::AlignVCenter);
+void CMainDialog::ShowSourceRow(const jobs::SourceList& sources, int row) {
+  QTreeWidgetItem* item = list_->topLevelItem(row);
+  if (item == nullptr || row >= sources.size()) return;
+  const jobs::SourceRowTexts texts = jobs::RowTexts(sources, row);
+  item->setText(0, QString::fromStdString(texts.number));
+  item->setText(1, QString::fromStdString(texts.path));
+  item->setText(2, QString::fromStdString(texts.duration));
   MarkPathCell(item);
-  list_->insertTopLevelItem(row, item);
   ShowRowTracks(item);
 }
 
-void CMainDialog::DeleteRow(int row) {
-  // Qt would select a neighbour of a removed current row; the list must not.
-  list_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-  const std::string path = RowText(row, 1);
-  delete list_->takeTopLevelItem(row);
-  // A file that leaves the list takes its track choice along.
-  if (list_->findItems(QString::fromStdString(path), Qt::MatchExactly, 1).isEmpty()) {
-    settings_.file_tracks.erase(path);
-  }
-}
+int CMainDialog::RowCount() { return list_->topLevelItemCount(); }
 
 std::string CMainDialog::RowText(int row, int column) {
   QTreeWidgetItem* item = list_->topLevelItem(row);
   return item != nullptr ? item->text(column).toStdString() : std::string();
-}
-
-void CMainDialog::SetRowText(int row, int column, const std::string& text) {
-  if (QTreeWidgetItem* item = list_->topLevelItem(row)) {
-    item->setText(column, QString::fromStdString(text));
-    if (column == 1) {
-      MarkPathCell(item);
-      ShowRowTracks(item);
-    }
-  }
 }
 
 int CMainDialog::SelectedRow() {
@@ -938,6 +999,59 @@ void CMainDialog::ShowJobOutcome(jobs::JobResult result) {
   if (result == jobs::JobResult::kStopped && jobs_->state().stop_forced == 0) {
     prompts_.ShowMessage("Stopped", jobs::kAppName, jobs::MessageIcon::kInformation);
   }
+}
+
+namespace {
+
+// Swallows the input meant for one window and its controls (not for other
+// windows: the progress dialog, boxes and dialogs stay live).
+class WindowInputGuard : public QObject {
+ public:
+  explicit WindowInputGuard(QWidget* window) : window_(window) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::DragEnter:
+      case QEvent::DragMove:
+      case QEvent::Drop:
+        break;
+      default:
+        return false;
+    }
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && widget->window() == window_;
+  }
+
+ private:
+  QWidget* window_;
+};
+
+}  // namespace
+
+bool CMainDialog::job_running() const { return job_thread_ != nullptr && job_thread_->running(); }
+
+void CMainDialog::StartJob(std::function<jobs::JobResult()> job) {
+  if (job_running()) return;
+  // Nothing of the list or the settings may change under the job, and the track
+  // listing shares the encoder library's state with an encoding.
+  track_queue_->SetPaused(true);
+  job_input_guard_ = std::make_unique<WindowInputGuard>(this);
+  qApp->installEventFilter(job_input_guard_.get());
+  job_thread_->Start(std::move(job), [this](jobs::JobResult result) {
+    job_input_guard_.reset();
+    track_queue_->SetPaused(!main_enabled_);
+    ShowJobOutcome(result);
+  });
 }
 
 void CMainDialog::OnBurnOptions() {
@@ -1004,13 +1118,5 @@ std::vector<std::string> CMainDialog::AskFilesToAdd() {
   for (const QString& f : dialog.selectedFiles()) paths.push_back(f.toStdString());
   return paths;
 }
-
-void CMainDialog::Clear() { combo_recorder_->clear(); }
-
-void CMainDialog::AddText(const std::string& text) {
-  combo_recorder_->addItem(QString::fromStdString(text));
-}
-
-void CMainDialog::Select(int index) { combo_recorder_->setCurrentIndex(index); }
 
 }  // namespace vobrisk::ui

@@ -24,6 +24,7 @@
 #include "jobs/job_services.h"
 #include "jobs/job_ui.h"
 #include "jobs/jobs.h"
+#include "jobs/project.h"
 #include "jobs/settings.h"
 #include "ui/movie_player.h"
 #include "ui/qt_job_ui.h"
@@ -55,6 +56,7 @@ class ImageChoiceBurner;
 namespace vobrisk::ui {
 
 class CImageButton;
+class JobThread;
 class CMenuPreviewDialog;
 class CNiceSliderCtrl;
 class CProgressDialog;
@@ -63,12 +65,6 @@ class SourceListWidget;
 class TrackListingQueue;
 
 enum PreviewState { Stopped = 0, Playing = 1, Paused = 2 };
-
-// The list index of the file last loaded into the player; -1 at program start.
-extern int g_current_preview_index;
-
-// The one progress dialog of the process (null when no main window exists).
-extern CProgressDialog* g_progress_dialog;
 
 // What the Help popup and the about entry open.
 struct HelpActions {
@@ -94,9 +90,9 @@ struct MainDialogOptions {
   PlayerFactory make_player;                          // default MakeMoviePlayer
   jobs::EncoderCall* encoder = nullptr;               // default LibraryEncoder()
   jobs::MovieBuilderFactory make_builder;             // default MakeEngineBuilder
-  // Recorder discovery and the burner; by default libburn's drives.
-  std::function<void(burning::RecorderTables&, burning::RecorderChoice*, int& recorder_index)>
-      discover;
+  // Recorder discovery (burning::DiscoverRecorders) and the burner; by default
+  // libburn's drives.
+  std::function<void(burning::RecorderTables&, int& recorder_index)> discover;
   jobs::DiscBurner* burner = nullptr;
   std::optional<HelpActions> help;  // default: the help menu's own dialogs
   PopupMenuDriver popup_driver;     // default QMenu::exec
@@ -112,10 +108,7 @@ struct MainDialogOptions {
   std::function<int(QDialog& dialog)> tracks_dialog;
 };
 
-class CMainDialog : public QDialog,
-                    public jobs::MainWindowView,
-                    public jobs::SourceListView,
-                    public burning::RecorderChoice {
+class CMainDialog : public QDialog, public jobs::MainWindowView, public jobs::SourceListView {
   Q_OBJECT
 
  public:
@@ -145,8 +138,11 @@ class CMainDialog : public QDialog,
   static std::unique_ptr<QMenu> LoadMenu(int menu_id);
 
   PreviewState preview_state() const { return preview_state_; }
+  // The list row of the file last loaded into the player; -1 before any.
+  int current_preview_index() const { return current_preview_index_; }
   jobs::JobControl& jobs() { return *jobs_; }
   jobs::JobSettings& settings() { return settings_; }
+  jobs::Project& project() { return project_; }
   const burning::RecorderTables& recorders() const { return recorders_; }
   CProgressDialog* progress_dialog() const { return progress_; }
   PreviewPlayer* player() const { return player_.get(); }
@@ -154,6 +150,10 @@ class CMainDialog : public QDialog,
   CNiceSliderCtrl* slider() const { return slider_; }
   QTreeWidget* list() const;
   bool main_window_enabled() const { return main_enabled_; }
+  // A job was started and has not ended yet (it runs on a thread of its own).
+  bool job_running() const;
+  // Where the jobs run and their calls come back through.
+  JobThread& job_thread() { return *job_thread_; }
   // The open menu preview, or nullptr.
   CMenuPreviewDialog* menu_preview() const;
 
@@ -164,19 +164,20 @@ class CMainDialog : public QDialog,
   std::string DvdLabelText() override;
   int RecorderSelection() override;
   void StopPreviewForJob() override;
-  bool RunOutputFolderDialog(std::string& folder_text) override;
-  bool RunBurnFolderDialog(const std::string& folder_text,
-                           std::string& burn_source_folder) override;
+  bool AskOutputFolder(std::string& folder_text) override;
+  bool AskMovieFolderToBurn(const std::string& folder_text,
+                            std::string& burn_source_folder) override;
   std::optional<std::string> BrowseForFolder(const std::string& title,
                                              const std::string& start) override;
 
+  // The list as shown: rows, and the text of a cell (column 0 number, 1 path,
+  // 2 duration; "" out of range).
+  int RowCount();
+  std::string RowText(int row, int column);
+
   // jobs::SourceListView
-  int RowCount() override;
-  void InsertRow(int row, const std::string& number, const std::string& path,
-                 const std::string& duration) override;
-  void DeleteRow(int row) override;
-  std::string RowText(int row, int column) override;
-  void SetRowText(int row, int column, const std::string& text) override;
+  void SourcesChanged(const jobs::SourceList& sources,
+                      const jobs::SourceListChange& change) override;
   int SelectedRow() override;
   void SelectRow(int row) override;
   void DeselectRow(int row) override;
@@ -188,11 +189,6 @@ class CMainDialog : public QDialog,
   // added as a drop of them would be, once the window's event loop runs. Relative
   // paths are taken from the working folder; file:// addresses are accepted.
   void OpenFiles(const QStringList& arguments);
-
-  // burning::RecorderChoice (combo 1017)
-  void Clear() override;
-  void AddText(const std::string& text) override;
-  void Select(int index) override;
 
  public slots:
   void reject() override;  // Esc and the close box end the dialog
@@ -209,13 +205,31 @@ class CMainDialog : public QDialog,
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The controls, in tab order, part by part.
   void CreateControls();
+  void CreateJobButtons();
+  void CreateSourceList();
+  void CreatePreviewButtons();
+  void CreateSettingsControls();
+  void CreateListButtons();
+  void CreateOptionBoxes();
+  void CreatePlayer();
+  CImageButton* MakeImageButton(int id, const QString& text, QRect place, bool owner_drawn = true);
+  QLabel* MakeLabel(const QString& text, QRect place);
+  QRadioButton* MakeRadio(int id, const QString& text, QRect place);
+  // The progress dialog, the job thread, the burners and the jobs on them.
+  void SetUpJobs();
   // Resizing and what the window keeps between runs (main_dialog_layout.cpp).
   void SetUpResizing();
   void ShowMeterNote();  // the meter's minutes and disc warning
   void ShowJobOutcome(jobs::JobResult result);
+  // Runs a job on the job thread; the window takes no input until it has ended
+  // (the job disables its controls while it works).
+  void StartJob(std::function<jobs::JobResult()> job);
   // The path cell's tooltip (the whole path) and the mark of a file not found.
   void MarkPathCell(QTreeWidgetItem* item);
+  // Row `row` of the list widget shows the model's row.
+  void ShowSourceRow(const jobs::SourceList& sources, int row);
   void ApplyLayout();
   void RestoreKeptState();
   // The list, window size and track lists into the profile; false when any failed.
@@ -241,6 +255,7 @@ class CMainDialog : public QDialog,
   QPoint ListMenuPoint() const;  // global: below the selected row, else the list's corner
   bool HandleListKey(QKeyEvent* event);
   bool HandleRadioKey(QRadioButton* radio, QKeyEvent* event);
+  // Discovery again, and the recorder box shows what it found.
   void DiscoverRecorders();
   std::optional<std::string> AskImagePath();
   void OnInitDialog();
@@ -256,7 +271,9 @@ class CMainDialog : public QDialog,
   MainDialogOptions options_;
   jobs::SettingsFiles settings_files_;
   PreviewState preview_state_ = Stopped;
-  jobs::JobSettings settings_;
+  int current_preview_index_ = -1;
+  jobs::Project project_;  // the list the window shows and the settings of its jobs
+  jobs::JobSettings& settings_ = project_.settings;
 
   // Controls.
   QLabel* use_space_ = nullptr;
@@ -306,6 +323,8 @@ class CMainDialog : public QDialog,
   QRadioButton* radio_16x9_ = nullptr;
 
   CProgressDialog* progress_ = nullptr;
+  JobThread* job_thread_ = nullptr;           // child of the window
+  std::unique_ptr<QObject> job_input_guard_;  // on the application while a job runs
   QtJobPrompts prompts_{this};
   QtMessagePump pump_;
   std::unique_ptr<burning::BurnLibrary> burn_library_;

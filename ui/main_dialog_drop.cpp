@@ -79,7 +79,7 @@ void CMainDialog::AddNextDropped() {
   // A job, or a dialog or message box of its own (this window may run modal itself):
   // the list is not to change under it.
   const QWidget* modal = QApplication::activeModalWidget();
-  if (!main_enabled_ || (modal != nullptr && modal != this)) {
+  if (!main_enabled_ || job_running() || (modal != nullptr && modal != this)) {
     QTimer::singleShot(kBusyRetryMs, this, [this] { AddNextDropped(); });
     return;
   }
@@ -89,7 +89,7 @@ void CMainDialog::AddNextDropped() {
   bool library_works = true;
   do {
     std::vector<std::string> batch;
-    if (jobs_->table().count >= jobs::kMaxSources) {
+    if (project_.sources.full()) {
       // A full list refuses all the rest in one message.
       batch.assign(dropped_waiting_.begin(), dropped_waiting_.end());
       dropped_waiting_.clear();

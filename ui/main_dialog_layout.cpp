@@ -91,26 +91,13 @@ void CMainDialog::RestoreKeptState() {
   }
   LoadTrackSettings(profile_path_, settings_);
   check_burn_subtitles_->setChecked(settings_.burn_subtitles != 0);
-  for (const StoredSource& row : LoadSourceList(profile_path_)) {
-    if (row.tracks) settings_.file_tracks[row.path] = *row.tracks;
-    jobs_->RestoreFile(row.path, row.duration, row.width, row.height, row.film_speed);
-  }
+  for (jobs::Source& source : LoadSourceList(profile_path_))
+    jobs_->RestoreSource(std::move(source));
 }
 
 bool CMainDialog::SaveKeptState() {
   if (!jobs_) return true;
-  std::vector<StoredSource> rows;
-  const jobs::SourceTable& table = jobs_->table();
-  for (int i = 0; i < table.count && i < RowCount(); ++i) {
-    const std::string path = RowText(i, 1);
-    const auto chosen = settings_.file_tracks.find(path);
-    rows.push_back({path, table.duration[i], table.width[i], table.height[i],
-                    chosen != settings_.file_tracks.end()
-                        ? std::optional<jobs::FileTrackChoice>(chosen->second)
-                        : std::nullopt,
-                    table.film_speed[i] > 1 ? table.film_speed[i] : 1});
-  }
-  bool saved = SaveSourceList(profile_path_, rows);
+  bool saved = SaveSourceList(profile_path_, project_.sources.all());
   saved = SaveWindowSize(profile_path_, size()) && saved;
   return SaveTrackSettings(profile_path_, settings_) && saved;
 }

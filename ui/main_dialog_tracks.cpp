@@ -27,7 +27,7 @@ void CMainDialog::ShowRowTracks(QTreeWidgetItem* item) {
   } else if (!known->has_value()) {
     line = tr("Tracks: not known (the file cannot be read)");
   } else {
-    line = TracksLine(DiscTracks(**known, path, settings_));
+    line = TracksLine(DiscTracks(**known, path, project_.sources.TracksOf(path), settings_));
   }
   item->setData(1, kTracksLineRole, line);
 }
@@ -45,7 +45,7 @@ void CMainDialog::OpenTracksDialog() {
     prompts_.ShowMessage("No item was selected!", "Warning", jobs::MessageIcon::kNone);
     return;
   }
-  const std::string path = RowText(row, 1);
+  const std::string path = project_.sources[row].path;
   const std::optional<std::vector<jobs::SourceTrack>> tracks = track_queue_->ListNow(path);
   OnTracksListed(path);
   if (!tracks) {
@@ -55,9 +55,8 @@ void CMainDialog::OpenTracksDialog() {
   }
   const jobs::FileTrackChoice from_lists =
       jobs::ChoiceFromLists(*tracks, settings_.audio_languages, settings_.subtitle_languages);
-  const auto chosen = settings_.file_tracks.find(path);
-  TracksDialog dialog(QString::fromStdString(path), *tracks,
-                      chosen != settings_.file_tracks.end() ? chosen->second : from_lists, this);
+  const std::optional<jobs::FileTrackChoice> chosen = project_.sources.TracksOf(path);
+  TracksDialog dialog(QString::fromStdString(path), *tracks, chosen ? *chosen : from_lists, this);
   if (RunTracksDialog(dialog) != QDialog::Accepted) return;
   const jobs::FileTrackChoice choice = dialog.Choice();
   // What the lists give anyway stays theirs: the file follows later changes of them.
@@ -65,12 +64,8 @@ void CMainDialog::OpenTracksDialog() {
                                  [](const jobs::TrackPick& p) { return p.language.empty(); });
   bool same = plain && choice.size() == from_lists.size();
   for (size_t i = 0; same && i < choice.size(); ++i) same = choice[i].keep == from_lists[i].keep;
-  if (same) {
-    settings_.file_tracks.erase(path);
-  } else {
-    settings_.file_tracks[path] = choice;
-  }
-  OnTracksListed(path);
+  // Every row of the file shows its new line (the list tells the window).
+  project_.sources.SetTracks(path, same ? std::nullopt : std::optional(choice));
 }
 
 void CMainDialog::OpenTrackLanguagesDialog() {

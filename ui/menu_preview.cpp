@@ -321,8 +321,9 @@ CMenuPreviewDialog* CMainDialog::menu_preview() const {
 
 void CMainDialog::ShowMenuPreview() {
   if (menu_preview_ != nullptr) menu_preview_->close();
-  const jobs::SourceTable& table = jobs_->table();
-  std::vector<double> durations(table.duration.begin(), table.duration.begin() + table.count);
+  std::vector<double> durations;
+  for (const jobs::Source& source : project_.sources.all())
+    durations.push_back(source.probe.duration);
   menu_preview_ = new CMenuPreviewDialog(
       MenuPreviewRequest(jobs_->Sources(), durations, DvdLabelText(), settings_.tv_mode == 1,
                          settings_.aspect_ratio == 1, settings_.menu_look),

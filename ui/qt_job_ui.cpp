@@ -2,7 +2,6 @@
 #include "ui/qt_job_ui.h"
 
 #include <QApplication>
-#include <QCoreApplication>
 
 #include "ui/job_texts.h"
 
@@ -111,12 +110,5 @@ bool QtJobPrompts::AskOkCancel(const std::string& text, const std::string& capti
                          IconForBox(BoxButtons::kOkCancel, QString::fromStdString(caption),
                                     ToQtIcon(icon))}) == QMessageBox::Ok;
 }
-
-void QtMessagePump::PumpOneMessage() {
-  // One pass of the event dispatcher: the nearest Qt has to a single message.
-  QCoreApplication::processEvents(QEventLoop::AllEvents, 0);
-}
-
-void QtMessagePump::PumpAllMessages() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
 }  // namespace vobrisk::ui

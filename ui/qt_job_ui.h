@@ -53,11 +53,12 @@ class QtJobPrompts : public jobs::JobPrompts {
   QWidget* parent_;
 };
 
-// Delivers the window's waiting events from inside a job.
+// The window's jobs run on a thread of their own (job_thread.h) beside the
+// window's event loop: there is nothing to pump from inside them.
 class QtMessagePump : public jobs::MessagePump {
  public:
-  void PumpOneMessage() override;
-  void PumpAllMessages() override;
+  void PumpOneMessage() override {}
+  void PumpAllMessages() override {}
 };
 
 }  // namespace vobrisk::ui

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The recorder box (combo 1017): the recorders discovery found, then always the
+// The recorder box: the recorders discovery found, then always the
 // "Disc image file (ISO)" entry. Opening the box or its context menu's
 // "Refresh recorder list" runs discovery again, so a drive plugged in later shows.
 #pragma once
@@ -20,7 +20,7 @@ class CRecorderBox : public QComboBox {
 
   explicit CRecorderBox(QWidget* parent);
 
-  // Runs discovery again (it refills the box through the window's RecorderChoice).
+  // Runs discovery again (the window refills the box with what it found).
   void SetRefreshHandler(std::function<void()> handler) { refresh_ = std::move(handler); }
   // Shows a menu at a global point and returns the chosen command (0: none);
   // QMenu::exec when unset.

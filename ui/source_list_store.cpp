@@ -112,46 +112,48 @@ std::string DecimalText(double value) {
 
 }  // namespace
 
-std::vector<StoredSource> LoadSourceList(const QString& profile) {
+std::vector<jobs::Source> LoadSourceList(const QString& profile) {
   std::map<std::string, std::string> keys;
   for (auto& [key, value] : ProfileFile(profile).ReadSection(kListSection)) keys[key] = value;
-  std::vector<StoredSource> rows;
+  std::vector<jobs::Source> rows;
   const std::optional<long> count = WholeNumber(keys["Count"]);
   if (!count || *count <= 0) return rows;
   for (long i = 1; i <= *count && i <= 1024; ++i) {
     const std::string n = std::to_string(i);
-    StoredSource row;
+    jobs::Source row;
+    row.probe.film_speed = 1;  // no film unless the row says so
     row.path = Decode(keys["File" + n]);
     const std::optional<double> duration = Decimal(keys["Duration" + n]);
     const bool duration_ok = duration.has_value();
-    if (duration_ok) row.duration = *duration;
+    if (duration_ok) row.probe.duration = *duration;
     const std::optional<long> width = WholeNumber(keys["Width" + n]);
     const std::optional<long> height = WholeNumber(keys["Height" + n]);
-    if (row.path.empty() || !duration_ok || !(row.duration > 0) || !width || !height ||
+    if (row.path.empty() || !duration_ok || !(row.probe.duration > 0) || !width || !height ||
         *width <= 0 || *height <= 0 || *width > 65535 || *height > 65535) {
       continue;
     }
-    row.width = static_cast<int>(*width);
-    row.height = static_cast<int>(*height);
+    row.probe.width = static_cast<int>(*width);
+    row.probe.height = static_cast<int>(*height);
     if (keys.count("Tracks" + n) != 0) row.tracks = DecodeTrackChoice(keys["Tracks" + n]);
     const std::optional<double> speed = Decimal(keys["FilmSpeed" + n]);
-    if (speed && *speed > 1 && *speed < 1.1) row.film_speed = *speed;
+    if (speed && *speed > 1 && *speed < 1.1) row.probe.film_speed = *speed;
     rows.push_back(std::move(row));
   }
   return rows;
 }
 
-bool SaveSourceList(const QString& profile, const std::vector<StoredSource>& rows) {
+bool SaveSourceList(const QString& profile, const std::vector<jobs::Source>& rows) {
   std::vector<std::pair<std::string, std::string>> keys;
   keys.emplace_back("Count", std::to_string(rows.size()));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const std::string n = std::to_string(i + 1);
     keys.emplace_back("File" + n, Encode(rows[i].path));
-    keys.emplace_back("Duration" + n, DecimalText(rows[i].duration));
-    keys.emplace_back("Width" + n, std::to_string(rows[i].width));
-    keys.emplace_back("Height" + n, std::to_string(rows[i].height));
+    keys.emplace_back("Duration" + n, DecimalText(rows[i].probe.duration));
+    keys.emplace_back("Width" + n, std::to_string(rows[i].probe.width));
+    keys.emplace_back("Height" + n, std::to_string(rows[i].probe.height));
     if (rows[i].tracks) keys.emplace_back("Tracks" + n, EncodeTrackChoice(*rows[i].tracks));
-    if (rows[i].film_speed > 1) keys.emplace_back("FilmSpeed" + n, DecimalText(rows[i].film_speed));
+    if (rows[i].probe.film_speed > 1)
+      keys.emplace_back("FilmSpeed" + n, DecimalText(rows[i].probe.film_speed));
   }
   return ProfileFile(profile).ReplaceSection(kListSection, keys);
 }

@@ -10,25 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "jobs/project.h"
 #include "jobs/track_choice.h"
 
 namespace vobrisk::ui {
 
-struct StoredSource {
-  std::string path;
-  double duration = 0;  // seconds, from the probe
-  int width = 0;        // pixels
-  int height = 0;
-  // The file's own track choice ("Tracks" dialog); none: the language lists.
-  std::optional<jobs::FileTrackChoice> tracks;
-  double film_speed = 1;  // film's PAL speed-up from the probe (kind -4); 1: none
-};
-
-// The rows as saved; rows with unusable numbers or an empty path are left out. A
-// track choice that does not read back whole is dropped (the row stays).
-std::vector<StoredSource> LoadSourceList(const QString& profile);
+// The rows as saved (path, probe numbers, track choice); rows with unusable numbers
+// or an empty path are left out. A track choice that does not read back whole is
+// dropped (the row stays).
+std::vector<jobs::Source> LoadSourceList(const QString& profile);
 // Replaces the saved rows (one write); false when the profile cannot be written.
-bool SaveSourceList(const QString& profile, const std::vector<StoredSource>& rows);
+bool SaveSourceList(const QString& profile, const std::vector<jobs::Source>& rows);
 
 // The saved window size (logical pixels), if any.
 std::optional<QSize> LoadWindowSize(const QString& profile);

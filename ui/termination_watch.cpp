@@ -56,7 +56,7 @@ TerminationWatch::TerminationWatch(CMainDialog* dialog) : dialog_(dialog) {
       }
       return;
     }
-    if (!dialog_->main_window_enabled()) return;
+    if (!dialog_->main_window_enabled() || dialog_->job_running()) return;
     close_timer_->stop();
     dialog_->reject();
   });
@@ -82,7 +82,7 @@ void TerminationWatch::OnSignal() {
   char bytes[16];
   while (read(g_pipe[0], bytes, sizeof bytes) > 0) {
   }
-  dialog_->jobs().OnForcedStop();
+  dialog_->jobs().ForceStop();
   close_timer_->start();
 }
 

@@ -34,10 +34,13 @@ QString TracksLine(const std::vector<jobs::SourceTrack>& kept) {
 
 std::vector<jobs::SourceTrack> DiscTracks(const std::vector<jobs::SourceTrack>& all,
                                           const std::string& path,
+                                          const std::optional<jobs::FileTrackChoice>& choice,
                                           const jobs::JobSettings& settings) {
+  jobs::FileTrackChoices chosen;
+  if (choice) chosen.emplace(path, *choice);
   return jobs::TracksForDisc(all, path,
                              {settings.audio_languages, settings.subtitle_languages,
-                              settings.burn_subtitles != 0, &settings.file_tracks});
+                              settings.burn_subtitles != 0, &chosen});
 }
 
 void SourceRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

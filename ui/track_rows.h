@@ -28,10 +28,11 @@ inline constexpr int kTracksLineRole = Qt::UserRole + 1;
 // gets; "und" for a track without a language, "none" for no track of a kind.
 QString TracksLine(const std::vector<jobs::SourceTrack>& kept);
 
-// The tracks of `all` that go onto the disc: the file's own choice when
-// `settings` holds one for `path`, else what the language lists keep.
+// The tracks of `all` that go onto the disc: the file's own `choice` when it
+// has one, else what the language lists of `settings` keep.
 std::vector<jobs::SourceTrack> DiscTracks(const std::vector<jobs::SourceTrack>& all,
                                           const std::string& path,
+                                          const std::optional<jobs::FileTrackChoice>& choice,
                                           const jobs::JobSettings& settings);
 
 // Draws the path (elided in its middle) and, below it in the placeholder

@@ -12,6 +12,7 @@
 #include "jobs/console_job_ui.h"
 #include "jobs/disc_burner.h"
 #include "jobs/jobs.h"
+#include "jobs/project.h"
 #include "jobs/settings.h"
 
 namespace vobrisk::cli {
@@ -46,7 +47,9 @@ int RunBurn(const std::vector<std::string>& args) {
   const std::string folder = WithTrailingSlash(Absolute(positional[0]));
   IgnoreFileSizeSignal();
 
-  JobSettings settings = SettingsFor(job);
+  Project project;
+  project.settings = SettingsFor(job);
+  JobSettings& settings = project.settings;
   // Without --label the disc is named after the folder.
   settings.dvd_label = job.label.value_or("");
 
@@ -68,9 +71,9 @@ int RunBurn(const std::vector<std::string>& args) {
   LibraryDiscBurner burner(*target.library, target.recorders, ui.Ui());
   JobServices services;
   services.burner = &burner;
-  JobControl control(settings, ui.Ui(), services);
+  JobControl control(project, ui.Ui(), services);
   ui.CatchInterrupt(&control);
-  return ExitStatus(control.OnHdToDvd());
+  return ExitStatus(control.BurnExistingMovie());
 }
 
 CliRegistrar reg({"burn", kUsage, &RunBurn});

@@ -52,7 +52,7 @@ bool PrepareBurnTarget(const std::optional<int>& recorder, const std::optional<s
     return true;
   }
   int index = recorder.value_or(saved_index);
-  burning::DiscoverRecorders(*target.library, target.recorders, nullptr, index, stderr);
+  burning::DiscoverRecorders(*target.library, target.recorders, index, stderr);
   if (recorder && *recorder >= target.recorders.usable.count && target.recorders.usable.count > 0) {
     error = "there is no recorder " + std::to_string(*recorder) + " (see 'vobrisk-cli recorders')";
     return false;

@@ -12,6 +12,7 @@
 #include "jobs/console_job_ui.h"
 #include "jobs/disc_burner.h"
 #include "jobs/jobs.h"
+#include "jobs/project.h"
 #include "jobs/settings.h"
 
 namespace vobrisk::cli {
@@ -53,7 +54,9 @@ int RunDvd(const std::vector<std::string>& args) {
   }
   if (files.empty()) return Usage("at least one file is needed");
   IgnoreFileSizeSignal();
-  JobSettings settings = SettingsFor(job);
+  Project project;
+  project.settings = SettingsFor(job);
+  JobSettings& settings = project.settings;
 
   BurnTarget target;
   std::string error;
@@ -72,14 +75,14 @@ int RunDvd(const std::vector<std::string>& args) {
   services.encoder = &LibraryEncoder();
   services.make_builder = &MakeEngineBuilder;
   services.burner = &burner;
-  JobControl control(settings, ui.Ui(), services);
+  JobControl control(project, ui.Ui(), services);
   ui.CatchInterrupt(&control);
 
   for (const std::string& f : files) ui.files_to_add.push_back(Absolute(f));
-  control.OnAddFiles();
+  control.AddChosenFiles();
   NoteDiscChoice(job, settings, control.DiscTotal());
-  if (control.table().count != static_cast<int>(files.size())) return 1;  // refusals were named
-  return ExitStatus(control.OnDivxToDvd());
+  if (control.sources().size() != static_cast<int>(files.size())) return 1;  // refusals were named
+  return ExitStatus(control.ConvertAndBurn());
 }
 
 CliRegistrar reg({"dvd", kUsage, &RunDvd});

@@ -8,6 +8,7 @@
 #include "app/cli/job_options.h"
 #include "jobs/console_job_ui.h"
 #include "jobs/jobs.h"
+#include "jobs/project.h"
 #include "jobs/settings.h"
 
 namespace vobrisk::cli {
@@ -44,7 +45,9 @@ int RunHd(const std::vector<std::string>& args) {
   if (positional.size() < 2) return Usage("an output folder and at least one file are needed");
 
   IgnoreFileSizeSignal();
-  JobSettings settings = SettingsFor(job);
+  Project project;
+  project.settings = SettingsFor(job);
+  JobSettings& settings = project.settings;
 
   ConsoleOptions options;
   options.assume_yes = job.yes;
@@ -56,18 +59,18 @@ int RunHd(const std::vector<std::string>& args) {
   JobServices services;
   services.encoder = &LibraryEncoder();
   services.make_builder = &MakeEngineBuilder;
-  JobControl control(settings, ui.Ui(), services);
+  JobControl control(project, ui.Ui(), services);
   ui.CatchInterrupt(&control);
 
   for (size_t i = 1; i < positional.size(); ++i) {
     ui.files_to_add.push_back(Absolute(positional[i]));
   }
-  control.OnAddFiles();
+  control.AddChosenFiles();
   NoteDiscChoice(job, settings, control.DiscTotal());
-  if (control.table().count != static_cast<int>(positional.size() - 1)) {
+  if (control.sources().size() != static_cast<int>(positional.size() - 1)) {
     return 1;  // the refused files were named
   }
-  return ExitStatus(control.OnDivxToHd());
+  return ExitStatus(control.ConvertToFolder());
 }
 
 CliRegistrar reg({"hd", kUsage, &RunHd});

@@ -21,7 +21,7 @@ int RunRecorders(const std::vector<std::string>& args) {
   burning::RecorderTables tables;
   int index = 0;
   // Every device found goes to stderr; the usable ones to stdout.
-  burning::DiscoverRecorders(*library, tables, nullptr, index, stderr);
+  burning::DiscoverRecorders(*library, tables, index, stderr);
   if (tables.usable.count == 0) {
     std::fprintf(stderr, "No DVD recorder found!\n");
     return 1;

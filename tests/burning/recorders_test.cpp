@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Recorder discovery: the device and usable tables, the combo box, the index rule.
+// Recorder discovery: the device and usable tables, their texts, the index rule.
 #include "burning/recorders.h"
 
 #include <gtest/gtest.h>
@@ -13,25 +13,11 @@ namespace {
 
 using namespace vobrisk::burning;
 
-class RecordingChoice : public RecorderChoice {
- public:
-  void Clear() override {
-    texts.clear();
-    ++clears;
-  }
-  void AddText(const std::string& text) override { texts.push_back(text); }
-  void Select(int index) override { selected = index; }
-  std::vector<std::string> texts;
-  int selected = -1;
-  int clears = 0;
-};
-
-std::string Discover(FakeBurnLibrary& library, RecorderTables& tables, RecordingChoice& choice,
-                     int& index) {
+std::string Discover(FakeBurnLibrary& library, RecorderTables& tables, int& index) {
   char* buffer = nullptr;
   size_t size = 0;
   std::FILE* log = open_memstream(&buffer, &size);
-  DiscoverRecorders(library, tables, &choice, index, log);
+  DiscoverRecorders(library, tables, index, log);
   std::fclose(log);
   std::string text(buffer, size);
   std::free(buffer);
@@ -52,9 +38,8 @@ FakeBurnLibrary FourDevices() {
 TEST(RecordersTest, UsableRecordersAreTheDvdWritersInOrder) {
   FakeBurnLibrary library = FourDevices();
   RecorderTables tables;
-  RecordingChoice choice;
   int index = 1;
-  const std::string log = Discover(library, tables, choice, index);
+  const std::string log = Discover(library, tables, index);
 
   // The device that cannot be opened is not counted; the read-only one is listed
   // on the log but not offered.
@@ -64,10 +49,8 @@ TEST(RecordersTest, UsableRecordersAreTheDvdWritersInOrder) {
   EXPECT_EQ(tables.usable.records[0].address, "/dev/sr0");
   EXPECT_EQ(tables.usable.records[1].address, "/dev/sr3");
   EXPECT_EQ(tables.usable.records[1].product, "DVDR PX-716A EXTRA");  // 18 characters
-  EXPECT_EQ(choice.texts,
+  EXPECT_EQ(UsableRecorderTexts(tables),
             (std::vector<std::string>{"BLANK VENDOR DVD", "PLEXTOR DVDR PX-716A EXTRA"}));
-  EXPECT_EQ(choice.clears, 1);
-  EXPECT_EQ(choice.selected, 1);
   EXPECT_EQ(index, 1);
   // Drive text only where the name has ':' second.
   EXPECT_EQ(tables.devices.records[0].drive, "E:");
@@ -83,11 +66,9 @@ TEST(RecordersTest, SavedIndexBeyondTheRecordersBecomesZero) {
   for (int saved : {2, 5, 999, -1}) {
     FakeBurnLibrary library = FourDevices();
     RecorderTables tables;
-    RecordingChoice choice;
     int index = saved;
-    Discover(library, tables, choice, index);
+    Discover(library, tables, index);
     EXPECT_EQ(index, 0) << saved;
-    EXPECT_EQ(choice.selected, 0) << saved;
   }
 }
 
@@ -95,12 +76,10 @@ TEST(RecordersTest, NoUsableRecorderLeavesIndexAndSelectionAlone) {
   FakeBurnLibrary library;
   library.devices = {{"/dev/sr1", "/dev/sr1", "READER", "DVD-ROM", true, false, false}};
   RecorderTables tables;
-  RecordingChoice choice;
   int index = 5;
-  EXPECT_EQ(Discover(library, tables, choice, index), "0 READER DVD-ROM\n");
+  EXPECT_EQ(Discover(library, tables, index), "0 READER DVD-ROM\n");
   EXPECT_EQ(tables.usable.count, 0);
-  EXPECT_TRUE(choice.texts.empty());
-  EXPECT_EQ(choice.selected, -1);
+  EXPECT_TRUE(UsableRecorderTexts(tables).empty());
   EXPECT_EQ(index, 5);
 }
 
@@ -111,9 +90,8 @@ TEST(RecordersTest, TablesHoldTenDevices) {
         {"/dev/sr" + std::to_string(i), "", "V", "P" + std::to_string(i), true, true, false});
   }
   RecorderTables tables;
-  RecordingChoice choice;
   int index = 0;
-  Discover(library, tables, choice, index);
+  Discover(library, tables, index);
   EXPECT_EQ(tables.devices.count, 10);
   EXPECT_EQ(tables.usable.count, 10);
   EXPECT_EQ(library.live_recorders, 0);

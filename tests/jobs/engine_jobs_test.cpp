@@ -43,7 +43,7 @@ TEST_F(EngineJobsTest, AuthoringRunsToTheEnd) {
   vobrisk::test::DvdStreamSpec recipe;
   recipe.seconds = 8;
   ListTwo(vobrisk::test::DvdProgramStream(recipe));
-  ASSERT_EQ(rig_.control->OnDivxToHd(), JobResult::kSucceeded);
+  ASSERT_EQ(rig_.control->ConvertToFolder(), JobResult::kSucceeded);
   EXPECT_TRUE(Exists(dir_ + "/out/vobrisk/VIDEO_TS/VIDEO_TS.IFO"));
   EXPECT_TRUE(rig_.HasLine("caption Step 3 of 3, Fixing dvd movie"));
   EXPECT_TRUE(rig_.HasLine("status Fixing dvd movie...100%"));
@@ -55,10 +55,10 @@ TEST_F(EngineJobsTest, ConfirmedStopEndsTheEngineAndRemovesItsFiles) {
   ListTwo(vobrisk::test::DvdProgramStream(recipe));
   // Cancel once the engine has reported; the next report asks.
   rig_.ui.on_pump = [&] {
-    if (rig_.ui.status.rfind("Generate dvd movie...", 0) == 0) rig_.control->OnCancelRequest();
+    if (rig_.ui.status.rfind("Generate dvd movie...", 0) == 0) rig_.control->RequestCancel();
   };
   rig_.ui.yes_no_answers = {true};
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kStopped);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kStopped);
   EXPECT_EQ(rig_.Lines("yesno").size(), 1u);
   EXPECT_TRUE(rig_.Lines("message").empty());
   ExpectCleanedUp();
@@ -72,7 +72,7 @@ TEST_F(EngineJobsTest, EngineErrorIsShownAndTheJobCleansUp) {
   // A file where the movie folder must go: the engine cannot make its folders.
   ASSERT_EQ(CreateFolderPath(dir_ + "/out"), 0);
   test::Touch(dir_ + "/out/vobrisk", "the user's own file");
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kFailed);
   std::vector<std::string> messages = rig_.Lines("message");
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0].rfind("message[Vobrisk|] Fail to generate dvd movie\nERR:  ", 0), 0u)

@@ -134,11 +134,11 @@ TEST(FileTrackChoice, EachFileKeepsExactlyItsChosenTracksAndLanguages) {
     rig.encoder.listings = {{a, a_listing}, {b, b_listing}};
     rig.AddMedia(a, 10);
     rig.AddMedia(b, 10);
-    rig.settings.file_tracks = c.choices;
+    for (const auto& [path, choice] : c.choices) rig.project.sources.SetTracks(path, choice);
     rig.settings.audio_languages = c.audio_languages;
     rig.settings.subtitle_languages = c.subtitle_languages;
     rig.settings.burn_subtitles = c.burn ? 1 : 0;
-    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
     ASSERT_EQ(rig.encoder.requests.size(), 2u);
     EXPECT_EQ(TrackOptions(rig.encoder.requests[0]), c.want_a);
     EXPECT_EQ(TrackOptions(rig.encoder.requests[1]), c.want_b);

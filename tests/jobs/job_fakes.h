@@ -54,9 +54,9 @@ class FakeUi : public JobPrompts,
   std::string DvdLabelText() override { return dvd_label_edit; }
   int RecorderSelection() override { return recorder_selection; }
   void StopPreviewForJob() override;
-  bool RunOutputFolderDialog(std::string& folder_text) override;
-  bool RunBurnFolderDialog(const std::string& folder_text,
-                           std::string& burn_source_folder) override;
+  bool AskOutputFolder(std::string& folder_text) override;
+  bool AskMovieFolderToBurn(const std::string& folder_text,
+                            std::string& burn_source_folder) override;
   std::optional<std::string> BrowseForFolder(const std::string& title,
                                              const std::string& start) override;
 
@@ -230,7 +230,8 @@ struct JobRig {
   bool HasLine(const std::string& line) const;
 
   Log log;
-  JobSettings settings;
+  Project project;
+  JobSettings& settings = project.settings;
   FakeClock clock;
   FakeUi ui{log};
   FakeEncoder encoder{log};

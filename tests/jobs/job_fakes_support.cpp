@@ -139,20 +139,20 @@ void FakeUi::EnableMainWindow(bool enable) {
 
 void FakeUi::SetTemporaryFolderText(const std::string& text) {
   temporary_folder_edit = text;
-  Record("edit1018 " + text);
+  Record("temporary-folder-edit " + text);
 }
 
 void FakeUi::StopPreviewForJob() { Record("stop-preview"); }
 
-bool FakeUi::RunOutputFolderDialog(std::string& folder_text) {
-  Record("dialog133 " + folder_text);
+bool FakeUi::AskOutputFolder(std::string& folder_text) {
+  Record("output-folder-dialog " + folder_text);
   if (output_folder_choice.empty()) return false;
   folder_text = output_folder_choice;
   return true;
 }
 
-bool FakeUi::RunBurnFolderDialog(const std::string& folder_text, std::string& burn_source_folder) {
-  Record("dialog135 " + folder_text);
+bool FakeUi::AskMovieFolderToBurn(const std::string& folder_text, std::string& burn_source_folder) {
+  Record("burn-folder-dialog " + folder_text);
   if (burn_folder_choice.empty()) return false;
   burn_source_folder = burn_folder_choice;
   return true;
@@ -432,13 +432,13 @@ JobRig::JobRig(MovieBuilderFactory make_builder) {
   };
   services.burner = &burner;
   services.menu_pages = &menu_pages;
-  control = std::make_unique<JobControl>(settings, ui_set, services);
+  control = std::make_unique<JobControl>(project, ui_set, services);
 }
 
 void JobRig::AddMedia(const std::string& path, double duration, int width, int height) {
   encoder.media[path] = {duration, width, height};
   ui.files_to_add = {path};
-  control->OnAddFiles();
+  control->AddChosenFiles();
 }
 
 std::vector<std::string> JobRig::Lines(const std::string& prefix) const {

@@ -48,14 +48,14 @@ TEST_F(JobsTest, DivxToHdRunsItsThreeSteps) {
   rig_.clock.now = 5000;
   rig_.encoder.on_report = [&](int, int) { rig_.clock.now += 10000; };
 
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kSucceeded);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kSucceeded);
 
   const std::string out = dir_ + "/out";
   // The output folder is no working folder: "Temporary folder" stays as set.
   EXPECT_EQ(rig_.settings.temporary_folder, dir_ + "/tmp/");
   EXPECT_EQ(rig_.ui.temporary_folder_edit, dir_ + "/tmp/");
-  EXPECT_TRUE(rig_.Lines("edit1018").empty());
-  EXPECT_EQ(rig_.log.front(), "dialog133 " + dir_ + "/tmp/");
+  EXPECT_TRUE(rig_.Lines("temporary-folder-edit").empty());
+  EXPECT_EQ(rig_.log.front(), "output-folder-dialog " + dir_ + "/tmp/");
   EXPECT_EQ(rig_.log[1], "stop-preview");
   EXPECT_EQ(rig_.Lines("encode"),
             (std::vector<std::string>{"encode /src/a/one.avi -> " + out + "/one.vob",
@@ -97,8 +97,8 @@ TEST_F(JobsTest, DivxToHdRunsItsThreeSteps) {
   // changes nothing.
   rig_.log.clear();
   rig_.ui.output_folder_choice.clear();
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kNotStarted);
-  EXPECT_EQ(rig_.log.front(), "dialog133 " + out);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kNotStarted);
+  EXPECT_EQ(rig_.log.front(), "output-folder-dialog " + out);
   EXPECT_EQ(rig_.settings.temporary_folder, dir_ + "/tmp/");
 }
 
@@ -119,13 +119,13 @@ TEST_F(JobsTest, FilmOnPalDiscsIsFitAndChapteredAtItsFasterLength) {
     // The speed-up is known from the probe, whatever the system and setting.
     rig.encoder.media["/src/film.avi"] = {1000, 640, 480, speed};
     rig.ui.files_to_add = {"/src/film.avi"};
-    rig.control->OnAddFiles();
+    rig.control->AddChosenFiles();
     // The meter shows the length on the disc, as the fit uses it.
     const int per_mille = static_cast<int>(c.disc_seconds * 1000 / 9720);
     EXPECT_EQ(rig.ui.meter_text, "Use space " + std::to_string(per_mille / 10) + "." +
                                      std::to_string(per_mille % 10) + "%");
     rig.log.clear();
-    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
     const EncodeRequest& encode = rig.encoder.requests.back();
     EXPECT_EQ(encode.film_fast, c.fast);
     EXPECT_EQ(encode.video_kbps, FitVideoBitrate(c.disc_seconds));
@@ -147,7 +147,7 @@ TEST_F(JobsTest, PositionCodesFollowTheList) {
     rig.ui.temporary_folder_edit = dir_ + "/tmp/";
     rig.ui.output_folder_choice = dir_ + "/out" + std::to_string(n);
     for (int i = 0; i < n; ++i) rig.AddMedia("/s/f" + std::to_string(i) + ".avi", 10);
-    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
     std::vector<std::string> sources = rig.Lines("builder source");
     ASSERT_EQ(sources.size(), codes.size());
     for (int i = 0; i < n; ++i) {
@@ -160,7 +160,7 @@ TEST_F(JobsTest, PositionCodesFollowTheList) {
 TEST_F(JobsTest, SameFileNamesAreBothAuthored) {
   rig_.AddMedia("/a/movie.avi", 10);
   rig_.AddMedia("/b/movie.avi", 20);
-  ASSERT_EQ(rig_.control->OnDivxToHd(), JobResult::kSucceeded);
+  ASSERT_EQ(rig_.control->ConvertToFolder(), JobResult::kSucceeded);
   const std::string out = dir_ + "/out/";
   EXPECT_EQ(rig_.Lines("builder source"),
             (std::vector<std::string>{"builder source " + out + "movie.vob 1 300 10",
@@ -171,19 +171,19 @@ TEST_F(JobsTest, SameFileNamesAreBothAuthored) {
 
 TEST_F(JobsTest, ChecksBeforeAnyWork) {
   // Empty list: "Divx to DVD" stops the preview first; "Divx to HD" asks nothing.
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kFailed);
   EXPECT_EQ(rig_.log,
             (std::vector<std::string>{"stop-preview", "message[Vobrisk|] No file in the list"}));
   rig_.log.clear();
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kFailed);
   EXPECT_EQ(rig_.log, std::vector<std::string>{"message[Vobrisk|] No file in the list"});
 
   List(1);
   rig_.burner.recorders = 0;
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kFailed);
   EXPECT_EQ(Messages(), std::vector<std::string>{"message[Vobrisk|] No DVD recorder found!"});
   rig_.log.clear();
-  EXPECT_EQ(rig_.control->OnHdToDvd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->BurnExistingMovie(), JobResult::kFailed);
   EXPECT_EQ(rig_.log, std::vector<std::string>{"message[Vobrisk|] No DVD recorder found!"});
 
   // A folder that cannot be made; the setting keeps the new text.
@@ -191,7 +191,7 @@ TEST_F(JobsTest, ChecksBeforeAnyWork) {
   Touch(dir_ + "/blocker");
   rig_.ui.temporary_folder_edit = dir_ + "/blocker/tmp/";
   rig_.log.clear();
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kFailed);
   EXPECT_EQ(Messages(), std::vector<std::string>{"message[Vobrisk|] Fail to create tmp folder " +
                                                  dir_ + "/blocker/tmp/"});
   EXPECT_EQ(rig_.settings.temporary_folder, dir_ + "/blocker/tmp/");
@@ -200,7 +200,7 @@ TEST_F(JobsTest, ChecksBeforeAnyWork) {
   // Cancel in the output folder dialog.
   rig_.ui.output_folder_choice.clear();
   rig_.log.clear();
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kNotStarted);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kNotStarted);
   EXPECT_EQ(rig_.log.size(), 1u);
   EXPECT_EQ(rig_.encoder.encodings, 0);
 }
@@ -210,7 +210,7 @@ TEST_F(JobsTest, PathsTooLongForTheEngineAreRefusedBeforeEncoding) {
   const std::string long_folder = dir_ + "/" + std::string(250 - dir_.size(), 'd') + "/";
   ASSERT_LE(long_folder.size(), 255u);
   rig_.ui.output_folder_choice = long_folder;  // fits; the movie folder under it does not
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kFailed);
   EXPECT_EQ(Messages(), std::vector<std::string>{
                             "message[Vobrisk|] The movie folder " + long_folder +
                             "vobrisk/ is longer than 238 characters; choose a shorter folder or "
@@ -225,7 +225,7 @@ TEST_F(JobsTest, OldDvdFilesAreDeletedOnlyAfterOk) {
   ASSERT_EQ(CreateFolderPath(old), 0);
   Touch(old + "vts_03_2.vob");
   rig_.ui.ok_cancel_answers = {false};
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kNotStarted);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kNotStarted);
   EXPECT_EQ(rig_.Lines("okcancel"),
             std::vector<std::string>{"okcancel[warning|] Found vob or ifo files in temporary "
                                      "path " +
@@ -234,14 +234,14 @@ TEST_F(JobsTest, OldDvdFilesAreDeletedOnlyAfterOk) {
   EXPECT_EQ(rig_.encoder.encodings, 0);
 
   rig_.ui.ok_cancel_answers = {true};
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kSucceeded);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kSucceeded);
   EXPECT_FALSE(Exists(old + "vts_03_2.vob"));
 
   // "Divx to DVD" says "output".
   rig_.ui.temporary_folder_edit = dir_ + "/out";
   rig_.log.clear();
   rig_.ui.ok_cancel_answers = {false};
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kNotStarted);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kNotStarted);
   EXPECT_NE(Last("okcancel").find("Found vob or ifo files in output path " + old),
             std::string::npos);
 }
@@ -254,7 +254,7 @@ TEST_F(JobsTest, DivxToDvdBurnsTheMovieFolder) {
   rig_.settings.burn.copies = 2;
   rig_.settings.burn.disc = burning::Dvd9Disc();
   rig_.settings.burn.verify = false;
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kSucceeded);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kSucceeded);
   EXPECT_EQ(rig_.burner.options, rig_.settings.burn) << "the burn options reach the burner";
   const std::string movie = dir_ + "/tmp/HOLIDAY/";
   EXPECT_EQ(rig_.settings.recorder_index, 0);
@@ -275,7 +275,7 @@ TEST_F(JobsTest, DeleteTemporaryFilesWaitsForASuccessfulBurn) {
   List(1);
   rig_.settings.delete_temporary_files = 1;
   rig_.burner.result = 7;
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kFailed);
   EXPECT_TRUE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VIDEO_TS.IFO"));
   EXPECT_TRUE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VTS_01_1.VOB"));
   EXPECT_NE(Last("message").find("The DVD movie was kept in " + dir_ +
@@ -285,7 +285,7 @@ TEST_F(JobsTest, DeleteTemporaryFilesWaitsForASuccessfulBurn) {
 
   rig_.burner.result = 0;
   rig_.ui.ok_cancel_answers = {true};  // the old movie is replaced
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kSucceeded);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kSucceeded);
   EXPECT_FALSE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VIDEO_TS.IFO"));
   EXPECT_FALSE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VTS_01_1.VOB"));
 }
@@ -294,8 +294,8 @@ TEST_F(JobsTest, HdToDvdBurnsTheChosenFolder) {
   rig_.ui.temporary_folder_edit = "/data/my dvd";
   rig_.ui.burn_folder_choice = "/data/old movie/VIDEO_TS/";
   rig_.control->state().cancel_requested = 1;  // left over from an earlier stop
-  EXPECT_EQ(rig_.control->OnHdToDvd(), JobResult::kSucceeded);
-  EXPECT_EQ(rig_.log.front(), "dialog135 /data/my dvd/vobrisk/VIDEO_TS/");
+  EXPECT_EQ(rig_.control->BurnExistingMovie(), JobResult::kSucceeded);
+  EXPECT_EQ(rig_.log.front(), "burn-folder-dialog /data/my dvd/vobrisk/VIDEO_TS/");
   EXPECT_EQ(rig_.control->folder_dialog_text(), "/data/my dvd/vobrisk/VIDEO_TS/");
   EXPECT_EQ(rig_.Lines("burn "),
             std::vector<std::string>{"burn /data/old movie/VIDEO_TS/ #0 label vobrisk percent 0"});
@@ -307,14 +307,14 @@ TEST_F(JobsTest, HdToDvdBurnsTheChosenFolder) {
 
   rig_.ui.burn_folder_choice.clear();
   rig_.log.clear();
-  EXPECT_EQ(rig_.control->OnHdToDvd(), JobResult::kNotStarted);
+  EXPECT_EQ(rig_.control->BurnExistingMovie(), JobResult::kNotStarted);
   EXPECT_TRUE(rig_.Lines("burn ").empty());
   EXPECT_TRUE(rig_.Lines("disable").empty());
 
   rig_.ui.burn_folder_choice = "/x/";
   rig_.burner.result = 1;
   rig_.log.clear();
-  EXPECT_EQ(rig_.control->OnHdToDvd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->BurnExistingMovie(), JobResult::kFailed);
   EXPECT_TRUE(Messages().empty());
   ExpectWindowBack();
 }
@@ -323,10 +323,10 @@ TEST_F(JobsTest, HdToDvdBurnsTheChosenFolder) {
 TEST_F(JobsTest, ConfirmedStopDuringEncodingDeletesWhatWasMade) {
   List(5);
   rig_.encoder.on_report = [&](int index, int report) {
-    if (index == 2 && report == 1) rig_.control->OnCancelRequest();
+    if (index == 2 && report == 1) rig_.control->RequestCancel();
   };
   rig_.ui.yes_no_answers = {true};
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kStopped);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kStopped);
   EXPECT_EQ(rig_.encoder.encodings, 3);
   for (int i = 0; i < 5; ++i) {
     EXPECT_FALSE(Exists(dir_ + "/out/f" + std::to_string(i) + ".vob")) << i;
@@ -346,10 +346,10 @@ TEST_F(JobsTest, LateCancelIsNeverAskedAndEndsTheJob) {
   rig_.ui.on_pump = [&] {
     if (armed) {
       armed = false;
-      rig_.control->OnCancelRequest();
+      rig_.control->RequestCancel();
     }
   };
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kStopped);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kStopped);
   EXPECT_TRUE(rig_.Lines("yesno").empty());
   EXPECT_EQ(rig_.encoder.encodings, 2);
   EXPECT_FALSE(Exists(dir_ + "/out/f0.vob"));
@@ -360,10 +360,10 @@ TEST_F(JobsTest, LateCancelIsNeverAskedAndEndsTheJob) {
 TEST_F(JobsTest, DeclinedStopGoesOn) {
   List(2);
   rig_.encoder.on_report = [&](int index, int report) {
-    if (index == 0 && report == 1) rig_.control->OnCancelRequest();
+    if (index == 0 && report == 1) rig_.control->RequestCancel();
   };
   rig_.ui.yes_no_answers = {false};
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kSucceeded);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kSucceeded);
   EXPECT_EQ(rig_.Lines("yesno").size(), 1u);
   EXPECT_EQ(rig_.encoder.encodings, 2);
   EXPECT_EQ(rig_.control->state().cancel_requested, 0);
@@ -372,10 +372,10 @@ TEST_F(JobsTest, DeclinedStopGoesOn) {
 TEST_F(JobsTest, ConfirmedStopWhileAuthoringRemovesThePartialMovie) {
   List(2);
   rig_.builder_script.on_report = [&](int kind, double value) {
-    if (kind == 2 && value == 50) rig_.control->OnCancelRequest();
+    if (kind == 2 && value == 50) rig_.control->RequestCancel();
   };
   rig_.ui.yes_no_answers = {true};
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kStopped);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kStopped);
   EXPECT_TRUE(rig_.Lines("burn ").empty());
   EXPECT_FALSE(Exists(dir_ + "/tmp/vobrisk/VIDEO_TS/VTS_01_1.VOB"));
   EXPECT_FALSE(Exists(dir_ + "/tmp/vobrisk"));
@@ -391,7 +391,7 @@ TEST_F(JobsTest, ALabelThatIsNotOneFolderNameStopsEveryJobBeforeAnyWork) {
   for (const char* label : {"", "a/b", "../up", "..", ".", "line\nbreak"}) {
     SCOPED_TRACE(label);
     rig_.ui.dvd_label_edit = label;
-    for (auto job : {&JobControl::OnDivxToHd, &JobControl::OnDivxToDvd}) {
+    for (auto job : {&JobControl::ConvertToFolder, &JobControl::ConvertAndBurn}) {
       rig_.log.clear();
       EXPECT_EQ(((*rig_.control).*job)(), JobResult::kFailed);
       ASSERT_EQ(Messages().size(), 1u);
@@ -442,7 +442,7 @@ TEST_F(JobsTest, LimitsOfTheTitleAndTheDiscAreCheckedBeforeEncoding) {
     for (int i = 0; i < c.files; ++i)
       rig.AddMedia("/src/f" + std::to_string(i) + ".avi", c.seconds);
     rig.log.clear();
-    const JobResult result = c.dvd ? rig.control->OnDivxToDvd() : rig.control->OnDivxToHd();
+    const JobResult result = c.dvd ? rig.control->ConvertAndBurn() : rig.control->ConvertToFolder();
     const std::vector<std::string> messages = rig.Lines("message");
     if (*c.message == '\0') {
       EXPECT_EQ(result, JobResult::kSucceeded) << (messages.empty() ? "" : messages[0]);
@@ -459,7 +459,7 @@ TEST_F(JobsTest, LimitsOfTheTitleAndTheDiscAreCheckedBeforeEncoding) {
 TEST_F(JobsTest, AFileNameTooLongForItsCopyAsksForARenameNotAShorterFolder) {
   rig_.AddMedia("/src/" + std::string(252, 'n') + ".avi", 100);
   rig_.log.clear();
-  EXPECT_EQ(rig_.control->OnDivxToHd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->ConvertToFolder(), JobResult::kFailed);
   ASSERT_EQ(Messages().size(), 1u);
   EXPECT_NE(Messages()[0].find("(256 characters, 255 allowed); rename the file"), std::string::npos)
       << Messages()[0];
@@ -469,9 +469,9 @@ TEST_F(JobsTest, AFileNameTooLongForItsCopyAsksForARenameNotAShorterFolder) {
 TEST_F(JobsTest, StopRequestedAfterAuthoringEndsBeforeTheBurn) {
   List(1);
   rig_.ui.on_pump = [&] {
-    if (rig_.ui.status == "Fixing dvd movie...100%") rig_.control->OnCancelRequest();
+    if (rig_.ui.status == "Fixing dvd movie...100%") rig_.control->RequestCancel();
   };
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kStopped);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kStopped);
   EXPECT_TRUE(rig_.Lines("burn ").empty());
   EXPECT_EQ(Messages(),
             std::vector<std::string>{"message[Vobrisk|] The DVD movie was kept in " + dir_ +
@@ -485,7 +485,7 @@ TEST_F(JobsTest, AuthoringErrorIsShownWithTheEngineLine) {
   List(2);
   rig_.builder_script.result = 1;
   rig_.builder_script.last_error = "ERR:  no video in stream";
-  EXPECT_EQ(rig_.control->OnDivxToDvd(), JobResult::kFailed);
+  EXPECT_EQ(rig_.control->ConvertAndBurn(), JobResult::kFailed);
   EXPECT_EQ(Messages(), std::vector<std::string>{
                             "message[Vobrisk|] Fail to generate dvd movie\nERR:  no video in "
                             "stream"});
@@ -518,7 +518,7 @@ TEST_F(JobsTest, EncoderFailuresStopTheJobNamingTheSource) {
     rig.encoder.write_output = c.write_output;
     rig.encoder.result = c.result;
     rig.encoder.error_text = c.error;
-    EXPECT_EQ(rig.control->OnDivxToHd(), JobResult::kFailed);
+    EXPECT_EQ(rig.control->ConvertToFolder(), JobResult::kFailed);
     std::vector<std::string> messages = rig.Lines("message");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind(std::string("message[Vobrisk|] ") + c.expected, 0), 0u)

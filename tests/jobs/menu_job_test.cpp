@@ -58,7 +58,7 @@ TEST(MenuJob, DivxToHdDescribesOneTitleOrATitlePerFileWithItsMenu) {
     for (const Source& s : kSources) rig.AddMedia(s.path, s.seconds);
     rig.log.clear();
 
-    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
     const std::vector<std::string> in = Intermediates(rig);
     ASSERT_EQ(in.size(), 3u);
     const std::string movie = dir + "/out/Holiday/";
@@ -180,7 +180,7 @@ TEST(MenuJob, TheLookReachesEveryPageAndAMovingMenuLoops) {
     rig.settings.menu_look.design = "paper";
     rig.settings.menu_look.motion = motion;
     for (const Source& s : kSources) rig.AddMedia(s.path, s.seconds);
-    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
     // The main page and the chapter pages of the titles of more than one chapter.
     const size_t count = rig.menu_pages.pages.size();
     ASSERT_GE(count, 2u);
@@ -209,7 +209,7 @@ TEST(MenuJob, OnADiscOfManyPagesOnlyTheTitlePagesMove) {
   rig.settings.menu_look.motion = true;
   // Each of three chapters, so each has a chapter page.
   for (int i = 0; i < 70; ++i) rig.AddMedia("/src/clip" + std::to_string(i) + ".avi", 700);
-  ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+  ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
   const std::vector<menu::PageContent>& pages = rig.menu_pages.pages;
   ASSERT_GT(pages.size(), kMaxMovingPages);
   int moving = 0;
@@ -232,7 +232,7 @@ TEST(FastEncoding, EveryFileOfAJobIsEncodedAtTheSettingsQuality) {
     rig.ui.output_folder_choice = dir + "/out";
     rig.settings.fast_encoding = fast;
     for (const Source& s : kSources) rig.AddMedia(s.path, s.seconds);
-    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
     int encodings = 0;
     for (const EncodeRequest& r : rig.encoder.requests) {
       EXPECT_EQ(r.fast, fast) << r.source;
@@ -261,7 +261,7 @@ TEST(MenuJob, TitlesAreNamedByTheirTagElseTheirFileName) {
   rig.encoder.listings["/src/b/tagged.mkv"] += "title\t  Our   summer\t\nchapter\t0\tStart\n";
   rig.encoder.listings["/src/a/holiday_2019.part1.avi"] += "title\tTagged too\n";
   rig.settings.title_names[0] = " Given  name ";
-  ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+  ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
   ASSERT_FALSE(rig.menu_pages.pages.empty());
   std::vector<std::string> names;
   for (const menu::PageItem& item : rig.menu_pages.pages[0].items) names.push_back(item.name);
@@ -287,7 +287,7 @@ TEST(MenuJob, ChaptersFromTheFilesMarksElseTheChosenInterval) {
       rig.encoder.listings[p] = "audio\t1\teng\t2\t-\n";
     }
     rig.encoder.listings["/src/marked.mkv"] += "chapter\t0\tIntro\nchapter\t42.5\t-\n";
-    ASSERT_EQ(rig.control->OnDivxToHd(), JobResult::kSucceeded);
+    ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
     const std::vector<std::string> in = Intermediates(rig);
     ASSERT_EQ(in.size(), 2u);
     std::vector<std::string> sources;

@@ -10,11 +10,23 @@ namespace {
 class ProgressTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    rig_.control->table().total_duration = 4000;
+    ListSeconds(4000);
     rig_.control->state().start_tick = 1000;
     rig_.clock.now = 1000;
   }
   JobState& state() { return rig_.control->state(); }
+  // The list holds one file of `seconds` (none for 0): what encoding reports measure against.
+  void ListSeconds(double seconds) {
+    SourceList& list = rig_.project.sources;
+    while (!list.empty()) list.Remove(0);
+    if (seconds <= 0) return;
+    Source source;
+    source.path = "/listed.avi";
+    source.probe.duration = seconds;
+    source.probe.width = 640;
+    source.probe.height = 480;
+    list.Append(source);
+  }
   test::JobRig rig_;
 };
 
@@ -27,12 +39,13 @@ TEST_F(ProgressTest, ProbeReportsLandInTheNextPlace) {
   EXPECT_EQ(rig_.control->ProgressReport(kProbeDuration, 1), 0);
   rig_.encoder.media["/c.avi"] = {12.5, 704, 396};
   rig_.ui.files_to_add = {"/c.avi"};
-  rig_.control->OnAddFiles();
-  const SourceTable& t = rig_.control->table();
-  EXPECT_EQ(t.duration[2], 12.5);
-  EXPECT_EQ(t.width[2], 704);
-  EXPECT_EQ(t.height[2], 396);
-  EXPECT_EQ(t.duration[1], 20);
+  rig_.control->AddChosenFiles();
+  const SourceList& t = rig_.control->sources();
+  ASSERT_EQ(t.size(), 4);
+  EXPECT_EQ(t[3].probe.duration, 12.5);
+  EXPECT_EQ(t[3].probe.width, 704);
+  EXPECT_EQ(t[3].probe.height, 396);
+  EXPECT_EQ(t[2].probe.duration, 20);
   EXPECT_EQ(rig_.ui.pumps, pumps);
   EXPECT_TRUE(rig_.Lines("yesno").empty());
 }
@@ -64,7 +77,7 @@ TEST_F(ProgressTest, EncodingTextsAndPerMille) {
 }
 
 TEST_F(ProgressTest, LongJobsDoNotOverflowTheEstimate) {
-  rig_.control->table().total_duration = 9 * 3600;
+  ListSeconds(9 * 3600);
   rig_.clock.now = 1000 + 3 * 3600 * 1000;  // three hours: elapsed x 1000 needs 64 bits
   rig_.control->ProgressReport(1, 3 * 3600);
   EXPECT_EQ(rig_.ui.status, "Total time:09:00:00;Elapsed time:03:00:00;Finished 33.3%");
@@ -92,7 +105,7 @@ TEST_F(ProgressTest, RepeatedAndOutOfRangeValuesChangeNothingButStillPump) {
 }
 
 TEST_F(ProgressTest, NoDurationAtAllShowsZero) {
-  rig_.control->table().total_duration = 0;
+  ListSeconds(0);
   rig_.control->ProgressReport(1, 12);
   EXPECT_EQ(rig_.ui.status, "Total time:00:00:00;Elapsed time:00:00:00;Finished 0.0%");
 }
@@ -144,7 +157,7 @@ TEST_F(ProgressTest, StopQuestion) {
 }
 
 TEST_F(ProgressTest, CancelRequestAndBurnProgress) {
-  rig_.control->OnCancelRequest();
+  rig_.control->RequestCancel();
   EXPECT_EQ(state().cancel_requested, 1);
   EXPECT_EQ(rig_.ui.status, "Cancel processing...");
   EXPECT_TRUE(rig_.HasLine("burner-cancel"));
@@ -206,9 +219,9 @@ TEST_F(ProgressTest, BurnLineShowsCopySpeedTimeLeftAndBufferThenTheCheck) {
 }
 
 TEST_F(ProgressTest, SecondLineNamesTheFileAndTheTimeLeftFromTheMeasuredRate) {
+  ListSeconds(0);
   rig_.AddMedia("/a.avi", 1000);
   rig_.AddMedia("/b.avi", 3000);
-  rig_.control->table().total_duration = 4000;
   struct Case {
     int file;
     double encoded, position;

@@ -427,12 +427,13 @@ TEST(AudioStreamsOnDisc, ATrackDroppedFromTheFilesChoiceIsNotOnTheDisc) {
   JobServices services;
   services.encoder = &LibraryEncoder();
   services.make_builder = &MakeEngineBuilder;
-  JobSettings settings = DefaultSettings();
-  settings.tv_mode = 2;
-  JobControl control(settings, job_ui, services);
+  Project project;
+  project.settings = DefaultSettings();
+  project.settings.tv_mode = 2;
+  JobControl control(project, job_ui, services);
   ui.files_to_add = {film};
-  control.OnAddFiles();
-  ASSERT_EQ(control.table().count, 1) << testing::PrintToString(log);
+  control.AddChosenFiles();
+  ASSERT_EQ(control.sources().size(), 1) << testing::PrintToString(log);
   TrackPick english, german, beside;
   english.stream = 1;
   german.stream = 2;
@@ -440,8 +441,8 @@ TEST(AudioStreamsOnDisc, ATrackDroppedFromTheFilesChoiceIsNotOnTheDisc) {
   beside.audio = false;
   beside.file = dir + "/film.srt";
   beside.language = "fr";
-  settings.file_tracks[film] = {english, german, beside};
-  ASSERT_EQ(control.OnDivxToHd(), JobResult::kSucceeded) << testing::PrintToString(log);
+  project.sources.SetTracks(film, FileTrackChoice{english, german, beside});
+  ASSERT_EQ(control.ConvertToFolder(), JobResult::kSucceeded) << testing::PrintToString(log);
 
   vobrisk::test::TitleSetFile disc(dir + "/out/vobrisk");
   ASSERT_NE(disc.vts, nullptr);

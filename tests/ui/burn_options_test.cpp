@@ -95,6 +95,7 @@ TEST(BurnOptionsDialog, ALongListOnASingleLayerDiscIsOfferedADvd9) {
   {
     BoxRecorder boxes(QMessageBox::Yes);
     d.OnCommand(ids::kButtonDivxToDvd);
+    EXPECT_TRUE(WaitForJob(d));
     ASSERT_FALSE(boxes.boxes.empty());
     EXPECT_TRUE(boxes.boxes[0].text.startsWith(
         "The list plays 200 min, more than a single-layer disc holds at full quality. Make "
@@ -106,6 +107,7 @@ TEST(BurnOptionsDialog, ALongListOnASingleLayerDiscIsOfferedADvd9) {
   // Chosen once, it is not asked again.
   BoxRecorder again(QMessageBox::Yes);
   d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   for (const RecordedBox& b : again.boxes) EXPECT_FALSE(b.text.contains("DVD-9"));
 }
 

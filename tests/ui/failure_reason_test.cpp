@@ -29,6 +29,7 @@ TEST(FailureReasons, AFileThatFailsWhileEncodingNamesTheEncodersReason) {
     return dialog.result();
   });
   d.OnCommand(ids::kButtonDivxToHd);
+  EXPECT_TRUE(WaitForJob(d));
   ui::SetFolderDialogDriver({});
   ASSERT_EQ(boxes.boxes.size(), 1u) << "one box, not one per layer";
   const std::string text = boxes.boxes[0].text.remove(QChar(0x200B)).toStdString();

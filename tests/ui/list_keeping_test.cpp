@@ -60,10 +60,10 @@ TEST(ListKeeping, TheListAndItsNumbersComeBackAfterARestart) {
   EXPECT_EQ(Paths(d), (std::vector<std::string>{a, b, c}));
   EXPECT_EQ(d.RowText(1, 0), "          2");
   EXPECT_EQ(d.RowText(1, 2), "01:00:00");
-  EXPECT_EQ(d.jobs().table().count, 3);
-  EXPECT_DOUBLE_EQ(d.jobs().table().duration[0], 100.25);
-  EXPECT_EQ(d.jobs().table().width[2], 640);
-  EXPECT_DOUBLE_EQ(d.jobs().table().total_duration, 100.25 + 3600 + 59.9);
+  EXPECT_EQ(d.jobs().sources().size(), 3);
+  EXPECT_DOUBLE_EQ(d.jobs().sources()[0].probe.duration, 100.25);
+  EXPECT_EQ(d.jobs().sources()[2].probe.width, 640);
+  EXPECT_DOUBLE_EQ(d.jobs().sources().TotalDuration(), 100.25 + 3600 + 59.9);
   EXPECT_EQ(FindById<QLabel>(&d, ids::kStaticUseSpace)->text(), "Use space 38.6%");
   // Nothing was probed again, and option.ini holds its six keys as before.
   EXPECT_EQ(h.encoder.media.size(), 3u);
@@ -105,13 +105,13 @@ TEST(ListKeeping, DurationsAreWrittenWithoutTheLocale) {
   EXPECT_NE(ReadText(h.profile).find("Duration1 = 10.08\n"), std::string::npos)
       << ReadText(h.profile);
   ASSERT_EQ(h.dialog().RowCount(), 1);
-  EXPECT_DOUBLE_EQ(h.dialog().jobs().table().duration[0], 10.08);
+  EXPECT_DOUBLE_EQ(h.dialog().jobs().sources()[0].probe.duration, 10.08);
   setlocale(LC_NUMERIC, "C");
   unsetenv("LOCPATH");
   // Read back under the C locale too.
   h.Restart();
   ASSERT_EQ(h.dialog().RowCount(), 1);
-  EXPECT_DOUBLE_EQ(h.dialog().jobs().table().duration[0], 10.08);
+  EXPECT_DOUBLE_EQ(h.dialog().jobs().sources()[0].probe.duration, 10.08);
 }
 
 TEST(ListKeeping, AFileGoneMissingIsShownAndRefusedByNameAtTheJobsStart) {
@@ -130,6 +130,7 @@ TEST(ListKeeping, AFileGoneMissingIsShownAndRefusedByNameAtTheJobsStart) {
   for (int job : {ids::kButtonDivxToDvd, ids::kButtonDivxToHd}) {
     BoxRecorder boxes;
     d.OnCommand(job);
+    EXPECT_TRUE(WaitForJob(d));
     ASSERT_EQ(boxes.boxes.size(), 1u) << job;
     EXPECT_EQ(boxes.boxes[0].text.toStdString(),
               gone + " is no longer there; put it back or remove it from the list");
@@ -299,6 +300,7 @@ TEST(Drops, RowsComeOneByOneAndAJobTakesTheWholeDrop) {
     return dialog.result();
   });
   d.OnCommand(ids::kButtonDivxToHd);
+  EXPECT_TRUE(WaitForJob(d));
   ui::SetFolderDialogDriver({});
   EXPECT_EQ(rows_at_dialog, 6);
   QTest::qWait(20);

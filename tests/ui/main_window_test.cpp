@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -18,8 +19,10 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <atomic>
 #include <filesystem>
 
 #include "tests/ui/window_test_support.h"
@@ -111,7 +114,6 @@ TEST(MainWindow, ControlsSitAtTheirDialogUnitPlacesWithTheirTexts) {
   // The progress dialog exists from the start, hidden.
   ASSERT_NE(d.progress_dialog(), nullptr);
   EXPECT_FALSE(d.progress_dialog()->isVisible());
-  EXPECT_EQ(ui::g_progress_dialog, d.progress_dialog());
 }
 
 TEST(MainWindow, ImageButtonsCarryTheirImagesAndTooltips) {
@@ -414,7 +416,9 @@ TEST(MainWindow, AJobOnAnEmptyListIsRefused) {
   WindowHarness h("empty_job");
   BoxRecorder boxes;
   QTest::mouseClick(FindById(&h.dialog(), ids::kButtonDivxToDvd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(h.dialog()));
   QTest::mouseClick(FindById(&h.dialog(), ids::kButtonDivxToHd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(h.dialog()));
   ASSERT_EQ(boxes.boxes.size(), 2u);
   for (const RecordedBox& b : boxes.boxes) {
     EXPECT_EQ(b.text, "No file in the list");
@@ -485,9 +489,11 @@ class RecordingBuilder : public jobs::MovieBuilder {
 
  private:
   void Look() {
-    ui::CProgressDialog* p = d_->progress_dialog();
-    seen_->push_back(
-        {d_->main_window_enabled(), p->isVisible(), p->windowTitle(), p->status()->text()});
+    OnWindowThread(*d_, [this] {
+      ui::CProgressDialog* p = d_->progress_dialog();
+      seen_->push_back(
+          {d_->main_window_enabled(), p->isVisible(), p->windowTitle(), p->status()->text()});
+    });
   }
   ui::CMainDialog* d_;
   std::vector<Seen>* seen_;
@@ -513,6 +519,7 @@ TEST(MainWindow, DivxToHdRunsWithTheWindowDisabledAndEndsWithTheSuccessMessage) 
     return dialog_133.result();
   });
   QTest::mouseClick(FindById(dialog, ids::kButtonDivxToHd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(*dialog));
   ui::SetFolderDialogDriver({});
   // The preview was stopped after the folder dialog closed with OK.
   EXPECT_EQ(dialog->preview_state(), ui::Stopped);
@@ -544,12 +551,15 @@ TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
   h.encoder.during_encode = [&](const ScriptedEncoder::Call& call) {
     answers.push_back(call.Report(10.0));
     // The user presses Cancel in the progress dialog while the file encodes.
-    QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
-    EXPECT_EQ(d.progress_dialog()->status()->text(), "Cancel processing...");
+    OnWindowThread(d, [&] {
+      QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
+      EXPECT_EQ(d.progress_dialog()->status()->text(), "Cancel processing...");
+    });
     answers.push_back(call.Report(20.0));
     return answers.back() == -1 ? jobs::StageResult::Stopped() : jobs::StageResult{};
   };
   d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   // A job that never started says why in its first box.
   const std::string first_box = boxes.boxes.empty() ? "" : boxes.boxes[0].text.toStdString();
   EXPECT_EQ(answers, (std::vector<int>{0, -1})) << first_box;
@@ -567,6 +577,48 @@ TEST(MainWindow, CancelDuringEncodingAsksAndAYesStopsTheJob) {
   EXPECT_TRUE(h.burner.burned.empty());
 }
 
+// A step that reports nothing for a while (a slow file, the engine's long pass):
+// the window's own timers and its Cancel button still work meanwhile, and nothing
+// in the job pumps the window's events.
+TEST(MainWindow, TheWindowLivesAndCancelWorksWhileAStepReportsNothing) {
+  WindowHarness h("live_job", 1, "", [] { return std::unique_ptr<jobs::MovieBuilder>(); });
+  ui::CMainDialog& d = h.dialog();
+  BoxRecorder boxes(QMessageBox::Yes);
+  h.AddFiles({{h.dir + "/a.avi", 100}});
+  std::atomic<bool> in_step{false};
+  std::atomic<int> ticks{0};
+  QTimer timer;  // on the window's thread
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (!in_step || ticks >= 3) return;
+    // The user presses Cancel once the window has shown it lives.
+    if (ticks == 2) QTest::mouseClick(d.progress_dialog()->cancel_button(), Qt::LeftButton);
+    ++ticks;
+  });
+  timer.start();
+  bool lived = false;
+  int answer = 0;
+  h.encoder.during_encode = [&](const ScriptedEncoder::Call& call) {
+    in_step = true;
+    QElapsedTimer waited;
+    waited.start();
+    while (ticks < 3 && waited.elapsed() < kStallMs) QThread::msleep(2);
+    lived = ticks >= 3;
+    answer = call.Report(10.0);
+    return answer == -1 ? jobs::StageResult::Stopped() : jobs::StageResult{};
+  };
+  d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
+  timer.stop();
+  EXPECT_TRUE(lived) << "the window's timers did not run while the step ran";
+  EXPECT_EQ(answer, -1);
+  ASSERT_EQ(boxes.boxes.size(), 2u);
+  EXPECT_EQ(boxes.boxes[0].text, "Do you really want to stop?");
+  EXPECT_EQ(boxes.boxes[1].text, "Stopped");
+  EXPECT_TRUE(d.main_window_enabled());
+  EXPECT_TRUE(h.burner.burned.empty());
+}
+
 // kill (SIGTERM) while a file encodes: the job stops without a question, removes
 // its files, and the window closes.
 TEST(MainWindow, TerminationStopsTheJobWithoutAQuestionAndClosesTheWindow) {
@@ -580,11 +632,18 @@ TEST(MainWindow, TerminationStopsTheJobWithoutAQuestionAndClosesTheWindow) {
   h.encoder.during_encode = [&](const ScriptedEncoder::Call& call) {
     intermediate = call.request.output;
     raise(SIGTERM);
+    // The window's thread hears of it while the job goes on.
+    QElapsedTimer waited;
+    waited.start();
+    while (d.jobs().state().cancel_requested == 0 && waited.elapsed() < kStallMs) {
+      QThread::msleep(2);
+    }
     while (reports < 10 && call.Report(++reports) != -1) {
     }
     return jobs::StageResult::Stopped();
   };
   d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   EXPECT_LT(reports, 10) << "the encoder was asked to stop";
   EXPECT_EQ(h.encoder.encodes, 1);
   EXPECT_TRUE(boxes.boxes.empty()) << "no question, no message";
@@ -646,6 +705,7 @@ TEST(MainWindow, HdToDvdOpensTheBurnFolderDialogOnTheMovieFolder) {
     return dialog.result();
   });
   QTest::mouseClick(FindById(&d, ids::kButtonHdToDvd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(d));
   ui::SetFolderDialogDriver({});
   EXPECT_EQ(shown, "/d/out/holiday/VIDEO_TS/");
   EXPECT_EQ(h.burner.burned, (std::vector<std::string>{"/media/movie/"}));
@@ -659,6 +719,7 @@ TEST(MainWindow, HdToDvdOpensTheBurnFolderDialogOnTheMovieFolder) {
     return dialog.result();
   });
   QTest::mouseClick(FindById(&d, ids::kButtonHdToDvd), Qt::LeftButton);
+  EXPECT_TRUE(WaitForJob(d));
   ui::SetFolderDialogDriver({});
   EXPECT_EQ(h.burner.burned.size(), 1u);
 }

@@ -101,6 +101,7 @@ TEST(MessageBoxes, BoxesWithoutAnIconGetTheOneTheirKindCallsFor) {
   WindowHarness h("box_icons");
   BoxRecorder boxes;
   h.dialog().OnCommand(ids::kButtonDivxToHd);  // an empty list
+  EXPECT_TRUE(WaitForJob(h.dialog()));
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_EQ(boxes.boxes[0].text, "No file in the list");
   EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Warning);

@@ -74,11 +74,11 @@ TEST_F(PreviewTest, EveryCellOfTheStateTable) {
   const std::string load0 = std::string("file=") + kFiles[0];
   const std::string load2 = std::string("file=") + kFiles[2];
   const Cell cells[] = {
-      // Stopped
+      // Stopped (a fresh window has loaded nothing yet)
       {Stopped, Event::kPlayPause, Playing, {load0, "start=0", "play"}, ids::kBitmapPause, 0, 0},
-      {Stopped, Event::kStop, Stopped, {"stop"}, ids::kBitmapPlay, 0, 0},
-      {Stopped, Event::kEnded, Stopped, {"stop"}, ids::kBitmapPlay, 0, 0},
-      {Stopped, Event::kSliderReleased, Stopped, {}, ids::kBitmapPlay, 0, 0},
+      {Stopped, Event::kStop, Stopped, {"stop"}, ids::kBitmapPlay, 0, -1},
+      {Stopped, Event::kEnded, Stopped, {"stop"}, ids::kBitmapPlay, 0, -1},
+      {Stopped, Event::kSliderReleased, Stopped, {}, ids::kBitmapPlay, 0, -1},
       {Stopped,
        Event::kDoubleClickOther,
        Playing,
@@ -155,7 +155,7 @@ TEST_F(PreviewTest, EveryCellOfTheStateTable) {
     EXPECT_EQ(player().calls, cell.calls);
     EXPECT_EQ(glyph(), cell.glyph);
     EXPECT_EQ(dialog().slider()->value(), cell.slider);
-    EXPECT_EQ(ui::g_current_preview_index, cell.current);
+    EXPECT_EQ(dialog().current_preview_index(), cell.current);
     // The pause glyph shows exactly while playing; the tooltip never changes.
     EXPECT_EQ(glyph() == ids::kBitmapPause, dialog().preview_state() == Playing);
     EXPECT_EQ(dialog().play_button()->toolTip(), "Play the selected divx file");
@@ -176,7 +176,7 @@ TEST_F(PreviewTest, PlayLoadsTheSelectedRow) {
   dialog().OnCommand(ids::kButtonPlayPause);
   EXPECT_EQ(player().calls.front(), std::string("file=") + kFiles[1]);
   EXPECT_EQ(dialog().slider()->maximum(), 3600);
-  EXPECT_EQ(ui::g_current_preview_index, 1);
+  EXPECT_EQ(dialog().current_preview_index(), 1);
 }
 
 TEST_F(PreviewTest, DoubleClickBelowTheRowsDoesNothing) {
@@ -233,6 +233,7 @@ TEST_F(PreviewTest, StartingAJobStopsAPausedPreviewWithoutMovingTheFocus) {
   // The job then ends at once: its working folder cannot be made.
   dialog().SetTemporaryFolderText("/proc/no-such-place/");
   dialog().OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(dialog()));
   EXPECT_EQ(dialog().preview_state(), Stopped);
   EXPECT_EQ(player().calls, (Calls{"stop"}));
   EXPECT_EQ(dialog().slider()->value(), 0);

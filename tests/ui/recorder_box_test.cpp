@@ -89,6 +89,7 @@ TEST(RecorderBox, TheImageEntryAsksForItsFileAndACancelWritesNothing) {
 
   box->setCurrentIndex(0);
   d.OnCommand(ids::kButtonHdToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   EXPECT_EQ(h.burner.burned, (std::vector<std::string>{movie}));
   EXPECT_TRUE(h.image_suggestions.empty());
 
@@ -96,6 +97,7 @@ TEST(RecorderBox, TheImageEntryAsksForItsFileAndACancelWritesNothing) {
   h.image_path.reset();
   boxes.boxes.clear();
   d.OnCommand(ids::kButtonHdToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   ui::SetFolderDialogDriver({});
   ASSERT_EQ(h.image_suggestions.size(), 1u);
   EXPECT_EQ(h.image_suggestions[0], QString::fromStdString(h.dir + "/tmp/holiday.iso"));
@@ -116,6 +118,7 @@ TEST(RecorderBox, TheImageEntryNeverOverwritesWithoutAskingNorInsideTheFolder) {
   std::ofstream(existing) << "an older image";
   h.image_path = existing;
   d.OnCommand(ids::kButtonHdToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   ASSERT_FALSE(boxes.boxes.empty());
   EXPECT_EQ(boxes.boxes[0].text.toStdString(),
             "The file " + existing + " already exists. Replace it?");
@@ -126,6 +129,7 @@ TEST(RecorderBox, TheImageEntryNeverOverwritesWithoutAskingNorInsideTheFolder) {
   boxes.boxes.clear();
   h.image_path = movie + "VIDEO_TS/disc.iso";
   d.OnCommand(ids::kButtonHdToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   ui::SetFolderDialogDriver({});
   ASSERT_EQ(boxes.boxes.size(), 1u);
   EXPECT_TRUE(boxes.boxes[0].text.contains("lies inside " + QString::fromStdString(movie)))
@@ -149,6 +153,7 @@ TEST(RecorderBox, DivxToDvdAsksForTheImageFileBeforeConverting) {
   };
   h.image_path.reset();
   d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   EXPECT_EQ(h.image_suggestions.size(), 1u);
   EXPECT_EQ(h.encoder.encodes, 0) << "cancelled before the job";
   for (const RecordedBox& b : boxes.boxes) EXPECT_FALSE(b.text.startsWith("Mission"));
@@ -156,6 +161,7 @@ TEST(RecorderBox, DivxToDvdAsksForTheImageFileBeforeConverting) {
 
   h.image_path = h.dir + "/out.iso";
   d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   EXPECT_EQ(asked_before_encoding, 2u);
   EXPECT_EQ(h.image_suggestions.size(), 2u) << "asked once per job";
 }
@@ -176,6 +182,7 @@ TEST(RecorderBox, DivxToDvdOntoTheImageEntryWritesAnImageLsdvdReads) {
   std::filesystem::create_directories(h.dir + "/out");
   h.image_path = iso;
   d.OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(d));
   ASSERT_FALSE(boxes.boxes.empty());
   EXPECT_TRUE(boxes.boxes.back().text.startsWith("Mission accomplished!"))
       << boxes.boxes.back().text.toStdString();

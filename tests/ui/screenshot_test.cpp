@@ -108,7 +108,7 @@ TEST(Screenshots, ProgressDialogDuringARealDivxToHdJob) {
     dialog.accept();
     return dialog.result();
   });
-  // Timers run from the job's message pumping.
+  // Timers run on the window's thread while the job works on its own.
   std::vector<std::string> taken;
   QTimer timer;
   timer.setInterval(10);
@@ -126,6 +126,7 @@ TEST(Screenshots, ProgressDialogDuringARealDivxToHdJob) {
   });
   timer.start();
   d.OnCommand(ids::kButtonDivxToHd);
+  EXPECT_TRUE(WaitForJob(d));
   timer.stop();
   ui::SetFolderDialogDriver({});
   ASSERT_FALSE(taken.empty()) << "the progress dialog never showed the encoding; last box: "

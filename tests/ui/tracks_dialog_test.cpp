@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QThread>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -143,14 +144,24 @@ TEST(TrackChoiceStore, ChoicesReadBackWholeOrNotAtAll) {
   }
   // Through the profile file: the choice stays with its row, a broken one is dropped.
   const std::string profile = ScratchDir("track_choice_store") + "/vobrisk.ini";
-  ASSERT_TRUE(ui::SaveSourceList(
-      QString::fromStdString(profile),
-      {{"/f/a.mkv", 5, 320, 240, choice, 25 / (24000.0 / 1001)}, {"/f/b.mkv", 6, 320, 240, {}}}));
-  std::vector<ui::StoredSource> rows = ui::LoadSourceList(QString::fromStdString(profile));
+  std::vector<jobs::Source> saved(2);
+  saved[0].path = "/f/a.mkv";
+  saved[0].probe.duration = 5;
+  saved[0].probe.film_speed = 25 / (24000.0 / 1001);
+  saved[0].tracks = choice;
+  saved[1].path = "/f/b.mkv";
+  saved[1].probe.duration = 6;
+  saved[1].probe.film_speed = 1;
+  for (jobs::Source& source : saved) {
+    source.probe.width = 320;
+    source.probe.height = 240;
+  }
+  ASSERT_TRUE(ui::SaveSourceList(QString::fromStdString(profile), saved));
+  std::vector<jobs::Source> rows = ui::LoadSourceList(QString::fromStdString(profile));
   ASSERT_EQ(rows.size(), 2u);
   // Film's PAL speed-up stays with its row too.
-  EXPECT_DOUBLE_EQ(rows[0].film_speed, 25 / (24000.0 / 1001));
-  EXPECT_EQ(rows[1].film_speed, 1);
+  EXPECT_DOUBLE_EQ(rows[0].probe.film_speed, 25 / (24000.0 / 1001));
+  EXPECT_EQ(rows[1].probe.film_speed, 1);
   ASSERT_TRUE(rows[0].tracks);
   EXPECT_EQ(ui::EncodeTrackChoice(*rows[0].tracks), text);
   EXPECT_FALSE(rows[1].tracks);
@@ -222,7 +233,7 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
   ASSERT_EQ(titles.size(), 1u);
   EXPECT_EQ(titles[0], "Audio 1: stereo (stream 1)");
   EXPECT_EQ(Line(d, 0), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
-  ASSERT_EQ(d.settings().file_tracks.count(film), 1u);
+  ASSERT_TRUE(d.project().sources.TracksOf(film));
 
   // Moving the row takes its line along.
   d.OnCommand(ids::kCmdMoveDown);
@@ -236,7 +247,8 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
   ASSERT_EQ(again.RowText(1, 1), film);
   WaitForListings(again);
   EXPECT_EQ(Line(again, 1), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
-  const jobs::FileTrackChoice& kept = again.settings().file_tracks.at(film);
+  ASSERT_TRUE(again.project().sources.TracksOf(film));
+  const jobs::FileTrackChoice kept = *again.project().sources.TracksOf(film);
   ASSERT_EQ(kept.size(), 4u);
   EXPECT_FALSE(kept[0].keep);
   EXPECT_EQ(kept[1].language, "it");
@@ -249,7 +261,8 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
   });
   again.SelectRow(1);
   again.OnCommand(ids::kCmdTracks);
-  EXPECT_EQ(again.settings().file_tracks.at(film).size(), 4u);
+  ASSERT_TRUE(again.project().sources.TracksOf(film));
+  EXPECT_EQ(again.project().sources.TracksOf(film)->size(), 4u);
   EXPECT_EQ(Line(again, 1), "Audio: it \u00b7 Subtitles: fr, en (film.en.srt)");
   h.tracks_dialog = OnTracks([](ui::TracksDialog& dialog) {
     dialog.KeepBox(0)->setChecked(true);
@@ -258,7 +271,7 @@ TEST(TracksDialog, TheRowsShowTheChoiceAndItIsKeptWithTheList) {
     return dialog.result();
   });
   again.OnCommand(ids::kCmdTracks);
-  EXPECT_EQ(again.settings().file_tracks.count(film), 0u);
+  EXPECT_FALSE(again.project().sources.TracksOf(film));
   EXPECT_EQ(Line(again, 1), "Audio: en, und \u00b7 Subtitles: fr, en (film.en.srt)");
   h.Restart();
   EXPECT_EQ(ReadText(h.profile).find("Tracks2"), std::string::npos) << ReadText(h.profile);
@@ -284,11 +297,12 @@ TEST(TracksDialog, NoRowIsListedBesideAnEncoding) {
   h.encoder.during_encode = [&](const ScriptedEncoder::Call& call) {
     const int before = h.encoder.track_listings;  // the job's own listing is done
     call.Report(10.0);
-    QCoreApplication::processEvents();
+    QThread::msleep(100);  // the window's event loop turns meanwhile
     during = h.encoder.track_listings - before;
     return jobs::StageResult::Failed("");  // the job ends here, failed
   };
   h.dialog().OnCommand(ids::kButtonDivxToDvd);
+  EXPECT_TRUE(WaitForJob(h.dialog()));
   EXPECT_EQ(during, 0);
   WaitForListings(h.dialog());
   EXPECT_EQ(Line(h.dialog(), 0), "Audio: en \u00b7 Subtitles: none");

@@ -6,7 +6,9 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QMenu>
+#include <QProgressBar>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -15,7 +17,9 @@
 
 #include "jobs/settings.h"
 #include "tests/support/media_fixtures.h"
+#include "ui/job_thread.h"
 #include "ui/language.h"
+#include "ui/progress_dialog.h"
 
 namespace vobrisk::test {
 
@@ -67,6 +71,20 @@ testing::AssertionResult WaitWhileProgressing(const std::string& what,
     }
   }
   return testing::AssertionSuccess();
+}
+
+testing::AssertionResult WaitForJob(ui::CMainDialog& dialog) {
+  const ui::CProgressDialog* progress = dialog.progress_dialog();
+  return WaitWhileProgressing(
+      "the job to end", [&] { return !dialog.job_running(); },
+      [&] {
+        return progress->bar()->value() +
+               static_cast<double>(qHash(progress->status()->text()) % 1000) / 1000;
+      });
+}
+
+void OnWindowThread(ui::CMainDialog& dialog, const std::function<void()>& call) {
+  dialog.job_thread().Call(call);
 }
 
 testing::AssertionResult WaitForPlayerPosition(ui::CMoviePlayer& player, double seconds) {
@@ -205,22 +223,17 @@ void WindowHarness::Build(int recorders, const std::string& option_ini_text,
   }
   if (!real.burner) options.burner = &burner;
   // Discovery finds as many recorders as the fake burner holds at that moment.
-  options.discover = [this, real](burning::RecorderTables& tables, burning::RecorderChoice* choice,
-                                  int& index) {
+  options.discover = [this, real](burning::RecorderTables& tables, int& index) {
     ++discoveries;
     const int found = real.burner ? 0 : burner.recorders;
-    choice->Clear();
     tables.usable.count = 0;
     for (int i = 0; i < found; ++i) {
       tables.usable.records[i].address = "/dev/sr" + std::to_string(i);
+      tables.usable.records[i].vendor = "Test";
       tables.usable.records[i].product = "Writer " + std::to_string(i);
       tables.usable.count++;
-      choice->AddText("Test Writer " + std::to_string(i));
     }
-    if (found > 0) {
-      if (index >= found) index = 0;
-      choice->Select(index);
-    }
+    if (found > 0 && index >= found) index = 0;
   };
   ui::HelpActions help;
   help.contents = [this](QWidget*) { help_calls.push_back("contents"); };

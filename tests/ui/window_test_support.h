@@ -45,6 +45,15 @@ testing::AssertionResult WaitWhileProgressing(const std::string& what,
                                               const std::function<double()>& progress,
                                               int stall_ms = kStallMs);
 
+// Pumps events while the window's job runs (on a thread of its own), as long as
+// its progress dialog keeps changing (see WaitWhileProgressing).
+testing::AssertionResult WaitForJob(ui::CMainDialog& dialog);
+
+// Runs `call` on the window's thread and waits for it: what a scripted worker
+// does to the window from inside a job (a press on Cancel) goes through here,
+// the way the job's own calls to the window go.
+void OnWindowThread(ui::CMainDialog& dialog, const std::function<void()>& call);
+
 // Pumps events until the real player reports a position of at least `seconds`,
 // as long as its position keeps moving (see WaitWhileProgressing).
 testing::AssertionResult WaitForPlayerPosition(ui::CMoviePlayer& player, double seconds);
