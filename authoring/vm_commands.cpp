@@ -139,6 +139,17 @@ Command CallManagerChain(int number, int if_reg) {
           reg};
 }
 
+// SetSTN with immediate values: byte 3 the audio stream, byte 4 the subpicture
+// stream (bit 6 shown), byte 5 the angle; bit 7 of each sets it.
+Command SetAudioStream(int stream) {
+  return {0x51, 0x00, 0, static_cast<uint8_t>(0x80 | (stream & 0x07)), 0, 0, 0, 0};
+}
+
+Command SetSubpictureStream(int stream, bool shown) {
+  return {0x51, 0x00, 0, 0, static_cast<uint8_t>(0x80 | (shown ? 0x40 : 0) | (stream & 0x1F)),
+          0,    0,    0};
+}
+
 Command LinkTopProgram() { return {0x20, 0x01, 0, 0, 0, 0, 0, 0x05}; }
 
 }  // namespace vobrisk::authoring::vm

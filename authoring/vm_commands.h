@@ -54,5 +54,10 @@ Command JumpManagerChain(int number);
 Command CallManagerChain(int number, int if_reg = -1);
 // if (GPRM reg == value) LinkPGCN number
 Command LinkProgramChainIfEqual(int number, int reg, int value);
+// SetSTN: audio stream `stream` (0-7) plays from now on (SPRM 1); the others kept.
+Command SetAudioStream(int stream);
+// SetSTN: subpicture stream `stream` (0-31) is the one chosen (SPRM 2), shown
+// or hidden (forced pictures only); the others kept.
+Command SetSubpictureStream(int stream, bool shown);
 
 }  // namespace vobrisk::authoring::vm

@@ -85,6 +85,8 @@ class MovieBuilder {
   // A command chain that is the last title set's menu entry `entry` (entry-mask
   // bits, see CDvdDescriptionBuilder::AddMenuCommandChain).
   static constexpr int kRootEntry = 1 << 3;
+  static constexpr int kSubtitleEntry = 1 << 4;
+  static constexpr int kAudioEntry = 1 << 5;
   static constexpr int kChapterEntry = 1 << 7;
   virtual int AddMenuEntryChain(const Commands& pre, int entry) {
     (void)pre, (void)entry;

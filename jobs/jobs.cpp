@@ -680,6 +680,11 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder,
   for (int i = 0; i < sources().size(); ++i) {
     const size_t k = static_cast<size_t>(i);
     MenuDiscTitle title{intermediates_[i], labels[k], DiscSeconds(i), tracks.group_of[k], {}};
+    if (k < tracks.group_of.size()) {
+      const TitleTracks& group = tracks.groups[static_cast<size_t>(tracks.group_of[k])];
+      title.audio_languages = group.audio.languages;
+      title.subtitle_languages = group.subtitles.languages;
+    }
     // The marks in the disc's time (film played faster on PAL is shorter).
     const double duration = sources()[i].probe.duration;
     const double scale = duration > 0 ? DiscSeconds(i) / duration : 1;

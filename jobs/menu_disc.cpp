@@ -27,6 +27,9 @@ constexpr int kPerPage = menu::kItemsPerPage;
 
 int Pages(int items) { return std::max(1, (items + kPerPage - 1) / kPerPage); }
 
+// A page that lists titles (not a title's chapters, nor the languages).
+bool MainPage(const MenuPagePlan& p) { return !p.chapter_page && !p.languages_page; }
+
 std::vector<CDvdDescriptionBuilder::Range> TitleChapters(const MenuDiscRequest& r, int t) {
   return MenuTitleChapters(r, t);
 }
@@ -40,20 +43,20 @@ Commands PageEntryCommands(const MenuDiscPlan& plan, const MenuPagePlan& page,
                            const menu::PageLayout& layout) {
   // "Play all" stays on, for the Resume key; the title chosen next ends it.
   Commands enter = {vm::SetRegister(vm::kMenuShownRegister, 1)};
-  if (!page.chapter_page && page.number == 1) {
+  if (MainPage(page) && page.number == 1) {
     for (const MenuPagePlan& p : plan.pages) {
-      if (p.chapter_page || p.number == 1) continue;
+      if (!MainPage(p) || p.number == 1) continue;
       enter.push_back(vm::LinkProgramChainIfEqual(p.number, vm::kTargetRegister, p.number));
     }
   }
   enter.push_back(vm::SetRegister(vm::kTargetRegister, 0));
-  if (page.chapter_page) {
+  if (!MainPage(page)) {
     enter.push_back(vm::SetButton(1));
     return enter;
   }
   if (page.number == 1) {
     for (auto p = plan.pages.rbegin(); p != plan.pages.rend(); ++p) {
-      if (p->chapter_page || p->number == 1) continue;
+      if (!MainPage(*p) || p->number == 1) continue;
       enter.push_back(
           vm::LinkProgramChainIfAtLeast(p->number, vm::kLastTitleRegister, p->first_item + 1));
     }
@@ -168,7 +171,9 @@ std::string ChapterName(const MenuDiscRequest& request, int t, int c,
 menu::PageLook PageLookOfPage(const MenuDiscRequest& request, const MenuDiscPlan& plan,
                               const MenuPagePlan& page) {
   menu::PageLook look = PageLookOf(request.look);
-  look.motion = look.motion && (!page.chapter_page || plan.pages.size() <= kMaxMovingPages);
+  // The languages page has no pictures to move.
+  look.motion = look.motion && !page.languages_page &&
+                (!page.chapter_page || plan.pages.size() <= kMaxMovingPages);
   return look;
 }
 
@@ -214,6 +219,21 @@ MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request) {
     }
   }
 
+  // Each title set whose titles offer a choice of streams has its languages
+  // page after its chapter pages.
+  plan.languages_page.assign(static_cast<size_t>(plan.title_sets), 0);
+  for (int t = 0; t < n; ++t) {
+    const int set = plan.title_set[t];
+    const MenuDiscTitle& title = request.titles[static_cast<size_t>(t)];
+    if (plan.set_title[t] != 1 ||
+        (title.audio_languages.size() < 2 && title.subtitle_languages.empty())) {
+      continue;
+    }
+    const int number = next[static_cast<size_t>(set)]++;
+    plan.languages_page[static_cast<size_t>(set)] = number;
+    plan.pages.push_back({false, 0, 0, 0, number, set, true});
+  }
+
   int route = 2;  // video manager chain 1 is the title menu
   if (plan.title_sets > 1) {
     for (int p = 0; p < main_pages; ++p) plan.main_route.push_back(route++);
@@ -236,6 +256,31 @@ menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDisc
   content.wide = request.wide;
   const int page_index = page.first_item / kPerPage;
   int page_count = Pages(static_cast<int>(request.titles.size()));
+  if (page.languages_page) {
+    content.heading = "Audio and subtitles";
+    // The streams of the title set's first title, each by its language's name.
+    for (size_t t = 0; t < request.titles.size(); ++t) {
+      if (plan.title_set[t] != page.title_set) continue;
+      const MenuDiscTitle& title = request.titles[t];
+      std::vector<std::string> audio, subtitles;
+      for (size_t k = 0; title.audio_languages.size() > 1 && k < title.audio_languages.size();
+           ++k) {
+        const std::string name = LanguageName(title.audio_languages[k]);
+        audio.push_back(name.empty() ? "Audio " + std::to_string(k + 1) : "Audio: " + name);
+      }
+      for (size_t k = 0; k < title.subtitle_languages.size(); ++k) {
+        const std::string name = LanguageName(title.subtitle_languages[k]);
+        subtitles.push_back(name.empty() ? "Subtitles " + std::to_string(k + 1)
+                                         : "Subtitles: " + name);
+      }
+      // Two streams of one language (a commentary) are still told apart.
+      content.audio = DistinctLabels(audio);
+      content.subtitles = DistinctLabels(subtitles);
+      break;
+    }
+    content.back = true;
+    return content;
+  }
   if (page.chapter_page) {
     const MenuDiscTitle& title = request.titles[page.title];
     page_count = Pages(plan.chapters[page.title]);
@@ -256,6 +301,7 @@ menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDisc
           {title.name, title.stream, title.seconds * 0.1, plan.chapters[t] > 1});
     }
     content.play_all = true;
+    content.languages = !plan.languages_page.empty() && plan.languages_page[0] != 0;
   }
   content.previous = page_index > 0;
   content.next = page_index + 1 < page_count;
@@ -284,6 +330,26 @@ std::string Tidy(const std::string& text) {
 }
 
 }  // namespace
+
+std::string LanguageName(const std::string& code) {
+  static const char* const kNames[][2] = {
+      {"ar", "Arabic"},     {"bg", "Български"},  {"ca", "Català"},      {"cs", "Čeština"},
+      {"da", "Dansk"},      {"de", "Deutsch"},    {"el", "Ελληνικά"},    {"en", "English"},
+      {"es", "Español"},    {"et", "Eesti"},      {"eu", "Euskara"},     {"fa", "Persian"},
+      {"fi", "Suomi"},      {"fr", "Français"},   {"ga", "Gaeilge"},     {"gl", "Galego"},
+      {"he", "Hebrew"},     {"hi", "Hindi"},      {"hr", "Hrvatski"},    {"hu", "Magyar"},
+      {"id", "Indonesia"},  {"is", "Íslenska"},   {"it", "Italiano"},    {"ja", "Japanese"},
+      {"ko", "Korean"},     {"lt", "Lietuvių"},   {"lv", "Latviešu"},    {"nl", "Nederlands"},
+      {"no", "Norsk"},      {"pl", "Polski"},     {"pt", "Português"},   {"ro", "Română"},
+      {"ru", "Русский"},    {"sk", "Slovenčina"}, {"sl", "Slovenščina"}, {"sr", "Srpski"},
+      {"sv", "Svenska"},    {"th", "Thai"},       {"tr", "Türkçe"},      {"uk", "Українська"},
+      {"vi", "Tiếng Việt"}, {"zh", "Chinese"},
+  };
+  for (const auto& entry : kNames) {
+    if (code == entry[0]) return entry[1];
+  }
+  return "";
+}
 
 std::string MenuTitleName(const std::string& path) {
   std::string name = path;
@@ -433,6 +499,19 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
           case menu::ButtonKind::kBack:
             c = vm::LinkProgramChain(back);
             break;
+          case menu::ButtonKind::kLanguages:
+            c = vm::LinkProgramChain(plan.languages_page[0]);
+            break;
+          // The stream changes, the page stays with the button chosen.
+          case menu::ButtonKind::kAudio:
+            c = vm::SetAudioStream(b.item);
+            break;
+          case menu::ButtonKind::kSubtitle:
+            c = vm::SetSubpictureStream(b.item, true);
+            break;
+          case menu::ButtonKind::kSubtitlesOff:
+            c = vm::SetSubpictureStream(0, false);
+            break;
         }
         std::copy(c.begin(), c.end(), m.command);
         buttons.push_back(m);
@@ -447,15 +526,16 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
         return cannot("Cannot make the DVD menu: " + why);
       }
       made->push_back(file);
-      // Return on a chapter page goes back to its title's main page.
-      const int up = page.chapter_page ? back : 0;
+      // Return on a chapter page goes back to its title's main page, on the
+      // languages page to the first.
+      const int up = MainPage(page) ? 0 : back;
       if (builder->AddMenuPage(file, buttons, set == 0 && page.number == 1, enter, colours.palette,
                                colours.select_colours, colours.action_colours, up,
                                menu::Loops(look)) != 0) {
         return cannot("Cannot describe the DVD menu");
       }
       // The "Play all" chain follows the main pages.
-      if (!page.chapter_page && page.number == main_pages) {
+      if (MainPage(page) && page.number == main_pages) {
         Commands play_all = {vm::SetRegister(vm::kPlayAllRegister, 1),
                              vm::SetRegister(vm::kMenuShownRegister, 0), vm::JumpTitle(1)};
         if (builder->AddMenuCommandChain(play_all) != 0) {
@@ -474,6 +554,14 @@ int DescribeMenuDisc(MovieBuilder* builder, const MenuDiscRequest& request,
     if (chapter_key.size() > 127) chapter_key.resize(127);
     chapter_key.push_back(vm::LinkProgramChain(1));
     if (builder->AddMenuEntryChain(chapter_key, MovieBuilder::kChapterEntry) != 0) {
+      return cannot("Cannot describe the DVD menu");
+    }
+    // The remote's Audio and Subtitle keys open the languages page.
+    const int languages = plan.languages_page[static_cast<size_t>(set)];
+    if (languages != 0 && (builder->AddMenuEntryChain({vm::LinkProgramChain(languages)},
+                                                      MovieBuilder::kAudioEntry) != 0 ||
+                           builder->AddMenuEntryChain({vm::LinkProgramChain(languages)},
+                                                      MovieBuilder::kSubtitleEntry) != 0)) {
       return cannot("Cannot describe the DVD menu");
     }
   }
@@ -590,14 +678,17 @@ int MenuButtonPage(const MenuDiscPlan& plan, size_t page, const menu::Button& bu
     case menu::ButtonKind::kNext: {
       const int step = button.kind == menu::ButtonKind::kNext ? 1 : -1;
       return find([&](const MenuPagePlan& q) {
-        return q.chapter_page == p.chapter_page && q.title_set == p.title_set &&
-               (!p.chapter_page || q.title == p.title) && q.number == p.number + step;
+        return q.chapter_page == p.chapter_page && q.languages_page == p.languages_page &&
+               q.title_set == p.title_set && (!p.chapter_page || q.title == p.title) &&
+               q.number == p.number + step;
       });
     }
     case menu::ButtonKind::kBack:
       return find([&](const MenuPagePlan& q) {
-        return !q.chapter_page && q.first_item <= p.title && p.title < q.first_item + q.item_count;
+        return MainPage(q) && q.first_item <= p.title && p.title < q.first_item + q.item_count;
       });
+    case menu::ButtonKind::kLanguages:
+      return find([&](const MenuPagePlan& q) { return q.languages_page && q.title_set == 0; });
     default:
       return -1;
   }

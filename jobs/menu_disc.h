@@ -32,6 +32,11 @@ struct MenuDiscTitle {
   // The source's own chapter marks in the title's seconds (empty: none); its
   // chapters then start at them, with their names on the chapter page.
   std::vector<ChapterMark> chapters;
+  // The languages (two lower-case letters, empty when unknown) of the title's
+  // DVD audio and subpicture streams, in stream order; titles of one track
+  // layout have the same. Two audio streams or any subtitle give its title
+  // set an audio and subtitles page.
+  std::vector<std::string> audio_languages, subtitle_languages;
 };
 
 struct MenuDiscRequest {
@@ -65,6 +70,8 @@ struct MenuPagePlan {
   int item_count = 0;
   int number = 0;     // menu program chain number (1-based) in its title set
   int title_set = 0;  // 0-based; main pages are in title set 0
+  // The title set's audio and subtitles page (title, first_item and item_count 0).
+  bool languages_page = false;
 };
 struct MenuDiscPlan {
   std::vector<MenuPagePlan> pages;  // main pages first, then each title's chapter pages
@@ -81,6 +88,11 @@ struct MenuDiscPlan {
   // title outside title set 0, chapters_route opens its first chapter page (0
   // elsewhere).
   std::vector<int> main_route, title_route, chapters_route;
+  // Per title set: the menu program chain of its audio and subtitles page (after
+  // its chapter pages), 0 when its titles offer no choice. The main pages have a
+  // "Languages" button where title set 0 has the page; in every title set with
+  // one the remote's Audio and Subtitle keys open it.
+  std::vector<int> languages_page;
 };
 MenuDiscPlan PlanMenuDisc(const MenuDiscRequest& request);
 
@@ -109,6 +121,11 @@ std::string MenuTitleCountProblem(int count);
 // are taken at (10 % into a title, just after a chapter's start), its buttons.
 menu::PageContent MenuPageContent(const MenuDiscRequest& request, const MenuDiscPlan& plan,
                                   const MenuPagePlan& page);
+
+// The name of a language as its speakers write it ("English", "Deutsch",
+// "Français"; names in scripts the menu's fonts lack in English) for two
+// lower-case letters; empty when unknown.
+std::string LanguageName(const std::string& code);
 
 // A title's name on its button when the file names none: the listed file's
 // name made readable (folder and extension dropped, `_` and `.` as blanks,

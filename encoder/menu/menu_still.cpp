@@ -538,16 +538,37 @@ struct TextButton {
 const TextButton kBarButtons[] = {
     {ButtonKind::kPrevious, &PageContent::previous, "Previous", BarPlace::kLeft},
     {ButtonKind::kPlayAll, &PageContent::play_all, "Play all", BarPlace::kMiddle},
+    {ButtonKind::kLanguages, &PageContent::languages, "Languages", BarPlace::kMiddle},
     {ButtonKind::kBack, &PageContent::back, "Back", BarPlace::kMiddle},
     {ButtonKind::kNext, &PageContent::next, "Next", BarPlace::kRight},
 };
 
-const char* ButtonText(ButtonKind kind) {
-  if (kind == ButtonKind::kChapters) return "Chapters";
+std::string ButtonText(const PageContent& content, const Button& b) {
+  const size_t k = static_cast<size_t>(std::max(0, b.item));
+  switch (b.kind) {
+    case ButtonKind::kChapters:
+      return "Chapters";
+    case ButtonKind::kAudio:
+      return k < content.audio.size() ? content.audio[k] : "";
+    case ButtonKind::kSubtitle:
+      return k < content.subtitles.size() ? content.subtitles[k] : "";
+    case ButtonKind::kSubtitlesOff:
+      return "Subtitles off";
+    default:
+      break;
+  }
   for (const TextButton& t : kBarButtons) {
-    if (t.kind == kind) return t.text;
+    if (t.kind == b.kind) return t.text;
   }
   return "";
+}
+
+// Row `row` of a column of the audio and subtitles page: the left or right
+// half of the title-safe width, or its middle when the page has one column.
+Box LanguageBox(const PageContent& content, int column, int columns, int row) {
+  const int y0 = Y(content, 120 + 42 * row), y1 = Y(content, 156 + 42 * row);
+  if (columns == 1) return {224, y0, 495, y1};
+  return column == 0 ? Box{80, y0, 355, y1} : Box{364, y0, 639, y1};
 }
 
 // Where an item's parts go: its picture (a box of the disc's display shape), its
@@ -705,6 +726,21 @@ PageLayout LayoutPage(const PageContent& content, const PageLook& look) {
       layout.buttons.push_back({ButtonKind::kChapters, i, c.chapters});
     }
   }
+  // The audio and subtitles page: a column of each.
+  const int audio = std::min(static_cast<int>(content.audio.size()), kLanguageRows);
+  const int subtitles = std::min(static_cast<int>(content.subtitles.size()), kLanguageRows - 1);
+  const int columns = (audio > 0 ? 1 : 0) + (content.subtitles.empty() ? 0 : 1);
+  for (int k = 0; k < audio; ++k) {
+    layout.buttons.push_back({ButtonKind::kAudio, k, LanguageBox(content, 0, columns, k)});
+  }
+  const int column = audio > 0 ? 1 : 0;
+  for (int k = 0; k < subtitles; ++k) {
+    layout.buttons.push_back({ButtonKind::kSubtitle, k, LanguageBox(content, column, columns, k)});
+  }
+  if (!content.subtitles.empty()) {
+    layout.buttons.push_back(
+        {ButtonKind::kSubtitlesOff, -1, LanguageBox(content, column, columns, subtitles)});
+  }
   int middle = 0;
   for (const TextButton& t : kBarButtons) {
     middle += content.*t.wanted && t.place == BarPlace::kMiddle ? 1 : 0;
@@ -854,7 +890,7 @@ bool Compose(const PageContent& content, const PageLayout& layout, const PageLoo
       }
     } else {
       FillBox(canvas, sx(b.box.x0) + 3, b.box.y0 + 3, sx(b.box.x1 + 1) - 4, b.box.y1 - 3, d.panel);
-      if (!add({ButtonText(b.kind), sx(CentreX(b.box)), CentreY(b.box),
+      if (!add({ButtonText(content, b), sx(CentreX(b.box)), CentreY(b.box),
                 FittingSize(text_size, b.box.y1 - b.box.y0 - 3), d.text_font, d.text, d.shadow},
                sx(b.box.x1 - b.box.x0 + 1) - 12)) {
         return false;

@@ -113,16 +113,40 @@ struct PageContent {
   bool previous = false;        // a "Previous" button
   bool next = false;            // a "Next" button
   bool back = false;            // a "Back" button (to the main menu)
+  bool languages = false;       // a "Languages" button (to the audio and subtitles page)
+  // The audio and subtitles page: a button per audio stream (its label, e.g.
+  // "Audio: English") in one column, and per subtitle stream (at most
+  // kLanguageRows - 1) and "Subtitles off" in the other. Empty elsewhere.
+  std::vector<std::string> audio;
+  std::vector<std::string> subtitles;
 };
+
+// Rows of a column of the audio and subtitles page.
+constexpr int kLanguageRows = 8;
 
 // Buttons of a page in their order on disc (button 1 first): for each item its
 // picture button, then its "Chapters" button when it has one; then the bottom
-// bar's "Previous", "Play all", "Back", "Next" as the page has them (the bar's
-// table in menu_still.cpp: a new text button is one line there).
-enum class ButtonKind { kItem, kChapters, kPlayAll, kPrevious, kNext, kBack };
+// bar's "Previous", "Play all", "Languages", "Back", "Next" as the page has them
+// (the bar's table in menu_still.cpp: a new text button is one line there). The
+// audio and subtitles page has its audio buttons, then its subtitle buttons and
+// "Subtitles off", before the bar.
+enum class ButtonKind {
+  kItem,
+  kChapters,
+  kPlayAll,
+  kPrevious,
+  kNext,
+  kBack,
+  kLanguages,
+  kAudio,
+  kSubtitle,
+  kSubtitlesOff
+};
 struct Button {
   ButtonKind kind;
-  int item;  // index into PageContent::items for kItem and kChapters, else -1
+  // Index into PageContent::items for kItem and kChapters, into
+  // PageContent::audio for kAudio and PageContent::subtitles for kSubtitle; else -1.
+  int item;
   Box box;
   // Neighbours (0-based indices into the page's buttons) for the remote's arrows.
   int up = 0, down = 0, left = 0, right = 0;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 
+#include "jobs/job_services.h"
 #include "tests/support/disc_streams.h"
 #include "tests/support/media_fixtures.h"
 
@@ -34,6 +36,20 @@ std::string OutputFolder(const std::vector<std::string>& args) {
 }
 
 }  // namespace
+
+jobs::StageResult AuthorMenuDisc(const jobs::MenuDiscRequest& request, const std::string& folder) {
+  std::unique_ptr<jobs::MovieBuilder> builder = jobs::MakeEngineBuilder();
+  std::vector<std::string> made;
+  std::string error;
+  builder->SetOutputFolder(folder);
+  builder->AddTitleSet();
+  if (jobs::DescribeMenuDisc(builder.get(), request, &made, &error) != 0) {
+    return jobs::StageResult::Failed(error.empty() ? builder->LastError() : error);
+  }
+  if (builder->MenuLanguage() != 0) return jobs::StageResult::Failed(builder->LastError());
+  jobs::NoProgress progress;
+  return builder->Run(progress, jobs::CancelToken());
+}
 
 std::string RunCliHd(const std::vector<std::string>& args, int* status) {
   std::string command = ShellQuote(std::string(VOBRISK_BIN_DIR) + "/vobrisk-cli") + " hd";

@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "jobs/menu_disc.h"
+
 namespace vobrisk::test {
+
+// Describes the disc with a menu `request` and authors it with the engine into
+// `folder`: the engine's result, or a failure with the description's reason.
+jobs::StageResult AuthorMenuDisc(const jobs::MenuDiscRequest& request, const std::string& folder);
 
 // Runs `vobrisk-cli hd ARGS...` and returns everything it printed (standard
 // output and error); *status gets its exit status.

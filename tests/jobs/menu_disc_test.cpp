@@ -23,6 +23,7 @@
 #include "encoder/menu/menu_still.h"
 #include "encoder/subpicture_unit.h"
 #include "jobs/job_services.h"
+#include "tests/jobs/disc_support.h"
 #include "tests/support/disc_streams.h"
 #include "tests/support/media_fixtures.h"
 
@@ -959,6 +960,11 @@ TEST(MenuDiscTitleSets, EveryButtonFromEveryPathLeadsWhereItsLabelSays) {
       case menu::ButtonKind::kBack:
         then = main_page(at.title / 6 + 1);
         break;
+      case menu::ButtonKind::kLanguages:
+      case menu::ButtonKind::kAudio:
+      case menu::ButtonKind::kSubtitle:
+      case menu::ButtonKind::kSubtitlesOff:
+        FAIL() << "titles of one audio stream and no subtitles offer no languages";
     }
     played.clear();
     p.Activate(button);
@@ -1353,6 +1359,216 @@ TEST(MenuDiscScreenshot, VlcDrawsTheHighlightOfTheSelectedButton) {
   EXPECT_GE(highlit * 10, outline * 9) << highlit << " of " << outline;
   EXPECT_GE(unlike_plain * 10, outline * 9) << unlike_plain << " of " << outline;
   EXPECT_GE(as_plain * 10, around * 9) << as_plain << " of " << around;
+}
+
+// Which title sets get the languages page and what it lists: a choice needs two
+// audio streams or any subtitle; names from the codes, numbers where unknown,
+// two streams of one language told apart.
+TEST(MenuLanguagesPage, OnlyWhereTheStreamsOfferAChoice) {
+  struct Case {
+    std::vector<std::string> audio, subtitles;
+    std::vector<std::string> audio_labels, subtitle_labels;  // empty: no page
+  };
+  const Case cases[] = {
+      {{"en"}, {}, {}, {}},
+      {{}, {}, {}, {}},
+      {{"en", "de"}, {}, {"Audio: English", "Audio: Deutsch"}, {}},
+      {{"en"}, {"fr"}, {}, {"Subtitles: Français"}},
+      {{"", "en", "en"},
+       {"", "xx"},
+       {"Audio 1", "Audio: English", "Audio: English (2)"},
+       {"Subtitles 1", "Subtitles 2"}},
+  };
+  for (const Case& c : cases) {
+    MenuDiscRequest r = Request(7);
+    for (MenuDiscTitle& t : r.titles) {
+      t.audio_languages = c.audio;
+      t.subtitle_languages = c.subtitles;
+    }
+    const MenuDiscPlan plan = PlanMenuDisc(r);
+    const bool page = !c.audio_labels.empty() || !c.subtitle_labels.empty();
+    ASSERT_EQ(page ? 1 : 0, std::count_if(plan.pages.begin(), plan.pages.end(),
+                                          [](const MenuPagePlan& p) { return p.languages_page; }));
+    for (size_t i = 0; i < 2; ++i) {  // both main pages have the button
+      EXPECT_EQ(page, MenuPageContent(r, plan, plan.pages[i]).languages);
+    }
+    if (!page) continue;
+    // After "Play all" (chain 3) on a disc of two main pages.
+    EXPECT_EQ(4, plan.languages_page[0]);
+    const MenuPagePlan& lp = plan.pages.back();
+    EXPECT_EQ(4, lp.number);
+    const menu::PageContent content = MenuPageContent(r, plan, lp);
+    EXPECT_EQ("Audio and subtitles", content.heading);
+    EXPECT_EQ(c.audio_labels, content.audio);
+    EXPECT_EQ(c.subtitle_labels, content.subtitles);
+    EXPECT_TRUE(content.back);
+    EXPECT_TRUE(content.items.empty());
+    // The main page's button leads there, its Back to main page 1.
+    const menu::PageLayout main = menu::LayoutPage(MenuPageContent(r, plan, plan.pages[0]));
+    const auto languages = std::find_if(main.buttons.begin(), main.buttons.end(), [](auto& b) {
+      return b.kind == menu::ButtonKind::kLanguages;
+    });
+    ASSERT_NE(main.buttons.end(), languages);
+    EXPECT_EQ(static_cast<int>(plan.pages.size()) - 1, MenuButtonPage(plan, 0, *languages));
+    const menu::PageLayout layout = menu::LayoutPage(content);
+    ASSERT_EQ(c.audio_labels.size() + c.subtitle_labels.size() + (c.subtitles.empty() ? 1 : 2),
+              layout.buttons.size());
+    EXPECT_EQ(0, MenuButtonPage(plan, plan.pages.size() - 1, layout.buttons.back()));
+  }
+  // Title sets of their own: the page where the set's titles have the choice;
+  // the main pages (title set 1's) offer it only for their own titles.
+  MenuDiscRequest r = Request(3);
+  r.titles[1].track_layout = 1;
+  r.titles[1].audio_languages = {"en", "de"};
+  MenuDiscPlan plan = PlanMenuDisc(r);
+  EXPECT_EQ((std::vector<int>{0, 3}), plan.languages_page);  // after root and the way back
+  EXPECT_FALSE(MenuPageContent(r, plan, plan.pages[0]).languages);
+  EXPECT_EQ(1, plan.pages.back().title_set);
+}
+
+// A title of two audio streams (the tone twice) and one subpicture stream (a
+// menu page's highlight), muxed as the encoder's streams are.
+std::string LanguagesStream(const std::string& dir) {
+  test::DvdStreamSpec spec;
+  spec.seconds = 3;
+  const std::string film = test::DvdProgramStream(spec);
+  menu::PageContent content;
+  content.heading = "Subtitle";
+  content.back = true;
+  const menu::PageLayout layout = menu::LayoutPage(content);
+  std::vector<unsigned char> rgb;
+  std::string error;
+  EXPECT_TRUE(menu::RenderPage(content, layout, &rgb, &error)) << error;
+  const std::string page = dir + "/page.vob";
+  EXPECT_TRUE(menu::WritePageStream(content, layout, rgb, page, &error)) << error;
+  const std::string out = dir + "/languages.mpg";
+  EXPECT_EQ(0,
+            test::RunProgram({"ffmpeg",   "-v",          "error", "-y",   "-i",  film,   "-i",
+                              page,       "-map",        "0:v",   "-map", "0:a", "-map", "0:a",
+                              "-map",     "1:s",         "-c",    "copy", "-f",  "dvd",  "-muxrate",
+                              "10080000", "-packetsize", "2048",  out}));
+  return out;
+}
+
+// Runs the title the machine is in until its first navigation pack and gives
+// the active audio and subpicture streams there.
+void StreamsInTitle(dvdnav_t* nav, int* audio, int* spu) {
+  uint8_t buf[DVD_VIDEO_LB_LEN];
+  for (int n = 0; n < 20000; ++n) {
+    int event = 0, len = 0;
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_next_block(nav, buf, &event, &len));
+    if (event == DVDNAV_STILL_FRAME) dvdnav_still_skip(nav);
+    if (event == DVDNAV_WAIT) dvdnav_wait_skip(nav);
+    if (event == DVDNAV_NAV_PACKET && dvdnav_is_domain_vts(nav)) {
+      *audio = dvdnav_get_active_audio_stream(nav);
+      *spu = dvdnav_get_active_spu_stream(nav) & 0xFF;  // bit 7: hidden
+      return;
+    }
+  }
+  FAIL() << "the title never started";
+}
+
+TEST(MenuDiscPlayer, LanguagesPageSetsTheStreamsAndTheKeysReachIt) {
+  const std::string dir = test::ScratchDir("menu_languages_" + std::to_string(::getpid()));
+  MenuDiscRequest r;
+  r.heading = "Holiday";
+  r.work_folder = dir;
+  r.titles.push_back({LanguagesStream(dir), "Film", 3, 0, {}, {"en", "de"}, {"fr"}});
+  const std::string folder = dir + "/DISC";
+  const StageResult authored = test::AuthorMenuDisc(r, folder);
+  ASSERT_TRUE(authored.done()) << authored.message;
+
+  const MenuDiscPlan plan = PlanMenuDisc(r);
+  const menu::PageLayout languages = menu::LayoutPage(MenuPageContent(r, plan, plan.pages.back()));
+  // Audio: English, Audio: Deutsch, Subtitles: Français, Subtitles off, Back.
+  ASSERT_EQ(5u, languages.buttons.size());
+  Player p(folder);
+  ASSERT_TRUE(p.ok());
+  std::vector<Player::Played> played;
+  ASSERT_TRUE(p.RunToMenu(&played));
+  ASSERT_EQ(3, p.Buttons());  // the title, "Play all", "Languages"
+  auto on_languages_page = [&] {
+    if (p.Buttons() != 5) return false;
+    for (int b = 0; b < 5; ++b) {
+      if (languages.buttons[b].box.x0 != static_cast<int>(p.Pci()->hli.btnit[b].x_start) ||
+          languages.buttons[b].box.y0 != static_cast<int>(p.Pci()->hli.btnit[b].y_start)) {
+        return false;
+      }
+    }
+    return true;
+  };
+  struct Choice {
+    int button;
+    int audio, spu;  // in the title after it
+  };
+  // Each choice in turn, the title played after each; stream 0 shown is
+  // libdvdnav's 0, hidden 0x80.
+  const Choice choices[] = {{2, 1, 0x80}, {3, 1, 0}, {1, 0, 0}, {4, 0, 0x80}};
+  for (const Choice& c : choices) {
+    SCOPED_TRACE("button " + std::to_string(c.button));
+    p.Activate(3);  // "Languages"
+    ASSERT_TRUE(p.RunToMenu(&played));
+    ASSERT_TRUE(on_languages_page());
+    p.Activate(c.button);
+    int32_t selected = 0;
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_get_current_highlight(p.nav(), &selected));
+    EXPECT_EQ(c.button, selected) << "the page stays with the choice";
+    p.Activate(5);  // "Back"
+    ASSERT_TRUE(p.RunToMenu(&played));
+    ASSERT_EQ(3, p.Buttons());
+    p.Activate(1);
+    int audio = -1, spu = -1;
+    StreamsInTitle(p.nav(), &audio, &spu);
+    EXPECT_EQ(c.audio, audio);
+    EXPECT_EQ(c.spu, spu);
+    played.clear();
+    ASSERT_TRUE(p.RunToMenu(&played));
+  }
+  // The remote's Audio and Subtitle keys during the title open the page.
+  for (DVDMenuID_t key : {DVD_MENU_Audio, DVD_MENU_Subpicture}) {
+    p.Activate(1);
+    played.clear();
+    ASSERT_TRUE(p.RunToMenu(&played, 20, key));
+    EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
+    ASSERT_EQ(1u, played.size());
+    EXPECT_TRUE(on_languages_page()) << key;
+    p.Activate(5);
+    ASSERT_TRUE(p.RunToMenu(&played));
+    ASSERT_EQ(3, p.Buttons());
+  }
+  // The arrows: down the audio column, across to the subtitles, round again.
+  p.Activate(3);
+  ASSERT_TRUE(p.RunToMenu(&played));
+  ASSERT_TRUE(on_languages_page());
+  struct Arrow {
+    dvdnav_status_t (*press)(dvdnav_t*, pci_t*);
+    int from, to;
+  };
+  const Arrow arrows[] = {{dvdnav_lower_button_select, 1, 2},
+                          {dvdnav_right_button_select, 1, 3},
+                          {dvdnav_lower_button_select, 3, 4},
+                          {dvdnav_left_button_select, 3, 1},
+                          {dvdnav_upper_button_select, 2, 1}};
+  for (const Arrow& a : arrows) {
+    ASSERT_EQ(DVDNAV_STATUS_OK, dvdnav_button_select(p.nav(), p.Pci(), a.from));
+    a.press(p.nav(), p.Pci());
+    int32_t now = 0;
+    dvdnav_get_current_highlight(p.nav(), &now);
+    EXPECT_EQ(a.to, now) << "from " << a.from;
+  }
+  // Every button has a way on (the arrows wrap).
+  for (int b = 1; b <= 5; ++b) {
+    const btni_t& info = p.Pci()->hli.btnit[b - 1];
+    for (unsigned to :
+         {unsigned{info.up}, unsigned{info.down}, unsigned{info.left}, unsigned{info.right}}) {
+      EXPECT_NE(static_cast<unsigned>(b), to) << b;
+    }
+  }
+  // Return leads back to the main page.
+  ASSERT_TRUE(p.Return());
+  ASSERT_EQ(3, p.Buttons());
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
 }
 
 }  // namespace

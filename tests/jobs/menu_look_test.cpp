@@ -258,16 +258,8 @@ TEST(MenuMotion, LoopingMenuKeepsItsButtonsAndPlaysTheMusic) {
                           {"-f", "lavfi", "-i", "sine=frequency=440:duration=3:sample_rate=44100"});
   r.look.motion = true;
   ASSERT_EQ("", MenuLookProblem(r.look));
-  std::unique_ptr<MovieBuilder> builder = MakeEngineBuilder();
   const std::string folder = dir + "/DISC";
-  std::vector<std::string> made;
-  std::string error;
-  builder->SetOutputFolder(folder);
-  builder->AddTitleSet();
-  ASSERT_EQ(0, DescribeMenuDisc(builder.get(), r, &made, &error)) << error;
-  ASSERT_EQ(0, builder->MenuLanguage());
-  NoProgress progress;
-  const StageResult authored = builder->Run(progress, CancelToken());
+  const StageResult authored = test::AuthorMenuDisc(r, folder);
   ASSERT_TRUE(authored.done()) << authored.message;
 
   const std::string menu_vob = folder + "/VIDEO_TS/VTS_01_0.VOB";
