@@ -613,7 +613,9 @@ Box BarBox(const PageContent& content, BarPlace place, int index, int count) {
   if (place == BarPlace::kRight) return {512, y0, 639, y1};
   const int slot = 288 / std::max(1, count);
   const int x = 216 + slot * index;
-  const int width = std::min(128, slot - 8);
+  // Buttons that share the middle take their whole slots ("Languages" needs
+  // them at the smallest text); one alone keeps to the width of "Play all".
+  const int width = count > 1 ? slot - 8 : std::min(128, slot - 8);
   const int x0 = x + (slot - width) / 2;
   return {x0, y0, x0 + width - 1, y1};
 }

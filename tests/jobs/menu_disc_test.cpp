@@ -1426,6 +1426,56 @@ TEST(MenuLanguagesPage, OnlyWhereTheStreamsOfferAChoice) {
   EXPECT_EQ(1, plan.pages.back().title_set);
 }
 
+// The fullest languages page (8 audio streams, more subtitles than a column
+// holds) and the main bar with "Languages": every button inside the title-safe
+// area, apart from the others, its label drawn inside it, in every design.
+TEST(MenuLanguagesPage, FullColumnsStayInsideAndApart) {
+  for (bool ntsc : {false, true}) {
+    menu::PageContent page;
+    page.ntsc = ntsc;
+    page.heading = "Audio and subtitles";
+    for (int k = 0; k < 8; ++k)
+      page.audio.push_back("Audio: Português (" + std::to_string(k) + ")");
+    for (int k = 0; k < 12; ++k)
+      page.subtitles.push_back("Subtitles: Русский " + std::to_string(k));
+    page.back = true;
+    menu::PageContent main;
+    main.ntsc = ntsc;
+    main.items.push_back({"Film", "", 0, false});
+    main.play_all = main.languages = true;
+    for (const menu::MenuDesign& design : menu::MenuDesigns()) {
+      for (const menu::PageContent* content : {&page, &main}) {
+        SCOPED_TRACE(std::string(design.name) + (ntsc ? " NTSC " : " PAL ") + content->heading);
+        const menu::PageLook look{&design};
+        const menu::PageLayout layout = menu::LayoutPage(*content, look);
+        if (content == &page) {
+          // 8 audio, 7 subtitles and "Subtitles off", "Back".
+          ASSERT_EQ(17u, layout.buttons.size());
+          EXPECT_EQ(menu::ButtonKind::kSubtitlesOff, layout.buttons[15].kind);
+          EXPECT_LT(layout.buttons[7].box.x1, layout.buttons[8].box.x0) << "two columns";
+        }
+        const menu::Box safe = menu::TitleSafe(layout.height);
+        std::vector<unsigned char> rgb;
+        std::vector<menu::Box> ink;
+        std::string error;
+        ASSERT_TRUE(menu::RenderPage(*content, layout, &rgb, &error, nullptr, look, &ink)) << error;
+        ASSERT_EQ(layout.buttons.size() + 1, ink.size());
+        for (size_t i = 0; i < layout.buttons.size(); ++i) {
+          const menu::Box& a = layout.buttons[i].box;
+          EXPECT_TRUE(a.x0 >= safe.x0 && a.x1 <= safe.x1 && a.y0 >= safe.y0 && a.y1 <= safe.y1)
+              << i;
+          const menu::Box& t = ink[i + 1];
+          EXPECT_TRUE(t.x0 >= a.x0 && t.x1 <= a.x1 && t.y0 >= a.y0 && t.y1 <= a.y1) << i;
+          for (size_t j = i + 1; j < layout.buttons.size(); ++j) {
+            const menu::Box& b = layout.buttons[j].box;
+            EXPECT_TRUE(a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0) << i << " " << j;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A title of two audio streams (the tone twice) and one subpicture stream (a
 // menu page's highlight), muxed as the encoder's streams are.
 std::string LanguagesStream(const std::string& dir) {
