@@ -1621,5 +1621,41 @@ TEST(MenuDiscPlayer, LanguagesPageSetsTheStreamsAndTheKeysReachIt) {
   fs::remove_all(dir, ignored);
 }
 
+// A title set of its own with the choice: the main pages (title set 1's, one
+// stream) have no "Languages" button; its title's Audio key opens its own
+// page, whose choice holds in its title and whose "Back" reaches the main page.
+TEST(MenuDiscPlayer, LanguagesPageOfAnotherTitleSet) {
+  const std::string dir = test::ScratchDir("menu_languages_sets_" + std::to_string(::getpid()));
+  test::DvdStreamSpec plain;
+  plain.seconds = 2.5;
+  MenuDiscRequest r;
+  r.heading = "Holiday";
+  r.work_folder = dir;
+  r.titles.push_back({test::DvdProgramStream(plain), "Plain", 2.5, 0, {}, {"en"}, {}});
+  r.titles.push_back({LanguagesStream(dir), "Film", 3, 1, {}, {"en", "de"}, {"fr"}});
+  const std::string folder = dir + "/DISC";
+  const StageResult authored = test::AuthorMenuDisc(r, folder);
+  ASSERT_TRUE(authored.done()) << authored.message;
+  Player p(folder);
+  ASSERT_TRUE(p.ok());
+  std::vector<Player::Played> played;
+  ASSERT_TRUE(p.RunToMenu(&played));
+  ASSERT_EQ(3, p.Buttons());  // two titles and "Play all"
+  p.Activate(2);
+  ASSERT_TRUE(p.RunToMenu(&played, 20, DVD_MENU_Audio));
+  EXPECT_EQ(DVDNAV_STATUS_OK, p.key_status());
+  ASSERT_EQ(5, p.Buttons());
+  p.Activate(2);  // "Audio: Deutsch"
+  p.Activate(5);  // "Back"
+  ASSERT_TRUE(p.RunToMenu(&played));
+  ASSERT_EQ(3, p.Buttons());
+  p.Activate(2);
+  int audio = -1, spu = -1;
+  StreamsInTitle(p.nav(), &audio, &spu);
+  EXPECT_EQ(1, audio);
+  std::error_code ignored;
+  fs::remove_all(dir, ignored);
+}
+
 }  // namespace
 }  // namespace vobrisk::jobs
