@@ -218,6 +218,8 @@ void CMenuPreviewDialog::AddDiscControls(QVBoxLayout* layout) {
   minutes->setRange(1, 999);
   minutes->setSuffix(tr(" min"));
   minutes->setValue(request_.chapter_interval / 60);
+  // Typed minutes count once typed, not at every digit (each redraws the page).
+  minutes->setKeyboardTracking(false);
   minutes->setToolTip(
       tr("Where a file has no chapter marks of its own, a chapter every so many minutes"));
   chapter_label->setBuddy(minutes);

@@ -335,7 +335,12 @@ TEST(MenuPreview, ChapterIntervalAndFirstPlayAreKeptForTheNextJob) {
   EXPECT_EQ(minutes->minimum(), 1);
   EXPECT_EQ(minutes->maximum(), 999);
   EXPECT_EQ(first->currentText(), "The menu");
-  minutes->setValue(12);
+  // Typed minutes count at Enter, not digit by digit.
+  QTest::keyClick(minutes, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(minutes, "12");
+  EXPECT_EQ(jobs::LoadChapterMinutes(h.profile), 0) << "nothing kept before Enter";
+  QTest::keyClick(minutes, Qt::Key_Return);
+  ASSERT_EQ(minutes->value(), 12);
   first->setCurrentIndex(first->findText("The first title"));
   EXPECT_EQ(jobs::LoadChapterMinutes(h.profile), 12);
   EXPECT_TRUE(jobs::LoadFirstPlaySetting(h.profile));
