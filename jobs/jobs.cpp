@@ -670,11 +670,13 @@ MenuDiscRequest JobControl::MenuRequest(const std::string& working_folder,
   std::vector<std::string> names;
   for (int i = 0; i < sources().size(); ++i) {
     const size_t k = static_cast<size_t>(i);
-    const auto given = settings_.title_names.find(i);
-    names.push_back(
-        MenuTitleName(sources()[i].path, given != settings_.title_names.end() ? given->second
-                                         : k < tracks.titles.size() ? tracks.titles[k].name
-                                                                    : ""));
+    // The user's name first, then the file's title tag, then its file name.
+    const std::string& given = sources()[i].title_name;
+    const bool named = given.find_first_not_of(' ') != std::string::npos;
+    names.push_back(MenuTitleName(sources()[i].path, named ? given
+                                                     : k < tracks.titles.size()
+                                                         ? tracks.titles[k].name
+                                                         : ""));
   }
   const std::vector<std::string> labels = DistinctLabels(names);
   for (int i = 0; i < sources().size(); ++i) {

@@ -57,9 +57,6 @@ struct JobSettings {
   // its own; 0: 5 on a disc with a menu, the usual rule without. Kept in the
   // program's profile (LoadChapterMinutes, menu_disc.h).
   int chapter_minutes = 0;
-  // Names the user gave titles of a disc with a menu, by the file's place in the
-  // list (0-based); they come before the file's title tag and name. Not kept.
-  std::map<int, std::string> title_names;
   BurnOptions burn;  // kept in the program's profile (LoadBurnOptions)
   // "Film speed on PAL discs": true plays 23.976/24 fps film 4 % faster at 25
   // (the sound's pitch kept; subtitles, chapters and the disc fit follow the

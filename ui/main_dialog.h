@@ -306,6 +306,9 @@ class CMainDialog : public QDialog, public jobs::MainWindowView, public jobs::So
   // while one is chosen gets the question whether to make it for a DVD-9.
   void OfferDualLayerDisc();
   void ShowMenuPreview();
+  // F2 on a row: the title's name edited in place over the row; Enter or leaving
+  // keeps it (the derived name typed back, or nothing, clears it), Escape drops it.
+  void EditTitleName(int row);
   QPushButton* button_menu_preview_ = nullptr;
   QPushButton* button_burn_options_ = nullptr;
   QPointer<QDialog> menu_preview_;

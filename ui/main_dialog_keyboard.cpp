@@ -118,6 +118,10 @@ bool CMainDialog::HandleListKey(QKeyEvent* event) {
       if (mods != Qt::ControlModifier) return false;
       OnCommand(event->key() == Qt::Key_Up ? ids::kCmdMoveUp : ids::kCmdMoveDown);
       return true;
+    case Qt::Key_F2:
+      if (mods != Qt::NoModifier) return false;
+      EditTitleName(SelectedRow());
+      return true;
     case Qt::Key_F10:
       if (mods != Qt::ShiftModifier) return false;
       ShowListContextMenu(ListMenuPoint());

@@ -11,10 +11,12 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSpinBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -46,20 +48,63 @@ QColor FromYCrCb(uint32_t entry) {
                 clamp(1.164 * y + 2.017 * cb));
 }
 
+// A title's name typed over its row: Enter or leaving the box keeps the text,
+// Escape drops it; either way once.
+class TitleNameEdit : public QLineEdit {
+ public:
+  TitleNameEdit(QWidget* parent, std::function<void(const QString&)> keep)
+      : QLineEdit(parent), keep_(std::move(keep)) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    switch (event->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        Finish(true);
+        return;
+      case Qt::Key_Escape:
+        Finish(false);
+        return;
+      default:
+        QLineEdit::keyPressEvent(event);
+    }
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QLineEdit::focusOutEvent(event);
+    Finish(true);
+  }
+
+ private:
+  void Finish(bool keep) {
+    if (done_) return;
+    done_ = true;
+    if (keep) keep_(text());
+    hide();
+    deleteLater();
+  }
+  std::function<void(const QString&)> keep_;
+  bool done_ = false;
+};
+
 }  // namespace
 
-jobs::MenuDiscRequest MenuPreviewRequest(const std::vector<std::string>& sources,
-                                         const std::vector<double>& durations,
-                                         const std::string& label, bool ntsc, bool wide,
-                                         const jobs::MenuLook& look) {
+jobs::MenuDiscRequest MenuPreviewRequest(const jobs::SourceList& sources, const std::string& label,
+                                         const jobs::JobSettings& settings) {
   jobs::MenuDiscRequest r;
   r.heading = label;
-  r.ntsc = ntsc;
-  r.wide = wide;
-  r.look = look;
-  for (size_t i = 0; i < sources.size(); ++i) {
-    const double seconds = i < durations.size() ? durations[i] : 0;
-    r.titles.push_back({sources[i], jobs::MenuTitleName(sources[i]), seconds});
+  r.ntsc = settings.tv_mode == 1;
+  r.wide = settings.aspect_ratio == 1;
+  r.look = settings.menu_look;
+  r.first_play_title = settings.first_play_title;
+  r.chapter_interval = jobs::MenuChapterSeconds(settings.chapter_minutes);
+  std::vector<std::string> names;
+  for (const jobs::Source& source : sources.all()) {
+    names.push_back(jobs::MenuTitleName(source.path, source.title_name));
+  }
+  const std::vector<std::string> labels = jobs::DistinctLabels(names);
+  for (int i = 0; i < sources.size(); ++i) {
+    r.titles.push_back(
+        {sources[i].path, labels[static_cast<size_t>(i)], sources[i].probe.duration});
   }
   return r;
 }
@@ -70,6 +115,7 @@ CMenuPreviewDialog::CMenuPreviewDialog(jobs::MenuDiscRequest request, QWidget* p
   SetHelpPage(this, "preview/preview.htm");
   auto* layout = new QVBoxLayout(this);
   AddLookControls(layout);
+  AddDiscControls(layout);
   picture_ = new QLabel(this);
   picture_->setMinimumSize(DisplaySize(request_));
   picture_->resize(DisplaySize(request_));
@@ -85,6 +131,8 @@ CMenuPreviewDialog::CMenuPreviewDialog(jobs::MenuDiscRequest request, QWidget* p
   layout->addWidget(buttons);
   // The arrows and Enter go to the page, not to the controls.
   for (QWidget* w : findChildren<QWidget*>()) w->setFocusPolicy(Qt::NoFocus);
+  // Minutes are typed: the box takes the keys once clicked.
+  FindById(this, ids::kSpinChapterEvery)->setFocusPolicy(Qt::ClickFocus);
   setFocusPolicy(Qt::StrongFocus);
   plan_ = jobs::PlanMenuDisc(request_);
   Draw(0);
@@ -158,6 +206,48 @@ void CMenuPreviewDialog::AddLookControls(QVBoxLayout* layout) {
     jobs::MenuLook look = request_.look;
     look.motion = on;
     SetLook(look);
+  });
+}
+
+void CMenuPreviewDialog::AddDiscControls(QVBoxLayout* layout) {
+  auto* row = new QHBoxLayout();
+  auto* chapter_label = new QLabel(tr("Chapter every"), this);
+  row->addWidget(chapter_label);
+  auto* minutes = new QSpinBox(this);
+  SetWidgetId(minutes, ids::kSpinChapterEvery);
+  minutes->setRange(1, 999);
+  minutes->setSuffix(tr(" min"));
+  minutes->setValue(request_.chapter_interval / 60);
+  // Typed minutes count once typed, not at every digit (each redraws the page).
+  minutes->setKeyboardTracking(false);
+  minutes->setToolTip(
+      tr("Where a file has no chapter marks of its own, a chapter every so many minutes"));
+  chapter_label->setBuddy(minutes);
+  row->addWidget(minutes);
+  row->addSpacing(12);
+  auto* first_label = new QLabel(tr("First play"), this);
+  row->addWidget(first_label);
+  auto* first = new QComboBox(this);
+  SetWidgetId(first, ids::kComboFirstPlay);
+  first->addItem(tr("The menu"), false);
+  first->addItem(tr("The first title"), true);
+  first->setCurrentIndex(request_.first_play_title ? 1 : 0);
+  first->setToolTip(tr("What the disc shows when it is put in the player"));
+  first_label->setBuddy(first);
+  row->addWidget(first);
+  row->addStretch(1);
+  layout->addLayout(row);
+  connect(minutes, &QSpinBox::valueChanged, this, [this](int value) {
+    if (value * 60 == request_.chapter_interval) return;
+    request_.chapter_interval = value * 60;
+    if (on_chapter_minutes) on_chapter_minutes(value);
+    // Chapter pages come and go with the interval.
+    plan_ = jobs::PlanMenuDisc(request_);
+    Draw(std::min(page_index_, static_cast<int>(plan_.pages.size()) - 1));
+  });
+  connect(first, &QComboBox::currentIndexChanged, this, [this, first] {
+    request_.first_play_title = first->currentData().toBool();
+    if (on_first_play) on_first_play(request_.first_play_title);
   });
 }
 
@@ -315,22 +405,54 @@ void CMainDialog::AddMenuPreviewButton(QRect place) {
   update();
 }
 
+void CMainDialog::EditTitleName(int row) {
+  QTreeWidgetItem* item = list()->topLevelItem(row);
+  if (item == nullptr || row >= project_.sources.size()) return;
+  const jobs::Source& source = project_.sources[row];
+  const std::string path = source.path;
+  auto* edit = new TitleNameEdit(list()->viewport(), [this, row, path](const QString& text) {
+    // The row may have moved meanwhile: only the same file takes the name.
+    if (row >= project_.sources.size() || project_.sources[row].path != path) return;
+    std::string name = text.toStdString();
+    // The derived name typed back stays derived (the file's title tag may differ).
+    if (name == jobs::MenuTitleName(path)) name.clear();
+    if (name != project_.sources[row].title_name) project_.sources.SetTitleName(row, name);
+    list()->setFocus(Qt::OtherFocusReason);
+  });
+  SetWidgetId(edit, ids::kEditTitleName);
+  edit->setToolTip(tr("The title's name on the DVD menu"));
+  edit->setText(QString::fromStdString(jobs::MenuTitleName(path, source.title_name)));
+  edit->selectAll();
+  const QRect cell = list()->visualItemRect(item);
+  edit->setGeometry(cell.left(), cell.top(), std::max(cell.width(), 200),
+                    std::max(cell.height(), edit->sizeHint().height()));
+  edit->show();
+  edit->setFocus(Qt::OtherFocusReason);
+}
+
 CMenuPreviewDialog* CMainDialog::menu_preview() const {
   return qobject_cast<CMenuPreviewDialog*>(menu_preview_.data());
 }
 
 void CMainDialog::ShowMenuPreview() {
   if (menu_preview_ != nullptr) menu_preview_->close();
-  std::vector<double> durations;
-  for (const jobs::Source& source : project_.sources.all())
-    durations.push_back(source.probe.duration);
-  menu_preview_ = new CMenuPreviewDialog(
-      MenuPreviewRequest(jobs_->Sources(), durations, DvdLabelText(), settings_.tv_mode == 1,
-                         settings_.aspect_ratio == 1, settings_.menu_look),
-      this);
+  menu_preview_ =
+      new CMenuPreviewDialog(MenuPreviewRequest(project_.sources, DvdLabelText(), settings_), this);
   menu_preview()->on_look = [this](const jobs::MenuLook& look) {
     settings_.menu_look = look;
     if (jobs::SaveMenuLook(MenuSettingPath(), look) != 0) ShowSettingsNotSaved(MenuSettingPath());
+  };
+  menu_preview()->on_chapter_minutes = [this](int minutes) {
+    settings_.chapter_minutes = minutes;
+    if (jobs::SaveChapterMinutes(MenuSettingPath(), minutes) != 0) {
+      ShowSettingsNotSaved(MenuSettingPath());
+    }
+  };
+  menu_preview()->on_first_play = [this](bool title) {
+    settings_.first_play_title = title;
+    if (jobs::SaveFirstPlaySetting(MenuSettingPath(), title) != 0) {
+      ShowSettingsNotSaved(MenuSettingPath());
+    }
   };
   menu_preview_->setAttribute(Qt::WA_DeleteOnClose);
   menu_preview_->setWindowModality(Qt::WindowModal);

@@ -15,25 +15,27 @@
 #include <vector>
 
 #include "jobs/menu_disc.h"
+#include "jobs/project.h"
 
 class QLabel;
 class QVBoxLayout;
 
 namespace vobrisk::ui {
 
-// The request the preview draws: one title per source (`durations` index for
-// index, seconds), the label as heading, the disc's TV system and aspect, the look.
-jobs::MenuDiscRequest MenuPreviewRequest(const std::vector<std::string>& sources,
-                                         const std::vector<double>& durations,
-                                         const std::string& label, bool ntsc, bool wide,
-                                         const jobs::MenuLook& look = {});
+// The request the preview draws: one title per listed file, named as the user
+// named it, else by its file name, no two alike; the label as heading, the
+// disc's TV system and aspect, the look, the first play and the chapter interval
+// of `settings`.
+jobs::MenuDiscRequest MenuPreviewRequest(const jobs::SourceList& sources, const std::string& label,
+                                         const jobs::JobSettings& settings);
 
 // A resizable dialog that shows a page at the disc's display shape. Drawing
 // starts when it is made (and when the page or the look changes), on a thread
 // of its own, while the dialog says "Drawing the menu page..."; a file whose
 // picture cannot be taken, or a page that cannot be drawn, is named in the
 // message line. Above the page: the design, the own picture and music, moving
-// pictures; a change is kept in the profile through `on_look`. GUI thread only;
+// pictures; beside them "Chapter every" and "First play". A change is kept in
+// the profile through `on_look` and the other callbacks. GUI thread only;
 // destroying it waits for the drawing.
 class CMenuPreviewDialog : public QDialog {
   Q_OBJECT
@@ -44,6 +46,10 @@ class CMenuPreviewDialog : public QDialog {
 
   // Called with the new look after the user changed it here.
   std::function<void(const jobs::MenuLook&)> on_look;
+  // Called after the user chose "Chapter every" (minutes, 1 to 999) or "First
+  // play" (true: the first title) here.
+  std::function<void(int minutes)> on_chapter_minutes;
+  std::function<void(bool title)> on_first_play;
   // The page shown (index into the plan's pages) and its selected button (0-based).
   int page_index() const { return page_index_; }
   int selected() const { return selected_; }
@@ -80,6 +86,7 @@ class CMenuPreviewDialog : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void AddLookControls(QVBoxLayout* layout);
+  void AddDiscControls(QVBoxLayout* layout);
 
   jobs::MenuDiscRequest request_;
   jobs::MenuDiscPlan plan_;

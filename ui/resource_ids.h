@@ -86,6 +86,10 @@ inline constexpr int kButtonMenuBackground = 1065;  // "Picture..."
 inline constexpr int kButtonMenuMusic = 1066;       // "Music..."
 inline constexpr int kCheckMotionMenu = 1067;       // "Moving pictures"
 inline constexpr int kCheckFastEncoding = 1068;     // "Fast encoding", under the preview slider
+// Beside the look in the "DVD menu" preview.
+inline constexpr int kSpinChapterEvery = 1069;  // "Chapter every", minutes
+inline constexpr int kComboFirstPlay = 1070;    // "First play": the menu or the first title
+inline constexpr int kEditTitleName = 1071;     // a title's name, over its row in the list
 
 // Progress dialog (130).
 inline constexpr int kStaticProgressStatus = 1032;

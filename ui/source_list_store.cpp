@@ -135,6 +135,7 @@ std::vector<jobs::Source> LoadSourceList(const QString& profile) {
     row.probe.width = static_cast<int>(*width);
     row.probe.height = static_cast<int>(*height);
     if (keys.count("Tracks" + n) != 0) row.tracks = DecodeTrackChoice(keys["Tracks" + n]);
+    row.title_name = Decode(keys["Title" + n]);
     const std::optional<double> speed = Decimal(keys["FilmSpeed" + n]);
     if (speed && *speed > 1 && *speed < 1.1) row.probe.film_speed = *speed;
     rows.push_back(std::move(row));
@@ -152,6 +153,7 @@ bool SaveSourceList(const QString& profile, const std::vector<jobs::Source>& row
     keys.emplace_back("Width" + n, std::to_string(rows[i].probe.width));
     keys.emplace_back("Height" + n, std::to_string(rows[i].probe.height));
     if (rows[i].tracks) keys.emplace_back("Tracks" + n, EncodeTrackChoice(*rows[i].tracks));
+    if (!rows[i].title_name.empty()) keys.emplace_back("Title" + n, Encode(rows[i].title_name));
     if (rows[i].probe.film_speed > 1)
       keys.emplace_back("FilmSpeed" + n, DecimalText(rows[i].probe.film_speed));
   }

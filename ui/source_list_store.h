@@ -15,7 +15,7 @@
 
 namespace vobrisk::ui {
 
-// The rows as saved (path, probe numbers, track choice); rows with unusable numbers
+// The rows as saved (path, probe numbers, track choice, title name); rows with unusable numbers
 // or an empty path are left out. A track choice that does not read back whole is
 // dropped (the row stays).
 std::vector<jobs::Source> LoadSourceList(const QString& profile);

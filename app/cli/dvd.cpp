@@ -80,6 +80,7 @@ int RunDvd(const std::vector<std::string>& args) {
 
   for (const std::string& f : files) ui.files_to_add.push_back(Absolute(f));
   control.AddChosenFiles();
+  NameTitles(job, project.sources);
   NoteDiscChoice(job, settings, control.DiscTotal());
   if (control.sources().size() != static_cast<int>(files.size())) return 1;  // refusals were named
   return ExitStatus(control.ConvertAndBurn());

@@ -66,6 +66,7 @@ int RunHd(const std::vector<std::string>& args) {
     ui.files_to_add.push_back(Absolute(positional[i]));
   }
   control.AddChosenFiles();
+  NameTitles(job, project.sources);
   NoteDiscChoice(job, settings, control.DiscTotal());
   if (control.sources().size() != static_cast<int>(positional.size() - 1)) {
     return 1;  // the refused files were named

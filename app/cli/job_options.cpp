@@ -215,7 +215,6 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
       options.first_play_title.value_or(jobs::LoadFirstPlaySetting(jobs::ProfilePath()));
   settings.chapter_minutes =
       options.chapter_minutes.value_or(jobs::LoadChapterMinutes(jobs::ProfilePath()));
-  settings.title_names = options.title_names;
   settings.burn = jobs::LoadBurnOptions(jobs::ProfilePath());
   if (options.disc) settings.burn.disc = *options.disc;
   if (options.no_verify) settings.burn.verify = false;
@@ -227,6 +226,10 @@ jobs::JobSettings SettingsFor(const JobOptions& options) {
       options.film_fast.value_or(jobs::LoadFilmSpeedSetting(jobs::ProfilePath()));
   settings.fast_encoding = options.fast.value_or(jobs::LoadQualitySetting(jobs::ProfilePath()));
   return settings;
+}
+
+void NameTitles(const JobOptions& options, jobs::SourceList& sources) {
+  for (const auto& [row, name] : options.title_names) sources.SetTitleName(row, name);
 }
 
 void NoteDiscChoice(const JobOptions& options, const jobs::JobSettings& settings,

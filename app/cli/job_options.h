@@ -64,6 +64,9 @@ bool ParseBurnOption(const std::vector<std::string>& args, size_t& i, JobOptions
 // command) with the options laid over them.
 jobs::JobSettings SettingsFor(const JobOptions& options);
 
+// The --title names onto the listed files (a place past the list names nothing).
+void NameTitles(const JobOptions& options, jobs::SourceList& sources);
+
 // Without --disc, a list longer than the single-layer disc chosen holds at full
 // quality gets a note on stderr that --disc dvd9 makes a dual-layer movie.
 void NoteDiscChoice(const JobOptions& options, const jobs::JobSettings& settings,

@@ -260,7 +260,7 @@ TEST(MenuJob, TitlesAreNamedByTheirTagElseTheirFileName) {
   }
   rig.encoder.listings["/src/b/tagged.mkv"] += "title\t  Our   summer\t\nchapter\t0\tStart\n";
   rig.encoder.listings["/src/a/holiday_2019.part1.avi"] += "title\tTagged too\n";
-  rig.settings.title_names[0] = " Given  name ";
+  rig.project.sources.SetTitleName(0, " Given  name ");
   ASSERT_EQ(rig.control->ConvertToFolder(), JobResult::kSucceeded);
   ASSERT_FALSE(rig.menu_pages.pages.empty());
   std::vector<std::string> names;

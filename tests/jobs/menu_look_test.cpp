@@ -335,7 +335,8 @@ TEST(MenuThumbnails, TimesAtOrPastTheEndShowTheLastPicture) {
 
 // What the window's preview draws from the listed files equals the menu the
 // job puts on the disc, decoded from its VOB: a phone video turned a quarter
-// and a 4:3 film on a 16:9 disc keep their shapes alike in both.
+// and a 4:3 film on a 16:9 disc keep their shapes alike in both; the console's
+// --title names the film's button.
 TEST(MenuPreviewIsTheDisc, RotatedAnd43SourcesAsTheDiscShowsThem) {
   const std::string plain = test::FfmpegFixture(
       "menu_phone_640x360_4s.mp4",
@@ -350,7 +351,7 @@ TEST(MenuPreviewIsTheDisc, RotatedAnd43SourcesAsTheDiscShowsThem) {
   int status = -1;
   const std::string log =
       test::RunCliHd({"--tv", "pal", "--aspect", "16:9", "--menu", "--menu-design", "classic",
-                      "--label", "Preview", "--yes", dir, phone, film},
+                      "--label", "Preview", "--title", "2=Old film", "--yes", dir, phone, film},
                      &status);
   ASSERT_EQ(0, status) << log;
   const std::string vob = dir + "/Preview/VIDEO_TS/VTS_01_0.VOB";
@@ -362,7 +363,7 @@ TEST(MenuPreviewIsTheDisc, RotatedAnd43SourcesAsTheDiscShowsThem) {
   r.heading = "Preview";
   r.wide = true;
   r.look.design = "classic";
-  r.titles = {{phone, MenuTitleName(phone), 4}, {film, MenuTitleName(film), 4}};
+  r.titles = {{phone, MenuTitleName(phone), 4}, {film, "Old film", 4}};
   std::vector<unsigned char> preview;
   int width = 0, height = 0;
   std::vector<int> unreadable;
@@ -388,6 +389,21 @@ TEST(MenuPreviewIsTheDisc, RotatedAnd43SourcesAsTheDiscShowsThem) {
     }
     EXPECT_LT(sum / count, 10) << "mean difference per channel";
   }
+  // Where the given name and the file's own would differ, the disc shows the given one.
+  MenuDiscRequest derived = r;
+  derived.titles[1].name = MenuTitleName(film);
+  std::vector<unsigned char> other;
+  ASSERT_TRUE(RenderFirstMenuPage(derived, &other, &width, &height, &unreadable, &error)) << error;
+  long given_off = 0, derived_off = 0, differing = 0;
+  for (size_t at = 0; at < other.size() && at < disc.size(); ++at) {
+    if (other[at] == preview[at]) continue;
+    ++differing;
+    const int shown = static_cast<unsigned char>(disc[at]);
+    given_off += std::abs(shown - preview[at]);
+    derived_off += std::abs(shown - other[at]);
+  }
+  ASSERT_GT(differing, 100);
+  EXPECT_LT(given_off * 3, derived_off);
 }
 
 // The console lists the designs, refuses a design it does not know with their

@@ -55,9 +55,12 @@ TEST(ListKeeping, TheListAndItsNumbersComeBackAfterARestart) {
   const std::string c = Touch(h.dir + "/in/c.avi");
   h.AddFiles({{a, 100.25}, {b, 3600}, {c, 59.9}});
   ASSERT_EQ(h.dialog().RowCount(), 3);
+  h.dialog().project().sources.SetTitleName(1, " Our  =trip; %20 ");
   h.Restart();
   ui::CMainDialog& d = h.dialog();
   EXPECT_EQ(Paths(d), (std::vector<std::string>{a, b, c}));
+  EXPECT_EQ(d.jobs().sources()[1].title_name, " Our  =trip; %20 ");
+  EXPECT_EQ(d.jobs().sources()[0].title_name, "");
   EXPECT_EQ(d.RowText(1, 0), "          2");
   EXPECT_EQ(d.RowText(1, 2), "01:00:00");
   EXPECT_EQ(d.jobs().sources().size(), 3);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
@@ -249,6 +250,112 @@ TEST(MenuPreview, ArrowsMoveTheHighlightAndEnterFollowsTheButtons) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->drawn(); }, kEventWaitMs));
   EXPECT_NE(plain, dialog->page().convertToFormat(QImage::Format_RGB888));
   EXPECT_EQ("paper", jobs::LoadMenuLook(h.profile).design);
+  dialog->close();
+}
+
+// F2 edits the selected title's name over its row: Enter keeps it, Escape drops
+// it, the derived name typed back clears it; the preview's button shows it.
+TEST(MenuPreview, AnEditedTitleNameIsKeptAndShownOnTheMenu) {
+  WindowHarness h("menu_preview_title_name");
+  ui::CMainDialog& d = h.dialog();
+  const std::string a = PreviewAvi(8, "640x480");
+  const std::string b = PreviewAvi(5, "320x240");
+  h.AddFiles({{a, 8}, {b, 5}});
+  Click(FindById<QCheckBox>(&d, ids::kCheckDvdMenu));
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, kEventWaitMs));
+  const jobs::SourceList& sources = d.project().sources;
+  // Types `text` over row 0's name and ends with `key`.
+  auto edit = [&](const QString& text, Qt::Key key) {
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d, kEventWaitMs));
+    d.SelectRow(0);
+    d.FocusList();
+    QTest::keyClick(FindById<QWidget>(&d, ids::kListSources), Qt::Key_F2);
+    auto* box = FindById<QLineEdit>(&d, ids::kEditTitleName);
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->hasFocus());
+    EXPECT_TRUE(box->hasSelectedText()) << "typing replaces the name";
+    EXPECT_EQ(box->text().toStdString(), jobs::MenuTitleName(a, sources[0].title_name));
+    box->clear();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, key);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FindById<QLineEdit>(&d, ids::kEditTitleName), nullptr);
+  };
+  edit("Our Trip to Rome", Qt::Key_Return);
+  EXPECT_EQ(sources[0].title_name, "Our Trip to Rome");
+  EXPECT_EQ(d.RowCount(), 2) << "Enter does not reach the list";
+  edit("Something else", Qt::Key_Escape);
+  EXPECT_EQ(sources[0].title_name, "Our Trip to Rome");
+  EXPECT_TRUE(d.isVisible()) << "Escape does not close the window";
+
+  ui::CMenuPreviewDialog* dialog = OpenPreview(d);
+  ASSERT_NE(dialog, nullptr);
+  const QImage shown = dialog->page().convertToFormat(QImage::Format_RGB888);
+  dialog->close();
+  auto page = [&](const std::string& name) {
+    jobs::MenuDiscRequest r;
+    r.heading = FindById<QLineEdit>(&d, ids::kEditDvdLabel)->text().toStdString();
+    r.titles = {{a, name, 8}, {b, "preview 320x240 5s", 5}};
+    r.ntsc = true;
+    r.wide = true;
+    std::vector<unsigned char> rgb;
+    int w = 0, height = 0;
+    std::vector<int> unreadable;
+    std::string error;
+    EXPECT_TRUE(jobs::RenderFirstMenuPage(r, &rgb, &w, &height, &unreadable, &error)) << error;
+    return QImage(rgb.data(), w, height, w * 3, QImage::Format_RGB888).copy();
+  };
+  EXPECT_EQ(shown, page("Our Trip to Rome"));
+  EXPECT_NE(shown, page("preview 640x480 8s"));
+
+  // The file's own name typed back, or nothing, leaves the name derived.
+  for (const QString& derived : {QStringLiteral("preview 640x480 8s"), QString()}) {
+    edit("Our Trip to Rome", Qt::Key_Return);
+    ASSERT_EQ(sources[0].title_name, "Our Trip to Rome");
+    edit(derived, Qt::Key_Enter);
+    EXPECT_EQ(sources[0].title_name, "");
+  }
+}
+
+// "Chapter every" and "First play" beside the look: kept in the profile, in the
+// window's settings for the next job, and shown again after a restart.
+TEST(MenuPreview, ChapterIntervalAndFirstPlayAreKeptForTheNextJob) {
+  WindowHarness h("menu_preview_disc_controls");
+  h.AddFiles({{PreviewAvi(5), 5}});
+  Click(FindById<QCheckBox>(&h.dialog(), ids::kCheckDvdMenu));
+  ui::CMenuPreviewDialog* dialog = OpenPreview(h.dialog());
+  ASSERT_NE(dialog, nullptr);
+  auto* minutes = FindById<QSpinBox>(dialog, ids::kSpinChapterEvery);
+  auto* first = FindById<QComboBox>(dialog, ids::kComboFirstPlay);
+  ASSERT_NE(minutes, nullptr);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(minutes->value(), 5) << "the default with nothing saved";
+  EXPECT_EQ(minutes->minimum(), 1);
+  EXPECT_EQ(minutes->maximum(), 999);
+  EXPECT_EQ(first->currentText(), "The menu");
+  // Typed minutes count at Enter, not digit by digit.
+  QTest::keyClick(minutes, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(minutes, "12");
+  EXPECT_EQ(jobs::LoadChapterMinutes(h.profile), 0) << "nothing kept before Enter";
+  QTest::keyClick(minutes, Qt::Key_Return);
+  ASSERT_EQ(minutes->value(), 12);
+  first->setCurrentIndex(first->findText("The first title"));
+  EXPECT_EQ(jobs::LoadChapterMinutes(h.profile), 12);
+  EXPECT_TRUE(jobs::LoadFirstPlaySetting(h.profile));
+  EXPECT_EQ(h.dialog().settings().chapter_minutes, 12);
+  EXPECT_TRUE(h.dialog().settings().first_play_title);
+  dialog->close();
+
+  h.Restart();
+  EXPECT_EQ(h.dialog().settings().chapter_minutes, 12);
+  EXPECT_TRUE(h.dialog().settings().first_play_title);
+  h.AddFiles({{PreviewAvi(5), 5}});
+  dialog = OpenPreview(h.dialog());
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(FindById<QSpinBox>(dialog, ids::kSpinChapterEvery)->value(), 12);
+  EXPECT_EQ(FindById<QComboBox>(dialog, ids::kComboFirstPlay)->currentText(), "The first title");
   dialog->close();
 }
 

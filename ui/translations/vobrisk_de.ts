@@ -341,6 +341,10 @@
         <source>The menu as the disc shows it; its design, picture, music and motion are chosen there</source>
         <translation>Das Menü, wie die Disc es zeigt; dort werden Design, Bild, Musik und Bewegung gewählt</translation>
     </message>
+    <message>
+        <source>The title&apos;s name on the DVD menu</source>
+        <translation>Der Name des Titels im DVD-Menü</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>
@@ -411,6 +415,34 @@
     <message>
         <source>This button plays its title or chapter.</source>
         <translation>Diese Schaltfläche spielt ihren Titel oder ihr Kapitel ab.</translation>
+    </message>
+    <message>
+        <source>Chapter every</source>
+        <translation>Kapitel alle</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> Min.</translation>
+    </message>
+    <message>
+        <source>Where a file has no chapter marks of its own, a chapter every so many minutes</source>
+        <translation>Wo eine Datei keine eigenen Kapitelmarken hat, ein Kapitel alle so viele Minuten</translation>
+    </message>
+    <message>
+        <source>First play</source>
+        <translation>Zuerst abspielen</translation>
+    </message>
+    <message>
+        <source>The menu</source>
+        <translation>Das Menü</translation>
+    </message>
+    <message>
+        <source>The first title</source>
+        <translation>Den ersten Titel</translation>
+    </message>
+    <message>
+        <source>What the disc shows when it is put in the player</source>
+        <translation>Was die Disc zeigt, wenn sie in den Player gelegt wird</translation>
     </message>
 </context>
 <context>

@@ -341,6 +341,10 @@
         <source>The menu as the disc shows it; its design, picture, music and motion are chosen there</source>
         <translation>El menú tal como lo muestra el disco; allí se eligen su diseño, imagen, música y movimiento</translation>
     </message>
+    <message>
+        <source>The title&apos;s name on the DVD menu</source>
+        <translation>El nombre del título en el menú del DVD</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>
@@ -411,6 +415,34 @@
     <message>
         <source>This button plays its title or chapter.</source>
         <translation>Este botón reproduce su título o capítulo.</translation>
+    </message>
+    <message>
+        <source>Chapter every</source>
+        <translation>Capítulo cada</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>Where a file has no chapter marks of its own, a chapter every so many minutes</source>
+        <translation>Donde un archivo no tiene marcas de capítulo propias, un capítulo cada tantos minutos</translation>
+    </message>
+    <message>
+        <source>First play</source>
+        <translation>Reproducir primero</translation>
+    </message>
+    <message>
+        <source>The menu</source>
+        <translation>El menú</translation>
+    </message>
+    <message>
+        <source>The first title</source>
+        <translation>El primer título</translation>
+    </message>
+    <message>
+        <source>What the disc shows when it is put in the player</source>
+        <translation>Lo que muestra el disco al ponerlo en el reproductor</translation>
     </message>
 </context>
 <context>

@@ -341,6 +341,10 @@
         <source>The menu as the disc shows it; its design, picture, music and motion are chosen there</source>
         <translation>Le menu tel que le disque le montre ; son style, son image, sa musique et son mouvement s&apos;y choisissent</translation>
     </message>
+    <message>
+        <source>The title&apos;s name on the DVD menu</source>
+        <translation>Le nom du titre dans le menu du DVD</translation>
+    </message>
 </context>
 <context>
     <name>vobrisk::ui::CMenuPreviewDialog</name>
@@ -411,6 +415,34 @@
     <message>
         <source>This button plays its title or chapter.</source>
         <translation>Ce bouton lit son titre ou son chapitre.</translation>
+    </message>
+    <message>
+        <source>Chapter every</source>
+        <translation>Chapitre toutes les</translation>
+    </message>
+    <message>
+        <source> min</source>
+        <translation> min</translation>
+    </message>
+    <message>
+        <source>Where a file has no chapter marks of its own, a chapter every so many minutes</source>
+        <translation>Là où un fichier n&apos;a pas ses propres marques de chapitre, un chapitre toutes les tant de minutes</translation>
+    </message>
+    <message>
+        <source>First play</source>
+        <translation>Lecture initiale</translation>
+    </message>
+    <message>
+        <source>The menu</source>
+        <translation>Le menu</translation>
+    </message>
+    <message>
+        <source>The first title</source>
+        <translation>Le premier titre</translation>
+    </message>
+    <message>
+        <source>What the disc shows when it is put in the player</source>
+        <translation>Ce que le disque montre quand on l&apos;insère dans le lecteur</translation>
     </message>
 </context>
 <context>
