@@ -65,7 +65,6 @@ Pack Zeroed(Pack p, int from, int to) {
 class Scanner : public testing::Test {
  protected:
   void SetUp() override {
-    reset_carry_buffer();
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     dir_ = test::ScratchDir(std::string("scanner_") + info->test_suite_name() + "_" + info->name());
   }
