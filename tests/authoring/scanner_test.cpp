@@ -310,6 +310,9 @@ TEST_F(Scanner, AnErrorMidScanReleasesEverythingAndTheScannerScansOn) {
   test::MakeSpace(&good_space, {good});
   test::MakeSpace(&fresh_space, {good});
 
+  // The fresh scan first: threads a sanitizer starts with the first thread are
+  // counted in before.
+  ASSERT_TRUE(test::Scan(&fresh_space, Path("FRESH"), kDomainVts).ok);
   const int fds = CountEntries("/proc/self/fd");
   const int threads = CountEntries("/proc/self/task");
   vob_scanner scanner;
@@ -330,7 +333,6 @@ TEST_F(Scanner, AnErrorMidScanReleasesEverythingAndTheScannerScansOn) {
   engine_status again = scanner.scan(Path("AGAIN").c_str(), good_space.vs, kDomainVts);
   testing::internal::GetCapturedStderr();
   ASSERT_TRUE(again.ok) << again.message;
-  ASSERT_TRUE(test::Scan(&fresh_space, Path("FRESH"), kDomainVts).ok);
   EXPECT_EQ(test::ReadFile(Path("FRESH_1.VOB")), test::ReadFile(Path("AGAIN_1.VOB")));
   EXPECT_EQ(fresh_space.file(0)->vobu_count, good_space.file(0)->vobu_count);
   EXPECT_EQ(fds, CountEntries("/proc/self/fd"));
