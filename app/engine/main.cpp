@@ -128,6 +128,7 @@ int main(int argc, char** argv) {
   }
   if (!au::author_description(&description)) {
     TakeBackFailedRun();
+    au::release_description(&description);
     std::fflush(nullptr);
     return 1;
   }
