@@ -139,16 +139,18 @@ void remove_movie_files(const char* output_folder) {
   }
 }
 
-void author_description(authoring_description* description) {
-  const char* folder = description->output_folder.c_str();
-  for (description_title_set& set : description->title_sets) {
-    author_title_set(set.menus, set.titles, folder);
-  }
-  if (description->manager_menus == nullptr) {
-    description->manager_menus = create_menu_set();
-  }
-  author_video_manager(description->first_play, description->manager_menus, folder,
-                       static_cast<int>(description->title_sets.size()));
+engine_status author_description(authoring_description* description) {
+  return run_engine_step([description] {
+    const char* folder = description->output_folder.c_str();
+    for (description_title_set& set : description->title_sets) {
+      author_title_set(set.menus, set.titles, folder);
+    }
+    if (description->manager_menus == nullptr) {
+      description->manager_menus = create_menu_set();
+    }
+    author_video_manager(description->first_play, description->manager_menus, folder,
+                         static_cast<int>(description->title_sets.size()));
+  });
 }
 
 std::string video_folder_name(const char* output_folder) {
@@ -177,12 +179,13 @@ void author_title_set(menu_set* menus, pgc_table* titles, const char* output_fol
 
   vob_set* menu_vobs = menus->vobs;
   vob_set* title_vobs = titles->vobs;
+  vob_scanner scanner;
   if (menu_vobs->vob_file_count > 0) {
-    scan_vob_set(base, menu_vobs, kDomainVtsm);
+    throw_if_failed(scanner.scan(base, menu_vobs, kDomainVtsm));
     layout_cells(menu_vobs);
     finish_attributes(menu_vobs, kDomainVtsm);
   }
-  scan_vob_set(base, title_vobs, kDomainVts);
+  throw_if_failed(scanner.scan(base, title_vobs, kDomainVts));
   // Sources without a single navigation pack are skipped one by one; when none of
   // them holds one, the titles would be an empty, unplayable disc.
   int title_vobus = 0;

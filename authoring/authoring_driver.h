@@ -6,6 +6,7 @@
 #include <string>
 
 #include "authoring/engine_description.h"
+#include "authoring/engine_log.h"
 #include "authoring/model.h"
 
 namespace vobrisk::authoring {
@@ -31,8 +32,9 @@ void remove_movie_files(const char* output_folder);
 
 // Authors the whole description: its title sets as 1, 2, ... in order, then the
 // video manager over exactly those; refuse_existing_movie must have let it
-// start. Fatal on any error (see engine_log.h).
-void author_description(authoring_description* description);
+// start. Returns the first error (its "ERR:" lines written, see engine_log.h);
+// what was written before it stays for the caller to remove.
+engine_status author_description(authoring_description* description);
 
 // output folder + "/VIDEO_TS"
 std::string video_folder_name(const char* output_folder);

@@ -196,7 +196,7 @@ void validate_pgc_table(pgc_table* table) {
       }
     }
   }
-  if (failed) fatal_exit();
+  if (failed) fatal_exit("The program chains' entries are not valid");
 }
 
 void attach_vob_files(pgc_table* table, vob_set* vs) {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "authoring/engine_log.h"
 
-#include <unistd.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -11,7 +9,6 @@ namespace vobrisk::authoring {
 namespace {
 
 progress_hook_fn g_hook = nullptr;
-fatal_handler_fn g_fatal_handler = nullptr;
 
 // One write per line where it fits, so lines of a child process reach a reading
 // parent whole.
@@ -51,22 +48,30 @@ VOBRISK_LOG_FN(log_text, "")
 void log_fatal(const char* format, ...) {
   va_list args;
   va_start(args, format);
+  va_list measure, copy;
+  va_copy(measure, args);
+  va_copy(copy, args);
   write_line("ERR:  ", format, args);
   va_end(args);
-  fatal_exit();
+  int n = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  std::string message(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, copy);
+  va_end(copy);
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  fatal_exit(message.c_str());
 }
 
-void fatal_exit() {
+void fatal_exit(const char* message) {
   std::fflush(nullptr);
-  if (g_fatal_handler) g_fatal_handler();
-  // _exit: the engine program has nothing left to clean up, and a test's death-test
-  // child must not run its parent's static destructors.
-  _exit(1);
+  throw engine_error{message};
+}
+
+void throw_if_failed(const engine_status& status) {
+  if (!status.ok) throw engine_error{status.message};
 }
 
 void log_time(int32_t ticks) { log_text("%d.%03d", ticks / 90000, (ticks / 90) % 1000); }
-
-void set_fatal_handler(fatal_handler_fn handler) { g_fatal_handler = handler; }
 
 void set_progress_hook(progress_hook_fn hook) { g_hook = hook; }
 

@@ -2,12 +2,14 @@
 // Log lines of the authoring engine and its progress hook.
 //
 // Every line goes to standard error with one of the prefixes "INFO: ", "WARN: ",
-// "ERR:  " or "STAT: ". A fatal error writes its "ERR:  " line and ends the process
-// with exit status 1 (the engine runs in its own child process, so this never takes
-// the application down).
+// "ERR:  " or "STAT: ". A fatal error writes its "ERR:  " line and throws
+// engine_error; the engine's entry calls catch it and return it as an engine_status,
+// so the engine runs in its own program or in-process alike.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "encoder/quillonavs_call.h"
 
@@ -23,15 +25,40 @@ void log_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void log_stat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Text without a prefix (line feeds between lines, continuation pieces).
 void log_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// "ERR:  " + text, then exit status 1.
+
+// What a fatal error throws once its "ERR:  " line is written. `message` is the
+// text of that line without the prefix and line end. Caught only at the engine's
+// entry calls; the unwinding releases what the stages hold.
+struct engine_error {
+  std::string message;
+};
+
+// Result of an engine entry call: ok, or the reason it failed (the text of its
+// last "ERR:  " line, already written to standard error).
+struct engine_status {
+  bool ok = true;
+  std::string message;
+  explicit operator bool() const { return ok; }
+};
+
+// "ERR:  " + text, then throws engine_error.
 [[noreturn]] void log_fatal(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// Flushes the standard streams and ends the process with exit status 1.
-[[noreturn]] void fatal_exit();
-// For test harnesses that must survive a fatal error: the handler is called
-// instead of ending the process and must not return (it jumps out). nullptr
-// restores the exit.
-using fatal_handler_fn = void (*)();
-void set_fatal_handler(fatal_handler_fn handler);
+// Throws engine_error with `message` without writing anything (for errors whose
+// lines are written already, e.g. after several log_error lines).
+[[noreturn]] void fatal_exit(const char* message);
+// Throws the failure of a status back into a stage that has to stop with it.
+void throw_if_failed(const engine_status& status);
+
+// Runs one engine step and returns its fatal error, if any, as a status.
+template <typename Step>
+engine_status run_engine_step(Step&& step) {
+  try {
+    std::forward<Step>(step)();
+  } catch (engine_error& error) {
+    return engine_status{false, std::move(error.message)};
+  }
+  return engine_status{};
+}
 
 // Writes a tick count as "%d.%03d" (seconds, milliseconds; both truncating).
 void log_time(int32_t ticks);

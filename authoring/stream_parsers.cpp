@@ -14,10 +14,6 @@
 namespace vobrisk::authoring {
 namespace {
 
-// Bytes 0-6: the last 7 payload bytes of the previous video packet; bytes 7-14: the
-// first bytes of the current one.
-uint8_t g_carry[15] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
 bool is_start_code(const uint8_t* p) { return p[0] == 0 && p[1] == 0 && p[2] == 1; }
 
 // Of eight bytes at p: bit 8k + 7 is set where bytes k and k + 1 are both zero
@@ -90,15 +86,15 @@ void sequence_header(vob_set* vs, uint8_t* p, vobu_info* vobu, int32_t sector,
 
 void scan_pass(vob_set* vs, uint8_t* payload, int n, vobu_info* vobu, int32_t sector,
                int32_t previous_video_sector, video_scan_state* state) {
-  std::memcpy(g_carry + 7, payload, 8);
+  std::memcpy(state->carry + 7, payload, 8);
   for (int i = 0; i < 8; ++i) {
-    if (is_start_code(g_carry + i)) {
-      handle_start_code(vs, g_carry + i, vobu, previous_video_sector, state);
+    if (is_start_code(state->carry + i)) {
+      handle_start_code(vs, state->carry + i, vobu, previous_video_sector, state);
     }
   }
   // Stored back only when a handled header changed it: the scanner may hand over a
   // pack in a copy-on-write page.
-  if (std::memcmp(payload, g_carry + 7, 8) != 0) std::memcpy(payload, g_carry + 7, 8);
+  if (std::memcmp(payload, state->carry + 7, 8) != 0) std::memcpy(payload, state->carry + 7, 8);
   // Start codes at positions 1 to n - 8. A start code begins with two zero bytes,
   // which picture data rarely holds: look at many bytes at a time for such a pair.
   // Each candidate is checked on the bytes as they are now (a handled sequence
@@ -134,11 +130,8 @@ void scan_pass(vob_set* vs, uint8_t* payload, int n, vobu_info* vobu, int32_t se
 
 }  // namespace
 
-video_scan_state initial_video_scan_state() { return video_scan_state{0, 1, -1, 0}; }
-
-void reset_carry_buffer() {
-  std::memset(g_carry, 0, sizeof g_carry);
-  std::memset(g_carry, 0xFF, 7);
+video_scan_state initial_video_scan_state() {
+  return video_scan_state{0, 1, -1, 0, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}};
 }
 
 void close_reference(vobu_info* vobu, video_scan_state* state, int32_t sector) {
@@ -214,14 +207,14 @@ void scan_video_payload(vob_set* vs, uint8_t* pack, vobu_info* vobu, int32_t sec
   uint8_t* payload = pack + start;
 
   if (n < 8) {
-    std::memcpy(g_carry + 7, payload, n);
+    std::memcpy(state->carry + 7, payload, n);
     for (int i = 0; i < n; ++i) {
-      if (is_start_code(g_carry + i)) {
-        handle_start_code(vs, g_carry + i, vobu, previous_video_sector, state);
+      if (is_start_code(state->carry + i)) {
+        handle_start_code(vs, state->carry + i, vobu, previous_video_sector, state);
       }
     }
-    if (std::memcmp(payload, g_carry + 7, n) != 0) std::memcpy(payload, g_carry + 7, n);
-    std::memset(g_carry, 0xFF, 7);
+    if (std::memcmp(payload, state->carry + 7, n) != 0) std::memcpy(payload, state->carry + 7, n);
+    std::memset(state->carry, 0xFF, 7);
     return;
   }
 
@@ -233,23 +226,25 @@ void scan_video_payload(vob_set* vs, uint8_t* pack, vobu_info* vobu, int32_t sec
     if (vs->video.mpeg_version == 0) set_video_attribute(vs, kVideoMpegVersion, "mpeg1");
     if (vs->video.mpeg_version == version) break;
     // The version became known inside this packet: count its pictures again the
-    // right way and rewrite its sequence headers for that version.
+    // right way and rewrite its sequence headers for that version (the carry stays
+    // as the pass left it).
     *vobu = saved_vobu;
+    std::memcpy(saved_state.carry, state->carry, sizeof saved_state.carry);
     *state = saved_state;
   }
-  std::memcpy(g_carry, payload + n - 7, 7);
+  std::memcpy(state->carry, payload + n - 7, 7);
 }
 
 void flush_video_vobu(vob_set* vs, vob_file* file, int32_t previous_video_sector,
                       video_scan_state* state) {
   vobu_info* vobu = &file->vobus[file->vobu_count - 1];
-  std::memset(g_carry + 7, 0, 7);
+  std::memset(state->carry + 7, 0, 7);
   for (int i = 0; i < 7; ++i) {
-    if (is_start_code(g_carry + i)) {
-      handle_start_code(vs, g_carry + i, vobu, previous_video_sector, state);
+    if (is_start_code(state->carry + i)) {
+      handle_start_code(vs, state->carry + i, vobu, previous_video_sector, state);
     }
   }
-  std::memset(g_carry, 0xFF, 7);
+  std::memset(state->carry, 0xFF, 7);
   close_reference(vobu, state, previous_video_sector);
 }
 

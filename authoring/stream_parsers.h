@@ -15,6 +15,10 @@ struct video_scan_state {
   int gop_phase;                 // 1 no GOP yet in the VOBU, 2 inside the first GOP, 0 later
   int first_temporal_reference;  // of the first picture of the first GOP; -1 none
   int leading;                   // last picture is shown before the GOP's first coded picture
+  // Start codes split across packets. Bytes 0-6: the last 7 payload bytes of the
+  // previous video packet (0xFF when there is none); bytes 7-14: the first bytes of
+  // the current one.
+  uint8_t carry[15];
 };
 
 struct mp2_frame_state {
@@ -30,10 +34,6 @@ struct mp2_frame_counts {
 
 // A fresh per-source video state.
 video_scan_state initial_video_scan_state();
-
-// The carry buffer shared by the whole engine (start codes split across packets).
-// Resets it to its start-up state.
-void reset_carry_buffer();
 
 // Scans the payload of the video packet at byte 14 of a pack (modifies sequence
 // headers in place).

@@ -320,7 +320,8 @@ void author_video_manager(pgc* first_play, menu_set* menus, const char* output_f
   if (menus->vobs->vob_file_count > 0) {
     log_info("Creating menu for TOC\n");
     format_path(path, "%s/VIDEO_TS.VOB", folder.c_str());
-    scan_vob_set(path, menus->vobs, kDomainVmgm);
+    vob_scanner scanner;
+    throw_if_failed(scanner.scan(path, menus->vobs, kDomainVmgm));
     layout_cells(menus->vobs);
     finish_attributes(menus->vobs, kDomainVmgm);
     log_text("\n");

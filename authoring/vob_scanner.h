@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
+#include "authoring/engine_log.h"
 #include "authoring/model.h"  // vobu_info, audio_pts_entry, audio_channel, vob_set
 
 namespace vobrisk::authoring {
@@ -14,10 +16,28 @@ constexpr int kSectorSize = 2048;
 // A title VOB file holds at most this many sectors (16 short of 1 GiB).
 constexpr int32_t kMaxFileSectors = 0x7FFF0;
 
-// Scans every vob_file of the space, in order, into its VOB files. File names:
-// file number -1 (kind VMGM) the base name itself, else "%s_%d.VOB". Returns 1;
-// every failure is fatal.
-int scan_vob_set(const char* base_name, vob_set* vs, int domain_kind);
+// The scanner of one VOB space at a time: its output buffer, its ring of batches
+// and the writer thread that writes them. The thread runs only within scan() and is
+// joined before scan() returns, whichever way; so are its windows unmapped and its
+// files closed. One thread at a time may use an object; separate objects scan side
+// by side.
+class vob_scanner {
+ public:
+  vob_scanner();
+  ~vob_scanner();
+  vob_scanner(const vob_scanner&) = delete;
+  vob_scanner& operator=(const vob_scanner&) = delete;
+
+  // Scans every vob_file of the space, in order, into its VOB files and fills in
+  // its VOBUs and audio entries. File names: file number -1 (kind VMGM) the base
+  // name itself, else "%s_%d.VOB". A failure ("ERR:" lines written) is returned;
+  // the VOB files written up to it stay, the caller removes them.
+  engine_status scan(const char* base_name, vob_set* vs, int domain_kind);
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
 
 // VOB file name for a file number, as the scanner and the fix pass use it.
 // Writes at most `size` bytes into `out`; returns the length of the whole name

@@ -24,7 +24,11 @@ int main(int argc, char** argv) {
   }
   add_pgc(titles, chain);
   attach_vob_files(titles, titles->vobs);
-  scan_vob_set(argv[1], titles->vobs, kDomainVts);
+  vob_scanner scanner;
+  if (!scanner.scan(argv[1], titles->vobs, kDomainVts)) {
+    release_pgc_table(titles);
+    return 1;
+  }
   int vobus = 0;
   for (int f = 0; f < titles->vobs->vob_file_count; ++f)
     vobus += titles->vobs->files[f]->vobu_count;

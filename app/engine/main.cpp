@@ -53,22 +53,16 @@ bool FolderExists(const std::string& path) {
 }
 
 void TakeBackFailedRun() {
-  static bool taking_back = false;
-  if (!taking_back) {
-    taking_back = true;
-    au::remove_movie_files(g_movie_folder.c_str());
-    for (int i = 0; i < 3; ++i) {
-      if (g_made_folder[i]) {
-        ::rmdir((g_movie_folder + kFolderSuffixes[i]).c_str());
-      }
+  au::run_engine_step([] { au::remove_movie_files(g_movie_folder.c_str()); });
+  for (int i = 0; i < 3; ++i) {
+    if (g_made_folder[i]) {
+      ::rmdir((g_movie_folder + kFolderSuffixes[i]).c_str());
     }
   }
-  std::fflush(nullptr);
-  _exit(1);
 }
 
-std::string ReadAll(int fd) {
-  std::string text;
+// False (its "ERR:" line written) when standard input cannot be read.
+bool ReadAll(int fd, std::string* text) {
   char buffer[65536];
   for (;;) {
     ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -76,12 +70,13 @@ std::string ReadAll(int fd) {
       continue;
     }
     if (n < 0) {
-      au::log_fatal("Cannot read the description: %s\n", std::strerror(errno));
+      au::log_error("Cannot read the description: %s\n", std::strerror(errno));
+      return false;
     }
     if (n == 0) {
-      return text;
+      return true;
     }
-    text.append(buffer, static_cast<size_t>(n));
+    text->append(buffer, static_cast<size_t>(n));
   }
 }
 
@@ -111,22 +106,32 @@ int main(int argc, char** argv) {
   }
   ::sigprocmask(SIG_UNBLOCK, &terminal, nullptr);
 
-  std::string text = ReadAll(STDIN_FILENO);
+  std::string text;
+  if (!ReadAll(STDIN_FILENO, &text)) {
+    return 1;
+  }
   au::authoring_description description;
   std::string error;
   if (!au::read_description(text.data(), text.size(), &description, &error)) {
-    au::log_fatal("Cannot author: %s\n", error.c_str());
+    au::log_error("Cannot author: %s\n", error.c_str());
+    return 1;
   }
   if (::fcntl(au::kEngineReportFd, F_GETFD) != -1) {
     au::set_progress_hook(&ReportToParent);
   }
-  au::refuse_existing_movie(description.output_folder.c_str());
+  if (!au::run_engine_step([&] { au::refuse_existing_movie(description.output_folder.c_str()); })) {
+    return 1;
+  }
   g_movie_folder = description.output_folder;
   for (int i = 0; i < 3; ++i) {
     g_made_folder[i] = !FolderExists(g_movie_folder + kFolderSuffixes[i]);
   }
-  au::set_fatal_handler(&TakeBackFailedRun);
-  au::author_description(&description);
+  if (!au::author_description(&description)) {
+    TakeBackFailedRun();
+    au::release_description(&description);
+    std::fflush(nullptr);
+    return 1;
+  }
   au::release_description(&description);
   std::fflush(nullptr);
   return 0;

@@ -13,6 +13,7 @@
 #include "authoring/vts_ifo_writer.h"
 #include "tests/authoring/author_records_support.h"
 #include "tests/authoring/author_support.h"
+#include "tests/authoring/scan_support.h"
 
 namespace vobrisk::test {
 namespace {
@@ -253,7 +254,7 @@ TEST(VtsSummaryDeathTest, WhatIsReadBackIsChecked) {
   for (const auto& c : cases) {
     std::vector<uint8_t> bytes = good;
     c.change(&bytes);
-    EXPECT_EXIT(ReadSummaryOf(dir + "/bad.IFO", bytes), testing::ExitedWithCode(1), c.error)
+    EXPECT_ENGINE_EXIT(ReadSummaryOf(dir + "/bad.IFO", bytes), testing::ExitedWithCode(1), c.error)
         << c.what;
   }
   EXPECT_EXIT(ReadSummaryOf(dir + "/good.IFO", good), testing::ExitedWithCode(0), "");
@@ -348,8 +349,8 @@ TEST(VmgInformationFileDeath, FirstPlayMayHoldOnlyPreCommands) {
   pgc* fp = create_pgc();
   const uint8_t nop[8] = {};
   append_post_command(fp, nop);
-  EXPECT_EXIT(build_vmg_ifo(&ctx, fp), testing::ExitedWithCode(1),
-              "ERR:  FPC can ONLY contain prei commands, nothing else");
+  EXPECT_ENGINE_EXIT(build_vmg_ifo(&ctx, fp), testing::ExitedWithCode(1),
+                     "ERR:  FPC can ONLY contain prei commands, nothing else");
   std::free(fp);
 }
 
@@ -371,7 +372,7 @@ TEST(AuthoringDriver, FoldersAndTitleSetNumbers) {
 
 TEST(AuthoringDriverDeath, FatalPathsOfTheDriverAndTheVideoManager) {
   std::string out = ScratchDir("driver_death") + "/MOVIE";
-  EXPECT_EXIT(
+  EXPECT_ENGINE_EXIT(
       {
         menu_set* menus = create_menu_set();
         pgc_table* titles = create_pgc_table(kDomainVts);
@@ -379,13 +380,14 @@ TEST(AuthoringDriverDeath, FatalPathsOfTheDriverAndTheVideoManager) {
       },
       testing::ExitedWithCode(1), "ERR:  no titles defined\n");
   make_output_folders(out.c_str());
-  EXPECT_EXIT(author_video_manager(nullptr, create_menu_set(), out.c_str(), 0),
-              testing::ExitedWithCode(1), "ERR:  No .IFO files to process\n");
-  EXPECT_EXIT(author_video_manager(nullptr, create_menu_set(), out.c_str(), 1),
-              testing::ExitedWithCode(1),
-              "ERR:  cannot open " + out + "/VIDEO_TS/VTS_01_0.IFO: No such file or directory");
+  EXPECT_ENGINE_EXIT(author_video_manager(nullptr, create_menu_set(), out.c_str(), 0),
+                     testing::ExitedWithCode(1), "ERR:  No .IFO files to process\n");
+  EXPECT_ENGINE_EXIT(
+      author_video_manager(nullptr, create_menu_set(), out.c_str(), 1), testing::ExitedWithCode(1),
+      "ERR:  cannot open " + out + "/VIDEO_TS/VTS_01_0.IFO: No such file or directory");
   std::string deep(995, 'd');  // VIDEO_TS would not fit the path buffer
-  EXPECT_EXIT(make_output_folders(deep.c_str()), testing::ExitedWithCode(1), "ERR:  Path too long");
+  EXPECT_ENGINE_EXIT(make_output_folders(deep.c_str()), testing::ExitedWithCode(1),
+                     "ERR:  Path too long");
 }
 
 }  // namespace

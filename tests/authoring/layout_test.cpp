@@ -4,6 +4,7 @@
 
 #include "authoring/cell_layout.h"
 #include "tests/authoring/author_records_support.h"
+#include "tests/authoring/scan_support.h"
 
 namespace vobrisk::test {
 namespace {
@@ -121,14 +122,14 @@ TEST(CellLayout, AVobFileHolds255CellsAndTheLastCellHasItsDuration) {
 }
 
 TEST(CellLayoutDeath, A256thCellOrProgramEndsTheProcess) {
-  EXPECT_EXIT(
+  EXPECT_ENGINE_EXIT(
       {
         Titles t(MakeTitleTable({OneCellPerVobu("toomany.vob", 256)}));
         layout_cells(t.table->vobs);
       },
       testing::ExitedWithCode(1),
       "ERR:  VOB toomany.vob has too many cells \\(256, 255 allowed\\)");
-  EXPECT_EXIT(
+  EXPECT_ENGINE_EXIT(
       {
         Titles t(MakeTitleTable({OneCellPerVobu("a.vob", 128), OneCellPerVobu("b.vob", 128)}));
         layout_cells(t.table->vobs);

@@ -135,17 +135,21 @@ TEST(MediaAttributes, FrameRateTables) {
 
 TEST(MediaAttributesDeathTest, UnparseableOptionsEndTheProcess) {
   VobSetPtr vs = NewSet();
-  EXPECT_EXIT(set_video_attribute(vs.get(), kVideoMpegVersion, "mpeg3"), testing::ExitedWithCode(1),
-              Literal("ERR:  Cannot parse video option 'mpeg3'\n"));
-  EXPECT_EXIT(set_video_attribute(vs.get(), kVideoAspectRatio, "16:10"), testing::ExitedWithCode(1),
-              Literal("ERR:  Cannot parse video option '16:10'\n"));
-  EXPECT_EXIT(set_video_attribute(vs.get(), kVideoResolution, "720"), testing::ExitedWithCode(1),
-              Literal("ERR:  Cannot parse video option '720'\n"));
+  EXPECT_ENGINE_EXIT(set_video_attribute(vs.get(), kVideoMpegVersion, "mpeg3"),
+                     testing::ExitedWithCode(1),
+                     Literal("ERR:  Cannot parse video option 'mpeg3'\n"));
+  EXPECT_ENGINE_EXIT(set_video_attribute(vs.get(), kVideoAspectRatio, "16:10"),
+                     testing::ExitedWithCode(1),
+                     Literal("ERR:  Cannot parse video option '16:10'\n"));
+  EXPECT_ENGINE_EXIT(set_video_attribute(vs.get(), kVideoResolution, "720"),
+                     testing::ExitedWithCode(1),
+                     Literal("ERR:  Cannot parse video option '720'\n"));
   audio_attributes a{}, w{};
-  EXPECT_EXIT(set_audio_attribute(&a, &w, kAudioSamplingRate, "44khz"), testing::ExitedWithCode(1),
-              Literal("ERR:  Cannot parse audio option '44khz'\n"));
-  EXPECT_EXIT(set_audio_attribute(&a, &w, kAudioChannels, "9ch"), testing::ExitedWithCode(1),
-              Literal("ERR:  Cannot parse audio option '9ch'\n"));
+  EXPECT_ENGINE_EXIT(set_audio_attribute(&a, &w, kAudioSamplingRate, "44khz"),
+                     testing::ExitedWithCode(1),
+                     Literal("ERR:  Cannot parse audio option '44khz'\n"));
+  EXPECT_ENGINE_EXIT(set_audio_attribute(&a, &w, kAudioChannels, "9ch"), testing::ExitedWithCode(1),
+                     Literal("ERR:  Cannot parse audio option '9ch'\n"));
 }
 
 // A space with one VOB file whose slots hold the given attributes and one packet each.

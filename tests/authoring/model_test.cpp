@@ -106,7 +106,7 @@ TEST(DataModel, EntriesAllowedPerDomainKind) {
       validate_pgc_table(t.get());
       EXPECT_EQ(c.mask, t->all_entries);
     } else {
-      EXPECT_EXIT(validate_pgc_table(t.get()), testing::ExitedWithCode(1), "ERR:  Entry ")
+      EXPECT_ENGINE_EXIT(validate_pgc_table(t.get()), testing::ExitedWithCode(1), "ERR:  Entry ")
           << c.kind << " " << c.mask;
     }
   }
@@ -114,13 +114,13 @@ TEST(DataModel, EntriesAllowedPerDomainKind) {
 
 TEST(DataModelDeathTest, BadEntriesReportEveryMessageBeforeExiting) {
   TablePtr t = Table(kDomainVtsm, {Chain({}, 0x08 | 0x80), Chain({}, 0x08), Chain({}, 0x84)});
-  EXPECT_EXIT(validate_pgc_table(t.get()), testing::ExitedWithCode(1),
-              Literal("ERR:  Multiple definitions for entry root, 2nd occurance in PGC #1\n"
-                      "ERR:  Multiple definitions for entry ptt, 2nd occurance in PGC #2\n"
-                      "ERR:  Entry title is not allowed for menu type VTSM\n"));
+  EXPECT_ENGINE_EXIT(validate_pgc_table(t.get()), testing::ExitedWithCode(1),
+                     Literal("ERR:  Multiple definitions for entry root, 2nd occurance in PGC #1\n"
+                             "ERR:  Multiple definitions for entry ptt, 2nd occurance in PGC #2\n"
+                             "ERR:  Entry title is not allowed for menu type VTSM\n"));
   TablePtr v = Table(kDomainVts, {Chain({}, 0x20)});
-  EXPECT_EXIT(validate_pgc_table(v.get()), testing::ExitedWithCode(1),
-              Literal("ERR:  Entry audio is not allowed for menu type VTS\n"));
+  EXPECT_ENGINE_EXIT(validate_pgc_table(v.get()), testing::ExitedWithCode(1),
+                     Literal("ERR:  Entry audio is not allowed for menu type VTS\n"));
 }
 
 TEST(DataModel, AttachLinksEachFileNameToOneVobFile) {
@@ -169,10 +169,10 @@ TEST(DataModel, MenuTablesShareTheMenuSetsSpace) {
 
 TEST(DataModelDeathTest, MenuLanguageMustBeTwoLetters) {
   menu_set* menus = create_menu_set();
-  EXPECT_EXIT(add_menu_language(menus, "eng", nullptr), testing::ExitedWithCode(1),
-              Literal("ERR:  Menu language 'eng' is not two letters.\n"));
-  EXPECT_EXIT(add_menu_language(menus, "e", nullptr), testing::ExitedWithCode(1),
-              Literal("ERR:  Menu language 'e' is not two letters.\n"));
+  EXPECT_ENGINE_EXIT(add_menu_language(menus, "eng", nullptr), testing::ExitedWithCode(1),
+                     Literal("ERR:  Menu language 'eng' is not two letters.\n"));
+  EXPECT_ENGINE_EXIT(add_menu_language(menus, "e", nullptr), testing::ExitedWithCode(1),
+                     Literal("ERR:  Menu language 'e' is not two letters.\n"));
   release_menu_set(menus);
 }
 

@@ -11,6 +11,7 @@
 #include "authoring/vob_scanner.h"
 #include "tests/authoring/author_records_support.h"
 #include "tests/authoring/author_support.h"
+#include "tests/authoring/scan_support.h"
 
 namespace vobrisk::test {
 namespace {
@@ -188,7 +189,7 @@ TEST(NavPackFix, RewritesEveryNavPackInPlaceAndReports) {
 
 TEST(NavPackFixDeath, AMissingVobFileEndsTheProcess) {
   std::string dir = ScratchDir("navfix_missing");
-  EXPECT_EXIT(
+  EXPECT_ENGINE_EXIT(
       {
         Space sp({SyntheticSource{"a.vob", 2}});
         fix_nav_packs((dir + "/VTS_01").c_str(), sp.vs(), kDomainVts);

@@ -42,7 +42,6 @@ class VideoScan : public testing::Test {
   void Reset() {
     release_vob_set(vs_);
     last_sector_ = -1;
-    reset_carry_buffer();
     vs_ = create_vob_set();
     file_ = static_cast<vob_file*>(std::calloc(1, sizeof(vob_file)));
     file_->file_name = strdup("v.mpg");

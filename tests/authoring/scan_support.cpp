@@ -254,10 +254,12 @@ void MakeSpace(ScannedSpace* space, const std::vector<std::string>& sources,
   space->vs = space->table->vobs;
 }
 
-void Scan(ScannedSpace* space, const std::string& base_name, int domain_kind) {
+authoring::engine_status Scan(ScannedSpace* space, const std::string& base_name, int domain_kind) {
   testing::internal::CaptureStderr();
-  authoring::scan_vob_set(base_name.c_str(), space->vs, domain_kind);
+  authoring::vob_scanner scanner;
+  authoring::engine_status status = scanner.scan(base_name.c_str(), space->vs, domain_kind);
   space->log = testing::internal::GetCapturedStderr();
+  return status;
 }
 
 }  // namespace vobrisk::test

@@ -2,11 +2,15 @@
 // Hand-built program-stream packs and a scanned VOB space for the engine tests.
 #pragma once
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "authoring/engine_log.h"
 #include "authoring/model.h"
 
 namespace vobrisk::test {
@@ -53,6 +57,20 @@ Bytes ReadFile(const std::string& path);
 // Regex for gtest death tests that matches the text literally.
 std::string Literal(const std::string& text);
 
+// Runs an engine step in a death test's child: its error ends the child with
+// status 1, as it ends the engine program.
+template <typename Step>
+void ExitOnEngineError(Step&& step) {
+  if (!authoring::run_engine_step(step)) {
+    std::fflush(nullptr);
+    _exit(1);
+  }
+}
+
+// EXPECT_EXIT of an engine step that fails.
+#define EXPECT_ENGINE_EXIT(statement, matcher, regex) \
+  EXPECT_EXIT(::vobrisk::test::ExitOnEngineError([&] { statement; }), matcher, regex)
+
 // The sources scanned as one VOB space of the given domain kind.
 struct ScannedSpace {
   authoring::pgc_table* table = nullptr;
@@ -69,7 +87,8 @@ struct ScannedSpace {
 // one title PGC per source.
 void MakeSpace(ScannedSpace* space, const std::vector<std::string>& sources,
                bool title_per_source = false);
-// Scans; the log is captured.
-void Scan(ScannedSpace* space, const std::string& base_name, int domain_kind = 0);
+// Scans with a scanner of its own; the log is captured.
+authoring::engine_status Scan(ScannedSpace* space, const std::string& base_name,
+                              int domain_kind = 0);
 
 }  // namespace vobrisk::test

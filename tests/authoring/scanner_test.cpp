@@ -65,7 +65,6 @@ Pack Zeroed(Pack p, int from, int to) {
 class Scanner : public testing::Test {
  protected:
   void SetUp() override {
-    reset_carry_buffer();
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     dir_ = test::ScratchDir(std::string("scanner_") + info->test_suite_name() + "_" + info->name());
   }
@@ -78,7 +77,16 @@ class Scanner : public testing::Test {
   // Scans the sources as a title space into VTS_01_*.VOB.
   void ScanTitles(ScannedSpace* space, const std::vector<std::string>& sources, int kind = 0) {
     test::MakeSpace(space, sources);
-    test::Scan(space, Path("VTS_01"), kind);
+    EXPECT_TRUE(test::Scan(space, Path("VTS_01"), kind).ok) << space->log;
+  }
+  // A scan that fails returns the reason of its last "ERR:" line; the log holds
+  // the lines whole.
+  void ExpectScanError(ScannedSpace* space, const std::string& base, int kind,
+                       const std::string& message, const std::string& log_lines) {
+    engine_status status = test::Scan(space, base, kind);
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ(message, status.message);
+    EXPECT_NE(std::string::npos, space->log.find(log_lines)) << space->log;
   }
   Bytes Vob(int n) const { return test::ReadFile(Path("VTS_01_" + std::to_string(n) + ".VOB")); }
   static Pack PackAt(const Bytes& vob, int sector) {
@@ -177,7 +185,7 @@ TEST_F(Scanner, SourcesOfOneTitleShareOneClock) {
   // Two titles: each restarts at 0, as before.
   ScannedSpace two_titles;
   test::MakeSpace(&two_titles, {a, b}, /*title_per_source=*/true);
-  test::Scan(&two_titles, Path("VTS_01"));
+  EXPECT_TRUE(test::Scan(&two_titles, Path("VTS_01")).ok);
   EXPECT_EQ(3600, two_titles.file(1)->vobus[0].start_pts);
   EXPECT_EQ(0, test::GetScr(PackAt(Vob(1), 3).data() + 4));
 }
@@ -278,39 +286,115 @@ TEST_F(Scanner, ScrMovingBackwardsIsFatal) {
   std::string a = Source("a.mpg", {NavPack(1000), Video(1000, 4600), Ac3(999, 4600)});
   ScannedSpace space;
   test::MakeSpace(&space, {a});
-  EXPECT_EXIT(scan_vob_set(Path("VTS_01").c_str(), space.vs, kDomainVts),
-              testing::ExitedWithCode(1),
-              Literal("ERR:  SCR moves backwards, remultiplex input.\n"));
+  ExpectScanError(&space, Path("VTS_01"), kDomainVts, "SCR moves backwards, remultiplex input.",
+                  "ERR:  SCR moves backwards, remultiplex input.\n");
+}
+
+// Entries of a /proc/self folder: open descriptors, running threads.
+int CountEntries(const char* folder) {
+  int n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++n;
+  return n;
+}
+
+// An error after the writer thread has taken batches: the scan returns it with
+// its thread joined and its files closed, and the same scanner scans on as new.
+TEST_F(Scanner, AnErrorMidScanReleasesEverythingAndTheScannerScansOn) {
+  std::vector<Pack> packs = {NavPack(1000), Video(1000, 4600)};
+  for (int i = 0; i < 600; ++i) packs.push_back(test::EmptyPack());  // several batches, mapped
+  packs.push_back(Video(999, 4600));
+  std::string bad = Source("bad.mpg", packs);
+  std::string good = Source("good.mpg", {NavPack(0), Video(0, 3600), Ac3(0, 3600)});
+  ScannedSpace bad_space, good_space, fresh_space;
+  test::MakeSpace(&bad_space, {bad});
+  test::MakeSpace(&good_space, {good});
+  test::MakeSpace(&fresh_space, {good});
+
+  // The fresh scan first: threads a sanitizer starts with the first thread are
+  // counted in before.
+  ASSERT_TRUE(test::Scan(&fresh_space, Path("FRESH"), kDomainVts).ok);
+  const int fds = CountEntries("/proc/self/fd");
+  const int threads = CountEntries("/proc/self/task");
+  vob_scanner scanner;
+  testing::internal::CaptureStderr();
+  engine_status failed = scanner.scan(Path("BAD").c_str(), bad_space.vs, kDomainVts);
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(failed.ok);
+  EXPECT_EQ("SCR moves backwards, remultiplex input.", failed.message);
+  EXPECT_EQ(fds, CountEntries("/proc/self/fd"));
+  EXPECT_EQ(threads, CountEntries("/proc/self/task"));
+  // The writer had taken whole batches before the error, and wrote them whole.
+  size_t written = test::ReadFile(Path("BAD_1.VOB")).size();
+  EXPECT_GE(written, 128u * 2048);
+  EXPECT_LE(written, 602u * 2048);
+  EXPECT_EQ(0u, written % 2048);
+
+  testing::internal::CaptureStderr();
+  engine_status again = scanner.scan(Path("AGAIN").c_str(), good_space.vs, kDomainVts);
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(again.ok) << again.message;
+  EXPECT_EQ(test::ReadFile(Path("FRESH_1.VOB")), test::ReadFile(Path("AGAIN_1.VOB")));
+  EXPECT_EQ(fresh_space.file(0)->vobu_count, good_space.file(0)->vobu_count);
+  EXPECT_EQ(fds, CountEntries("/proc/self/fd"));
+}
+
+// Scanners hold no shared state: two scan side by side, each into its own files,
+// as one scans alone.
+TEST_F(Scanner, TwoScannersRunSideBySide) {
+  std::vector<Pack> packs;
+  for (int v = 0; v < 40; ++v) {
+    packs.push_back(NavPack(v * 3600));
+    for (int i = 0; i < 20; ++i) packs.push_back(Video(v * 3600, v * 3600 + 4600));
+  }
+  std::string a = Source("a.mpg", packs);
+  ScannedSpace alone, first, second;
+  for (ScannedSpace* s : {&alone, &first, &second}) test::MakeSpace(s, {a});
+  ASSERT_TRUE(test::Scan(&alone, Path("ALONE"), kDomainVts).ok);
+  engine_status one, two;
+  testing::internal::CaptureStderr();
+  std::thread other([&] {
+    vob_scanner scanner;
+    two = scanner.scan(Path("TWO").c_str(), second.vs, kDomainVts);
+  });
+  vob_scanner scanner;
+  one = scanner.scan(Path("ONE").c_str(), first.vs, kDomainVts);
+  other.join();
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(one.ok && two.ok) << one.message << two.message;
+  Bytes expected = test::ReadFile(Path("ALONE_1.VOB"));
+  EXPECT_EQ(expected, test::ReadFile(Path("ONE_1.VOB")));
+  EXPECT_EQ(expected, test::ReadFile(Path("TWO_1.VOB")));
+  EXPECT_EQ(40, first.file(0)->vobu_count);
+  EXPECT_EQ(40, second.file(0)->vobu_count);
 }
 
 TEST_F(Scanner, OpenErrorsAreFatal) {
   ScannedSpace missing;
   test::MakeSpace(&missing, {Path("missing.mpg")});
-  EXPECT_EXIT(
-      scan_vob_set(Path("VTS_01").c_str(), missing.vs, kDomainVts), testing::ExitedWithCode(1),
-      Literal("ERR:  Error opening " + Path("missing.mpg") + ": No such file or directory\n"));
+  std::string reason = "Error opening " + Path("missing.mpg") + ": No such file or directory";
+  ExpectScanError(&missing, Path("VTS_01"), kDomainVts, reason, "ERR:  " + reason + "\n");
   std::string a = Source("a.mpg", {NavPack(0), Video(0, 3600)});
   ScannedSpace space;
   test::MakeSpace(&space, {a});
   std::string base = Path("no-folder/VTS_01");
-  EXPECT_EXIT(scan_vob_set(base.c_str(), space.vs, kDomainVts), testing::ExitedWithCode(1),
-              Literal("ERR:  Error opening " + base + "_1.VOB: No such file or directory\n"));
+  reason = "Error opening " + base + "_1.VOB: No such file or directory";
+  ExpectScanError(&space, base, kDomainVts, reason, "ERR:  " + reason + "\n");
   // A name too long for a path is refused whole, never written shortened.
   std::string long_base = Path(std::string(5000, 'v'));
-  EXPECT_EXIT(scan_vob_set(long_base.c_str(), space.vs, kDomainVts), testing::ExitedWithCode(1),
-              Literal("ERR:  Error opening " + long_base + "_1.VOB: File name too long\n"));
+  reason = "Error opening " + long_base + "_1.VOB: File name too long";
+  ExpectScanError(&space, long_base, kDomainVts, reason, "ERR:  " + reason + "\n");
 }
 
 TEST_F(Scanner, VobFileNamesByDomainKind) {
   std::string a = Source("a.mpg", {NavPack(0), Video(0, 3600)});
   ScannedSpace menus;
   test::MakeSpace(&menus, {a});
-  test::Scan(&menus, Path("VTS_01"), kDomainVtsm);
+  EXPECT_TRUE(test::Scan(&menus, Path("VTS_01"), kDomainVtsm).ok);
   EXPECT_EQ(2u * 2048, fs::file_size(Path("VTS_01_0.VOB")));
   EXPECT_EQ(0, menus.file(0)->vobus[0].file_number);
   ScannedSpace manager;
   test::MakeSpace(&manager, {a});
-  test::Scan(&manager, Path("VIDEO_TS.VOB"), kDomainVmgm);
+  EXPECT_TRUE(test::Scan(&manager, Path("VIDEO_TS.VOB"), kDomainVmgm).ok);
   EXPECT_EQ(2u * 2048, fs::file_size(Path("VIDEO_TS.VOB")));
   EXPECT_EQ(-1, manager.file(0)->vobus[0].file_number);
 }
@@ -496,10 +580,9 @@ TEST_F(Scanner, FirstVobuWithoutVideoIsFatal) {
   std::string a = Source("a.mpg", {NavPack(0), Ac3(0, 100), NavPack(0), Video(0, 3600)});
   ScannedSpace space;
   test::MakeSpace(&space, {a});
-  EXPECT_EXIT(scan_vob_set(Path("VTS_01").c_str(), space.vs, kDomainVts),
-              testing::ExitedWithCode(1),
-              Literal("ERR:  Cannot infer pts for VOBU if there is no audio or video and it is "
-                      "the\nERR:  first VOBU.\n"));
+  ExpectScanError(&space, Path("VTS_01"), kDomainVts, "first VOBU.",
+                  "ERR:  Cannot infer pts for VOBU if there is no audio or video and it is "
+                  "the\nERR:  first VOBU.\n");
 }
 
 TEST_F(Scanner, SummaryWithoutAudioHasOnlyTheVideoLine) {
@@ -798,8 +881,10 @@ TEST_F(SplitTest, MenuSpaceMustFitInOneFile) {
     fs::create_symlink("/dev/null", first);
     ScannedSpace space;
     test::MakeSpace(&space, {source});
-    EXPECT_EXIT(scan_vob_set(base.c_str(), space.vs, kind), testing::ExitedWithCode(1),
-                Literal("\nERR:  Menu VOB reached 1gb\n"));
+    engine_status status = test::Scan(&space, base, kind);
+    EXPECT_FALSE(status.ok);
+    EXPECT_EQ("Menu VOB reached 1gb", status.message);
+    EXPECT_NE(std::string::npos, space.log.find("\nERR:  Menu VOB reached 1gb\n")) << space.log;
   }
 }
 

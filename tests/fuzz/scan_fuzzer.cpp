@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Fuzzes the program-stream scanner and the elementary-stream parsers: the input
 // is one source (first byte: options), scanned into VOB files in a scratch folder,
-// then the attribute pass. Fatal errors jump back here instead of ending the run.
+// then the attribute pass. Errors come back as the scan's status; a scan that
+// leaves a file open after one aborts the run.
 // Options: bit 0 the source twice; bit 7 the source through a pipe, so the read
 // path scans packs in its own buffer, where an over-read leaves the buffer
 // (a mapped file is scanned in its page-sized window); bits 1-6 the domain kind
@@ -16,7 +17,6 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +33,7 @@ using namespace vobrisk::authoring;
 
 namespace {
 
-std::jmp_buf g_jump;
 std::string g_dir;
-
-void on_fatal() { std::longjmp(g_jump, 1); }
 
 // A pipe that a thread fills with the source; the scanner opens it by name.
 struct piped_source {
@@ -85,7 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     make_dir();
     signal(SIGPIPE, SIG_IGN);
   }
-  set_fatal_handler(on_fatal);
   uint8_t options = data[0];
   std::string source = g_dir + "/source.mpg";
   int fd = open(source.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -114,17 +110,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   add_pgc(table, chain);
   attach_vob_files(table, table->vobs);
 
-  // Descriptors the scan may leave open when a fatal error jumps out: they are the
-  // lowest free ones at its start (the pipes' ends are taken before).
+  // The lowest free descriptor, before and after: whatever way the scan ends, it
+  // closes every file it opened (the pipes' ends are taken before).
   int first_free = dup(0);
   close(first_free);
   std::string base = kind == kDomainVmgm ? g_dir + "/VIDEO_TS.VOB" : g_dir + "/VTS_01";
-  if (setjmp(g_jump) == 0) {
-    scan_vob_set(base.c_str(), table->vobs, kind);
-    finish_attributes(table->vobs, kind);
-  } else {
-    for (int f = first_free; f < first_free + 3; ++f) close(f);
+  vob_scanner scanner;
+  if (scanner.scan(base.c_str(), table->vobs, kind)) {
+    run_engine_step([&] { finish_attributes(table->vobs, kind); });
   }
+  int free_after = dup(0);
+  close(free_after);
+  if (free_after != first_free) std::abort();
   for (piped_source& p : pipes) finish_pipe(&p);
   release_pgc_table(table);
   return 0;
