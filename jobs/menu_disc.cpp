@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 
 #include "authoring/dvd_description_builder.h"
@@ -750,15 +751,26 @@ bool LoadMenuSetting(const std::string& profile_path) {
 
 namespace {
 
-int SaveProfileValue(const std::string& profile_path, const char* section, const char* key,
-                     const char* value) {
+struct ProfileValue {
+  const char* key;
+  const char* value;
+};
+
+// Sets the values in one section of the profile; other keys and sections stay.
+int SaveProfileValues(const std::string& profile_path, const char* section,
+                      std::initializer_list<ProfileValue> values) {
   CSimpleIniA ini;
   ini.SetSpaces(false);
-  ini.LoadFile(profile_path.c_str());  // other sections stay
-  ini.SetValue(section, key, value);
+  ini.LoadFile(profile_path.c_str());
+  for (const ProfileValue& v : values) ini.SetValue(section, v.key, v.value);
   std::string text;
   if (ini.Save(text) < 0) return -1;
   return WriteFileReplacing(profile_path, text) ? 0 : -1;
+}
+
+int SaveProfileValue(const std::string& profile_path, const char* section, const char* key,
+                     const char* value) {
+  return SaveProfileValues(profile_path, section, {{key, value}});
 }
 
 constexpr char kFilmSpeedKey[] = "Film speed on PAL discs";
@@ -783,16 +795,11 @@ MenuLook LoadMenuLook(const std::string& profile_path) {
 }
 
 int SaveMenuLook(const std::string& profile_path, const MenuLook& look) {
-  CSimpleIniA ini;
-  ini.SetSpaces(false);
-  ini.LoadFile(profile_path.c_str());  // other keys and sections stay
-  ini.SetValue("Disc", "Menu design", look.design.c_str());
-  ini.SetValue("Disc", "Menu background", look.background.c_str());
-  ini.SetValue("Disc", "Menu music", look.music.c_str());
-  ini.SetValue("Disc", "Motion menu", look.motion ? "1" : "0");
-  std::string text;
-  if (ini.Save(text) < 0) return -1;
-  return WriteFileReplacing(profile_path, text) ? 0 : -1;
+  return SaveProfileValues(profile_path, "Disc",
+                           {{"Menu design", look.design.c_str()},
+                            {"Menu background", look.background.c_str()},
+                            {"Menu music", look.music.c_str()},
+                            {"Motion menu", look.motion ? "1" : "0"}});
 }
 
 bool LoadFilmSpeedSetting(const std::string& profile_path) {

@@ -1479,9 +1479,9 @@ TEST(MenuLanguagesPage, FullColumnsStayInsideAndApart) {
 // A title of two audio streams (the tone twice) and one subpicture stream (a
 // menu page's highlight), muxed as the encoder's streams are.
 std::string LanguagesStream(const std::string& dir) {
-  test::DvdStreamSpec spec;
-  spec.seconds = 3;
-  const std::string film = test::DvdProgramStream(spec);
+  test::DvdStreamSpec recipe;
+  recipe.seconds = 3;
+  const std::string film = test::DvdProgramStream(recipe);
   menu::PageContent content;
   content.heading = "Subtitle";
   content.back = true;

@@ -315,9 +315,9 @@ TEST(MenuMotion, LoopingMenuKeepsItsButtonsAndPlaysTheMusic) {
 // A picture asked for at or past the end of its stream (a title's last
 // chapter) shows the stream's last picture, never an empty panel.
 TEST(MenuThumbnails, TimesAtOrPastTheEndShowTheLastPicture) {
-  test::DvdStreamSpec spec;
-  spec.seconds = 3;
-  const std::string stream = test::DvdProgramStream(spec);
+  test::DvdStreamSpec recipe;
+  recipe.seconds = 3;
+  const std::string stream = test::DvdProgramStream(recipe);
   for (double at : {2.96, 3.0, 3.5, 40.0}) {
     SCOPED_TRACE(at);
     menu::PageContent content;
